@@ -1,0 +1,35 @@
+# pelmora_library(name SOURCES ... LIBS ... [WIDGETS])
+#   One static library per folder; src/ is the include root.
+function(pelmora_library name)
+  cmake_parse_arguments(A "WIDGETS" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${A_LIBS})
+  if(A_WIDGETS)
+    target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_widgets.h)
+  else()
+    target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
+  endif()
+endfunction()
+
+# pelmora_test(name SOURCES ... LIBS ... [WIDGETS])
+#   A GoogleTest binary run by ctest under the offscreen platform. The shared main creates
+#   a QApplication, so logic and screen tests share one runner.
+function(pelmora_test name)
+  cmake_parse_arguments(A "WIDGETS" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE pelmora_testsupport ${A_LIBS} GTest::gtest GTest::gmock)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+  if(A_WIDGETS)
+    target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_widgets.h)
+  else()
+    target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
+  endif()
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES
+    TIMEOUT ${A_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PELMORA_BUILD_DIR=${CMAKE_BINARY_DIR};PELMORA_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
