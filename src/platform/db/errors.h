@@ -1,0 +1,47 @@
+#pragma once
+// Errors raised by the table engine. Callers test some of these texts literally
+// ("Key violation.", "Record locked by another user."), so the texts are part of the contract.
+#include <QString>
+#include <stdexcept>
+
+namespace pel::db {
+
+class EngineError : public std::runtime_error {
+public:
+    explicit EngineError(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// A second row with the same primary or unique key. message() is exactly "Key violation."
+class KeyViolation : public EngineError {
+public:
+    KeyViolation() : EngineError(QStringLiteral("Key violation.")) {}
+};
+
+// A record (or table, for an exclusive open) held by another user. message() is
+// "Record locked by another user.\nTable: <table>\nUser: <holder>".
+class RecordLocked : public EngineError {
+public:
+    RecordLocked(const QString& table, const QString& user)
+        : EngineError(QStringLiteral("Record locked by another user.\nTable: %1\nUser: %2").arg(table, user)),
+          table_(table), user_(user) {}
+    const QString& table() const { return table_; }
+    const QString& user() const { return user_; }
+
+private:
+    QString table_;
+    QString user_;
+};
+
+// A value that a field refuses (wrong type, out of range, required field left empty).
+// Its own class, so the program's error handler can tell it apart from other errors.
+class ValidationError : public EngineError {
+public:
+    explicit ValidationError(const QString& message) : EngineError(message) {}
+};
+
+} // namespace pel::db

@@ -1,0 +1,67 @@
+#pragma once
+// Field, index and table definitions: what a table is made of. Used to create tables, to
+// describe them (the table browser lists them with the old engine's type names) and by the
+// system's own table definitions from which the template company is made.
+#include <QString>
+#include <QStringList>
+#include <QList>
+
+namespace pel::db {
+
+enum class FieldType {
+    String,    // text of Size characters
+    Smallint,  // 16-bit integer
+    Integer,   // 32-bit integer
+    Word,      // unsigned 16-bit integer
+    Boolean,
+    Float,
+    Currency,  // money, kept as a decimal with 4 places
+    BCD,       // decimal with Size places
+    Date,
+    Time,
+    DateTime,  // timestamp
+    Bytes,
+    VarBytes,
+    AutoInc,
+    Blob,
+    Memo,
+    Graphic,
+    FmtMemo,
+    LargeInt,
+    Unknown
+};
+
+// The old engine's name of a type: "String", "Smallint", "Integer", "Word", "Boolean", "Float",
+// "Currency", "BCD", "Date", "Time", "DateTime", "Bytes", "VarBytes", "AutoInc", "Blob", "Memo",
+// "Graphic", "FmtMemo", "LargeInt", "Unknown".
+QString fieldTypeName(FieldType type);
+FieldType fieldTypeFromName(const QString& name); // case-insensitive; Unknown when not a type name
+
+struct FieldDef {
+    QString name;
+    FieldType type = FieldType::String;
+    int size = 0;          // characters for String, places for BCD, bytes for Bytes; 0 otherwise
+    bool required = false;
+};
+
+struct IndexDef {
+    QString name;          // empty for the primary index
+    QStringList fields;    // in key order
+    bool primary = false;
+    bool unique = false;
+    bool descending = false;
+    bool caseInsensitive = false;
+};
+
+struct TableDef {
+    QString name;          // the table's file name, e.g. "Kassa.db" or "art.DB"
+    QList<FieldDef> fields;
+    QList<IndexDef> indexes; // the primary index, when there is one, comes first
+
+    const FieldDef* field(const QString& fieldName) const; // case-insensitive; nullptr when absent
+    int fieldIndex(const QString& fieldName) const;        // case-insensitive; -1 when absent
+    const IndexDef* primaryIndex() const;
+    const IndexDef* index(const QString& indexName) const; // case-insensitive
+};
+
+} // namespace pel::db
