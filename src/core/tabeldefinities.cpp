@@ -1,0 +1,246 @@
+#include "core/tabeldefinities.h"
+
+using pel::db::FieldDef;
+using pel::db::FieldType;
+using pel::db::IndexDef;
+using pel::db::TableDef;
+
+namespace {
+
+// Short builders keep the tables below readable as the field lists they are.
+FieldDef tekst(const char* naam, int lengte, bool verplicht = false) {
+    return {QString::fromLatin1(naam), FieldType::String, lengte, verplicht};
+}
+FieldDef geheel(const char* naam, bool verplicht = false) {
+    return {QString::fromLatin1(naam), FieldType::Integer, 0, verplicht};
+}
+FieldDef klein(const char* naam) { return {QString::fromLatin1(naam), FieldType::Smallint, 0, false}; }
+FieldDef getal(const char* naam) { return {QString::fromLatin1(naam), FieldType::Float, 0, false}; }
+FieldDef logisch(const char* naam) { return {QString::fromLatin1(naam), FieldType::Boolean, 0, false}; }
+FieldDef memo(const char* naam) { return {QString::fromLatin1(naam), FieldType::Memo, 0, false}; }
+FieldDef datum(const char* naam) { return {QString::fromLatin1(naam), FieldType::Date, 0, false}; }
+FieldDef tijd(const char* naam) { return {QString::fromLatin1(naam), FieldType::Time, 0, false}; }
+
+IndexDef sleutel(QStringList velden) {
+    IndexDef ix;
+    ix.fields = std::move(velden);
+    ix.primary = true;
+    ix.unique = true;
+    return ix;
+}
+
+// Secondary index on the description: the search windows list their rows in this order.
+IndexDef opOmschrijving() {
+    IndexDef ix;
+    ix.name = QStringLiteral("OpOmschrijving");
+    ix.fields = {QStringLiteral("Omschrijving")};
+    ix.caseInsensitive = true;
+    return ix;
+}
+
+TableDef tabel(const char* naam, QList<FieldDef> velden, QList<IndexDef> indexen) {
+    TableDef t;
+    t.name = QString::fromLatin1(naam);
+    t.fields = std::move(velden);
+    t.indexes = std::move(indexen);
+    return t;
+}
+
+TableDef bedrijven() {
+    QList<FieldDef> v{
+        geheel("Nummer", true),
+        tekst("Naam", 40, true),
+        tekst("Adres", 30),
+        tekst("Postcode", 7),
+        tekst("Woonplaats", 30),
+        tekst("TelefoonNummer", 11),
+        tekst("FaxNummer", 11),
+        tekst("RuvoDirectory", 60),
+        tekst("StdBackupDriveletter", 1),
+        geheel("LaatsteFaktuurNummer"),
+        geheel("LaatsteOrderNummer"),
+        getal("BTWHoog"),
+        getal("BTWLaag"),
+        tekst("ReklameTekst1", 80),
+        tekst("ReklameTekst2", 80),
+        tekst("FaktuurTekst1", 80),
+        tekst("FaktuurTekst2", 80),
+        tekst("FaktuurBlanco", 1),
+        tekst("FaktuurTelefoonNummer", 11),
+        tekst("FaktuurBankGiro", 25),
+        tekst("FaktuurGiroBank", 25),
+        tekst("FaktuurKvK", 25),
+    };
+    for (int i = 1; i <= 10; ++i)
+        v.append({QStringLiteral("DebSelectieOmschrijving%1").arg(i), FieldType::String, 25, false});
+    v += {
+        tekst("PrijsExclusiefBTWKeuze", 1),
+        getal("ProduktieLoonPerMinuut"),
+        geheel("DebiteurNummer"),
+        tekst("BrievenDirectory", 80),
+        tekst("EtikettenDirectory", 80),
+        tekst("DatabaseDirectory", 80),
+        tekst("DatabaseAlias", 40),
+        tekst("BaklijstCompressie", 1),
+        tekst("BaklijstNewPageProdgrp", 1),
+        getal("LinksLogo"),
+        getal("BovenLogo"),
+        getal("LinksDebiteur"),
+        getal("BovenDebiteur"),
+        tekst("AfleverbonBlanco", 1),
+        geheel("GBNummerBTWHoog"),
+        geheel("GBNummerBTWLaag"),
+        geheel("GBNummerKas"),
+    };
+    return tabel("bdrksn.DB", v, {sleutel({QStringLiteral("Nummer")})});
+}
+
+// The fields of art.DB; the PLU-change table carries the same fields under the same names.
+QList<FieldDef> artikelVelden() {
+    return {
+        geheel("Kode"),
+        tekst("Omschrijving", 30),
+        tekst("Artikelgroepkode", 6),
+        tekst("Eenheid", 10),
+        geheel("RekeningNrVoorraad"),
+        geheel("RekeningNrOmzet"),
+        geheel("RekeningNrKostprijs"),
+        getal("Verkoopprijs"),
+        getal("Kostprijs"),
+        tekst("BTW", 1),
+        getal("Gistverlies"),
+        getal("Afweegspeling"),
+        geheel("Drogestof"),
+        tekst("THTEtiket", 1),
+        memo("Etiket"),
+        klein("Dagenhoudbaar"),
+        getal("DiverseKosten%"),
+        getal("VerkoopkostenPerKG"),
+        getal("MinutenPerKG"),
+        getal("WinstOpslag%"),
+        tekst("Type", 1),
+        geheel("BevatKode"),
+        getal("BevatAantal"),
+        geheel("Gewicht"),
+        getal("MinutenPerStuk"),
+        tekst("BarCode", 25),
+        geheel("UurloonKode"),
+        geheel("ArtikelgroepKassa"),
+        logisch("ExportKassa"),
+        getal("KantelPrijs1"),
+        getal("KantelAantal1"),
+        getal("KantelPrijs2"),
+        getal("KantelAantal2"),
+        getal("Tarra"),
+        tekst("NegPlu", 1),
+        tekst("Herkomst", 20),
+        tekst("OmEenheid", 20),
+        tekst("EenheidSoort", 10),
+        getal("EenheidAantal"),
+        getal("EenheidPrijs"),
+        tekst("Klasse", 10),
+        geheel("Barcodesoort"),
+        memo("VoorMemo"),
+        memo("AchterMemo"),
+        geheel("NivoCalc"),
+        getal("PercDrStofCalc"),
+        getal("Retourprijs"),
+        geheel("Etiketformaat"),
+        getal("TweedePrijs"),
+        tekst("MilieukeurLogo", 1),
+    };
+}
+
+QList<TabelDefinitie> maakDefinities() {
+    const QString kode = QStringLiteral("Kode");
+    const QString nummer = QStringLiteral("Nummer");
+    QList<TabelDefinitie> d;
+    d.append({TabelPlaats::Bedrijven, bedrijven()});
+
+    d.append({TabelPlaats::Bedrijf, tabel("art.DB", artikelVelden(), {sleutel({kode}), opOmschrijving()})});
+    d.append({TabelPlaats::Bedrijf,
+              tabel("AanvArt.DB", {tekst("Kode", 8), geheel("Preset")}, {sleutel({kode})})});
+    QList<FieldDef> mutatie = artikelVelden();
+    mutatie += {datum("Datum"), tijd("Tijd"), logisch("Nieuw")};
+    d.append({TabelPlaats::Bedrijf, tabel("ArtKassa.DB", mutatie, {sleutel({kode})})});
+    d.append({TabelPlaats::Bedrijf, tabel("prdgpn.DB", {tekst("Kode", 6), tekst("Omschrijving", 30)},
+                                          {sleutel({kode}), opOmschrijving()})});
+    d.append({TabelPlaats::Bedrijf,
+              tabel("artgpn.db", {tekst("Kode", 6), tekst("ProduktieGroepKode", 6), tekst("Omschrijving", 30)},
+                    {sleutel({kode}), opOmschrijving()})});
+    d.append({TabelPlaats::Bedrijf, tabel("ArtGpnK.db", {geheel("Kode"), tekst("Omschrijving", 30)},
+                                          {sleutel({kode}), opOmschrijving()})});
+    d.append({TabelPlaats::Bedrijf,
+              tabel("Bediende.db", {geheel("Nummer"), tekst("Naam", 25), tekst("Mode", 1), tekst("Actief", 1)},
+                    {sleutel({nummer})})});
+    d.append({TabelPlaats::Bedrijf,
+              tabel("Afreken.db", {geheel("Nummer"), tekst("Omschrijving", 30), tekst("LadeGeld", 1)},
+                    {sleutel({nummer}), opOmschrijving()})});
+    d.append({TabelPlaats::Bedrijf,
+              tabel("Btw.db", {geheel("Kode"), getal("Percentage"), tekst("Soort", 1)}, {sleutel({kode})})});
+    d.append({TabelPlaats::Bedrijf,
+              tabel("Lkrant.db", {geheel("Kode"), tekst("Omschrijving", 100)}, {sleutel({kode})})});
+    d.append({TabelPlaats::Bedrijf,
+              tabel("Afdeling.db", {geheel("Kode"), tekst("Omschrijving", 30)}, {sleutel({kode})})});
+    QList<FieldDef> actie{geheel("ArtikelKode"), geheel("VolgNr"), getal("Prijs"),
+                          datum("Van"),          datum("TotEnMet"), tekst("AlleDagen", 1)};
+    for (int i = 1; i <= 7; ++i)
+        actie.append({QStringLiteral("Dag%1").arg(i), FieldType::String, 1, false});
+    actie += {getal("KantelPrijs1"), getal("KantelPrijs2"), getal("KantelAantal1"), getal("KantelAantal2")};
+    d.append({TabelPlaats::Bedrijf,
+              tabel("artprsac.db", actie, {sleutel({QStringLiteral("ArtikelKode"), QStringLiteral("VolgNr")})})});
+    d.append({TabelPlaats::Bedrijf, tabel("str.db", {tekst("Kode", 6), getal("Totaal")}, {sleutel({kode})})});
+    d.append({TabelPlaats::Bedrijf,
+              tabel("strign.DB",
+                    {tekst("SorteringKode", 6), klein("VolgNr"), tekst("ArtikelKode", 6), getal("Verhouding")},
+                    {sleutel({QStringLiteral("SorteringKode"), QStringLiteral("VolgNr")})})});
+    // A till number appears once in every till list, so it is the key.
+    d.append({TabelPlaats::Bedrijf, tabel("Kassa.db",
+                                          {
+                                              geheel("KassaNummer"),
+                                              tekst("KassaLocatie", 60),
+                                              tekst("Type", 1),
+                                              geheel("Afdeling"),
+                                              geheel("SchaalNr"),
+                                              geheel("MachineNr"),
+                                              tekst("Toetsenbord", 3),
+                                              geheel("AantalPresets"),
+                                              tekst("Poort", 10),
+                                              tekst("Baudrate", 10),
+                                              logisch("Modem"),
+                                              tekst("Telefoon", 15),
+                                              logisch("Pulse"),
+                                              tekst("ModemConfig", 60),
+                                              logisch("HandShake"),
+                                              logisch("Update"),
+                                              logisch("Omzet"),
+                                              logisch("Facturen"),
+                                              geheel("Result"),
+                                          },
+                                          {sleutel({QStringLiteral("KassaNummer")})})});
+
+    d.append({TabelPlaats::ZovReken, tabel("Systeem.db", {tekst("Soort", 1)}, {})});
+    return d;
+}
+
+} // namespace
+
+const QList<TabelDefinitie>& AlleTabelDefinities() {
+    static const QList<TabelDefinitie> definities = maakDefinities();
+    return definities;
+}
+
+QList<TableDef> TabelDefinities(TabelPlaats plaats) {
+    QList<TableDef> result;
+    for (const auto& d : AlleTabelDefinities())
+        if (d.plaats == plaats)
+            result.append(d.tabel);
+    return result;
+}
+
+std::optional<TableDef> ZoekTabelDefinitie(const QString& tabelNaam) {
+    for (const auto& d : AlleTabelDefinities())
+        if (d.tabel.name.compare(tabelNaam, Qt::CaseInsensitive) == 0)
+            return d.tabel;
+    return std::nullopt;
+}
