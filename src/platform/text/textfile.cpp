@@ -1,0 +1,74 @@
+#include "platform/text/textfile.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace pel::text {
+
+QByteArray toCp1252(const QString& text) {
+    QStringEncoder encoder("windows-1252");
+    QByteArray out = encoder(text);
+    if (!encoder.hasError())
+        return out;
+    // The converter's own substitute is a control byte; encode code point by code point so
+    // that only the characters that have no byte become '?'.
+    out.clear();
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        qsizetype len = 1;
+        if (text.at(i).isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate())
+            len = 2;
+        QStringEncoder one("windows-1252");
+        const QByteArray b = one(QStringView(text).mid(i, len));
+        out += one.hasError() || b.size() != 1 ? QByteArray("?") : b;
+        i += len - 1;
+    }
+    return out;
+}
+
+QString fromCp1252(const QByteArray& bytes) {
+    QStringDecoder decoder("windows-1252");
+    return decoder(bytes);
+}
+
+QStringList splitTextLines(const QByteArray& bytes) {
+    QStringList lines;
+    const QString text = fromCp1252(bytes);
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines << text.mid(start, i - start);
+        if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines << text.mid(start);
+    return lines;
+}
+
+QStringList readTextLines(const QString& hostPath) {
+    QFile file(hostPath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw TextFileError(QStringLiteral("Bestand '%1' kan niet worden gelezen: %2")
+                                .arg(hostPath, file.errorString()));
+    return splitTextLines(file.readAll());
+}
+
+void writeTextLines(const QString& hostPath, const QStringList& lines) {
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += toCp1252(line) + "\r\n";
+    QFile file(hostPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
+        !file.flush())
+        throw TextFileError(QStringLiteral("Bestand '%1' kan niet worden geschreven: %2")
+                                .arg(hostPath, file.errorString()));
+}
+
+} // namespace pel::text

@@ -1,0 +1,41 @@
+#pragma once
+// Windows-1252 text and text files with the old line rules.
+//
+// Encoding rule: every character of Windows-1252 maps to its byte; any other character (also one
+// outside the Basic Multilingual Plane) becomes one '?'. Decoding never fails: the five bytes that
+// Windows-1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) decode to the control characters
+// U+0081 .. U+009D of the same value, so such bytes survive a read and write unchanged.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+namespace pel::text {
+
+// A text file that cannot be read or written; message() is a clear Dutch text naming the file.
+class TextFileError : public std::runtime_error {
+public:
+    explicit TextFileError(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+QByteArray toCp1252(const QString& text);
+QString fromCp1252(const QByteArray& bytes);
+
+// Splits Windows-1252 bytes into lines: CR LF, LF or a lone CR ends a line; a final line break
+// adds no empty line; an empty input gives no lines.
+QStringList splitTextLines(const QByteArray& bytes);
+
+// Reads a Windows-1252 text file by the rules of splitTextLines; throws TextFileError when the
+// file does not exist or cannot be read.
+QStringList readTextLines(const QString& hostPath);
+
+// Writes the lines in Windows-1252, each ended by CR LF (also the last); replaces the file.
+// Throws TextFileError when the file cannot be written.
+void writeTextLines(const QString& hostPath, const QStringList& lines);
+
+} // namespace pel::text

@@ -1,0 +1,59 @@
+#include "platform/text/textfile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace pel::text;
+
+TEST(Cp1252, EncodeDecode) {
+    // Every byte decodes and encodes back to itself, the undefined five included.
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    EXPECT_EQ(toCp1252(fromCp1252(all)), all);
+
+    EXPECT_EQ(fromCp1252("\x80\xe9\x9f"), QString::fromUtf8("€éŸ"));
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"Café €5", QByteArray("Caf\xe9 \x80" "5")},
+        {"Łódź", QByteArray("?\xf3" "d?")},  // outside the code page
+        {"a😀b", QByteArray("a?b")},         // one '?' for a surrogate pair
+        {"\x1a", QByteArray("\x1a")},        // a real SUB stays a SUB
+    };
+    for (const auto& [text, bytes] : cases)
+        EXPECT_EQ(toCp1252(QString::fromUtf8(text)), bytes) << text;
+}
+
+TEST(TextLines, Splitting) {
+    const std::pair<QByteArray, QStringList> cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\n", {"a"}},
+        {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+        {"a\n\nb\n", {"a", "", "b"}},
+        {"\r\n\r\n", {"", ""}},
+        {"a\n\r\nb", {"a", "", "b"}},
+        {"a\r\rb\r", {"a", "", "b"}},
+        {"caf\xe9\r\n", {QString::fromUtf8("café")}},
+    };
+    for (const auto& [bytes, lines] : cases)
+        EXPECT_EQ(splitTextLines(bytes), lines) << bytes.toHex().constData();
+}
+
+TEST(TextLines, FileRoundTripAndErrors) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("regels.txt");
+    writeTextLines(path, {QString::fromUtf8("één"), "", "€ 3"});
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("\xe9\xe9n\r\n\r\n\x80 3\r\n"));
+    EXPECT_EQ(readTextLines(path), QStringList({QString::fromUtf8("één"), "", "€ 3"}));
+
+    EXPECT_THROW(readTextLines(dir.filePath("ontbreekt.txt")), TextFileError);
+    EXPECT_THROW(writeTextLines(dir.filePath("geen/map/x.txt"), {"x"}), TextFileError);
+    try {
+        readTextLines(dir.filePath("ontbreekt.txt"));
+    } catch (const TextFileError& e) {
+        EXPECT_TRUE(e.message().contains("ontbreekt.txt"));
+    }
+}
