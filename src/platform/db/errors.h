@@ -44,4 +44,27 @@ public:
     explicit ValidationError(const QString& message) : EngineError(message) {}
 };
 
+// A table that cannot be opened the way asked: an exclusive open while others have it open, or any
+// open while another holds it exclusively; also deleting or emptying a table that is open elsewhere.
+// message() is "Table is busy.\nTable: <table>\nUser: <holder>".
+class TableBusy : public EngineError {
+public:
+    TableBusy(const QString& table, const QString& user)
+        : EngineError(QStringLiteral("Table is busy.\nTable: %1\nUser: %2").arg(table, user)), table_(table),
+          user_(user) {}
+    const QString& table() const { return table_; }
+    const QString& user() const { return user_; }
+
+private:
+    QString table_;
+    QString user_;
+};
+
+// A silent stop: an event handler chose to abort the operation (post error with Abort, or a
+// before-event that cancels). The program's error handler shows nothing for it.
+class Aborted : public EngineError {
+public:
+    Aborted() : EngineError(QStringLiteral("Operation aborted")) {}
+};
+
 } // namespace pel::db

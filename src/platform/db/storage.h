@@ -1,0 +1,112 @@
+#pragma once
+// The narrow interface between the cursor logic and where rows live. The cursor, filter, lock and
+// table tools talk only to this, so that SQLite files, dBase files and later a client-server
+// database can stand behind one table API.
+//
+// Values: one QVariant per field, in field order. Null is a null QVariant. Types per FieldType:
+// String/Memo/FmtMemo QString; Smallint/Integer/Word/AutoInc/LargeInt qint64; Boolean bool;
+// Float/Currency/BCD double; Date QDate; Time QTime; DateTime QDateTime;
+// Bytes/VarBytes/Blob/Graphic QByteArray.
+#include "platform/db/fielddef.h"
+
+#include <QList>
+#include <QVariant>
+#include <memory>
+#include <optional>
+
+namespace pel::db {
+
+class FilterExpression;
+
+using RowId = qint64;              // a row's identity within its table (SQLite rowid, dBase record number)
+using RowValues = QList<QVariant>; // one value per field, in field order
+
+struct StoredRow {
+    RowId id = 0;
+    RowValues values;
+};
+
+// An order of rows: by the given fields (ties broken by RowId), or insertion order when empty.
+struct SortOrder {
+    QList<int> fields;
+    bool descending = false;
+    bool caseInsensitive = false; // text fields compare without regard to case
+};
+
+// Which rows a read or count sees. The range applies to the leading fields of the order:
+// a row is in range when its first low.size() order fields are >= low and its first high.size()
+// order fields are <= high, compared as tuples (the old engine's SetRange).
+struct RowSelection {
+    QVariantList low;
+    QVariantList high;
+    const FilterExpression* filter = nullptr; // not owned; may be null
+    bool filterCaseInsensitive = false;
+};
+
+// A place in an order. `key` holds values of the order's fields (a prefix is allowed); `id` breaks
+// ties and is only used with a full key (and alone for insertion order).
+struct KeyPosition {
+    QVariantList key;
+    std::optional<RowId> id;
+    bool inclusive = false; // include rows that sit exactly at the position
+};
+
+struct ReadRequest {
+    SortOrder order;
+    RowSelection selection;
+    std::optional<KeyPosition> from; // none: from the start (forward) or the end (backward)
+    bool forward = true;             // backward returns rows in descending order of the sort
+    int limit = 100;
+};
+
+// One open table. Implementations throw EngineError (KeyViolation for duplicate keys) and never
+// leave a half-written row visible.
+class TableStorage {
+public:
+    virtual ~TableStorage() = default;
+
+    virtual const TableDef& definition() const = 0;
+    virtual QString filePath() const = 0;
+    virtual bool readOnly() const = 0;
+
+    virtual QList<StoredRow> read(const ReadRequest& request) = 0;
+    virtual std::optional<StoredRow> readRow(RowId id) = 0;
+    virtual qint64 count(const SortOrder& order, const RowSelection& selection) = 0;
+
+    // Writes. insertRow fills AutoInc fields that are null and returns the new row's id.
+    virtual RowId insertRow(const RowValues& values) = 0;
+    virtual void updateRow(RowId id, const RowValues& values) = 0;
+    virtual void deleteRow(RowId id) = 0;
+    virtual void deleteAll() = 0; // structure and indexes kept
+
+    // Every write outside a transaction is committed before it returns.
+    virtual void beginTransaction() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+    virtual bool inTransaction() const = 0;
+
+    // Changes whenever the table's contents may have changed (by this or any other connection or
+    // process); cursors use it to drop cached rows.
+    virtual quint64 changeStamp() = 0;
+};
+
+// Opens a table file by its extension: ".dbf" through the dBase backend, anything else as an
+// SQLite table file. Throws EngineError for a missing, damaged or foreign file.
+std::unique_ptr<TableStorage> openTableStorage(const QString& path, bool readOnly);
+// Creates (or replaces) a table file from a definition.
+void createTableStorage(const QString& path, const TableDef& def);
+
+// The dBase backend (dbfstorage.h/.cpp) provides these two; the functions above dispatch to them
+// for ".dbf" files once dbfstorage.h is present:
+//   std::unique_ptr<TableStorage> openDbfStorage(const QString& path, bool readOnly);
+//   void createDbfTable(const QString& path, const TableDef& def);
+
+// Compares two values of one field type the way the storages order them (null first).
+int compareValues(const QVariant& a, const QVariant& b, bool caseInsensitive = false);
+// Compares the first min(a.size(), b.size()) values as a tuple.
+int compareKeys(const QVariantList& a, const QVariantList& b, bool caseInsensitive = false);
+// Converts a value to the representation of a field type (see above); throws ValidationError with
+// a Dutch message when it does not fit. Texts are cut to the field's size.
+QVariant coerceValue(const QVariant& value, const FieldDef& field);
+
+} // namespace pel::db

@@ -1,0 +1,126 @@
+#pragma once
+// A table cursor (the old engine's TTable): a table of a database (alias, database name or folder)
+// in the order of its primary key, a named index, IndexFieldNames, or insertion order for a table
+// without a key; FindKey/FindNearest/SetKey/GotoKey, SetRange/CancelRange, master-detail links,
+// record locks on Edit, exclusive opens, and the table tools on the table it names.
+#include "platform/db/dataset.h"
+#include "platform/db/fielddef.h"
+
+#include <QPointer>
+
+namespace pel::db {
+
+class Session;
+class Database;
+class LockRegistry;
+
+class Table : public DataSet {
+    Q_OBJECT
+public:
+    explicit Table(QObject* parent = nullptr);
+    ~Table() override;
+
+    // Where the table lives. The database name is a Database of the session, an alias of the
+    // engine configuration, or a folder. A table name with a folder ("/x/art.DB") ignores it.
+    void setSession(Session* session);      // default: Session::defaultSession()
+    Session& session() const;
+    void setDatabaseName(const QString& name);
+    const QString& databaseName() const { return databaseName_; }
+    void setDatabase(Database* database);   // sets the database name as well
+    void setTableName(const QString& name); // file name such as "Kassa.db"; case does not matter
+    const QString& tableName() const { return tableName_; }
+    QString filePath() const;               // the resolved file; throws when the folder is unknown
+    void setExclusive(bool exclusive);
+    bool exclusive() const { return exclusive_; }
+    void setReadOnly(bool readOnly);
+    bool readOnly() const { return readOnly_; }
+
+    // Definitions: read from the table when open; set them before createTable().
+    TableDef& fieldDefsForCreate() { return createDef_; }
+    const TableDef& definition() const; // of the open table (or the last one read)
+    void updateDefs();                  // reads the definitions without opening
+
+    // Order.
+    void setIndexName(const QString& name); // "" = primary index
+    QString indexName() const { return indexName_; }
+    void setIndexFieldNames(const QString& names); // "A;B"; an index need not exist
+    QString indexFieldNames() const;
+    int indexFieldCount() const { return static_cast<int>(order_.fields.size()); }
+    Field& indexField(int i) const;
+    QStringList indexNames() const;
+
+    // Search on the fields of the current order.
+    bool findKey(const QVariantList& values);
+    void findNearest(const QVariantList& values);
+    void setKey();     // enter SetKey state: fieldByName(...).setValue(...) fills the key
+    void editKey() { setKey(); }
+    bool gotoKey();
+    void gotoNearest();
+
+    // Range on the leading fields of the current order (both ends inclusive).
+    void setRange(const QVariantList& start, const QVariantList& end);
+    void cancelRange();
+    bool hasRange() const { return !rangeLow_.isEmpty() || !rangeHigh_.isEmpty(); }
+
+    // Master-detail: while the master's current record changes, this table shows only the rows
+    // whose leading order fields equal the master's masterFields ("A;B").
+    void setMasterSource(DataSet* master, const QString& masterFields);
+    void clearMasterSource() { setMasterSource(nullptr, QString()); }
+
+    // Table tools on the named table (closed).
+    void createTable();   // from fieldDefsForCreate(); replaces an existing table
+    void deleteTable();   // error when it is missing or open
+    void emptyTable();    // error when open elsewhere
+    bool exists() const;
+
+protected:
+    void doOpen() override;
+    void doClose() override;
+    QList<StoredRow> fetch(const std::optional<StoredRow>& from, bool inclusive, bool forward,
+                           int limit) override;
+    std::optional<StoredRow> fetchRow(RowId id) override;
+    qint64 countRows() override;
+    bool canWrite() const override;
+    RowId doInsert(const RowValues& values) override;
+    void doUpdate(RowId id, const RowValues& values) override;
+    void doDelete(RowId id) override;
+    void lockCurrent(RowId id) override;
+    void unlockCurrent(RowId id) override;
+    quint64 changeStamp() override;
+    void initNewRecord(RowValues& values) override;
+    void setFilterExpression(const QString& text, bool caseInsensitive, bool noPartial) override;
+    bool hasFilterExpression() const override;
+    bool matchesFilterExpression(const RowValues& values) const override;
+    std::optional<StoredRow> seek(const QVariantList& key, bool inclusive) override;
+
+private:
+    void applyOrder();
+    RowSelection selection() const;
+    QVariantList keyOf(const RowValues& values) const;
+    KeyPosition positionOf(const StoredRow& row, bool inclusive) const;
+    void masterChanged();
+    void reopenOrder();
+    QVariantList coerceKey(const QVariantList& values) const;
+    void checkClosedForTools() const;
+
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+    QPointer<Session> session_;
+    QString databaseName_;
+    QString tableName_;
+    bool exclusive_ = false;
+    bool readOnly_ = false;
+    TableDef createDef_;
+    TableDef def_;
+    QString indexName_;
+    QString indexFieldNames_;
+    SortOrder order_;
+    QVariantList rangeLow_;
+    QVariantList rangeHigh_;
+    QPointer<DataSet> master_;
+    QStringList masterFields_;
+    QMetaObject::Connection masterConnection_;
+    QMetaObject::Connection masterConnection2_;
+};
+
+} // namespace pel::db
