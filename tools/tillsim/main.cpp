@@ -1,0 +1,234 @@
+// tillsim: stands in for a make's till or scale driver. Installed under the driver's name, it
+// reads what the system wrote, journals the run, holds its window title while it "talks to the
+// till", and leaves the result files the scenario asks for.
+#include "hostpaths.h"
+#include "journal.h"
+#include "profiles.h"
+#include "results.h"
+#include "scenario.h"
+#include "titlefile.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <stdexcept>
+#include <thread>
+
+using namespace tillsim;
+
+namespace {
+
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void onStopSignal(int signal) {
+    stopSignal = signal;
+}
+
+void installStopHandlers() {
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    for (int s : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(s, &action, nullptr);
+}
+
+// Sleeps in short slices so a stop signal ends the run promptly, with its clean-up done.
+bool pauseFor(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (stopSignal == 0 && timer.elapsed() < ms)
+        std::this_thread::sleep_for(std::chrono::milliseconds(qMin<qint64>(10, ms - timer.elapsed())));
+    return stopSignal == 0;
+}
+
+struct Context {
+    QStringList args;
+    QString workDir;
+    QString driverDir;
+    HostPaths paths;
+};
+
+QString optionValue(const QStringList& args, const QString& option) {
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i].compare(option, Qt::CaseInsensitive) == 0)
+            return i + 1 < args.size() ? args[i + 1] : QString();
+        if (args[i].startsWith(option, Qt::CaseInsensitive))
+            return args[i].mid(option.size());
+    }
+    return {};
+}
+
+// Host path of a file a profile names, empty when the option or argument that names it is absent.
+QString locate(const QString& where, const Context& c) {
+    for (const QString& alternative : where.split('|')) {
+        const QString kind = alternative.section(':', 0, 0);
+        const QString rest = alternative.section(':', 1);
+        QString path;
+        if (kind == "work")
+            path = c.paths.toHost(rest, c.workDir);
+        else if (kind == "driver")
+            path = c.paths.toHost(rest, c.driverDir);
+        else if (kind == "opt") {
+            const QString value = optionValue(c.args, rest);
+            if (!value.isEmpty())
+                path = c.paths.toHost(value, c.workDir);
+        } else if (kind == "arg") {
+            const int n = rest.toInt();
+            if (n >= 1 && n <= c.args.size())
+                path = c.paths.toHost(c.args[n - 1], c.workDir);
+        } else if (kind == "ctl") {
+            const QString control = locate(rest, c);
+            QFile file(control);
+            if (!control.isEmpty() && file.open(QIODevice::ReadOnly)) {
+                const QString first = QString::fromLatin1(file.readLine()).trimmed();
+                if (!first.isEmpty() && !first.contains(' '))
+                    path = c.paths.toHost(first, QFileInfo(control).absolutePath());
+            }
+        } else {
+            path = c.paths.toHost(alternative, c.workDir);
+        }
+        if (!path.isEmpty())
+            return path;
+    }
+    return {};
+}
+
+QString programFile(const QString& argv0) {
+    if (argv0.contains('/'))
+        return QFileInfo(argv0).absoluteFilePath();
+    const QString found = QStandardPaths::findExecutable(argv0);
+    return found.isEmpty() ? argv0 : found;
+}
+
+QString outcomeName(Outcome o) {
+    switch (o) {
+    case Outcome::Ok:
+        return "ok";
+    case Outcome::Fail:
+        return "fail";
+    case Outcome::Short:
+        return "short";
+    case Outcome::Missing:
+        return "missing";
+    case Outcome::Unreadable:
+        return "unreadable";
+    case Outcome::NeverWrites:
+        return "never-writes";
+    case Outcome::Stale:
+        return "stale";
+    }
+    return {};
+}
+
+int run(const QStringList& argv) {
+    // Not QCoreApplication::applicationFilePath(): that resolves the link, and the link's name
+    // and folder are what choose the profile.
+    const QFileInfo program(programFile(argv.value(0)));
+    const std::optional<Profile> found = profileFor(program.fileName(), program.dir().dirName());
+    if (!found) {
+        std::fprintf(stderr, "tillsim: no driver profile for the name '%s'\n",
+                     qPrintable(program.fileName()));
+        return 2;
+    }
+    const Profile& profile = *found;
+
+    Context c{argv.mid(1), QDir::currentPath(), program.absolutePath(), HostPaths::fromEnvironment()};
+    const QString scenarioPath = qEnvironmentVariable("TILLSIM_SCENARIO");
+    const Scenario scenario = scenarioPath.isEmpty() ? Scenario() : Scenario::load(scenarioPath);
+    QString registry = qEnvironmentVariable("PELMORA_TITLE_REGISTRY");
+    if (registry.isEmpty())
+        registry = c.paths.titleRegistry();
+
+    Journal journal(qEnvironmentVariable("TILLSIM_JOURNAL"), profile.key);
+    const RunSettings settings = scenario.settingsFor(profile.key, profile.make, journal.profileRun());
+    const TitleFile title(registry, settings.title.isEmpty() ? profile.title : settings.title);
+
+    QStringList resultPaths;
+    for (qsizetype i = 0; i < profile.results.size(); ++i)
+        resultPaths << locate(
+            i == 0 && !settings.resultFile.isEmpty() ? settings.resultFile : profile.results[i].where, c);
+
+    QJsonObject record;
+    record.insert("time", QDateTime::currentDateTime().toString(Qt::ISODateWithMs));
+    record.insert("pid", qint64(QCoreApplication::applicationPid()));
+    record.insert("profile", profile.key);
+    record.insert("make", QString(profile.make));
+    record.insert("program", program.filePath());
+    record.insert("arguments", QJsonArray::fromStringList(c.args));
+    record.insert("workingFolder", c.workDir);
+    record.insert("outcome", outcomeName(settings.outcome));
+    record.insert("resultFile", resultPaths.value(0));
+    record.insert("oldResultExisted", !resultPaths.isEmpty() && QFileInfo::exists(resultPaths.value(0)));
+    QJsonArray oldResults;
+    for (const QString& p : resultPaths)
+        oldResults.append(QJsonObject{{"path", p}, {"existed", QFileInfo::exists(p)}});
+    record.insert("results", oldResults);
+    QJsonArray inputs;
+    for (const QString& where : profile.inputs) {
+        const QString path = locate(where, c);
+        QJsonObject input{{"name", where}};
+        if (!path.isEmpty() && QFileInfo(path).isFile()) {
+            input.insert("path", path);
+            input.insert("copy", journal.copyInput(path));
+        } else {
+            input.insert("path", QJsonValue::Null);
+            input.insert("wanted", path);
+        }
+        inputs.append(input);
+    }
+    record.insert("inputs", inputs);
+    journal.append(record);
+
+    const int stopped = 128;
+    if (!pauseFor(settings.delayMs))
+        return stopped + stopSignal;
+    if (settings.outcome == Outcome::NeverWrites) {
+        // Stays "busy" with its window up and its start file in place, but not forever.
+        return pauseFor(settings.holdMs) ? settings.exitCode : stopped + stopSignal;
+    }
+
+    QStringList written;
+    for (const FileToWrite& f : settings.files) {
+        const QString path = c.paths.toHost(f.name, c.workDir);
+        writeFileAtomically(path, f.bytes);
+        written << path;
+    }
+    const bool writesResult = settings.outcome != Outcome::Missing && settings.outcome != Outcome::Stale;
+    for (qsizetype i = 0; writesResult && i < profile.results.size(); ++i) {
+        if (resultPaths[i].isEmpty() || written.contains(resultPaths[i]))
+            continue;
+        writeFileAtomically(resultPaths[i], resultContent(profile.results[i], settings.outcome),
+                            settings.outcome == Outcome::Unreadable);
+    }
+    if (!profile.startFile.isEmpty())
+        QFile::remove(locate(profile.startFile, c));
+
+    if (!pauseFor(settings.lingerMs))
+        return stopped + stopSignal;
+    return settings.exitCode;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    installStopHandlers();
+    QCoreApplication app(argc, argv);
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    try {
+        return run(args);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tillsim: %s\n", e.what());
+        return 2;
+    }
+}

@@ -1,0 +1,118 @@
+#include "profiles.h"
+
+#include <QFileInfo>
+
+namespace tillsim {
+
+namespace {
+
+ResultFile successAt(const QString& where, int line, int column, const QString& ok, const QString& bad) {
+    return {where, ResultTest::SuccessAt, line, column, ok, bad};
+}
+
+ResultFile failureAt(const QString& where, int line, int column, const QString& bad, const QString& ok) {
+    return {where, ResultTest::FailureAt, line, column, bad, ok};
+}
+
+ResultFile untested(const QString& where) {
+    return {where, ResultTest::None, 1, 1, {}, {}};
+}
+
+QList<Profile> buildProfiles() {
+    QList<Profile> list;
+    // DIGI, older driver: the data and log files are named on the command line
+    // ("-i digiu.dat -l digiulog.txt"), both in the working folder <base>\kassa.
+    list.append({"univ_driver_ind",
+                 'D',
+                 {"univ_driver_ind"},
+                 "DIGI",
+                 {successAt("opt:-l|work:digiulog.txt", 1, 1, "SOK", "SER")},
+                 {"opt:-i|work:digiu.dat"},
+                 {}});
+    // DIGI, newer driver: takes in\send.dat once in\start.dat exists, removes start.dat when done,
+    // and logs one line per unit, each "0;OK" when it went well.
+    const ResultFile digiLog{"driver:out\\unitlog.csv", ResultTest::EveryLineBegins, 1, 1, "0;OK", "1;ER"};
+    ResultFile commLog = digiLog;
+    commLog.where = "driver:out\\commlog.csv";
+    list.append({"digidrv",
+                 'D',
+                 {"digidrv"},
+                 "DIGI-Driver",
+                 {digiLog, commLog},
+                 {"driver:in\\send.dat"},
+                 "driver:in\\start.dat"});
+    // MX100: the control file FileDef.ctl names the data file; summary.log is never read, status.log
+    // carries "OK" at characters 2 and 3.
+    for (const QString& name : {QString("rt_comms"), QString("rt_trans")})
+        list.append({name,
+                     'B',
+                     {name},
+                     "MX100",
+                     {successAt("work:status.log", 1, 2, "OK", "ER"), untested("work:summary.log")},
+                     {"work:FileDef.ctl", "ctl:work:FileDef.ctl"},
+                     {}});
+    // TEC (and Macchi, which runs the same program): "<machine> <function> <data file> <scale>".
+    list.append({"dcombe32cmd",
+                 'T',
+                 {"dcombe32cmd"},
+                 "DCombe32cmd",
+                 {successAt("driver:Dcombe32.ret", 1, 65, "0000", "0001")},
+                 {"arg:3"},
+                 {}});
+    // Bizerba: batch files; nothing of their output is tested.
+    list.append({"bizerba-send", 'Z', {"bizerba/send"}, "SXCom", {}, {"work:PLU.TXT"}, {}});
+    for (const QString& name : {QString("omzet"), QString("omzetl"), QString("winkel")})
+        list.append({"bizerba-" + name, 'Z', {"bizerba/" + name}, "SXCom", {}, {}, {}});
+    // Weda RMS: reads mut.txt, answers in error.txt with "OK" on line 2.
+    list.append(
+        {"rms", 'W', {"rms"}, "RMS", {successAt("work:error.txt", 2, 1, "OK", "ER")}, {"work:mut.txt"}, {}});
+    // Maxima: "S <department> 0 <count> <file>"; ordenes.err beginning with the program's name fails.
+    list.append({"wmplw",
+                 'N',
+                 {"wmplw"},
+                 "WMPLW",
+                 {failureAt("work:ordenes.err", 1, 1, "WMPLW", "OK")},
+                 {"arg:5"},
+                 {}});
+    for (const QString& name :
+         {QString("wmacvnr"), QString("wmacplr"), QString("wmtotik"), QString("wmclrgt")})
+        list.append({name,
+                     'N',
+                     {name},
+                     name.toUpper(),
+                     {failureAt("work:ordenes.err", 1, 1, "WMPLW", "OK")},
+                     {},
+                     {}});
+    // Mettler TransLR: "-i<input> -o<output>"; its log lies in the Mettler log folder and a line with
+    // "Error" at characters 46 to 50 fails.
+    list.append({"translr",
+                 'M',
+                 {"translr"},
+                 "C:\\Mettler\\TransLR",
+                 {{"C:\\Program Files\\Mettler Toledo\\LogFiles\\TransLR.log", ResultTest::FailureOnAnyLine,
+                   1, 46, "Error", "Ready"}},
+                 {"opt:-i"},
+                 {}});
+    // CAS: batch files of the same names as Bizerba's, in C:\CAS; nothing is tested.
+    for (const QString& name : {QString("omzet"), QString("omzetl"), QString("winkel")})
+        list.append({"cas-" + name, 'C', {"cas/" + name}, "CAS", {}, {}, {}});
+    return list;
+}
+
+} // namespace
+
+const QList<Profile>& profiles() {
+    static const QList<Profile> list = buildProfiles();
+    return list;
+}
+
+std::optional<Profile> profileFor(const QString& programFileName, const QString& parentFolder) {
+    const QString name = QFileInfo(programFileName).completeBaseName().toLower();
+    const QString qualified = parentFolder.toLower() + "/" + name;
+    for (const Profile& p : profiles())
+        if (p.names.contains(qualified) || p.names.contains(name))
+            return p;
+    return std::nullopt;
+}
+
+} // namespace tillsim

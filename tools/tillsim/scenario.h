@@ -1,0 +1,66 @@
+#pragma once
+// The scenario a test gives tillsim (file named by TILLSIM_SCENARIO), in our own ini form:
+//
+//   ; comment
+//   [default]              applies to every profile
+//   outcome = ok           ok | fail | short | missing | unreadable | never-writes | stale
+//   delay = 200            ms before anything is written
+//   linger = 0             ms the window stays after writing
+//   hold = 60000           ms a never-writes run stays before it gives up (at most 60000)
+//   exit = 0               exit code
+//   title = ...            window title instead of the profile's
+//   result = C:\x\y.log    place of the first result file instead of the profile's
+//   [default.files]        files written with the result (before it); a result file named here
+//   C:\Weda\total.txt = line 1\r\nline 2\r\n        replaces the generated one
+//   out\receive.dat = @fixtures/receive.dat          (@: copy of a file, relative to the scenario)
+//
+// Later sections override earlier ones key by key: [default], [<make letter>], [<profile>] and
+// [<profile>#<n>] for the profile's n-th run in the journal; each has its own ".files" section.
+// File contents know the escapes \r \n \t \\ and \xHH (a byte); other text is written as
+// Windows-1252. Section and key names are case-insensitive, file names keep their case.
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+namespace tillsim {
+
+enum class Outcome { Ok, Fail, Short, Missing, Unreadable, NeverWrites, Stale };
+
+struct FileToWrite {
+    QString name;     // Windows path, or relative to the working folder
+    QByteArray bytes; // content (after escapes or from the fixture)
+};
+
+struct RunSettings {
+    Outcome outcome = Outcome::Ok;
+    int delayMs = 0;
+    int lingerMs = 0;
+    int holdMs = 60000;
+    int exitCode = 0;
+    QString title;
+    QString resultFile;
+    QList<FileToWrite> files;
+};
+
+class Scenario {
+public:
+    // No file: every run is a plain "ok" without delay.
+    Scenario() = default;
+    // Throws std::runtime_error on an unreadable file, a bad line, value or fixture.
+    static Scenario load(const QString& path);
+
+    RunSettings settingsFor(const QString& profileKey, QChar make, int profileRun) const;
+
+    static QByteArray unescape(const QString& value);
+
+private:
+    struct Section {
+        QHash<QString, QString> values;       // lower-case keys
+        QList<QPair<QString, QString>> files; // name, raw value
+    };
+    QHash<QString, Section> sections_; // lower-case section names without ".files"
+    QString folder_;
+};
+
+} // namespace tillsim
