@@ -30,12 +30,15 @@
 
 namespace pel::db {
 
+// Outside the class so that it can be a default argument of parse().
+struct FilterOptions {
+    bool caseInsensitive = false;  // texts compare with ASCII case folded (as SQLite's NOCASE)
+    bool noPartialCompare = false; // a trailing '*' is an ordinary character
+};
+
 class FilterExpression {
 public:
-    struct Options {
-        bool caseInsensitive = false;  // texts compare with ASCII case folded (as SQLite's NOCASE)
-        bool noPartialCompare = false; // a trailing '*' is an ordinary character
-    };
+    using Options = FilterOptions;
 
     FilterExpression(); // lets every record through
 
