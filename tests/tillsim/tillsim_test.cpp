@@ -1,0 +1,505 @@
+// tillsim installed under the drivers' names in a sandbox with a drive C: what it journals, the
+// result files of each outcome, its window title, and its limits.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString tillsimBinary() {
+    return qEnvironmentVariable("PELMORA_BUILD_DIR") + "/tools/tillsim/tillsim";
+}
+
+struct RunResult {
+    int exitCode = -1;
+    QString stderrText;
+};
+
+class Sandbox {
+public:
+    Sandbox() {
+        QDir().mkpath(root() + "/c");
+        QDir().mkpath(root() + "/titles");
+        QFile ini(root() + "/platform.ini");
+        EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(("[Drives]\nC=" + root() + "/c\n").toUtf8());
+    }
+    QString root() const { return dir_.path(); }
+    QString titles() const { return root() + "/titles"; }
+    QString journalDir() const { return root() + "/journal"; }
+
+    // "C:\Tec\plu" -> <sandbox>/c/Tec/plu, spelled exactly as given.
+    QString host(QString windowsPath) const { return root() + "/c/" + windowsPath.mid(3).replace('\\', '/'); }
+
+    void install(const QString& windowsPath) const {
+        const QString target = host(windowsPath);
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        ASSERT_TRUE(QFile::link(tillsimBinary(), target)) << target.toStdString();
+    }
+    void write(const QString& windowsPath, const QByteArray& bytes) const {
+        const QString target = host(windowsPath);
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    void scenario(const QByteArray& text) const { writeHost(root() + "/scenario.ini", text); }
+    void writeHost(const QString& path, const QByteArray& bytes) const {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    void prepare(QProcess& p, const QString& program, const QStringList& args, const QString& workDir) const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PELMORA_PLATFORM_INI", root() + "/platform.ini");
+        env.insert("PELMORA_TITLE_REGISTRY", titles());
+        env.insert("TILLSIM_JOURNAL", journalDir());
+        if (QFileInfo::exists(root() + "/scenario.ini"))
+            env.insert("TILLSIM_SCENARIO", root() + "/scenario.ini");
+        p.setProcessEnvironment(env);
+        p.setProgram(host(program));
+        p.setArguments(args);
+        p.setWorkingDirectory(workDir.isEmpty() ? QFileInfo(host(program)).absolutePath() : host(workDir));
+    }
+
+    RunResult run(const QString& program, const QStringList& args, const QString& workDir = {}) const {
+        QProcess p;
+        prepare(p, program, args, workDir);
+        p.start();
+        RunResult r;
+        if (!p.waitForFinished(20000)) {
+            p.kill();
+            p.waitForFinished();
+            ADD_FAILURE() << "tillsim did not end: " << program.toStdString();
+            return r;
+        }
+        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.stderrText = QString::fromLocal8Bit(p.readAllStandardError());
+        return r;
+    }
+
+    QList<QJsonObject> journal() const {
+        QList<QJsonObject> records;
+        QFile f(journalDir() + "/journal.jsonl");
+        if (!f.open(QIODevice::ReadOnly))
+            return records;
+        while (!f.atEnd()) {
+            const QByteArray line = f.readLine().trimmed();
+            if (!line.isEmpty())
+                records << QJsonDocument::fromJson(line).object();
+        }
+        return records;
+    }
+
+    QStringList titleFiles() const { return QDir(titles()).entryList({"*.title"}, QDir::Files); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString canonical(const QString& path) {
+    return QFileInfo(path).canonicalFilePath();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The journal: arguments, working folder, the old result file, byte copies of the inputs.
+
+struct JournalCase {
+    const char* program;
+    QStringList args;
+    QList<QPair<QString, QByteArray>> inputs; // written by "the system", spelled as on disk
+    QString oldResult;                        // an old result file present at the start, or empty
+    QString profile;
+};
+
+TEST(Tillsim, JournalsArgumentsWorkingFolderOldResultAndInputBytes) {
+    const QByteArray bytes("PLU;\xe9\x80\r\nline 2\x00end\r\n", 21);
+    const QList<JournalCase> cases{
+        {"C:\\Ruvo\\kassa\\UNIV_DRIVER_IND",
+         {"-i", "digiu.dat", "-l", "digiulog.txt"},
+         {{"C:\\Ruvo\\kassa\\DigiU.dat", bytes}},
+         "C:\\Ruvo\\kassa\\digiulog.txt",
+         "univ_driver_ind"},
+        {"C:\\Mettler\\TransLR.exe",
+         {"-iC:\\METTLER\\plu.txt", "-oC:\\Mettler\\foutplu.txt"},
+         {{"C:\\Mettler\\PLU.TXT", bytes}},
+         {},
+         "translr"},
+        {"C:\\Program Files\\Tec\\DCOMbe32\\DCombe32cmd.exe",
+         {"3", "98", "C:\\TEC\\PLUTEC", "01"},
+         {{"C:\\Tec\\plutec", bytes}},
+         "C:\\Program Files\\Tec\\DCOMbe32\\Dcombe32.ret",
+         "dcombe32cmd"},
+        {"C:\\MX100\\rt_comms",
+         {},
+         {{"C:\\MX100\\FileDef.ctl", "DigiU.dat\r\ncsv no 1\r\n"}, {"C:\\MX100\\DIGIU.DAT", bytes}},
+         {},
+         "rt_comms"},
+        {"C:\\dec\\digidrv\\digidrv", {}, {{"C:\\dec\\digidrv\\In\\Send.dat", bytes}}, {}, "digidrv"},
+        {"C:\\Weda\\RMS", {"extra", "args kept whole"}, {{"C:\\Weda\\MUT.TXT", bytes}}, {}, "rms"},
+    };
+    for (const JournalCase& c : cases) {
+        SCOPED_TRACE(c.program);
+        Sandbox box;
+        box.install(c.program);
+        for (const auto& [name, content] : c.inputs)
+            box.write(name, content);
+        if (!c.oldResult.isEmpty())
+            box.write(c.oldResult, "old\r\n");
+        ASSERT_EQ(box.run(c.program, c.args).exitCode, 0);
+
+        const QList<QJsonObject> journal = box.journal();
+        ASSERT_EQ(journal.size(), 1);
+        const QJsonObject r = journal[0];
+        EXPECT_EQ(r["profile"].toString(), c.profile);
+        EXPECT_EQ(r["run"].toInt(), 1);
+        EXPECT_EQ(r["arguments"].toVariant().toStringList(), c.args);
+        EXPECT_EQ(canonical(r["workingFolder"].toString()),
+                  canonical(QFileInfo(box.host(c.program)).absolutePath()));
+        EXPECT_EQ(r["oldResultExisted"].toBool(), !c.oldResult.isEmpty());
+        const QJsonArray inputs = r["inputs"].toArray();
+        ASSERT_EQ(inputs.size(), c.inputs.size());
+        for (int i = 0; i < inputs.size(); ++i) {
+            const QString onDisk = QFileInfo(box.host(c.inputs[i].first)).fileName();
+            EXPECT_EQ(inputs[i].toObject()["copy"].toString(), "1-" + onDisk);
+            EXPECT_EQ(readAll(box.journalDir() + "/1-" + onDisk), c.inputs[i].second);
+        }
+    }
+}
+
+TEST(Tillsim, JournalsAMissingInputWithoutCopy) {
+    Sandbox box;
+    box.install("C:\\Weda\\RMS");
+    ASSERT_EQ(box.run("C:\\Weda\\RMS", {}).exitCode, 0);
+    const QJsonObject input = box.journal().value(0)["inputs"].toArray().at(0).toObject();
+    EXPECT_TRUE(input["path"].isNull());
+    EXPECT_FALSE(input.contains("copy"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Outcomes, judged by the system's own test of each make's result file.
+
+enum class Rule { SuccessAt, FailureAt, FailureOnAnyLine, EveryLineBegins };
+enum class Expect { Pass, Fail, Absent, Unreadable, Untouched };
+
+struct Check {
+    Rule rule;
+    int line;
+    int column;
+    QString text;
+};
+
+QStringList linesOf(const QByteArray& bytes) {
+    QStringList lines = QString::fromLatin1(bytes).split("\r\n");
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+bool passes(const Check& c, const QByteArray& bytes) {
+    const QStringList lines = linesOf(bytes);
+    auto at = [&](const QString& line) { return line.mid(c.column - 1, c.text.size()) == c.text; };
+    switch (c.rule) {
+    case Rule::SuccessAt:
+        return c.line <= lines.size() && at(lines[c.line - 1]);
+    case Rule::FailureAt:
+        return !(c.line <= lines.size() && at(lines[c.line - 1]));
+    case Rule::FailureOnAnyLine:
+        return std::none_of(lines.begin(), lines.end(), at);
+    case Rule::EveryLineBegins:
+        return std::all_of(lines.begin(), lines.end(),
+                           [&](const QString& l) { return l.startsWith(c.text); });
+    }
+    return false;
+}
+
+struct OutcomeCase {
+    QString program;
+    QStringList args;
+    QByteArray scenario;
+    QString result;
+    Check check;
+    Expect expect;
+};
+
+TEST(Tillsim, EachOutcomeLeavesTheResultTheSystemExpects) {
+    const QString univ = "C:\\Ruvo\\kassa\\UNIV_DRIVER_IND";
+    const QStringList univArgs{"-i", "digiu.dat", "-l", "digiulog.txt"};
+    const Check univCheck{Rule::SuccessAt, 1, 1, "SOK"};
+    const QString tec = "C:\\Program Files\\Tec\\DCOMbe32\\DCombe32cmd.exe";
+    const QString tecRet = "C:\\Program Files\\Tec\\DCOMbe32\\Dcombe32.ret";
+    const Check tecCheck{Rule::SuccessAt, 1, 65, "0000"};
+    const Check wedaCheck{Rule::SuccessAt, 2, 1, "OK"};
+    const QString mettler = "C:\\Mettler\\TransLR.exe";
+    const QString mettlerLog = "C:\\Program Files\\Mettler Toledo\\LogFiles\\TransLR.log";
+    const Check mettlerCheck{Rule::FailureOnAnyLine, 1, 46, "Error"};
+    const Check maximaCheck{Rule::FailureAt, 1, 1, "WMPLW"};
+    const QString digidrv = "C:\\dec\\digidrv\\digidrv";
+    const Check digiCheck{Rule::EveryLineBegins, 1, 1, "0;OK"};
+    const Check mx100Check{Rule::SuccessAt, 1, 2, "OK"};
+
+    const QList<OutcomeCase> cases{
+        {univ, univArgs, "outcome=ok", "C:\\Ruvo\\kassa\\digiulog.txt", univCheck, Expect::Pass},
+        {univ,
+         {"-i", "digiK.dat", "-l", "digiKlog.txt"},
+         "outcome=ok",
+         "C:\\Ruvo\\kassa\\digiKlog.txt",
+         univCheck,
+         Expect::Pass},
+        {univ, univArgs, "outcome=fail", "C:\\Ruvo\\kassa\\digiulog.txt", univCheck, Expect::Fail},
+        {univ, univArgs, "outcome=short", "C:\\Ruvo\\kassa\\digiulog.txt", univCheck, Expect::Fail},
+        {univ, univArgs, "outcome=missing", "C:\\Ruvo\\kassa\\digiulog.txt", univCheck, Expect::Absent},
+        {univ, univArgs, "outcome=unreadable", "C:\\Ruvo\\kassa\\digiulog.txt", univCheck,
+         Expect::Unreadable},
+        {univ, univArgs, "outcome=stale", "C:\\Ruvo\\kassa\\digiulog.txt", univCheck, Expect::Untouched},
+        {tec, {"3", "98", "C:\\TEC\\PLUTEC", "01"}, "outcome=ok", tecRet, tecCheck, Expect::Pass},
+        {tec, {"3", "98", "C:\\TEC\\PLUTEC", "01"}, "outcome=fail", tecRet, tecCheck, Expect::Fail},
+        {tec, {"3", "98", "C:\\TEC\\PLUTEC", "01"}, "outcome=short", tecRet, tecCheck, Expect::Fail},
+        {QString("C:\\Weda\\RMS"), {}, "outcome=ok", "C:\\Weda\\error.txt", wedaCheck, Expect::Pass},
+        {QString("C:\\Weda\\RMS"), {}, "outcome=fail", "C:\\Weda\\error.txt", wedaCheck, Expect::Fail},
+        {QString("C:\\Weda\\RMS"), {}, "outcome=short", "C:\\Weda\\error.txt", wedaCheck, Expect::Fail},
+        {mettler, {"-iC:\\Mettler\\plu.txt"}, "outcome=ok", mettlerLog, mettlerCheck, Expect::Pass},
+        {mettler, {"-iC:\\Mettler\\plu.txt"}, "outcome=fail", mettlerLog, mettlerCheck, Expect::Fail},
+        // The log folder is a setting of the system; the scenario moves the log with it.
+        {mettler,
+         {},
+         "outcome=fail\nresult=C:\\Mettler\\Logs\\TransLR.log",
+         "C:\\Mettler\\Logs\\TransLR.log",
+         mettlerCheck,
+         Expect::Fail},
+        {QString("C:\\Maxima\\WMPLW.exe"),
+         {"S", "3", "0", "120", "plu.txt"},
+         "outcome=ok",
+         "C:\\Maxima\\ordenes.err",
+         maximaCheck,
+         Expect::Pass},
+        {QString("C:\\Maxima\\WMPLW.exe"),
+         {"S", "3", "0", "120", "plu.txt"},
+         "outcome=fail",
+         "C:\\Maxima\\ordenes.err",
+         maximaCheck,
+         Expect::Fail},
+        {digidrv, {}, "outcome=ok", "C:\\dec\\digidrv\\out\\unitlog.csv", digiCheck, Expect::Pass},
+        {digidrv, {}, "outcome=ok", "C:\\dec\\digidrv\\out\\commlog.csv", digiCheck, Expect::Pass},
+        {digidrv, {}, "outcome=fail", "C:\\dec\\digidrv\\out\\unitlog.csv", digiCheck, Expect::Fail},
+        {digidrv, {}, "outcome=short", "C:\\dec\\digidrv\\out\\commlog.csv", digiCheck, Expect::Fail},
+        {digidrv, {}, "outcome=missing", "C:\\dec\\digidrv\\out\\unitlog.csv", digiCheck, Expect::Absent},
+        {QString("C:\\MX100\\rt_comms"), {}, "outcome=ok", "C:\\MX100\\status.log", mx100Check, Expect::Pass},
+        {QString("C:\\MX100\\rt_comms"),
+         {},
+         "outcome=fail",
+         "C:\\MX100\\status.log",
+         mx100Check,
+         Expect::Fail},
+    };
+    for (const OutcomeCase& c : cases) {
+        SCOPED_TRACE(QString("%1 %2 -> %3").arg(c.program, QString(c.scenario), c.result).toStdString());
+        Sandbox box;
+        box.install(c.program);
+        box.scenario("[default]\n" + c.scenario + "\n");
+        const bool newDigi = c.program.endsWith("digidrv");
+        if (newDigi)
+            box.write("C:\\dec\\digidrv\\in\\start.dat", "");
+        const QByteArray old("SOK old run\r\n");
+        if (c.expect == Expect::Untouched)
+            box.write(c.result, old);
+        const RunResult r = box.run(c.program, c.args);
+        ASSERT_EQ(r.exitCode, 0) << r.stderrText.toStdString();
+
+        const QString path = box.host(c.result);
+        switch (c.expect) {
+        case Expect::Pass:
+        case Expect::Fail:
+            ASSERT_TRUE(QFileInfo::exists(path));
+            EXPECT_EQ(passes(c.check, readAll(path)), c.expect == Expect::Pass)
+                << readAll(path).toStdString();
+            break;
+        case Expect::Absent:
+            EXPECT_FALSE(QFileInfo::exists(path));
+            break;
+        case Expect::Unreadable:
+            ASSERT_TRUE(QFileInfo::exists(path));
+            EXPECT_EQ(
+                QFileInfo(path).permissions() & (QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther), 0);
+            EXPECT_TRUE(readAll(path).contains('\0')); // not text, even for a reader that ignores permissions
+            break;
+        case Expect::Untouched:
+            EXPECT_EQ(readAll(path), old);
+            break;
+        }
+        if (newDigi) { // the system waits for this; every outcome that ends removes it
+            EXPECT_FALSE(QFileInfo::exists(box.host("C:\\dec\\digidrv\\in\\start.dat")));
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scenario layers, per-run sections, extra files and the exit code.
+
+TEST(Tillsim, ScenarioLayersPerRunSectionsFilesAndExitCode) {
+    Sandbox box;
+    const QString tec = "C:\\Program Files\\Tec\\DCOMbe32\\DCombe32cmd.exe";
+    box.install(tec);
+    box.install("C:\\Weda\\RMS");
+    box.writeHost(box.root() + "/answer.bin", QByteArray("\x00\x01\xe9\r\n", 5));
+    box.scenario("; a failing default, one make that works except on its second run\n"
+                 "[default]\noutcome = fail\n"
+                 "[default.files]\nC:\\Tec\\PluOmz = \"PLU;12\\r\\n\\xe9 \"\n"
+                 "[T]\noutcome = ok\n"
+                 "[dcombe32cmd#2]\noutcome = fail\nexit = 7\n"
+                 "[dcombe32cmd#2.files]\nC:\\Tec\\PluOmz = @answer.bin\n");
+    const Check tecCheck{Rule::SuccessAt, 1, 65, "0000"};
+    const QString ret = box.host("C:\\Program Files\\Tec\\DCOMbe32\\Dcombe32.ret");
+
+    EXPECT_EQ(box.run(tec, {"3", "44", "C:\\TEC\\REQ", "01"}).exitCode, 0);
+    EXPECT_TRUE(passes(tecCheck, readAll(ret)));
+    EXPECT_EQ(readAll(box.host("C:\\Tec\\PluOmz")), QByteArray("PLU;12\r\n\xe9 "));
+
+    EXPECT_EQ(box.run(tec, {"3", "44", "C:\\TEC\\REQ", "01"}).exitCode, 7);
+    EXPECT_FALSE(passes(tecCheck, readAll(ret)));
+    EXPECT_EQ(readAll(box.host("C:\\Tec\\PluOmz")), QByteArray("\x00\x01\xe9\r\n", 5));
+
+    EXPECT_EQ(box.run("C:\\Weda\\RMS", {}).exitCode, 0);
+    EXPECT_FALSE(passes({Rule::SuccessAt, 2, 1, "OK"}, readAll(box.host("C:\\Weda\\error.txt"))));
+
+    const QList<QJsonObject> journal = box.journal();
+    ASSERT_EQ(journal.size(), 3);
+    EXPECT_EQ(journal[1]["run"].toInt(), 2);
+    EXPECT_EQ(journal[1]["profileRun"].toInt(), 2);
+    EXPECT_EQ(journal[2]["run"].toInt(), 3);
+    EXPECT_EQ(journal[2]["profileRun"].toInt(), 1);
+}
+
+TEST(Tillsim, AResultFileNamedInTheScenarioReplacesTheGeneratedOne) {
+    Sandbox box;
+    box.install("C:\\Weda\\RMS");
+    box.scenario("[rms.files]\nerror.txt = anything\\r\\nOK\\r\\n\n");
+    ASSERT_EQ(box.run("C:\\Weda\\RMS", {}).exitCode, 0);
+    EXPECT_EQ(readAll(box.host("C:\\Weda\\error.txt")), "anything\r\nOK\r\n");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The installed name picks the profile; names it does not know and bad scenarios are refused.
+
+TEST(Tillsim, InstalledNameAndFolderChooseTheProfile) {
+    const QList<QPair<QString, QString>> cases{
+        {"C:\\BIZERBA\\Winkel.bat", "bizerba-winkel"},
+        {"C:\\CAS\\WINKEL.BAT", "cas-winkel"},
+        {"C:\\Bizerba\\SEND.BAT", "bizerba-send"},
+        {"C:\\Maxima\\wmacvnr.EXE", "wmacvnr"},
+        {"C:\\Mx100\\RT_TRANS", "rt_trans"},
+        {"C:\\Elders\\Winkel.bat", ""}, // shared name, unknown folder
+        {"C:\\Tools\\notepad.exe", ""},
+    };
+    for (const auto& [program, profile] : cases) {
+        SCOPED_TRACE(program.toStdString());
+        Sandbox box;
+        box.install(program);
+        const RunResult r = box.run(program, {});
+        if (profile.isEmpty()) {
+            EXPECT_EQ(r.exitCode, 2);
+            EXPECT_TRUE(r.stderrText.contains("no driver profile")) << r.stderrText.toStdString();
+            EXPECT_TRUE(box.journal().isEmpty());
+        } else {
+            EXPECT_EQ(r.exitCode, 0) << r.stderrText.toStdString();
+            EXPECT_EQ(box.journal().value(0)["profile"].toString(), profile);
+        }
+    }
+}
+
+TEST(Tillsim, RefusesABadScenarioClearly) {
+    const QList<QPair<QByteArray, QString>> cases{
+        {"[default]\noutcome = maybe\n", "unknown outcome 'maybe'"},
+        {"[default]\ndelay = soon\n", "delay = 'soon'"},
+        {"[default]\nspeed = 3\n", "unknown key 'speed'"},
+        {"outcome = ok\n", "inside a section"},
+        {"[rms.files]\nerror.txt = @nowhere.txt\n", "nowhere.txt"},
+    };
+    for (const auto& [text, message] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        Sandbox box;
+        box.install("C:\\Weda\\RMS");
+        box.scenario(text);
+        const RunResult r = box.run("C:\\Weda\\RMS", {});
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.stderrText.contains(message)) << r.stderrText.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(box.host("C:\\Weda\\error.txt")));
+        EXPECT_TRUE(box.titleFiles().isEmpty());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The window title while it runs; never-writes is bounded and ends cleanly on SIGTERM.
+
+bool waitFor(const std::function<bool()>& done, int ms) {
+    for (int waited = 0; waited < ms; waited += 20) {
+        if (done())
+            return true;
+        QThread::msleep(20);
+    }
+    return done();
+}
+
+TEST(Tillsim, RegistersItsTitleWhileRunningAndDropsItAfter) {
+    Sandbox box;
+    const QString tec = "C:\\Program Files\\Tec\\DCOMbe32\\DCombe32cmd.exe";
+    const QString ret = box.host("C:\\Program Files\\Tec\\DCOMbe32\\Dcombe32.ret");
+    box.install(tec);
+    box.scenario("[default]\ndelay = 800\nlinger = 400\n");
+    QProcess p;
+    box.prepare(p, tec, {"3", "98", "C:\\TEC\\PLUTEC", "01"}, {});
+    p.start();
+    ASSERT_TRUE(p.waitForStarted());
+    const QString title = box.titles() + "/" + QString::number(p.processId()) + ".title";
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(title); }, 5000));
+    EXPECT_EQ(readAll(title), "DCombe32cmd");
+    EXPECT_FALSE(QFileInfo::exists(ret)); // still "busy": nothing written during the delay
+    // The result comes before the window goes, as with the real driver.
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(ret); }, 5000));
+    EXPECT_TRUE(QFileInfo::exists(title));
+    ASSERT_TRUE(p.waitForFinished(5000));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_TRUE(box.titleFiles().isEmpty());
+}
+
+TEST(Tillsim, NeverWritesGivesUpAfterItsHoldAndStopsCleanlyOnTerm) {
+    for (const bool terminate : {false, true}) {
+        SCOPED_TRACE(terminate ? "SIGTERM" : "hold");
+        Sandbox box;
+        const QString digidrv = "C:\\dec\\digidrv\\digidrv";
+        box.install(digidrv);
+        box.write("C:\\dec\\digidrv\\in\\start.dat", "");
+        box.scenario(terminate ? "[default]\noutcome = never-writes\n"
+                               : "[D]\noutcome = never-writes\nhold = 300\n");
+        QProcess p;
+        box.prepare(p, digidrv, {}, {});
+        p.start();
+        ASSERT_TRUE(p.waitForStarted());
+        ASSERT_TRUE(waitFor([&] { return !box.titleFiles().isEmpty(); }, 5000));
+        if (terminate) {
+            QThread::msleep(300);
+            EXPECT_EQ(p.state(), QProcess::Running);
+            p.terminate();
+        }
+        ASSERT_TRUE(p.waitForFinished(5000));
+        EXPECT_TRUE(box.titleFiles().isEmpty());
+        EXPECT_TRUE(QFileInfo::exists(box.host("C:\\dec\\digidrv\\in\\start.dat")));
+        EXPECT_FALSE(QFileInfo::exists(box.host("C:\\dec\\digidrv\\out\\unitlog.csv")));
+        EXPECT_EQ(box.journal().size(), 1);
+    }
+}
+
+} // namespace
