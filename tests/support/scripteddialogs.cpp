@@ -7,22 +7,35 @@ namespace pel::test {
 
 QString boxKindName(BoxKind kind) {
     switch (kind) {
-    case BoxKind::Message: return QStringLiteral("Message");
-    case BoxKind::Information: return QStringLiteral("Information");
-    case BoxKind::Warning: return QStringLiteral("Warning");
-    case BoxKind::Error: return QStringLiteral("Error");
-    case BoxKind::Question: return QStringLiteral("Question");
-    case BoxKind::QuestionYesNoCancel: return QStringLiteral("QuestionYesNoCancel");
-    case BoxKind::InputBox: return QStringLiteral("InputBox");
-    case BoxKind::OpenFile: return QStringLiteral("OpenFile");
-    case BoxKind::SaveFile: return QStringLiteral("SaveFile");
-    case BoxKind::Folder: return QStringLiteral("Folder");
-    case BoxKind::Modal: return QStringLiteral("Modal");
+    case BoxKind::Message:
+        return QStringLiteral("Message");
+    case BoxKind::Information:
+        return QStringLiteral("Information");
+    case BoxKind::Warning:
+        return QStringLiteral("Warning");
+    case BoxKind::Error:
+        return QStringLiteral("Error");
+    case BoxKind::Question:
+        return QStringLiteral("Question");
+    case BoxKind::QuestionYesNoCancel:
+        return QStringLiteral("QuestionYesNoCancel");
+    case BoxKind::InputBox:
+        return QStringLiteral("InputBox");
+    case BoxKind::OpenFile:
+        return QStringLiteral("OpenFile");
+    case BoxKind::SaveFile:
+        return QStringLiteral("SaveFile");
+    case BoxKind::Folder:
+        return QStringLiteral("Folder");
+    case BoxKind::Modal:
+        return QStringLiteral("Modal");
     }
     return QStringLiteral("?");
 }
 
-ScriptedDialogs::ScriptedDialogs() { previous_ = pel::ui::setDialogService(this); }
+ScriptedDialogs::ScriptedDialogs() {
+    previous_ = pel::ui::setDialogService(this);
+}
 
 ScriptedDialogs::~ScriptedDialogs() {
     pel::ui::setDialogService(previous_);
@@ -53,7 +66,8 @@ ScriptedDialogs& ScriptedDialogs::expectError(const QString& text) {
     return *this;
 }
 ScriptedDialogs& ScriptedDialogs::expectQuestion(const QString& text, bool answerYes) {
-    expected_.push_back(Expected{BoxKind::Question, text, answerYes ? pel::ui::mrYes : pel::ui::mrNo, std::nullopt, {}});
+    expected_.push_back(
+        Expected{BoxKind::Question, text, answerYes ? pel::ui::mrYes : pel::ui::mrNo, std::nullopt, {}});
     return *this;
 }
 ScriptedDialogs& ScriptedDialogs::expectQuestionYesNoCancel(const QString& text, int answer) {
@@ -100,10 +114,18 @@ std::optional<ScriptedDialogs::Expected> ScriptedDialogs::take(BoxKind kind, con
     return next;
 }
 
-void ScriptedDialogs::message(const QString& text) { take(BoxKind::Message, text); }
-void ScriptedDialogs::information(const QString& text) { take(BoxKind::Information, text); }
-void ScriptedDialogs::warning(const QString& text) { take(BoxKind::Warning, text); }
-void ScriptedDialogs::error(const QString& text) { take(BoxKind::Error, text); }
+void ScriptedDialogs::message(const QString& text) {
+    take(BoxKind::Message, text);
+}
+void ScriptedDialogs::information(const QString& text) {
+    take(BoxKind::Information, text);
+}
+void ScriptedDialogs::warning(const QString& text) {
+    take(BoxKind::Warning, text);
+}
+void ScriptedDialogs::error(const QString& text) {
+    take(BoxKind::Error, text);
+}
 
 bool ScriptedDialogs::question(const QString& text) {
     auto e = take(BoxKind::Question, text);

@@ -15,7 +15,9 @@ QString caption() {
     return name.isEmpty() ? QApplication::applicationName() : name;
 }
 
-QWidget* parentWindow() { return QApplication::activeWindow(); }
+QWidget* parentWindow() {
+    return QApplication::activeWindow();
+}
 
 // Buttons with Dutch texts; each maps back to an old modal result.
 struct Button {
@@ -48,8 +50,8 @@ public:
 
     bool question(const QString& text) override {
         return showBox(QMessageBox::Question, text,
-                       {{"Ja", QMessageBox::YesRole, mrYes}, {"Nee", QMessageBox::NoRole, mrNo}}, 0, mrNo) ==
-               mrYes;
+                       {{"Ja", QMessageBox::YesRole, mrYes}, {"Nee", QMessageBox::NoRole, mrNo}}, 0,
+                       mrNo) == mrYes;
     }
 
     int questionYesNoCancel(const QString& text) override {
@@ -100,7 +102,9 @@ DialogService& productionDialogs() {
     return service;
 }
 
-DialogService& dialogs() { return current ? *current : productionDialogs(); }
+DialogService& dialogs() {
+    return current ? *current : productionDialogs();
+}
 
 DialogService* setDialogService(DialogService* service) {
     DialogService* previous = current;

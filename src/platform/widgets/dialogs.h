@@ -26,11 +26,11 @@ class DialogService {
 public:
     virtual ~DialogService() = default;
 
-    virtual void message(const QString& text) = 0;     // plain box, OK
-    virtual void information(const QString& text) = 0; // information box, OK
-    virtual void warning(const QString& text) = 0;     // warning box, OK
-    virtual void error(const QString& text) = 0;       // error box, OK
-    virtual bool question(const QString& text) = 0;    // Ja/Nee; true = Ja
+    virtual void message(const QString& text) = 0;            // plain box, OK
+    virtual void information(const QString& text) = 0;        // information box, OK
+    virtual void warning(const QString& text) = 0;            // warning box, OK
+    virtual void error(const QString& text) = 0;              // error box, OK
+    virtual bool question(const QString& text) = 0;           // Ja/Nee; true = Ja
     virtual int questionYesNoCancel(const QString& text) = 0; // mrYes, mrNo or mrCancel
     // Input box: the text typed, or nullopt when cancelled.
     virtual std::optional<QString> inputBox(const QString& caption, const QString& prompt,

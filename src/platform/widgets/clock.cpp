@@ -1,0 +1,68 @@
+#include "platform/widgets/clock.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <cmath>
+
+namespace pel::ui {
+namespace {
+Clock* current = nullptr;
+double scale = 1.0;
+} // namespace
+
+QDateTime SystemClock::now() const {
+    return QDateTime::currentDateTime();
+}
+
+void SystemClock::delay(int ms) {
+    // A short sleep between event rounds: the screens stay alive and the processor stays idle.
+    QDeadlineTimer deadline(scaledInterval(ms));
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0)
+            break;
+        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(left, 10)));
+    } while (!deadline.hasExpired());
+}
+
+Clock& clock() {
+    static SystemClock system;
+    return current ? *current : system;
+}
+
+Clock* setClock(Clock* c) {
+    Clock* previous = current;
+    current = c;
+    return previous;
+}
+
+QDateTime now() {
+    return clock().now();
+}
+QDate today() {
+    return clock().now().date();
+}
+QTime currentTime() {
+    return clock().now().time();
+}
+void delay(int ms) {
+    clock().delay(ms);
+}
+
+double delayScale() {
+    return scale;
+}
+void setDelayScale(double factor) {
+    scale = factor < 0 ? 0 : factor;
+}
+
+int scaledInterval(int ms) {
+    if (ms <= 0)
+        return 0;
+    const double scaled = std::round(ms * scale);
+    return std::max(1, static_cast<int>(std::min(scaled, 2147483647.0)));
+}
+
+} // namespace pel::ui

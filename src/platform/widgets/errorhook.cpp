@@ -1,0 +1,110 @@
+#include "platform/widgets/errorhook.h"
+
+#include "platform/widgets/dialogs.h"
+
+#include <QWidget>
+#include <QtGlobal>
+
+#if __has_include("platform/db/errors.h")
+#include "platform/db/errors.h"
+#define PEL_HAVE_DB_ERRORS 1
+#endif
+#if __has_include("platform/text/format.h")
+#include "platform/text/format.h"
+#define PEL_HAVE_TEXT_ERRORS 1
+#endif
+
+namespace pel::ui {
+namespace {
+ErrorHandler& installed() {
+    static ErrorHandler handler;
+    return handler;
+}
+} // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        handleError(e, receiver);
+    } catch (...) {
+        handleError(std::runtime_error("Onbekende fout."), receiver);
+    }
+    return false;
+}
+
+void setErrorHandler(ErrorHandler handler) {
+    installed() = std::move(handler);
+}
+
+void handleError(const std::exception& error, QObject* receiver) {
+    try {
+        if (installed())
+            installed()(error, receiver);
+        else
+            defaultErrorHandler(error, receiver);
+    } catch (const std::exception& inner) {
+        qWarning("Error handler failed on \"%s\": %s", error.what(), inner.what());
+    } catch (...) {
+        qWarning("Error handler failed on \"%s\"", error.what());
+    }
+}
+
+void defaultErrorHandler(const std::exception& error, QObject* receiver) {
+    if (isValidationError(error)) {
+        dialogs().error(QStringLiteral("Ongeldige waarde voor dit veld."));
+        returnFocusTo(receiver);
+        return;
+    }
+    dialogs().error(errorMessage(error));
+}
+
+QString errorMessage(const std::exception& error) {
+#ifdef PEL_HAVE_DB_ERRORS
+    if (auto* e = dynamic_cast<const pel::db::EngineError*>(&error))
+        return e->message();
+#endif
+#ifdef PEL_HAVE_TEXT_ERRORS
+    if (auto* e = dynamic_cast<const pel::text::ConversionError*>(&error))
+        return e->message();
+#endif
+    return QString::fromUtf8(error.what());
+}
+
+bool isValidationError(const std::exception& error) {
+#ifdef PEL_HAVE_DB_ERRORS
+    return dynamic_cast<const pel::db::ValidationError*>(&error) != nullptr;
+#else
+    (void)error;
+    return false;
+#endif
+}
+
+void returnFocusTo(QObject* receiver) {
+    if (auto* w = qobject_cast<QWidget*>(receiver); w && w->isEnabled() && w->focusPolicy() != Qt::NoFocus)
+        w->setFocus(Qt::OtherFocusReason);
+}
+
+QString senderName(const QObject* receiver) {
+    if (!receiver)
+        return {};
+    if (!receiver->objectName().isEmpty())
+        return receiver->objectName();
+    return QString::fromLatin1(receiver->metaObject()->className());
+}
+
+QString ownerFormName(const QObject* receiver) {
+    if (!receiver)
+        return {};
+    const QObject* owner = receiver;
+    if (auto* w = qobject_cast<const QWidget*>(receiver))
+        owner = w->window();
+    else
+        while (owner->parent())
+            owner = owner->parent();
+    return senderName(owner);
+}
+
+} // namespace pel::ui

@@ -1,0 +1,40 @@
+#include "platform/widgets/clock.h"
+#include "support/fakeclock.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+TEST(Clock, FakeClockStandsStillAdvancesOnDelayAndIsRemovedAfterwards) {
+    {
+        pel::test::FakeClock fake(QDateTime(QDate(2008, 12, 29), QTime(23, 59, 59)));
+        EXPECT_EQ(pel::ui::today(), QDate(2008, 12, 29));
+        bool fired = false;
+        QTimer::singleShot(0, [&] { fired = true; });
+        pel::ui::delay(2000);
+        EXPECT_TRUE(fired);
+        EXPECT_EQ(pel::ui::now(), QDateTime(QDate(2008, 12, 30), QTime(0, 0, 1)));
+        EXPECT_EQ(fake.delayed(), 2000);
+    }
+    EXPECT_LE(qAbs(pel::ui::now().secsTo(QDateTime::currentDateTime())), 1);
+}
+
+TEST(Clock, SystemDelayIsScaledAndKeepsEventsFlowing) {
+    struct Scale {
+        ~Scale() { pel::ui::setDelayScale(1.0); }
+    } restore;
+    pel::ui::setDelayScale(0.01);
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(5);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    pel::ui::delay(5000); // 50 ms at this scale
+    EXPECT_GE(elapsed.elapsed(), 45);
+    EXPECT_LT(elapsed.elapsed(), 1000);
+    EXPECT_GE(ticks, 3);
+    const std::pair<int, int> cases[] = {{0, 0}, {-5, 0}, {1, 1}, {50, 1}, {1000, 10}};
+    for (auto [in, out] : cases)
+        EXPECT_EQ(pel::ui::scaledInterval(in), out) << in;
+}
