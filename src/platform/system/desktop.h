@@ -1,0 +1,44 @@
+#pragma once
+// What the desktop does for us: opening documents and URLs, showing a text file, and the one
+// machine-wide action, a restart, which production never carries out.
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+namespace pel::sys {
+
+// True on a 64-bit operating system (the old test asked whether Windows was 64-bit).
+bool is64BitSystem();
+
+// The seam in front of the desktop; tests install a recording one.
+class DesktopService {
+public:
+    virtual ~DesktopService() = default;
+    virtual bool openUrl(const QUrl& url) = 0;
+    // Shows a text file in the desktop's text viewer (where Notepad was used).
+    virtual bool showTextFile(const QString& hostPath) = 0;
+};
+
+DesktopService& desktopService();
+// Installs a service and returns the one it replaces (nullptr for the built-in one).
+std::unique_ptr<DesktopService> setDesktopService(std::unique_ptr<DesktopService> service);
+
+// A URL ("http://", "mailto:") as it is; any other text is a Windows or host path, mapped and
+// handed to the desktop as one argument. A failure is logged and gives false.
+bool openWithDesktop(const QString& pathOrUrl);
+// Maps the path and shows the file; false (logged) when it cannot.
+bool showTextFile(const QString& hostPath);
+
+class RestartService {
+public:
+    virtual ~RestartService() = default;
+    virtual void restartMachine() = 0;
+};
+
+RestartService& restartService();
+std::unique_ptr<RestartService> setRestartService(std::unique_ptr<RestartService> service);
+// Asks the installed service for a restart; the built-in one only logs the request.
+void restartMachine();
+
+} // namespace pel::sys

@@ -1,0 +1,57 @@
+#pragma once
+// Starting programs and documents, and waiting without spinning.
+//
+// A file (Windows or host path, mapped by PathMapper; a bare name is looked up on PATH) runs as:
+// - a native executable, or a script whose first line is "#!": directly, whatever its extension;
+// - a Windows program or batch file (".exe", ".com", ".bat", ".cmd" without the above): through
+//   the compatibility runner of the platform settings (wine), the file being the runner's first
+//   argument;
+// - anything else, and URLs: opened with the desktop (desktop.h).
+// The parameter string is split by Windows' rules and passed as arguments; no shell sees it.
+// The working folder is mapped too; empty means the current one.
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace pel::sys {
+
+enum class ShowMode { Hidden = 0, Normal = 1 };
+
+// CommandLineToArgvW: blanks and tabs separate arguments outside quotes; 2n backslashes before a
+// quote give n backslashes and the quote toggles quoting; 2n+1 give n backslashes and a literal
+// quote; backslashes elsewhere are literal; "" inside quotes is one literal quote. The first
+// argument (the program) takes everything up to the next blank or quote pair literally.
+QStringList splitWindowsCommandLine(const QString& commandLine);
+// Arguments without the program rule, as a program's parameter string is split.
+QStringList splitWindowsArguments(const QString& parameters);
+
+// How a start would run: the program and arguments handed to the operating system. Empty
+// program for a document or URL, which goes to the desktop.
+struct LaunchPlan {
+    QString program;
+    QStringList arguments;
+    QString workDir;
+    QString document; // host path or URL to open with the desktop
+    QString error;    // set when it cannot be started
+};
+LaunchPlan planLaunch(const QString& file, const QString& params, const QString& workDir);
+
+// Starts without waiting. A failure is logged (qWarning) and gives false.
+bool startProgram(const QString& file, const QString& params, const QString& workDir,
+                  ShowMode mode = ShowMode::Normal);
+
+// Starts and waits while processing events; returns the exit code, or -1 when the program could
+// not be started, crashed or ran past timeoutMs (then it is killed). A document opened with the
+// desktop gives 0. timeoutMs < 0 waits for ever.
+int startAndWait(const QString& file, const QString& params, const QString& workDir,
+                 ShowMode mode = ShowMode::Normal, int timeoutMs = -1);
+// The same for one command line: its first argument is the program.
+int startAndWaitCommandLine(const QString& commandLine, ShowMode mode = ShowMode::Normal, int timeoutMs = -1);
+
+// Calls done() until it returns true (true) or timeoutMs has passed (false); between calls the
+// event loop runs for pollMs, so the caller's windows stay alive and no processor time is
+// burnt. timeoutMs < 0 means no time-out.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs, int pollMs = 50);
+
+} // namespace pel::sys

@@ -1,0 +1,51 @@
+#pragma once
+// The titles of the top-level windows, for the waits on driver programs.
+//
+// Two back ends, chosen by the platform settings:
+// - X11 (xcb): the window manager's _NET_CLIENT_LIST where one runs, else the root window's
+//   children; a window's title is _NET_WM_NAME, else WM_NAME. No display gives no windows.
+// - The title registry: a folder in which each running program that registers a title keeps a
+//   file "<pid>.title" holding the title in UTF-8 on one line, removed when it ends. Files of
+//   processes that no longer exist are ignored (a crashed program leaves its file behind).
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace pel::sys {
+
+struct WindowInfo {
+    QString title;   // empty for an untitled window
+    quint64 id = 0;  // X11 window id, or the pid for the title registry
+};
+
+QList<WindowInfo> topLevelWindows(); // from the configured back end
+QList<WindowInfo> x11Windows();
+QList<WindowInfo> registryWindows(const QString& folder);
+
+// The non-empty titles of topLevelWindows().
+QStringList windowTitles();
+
+// The titles that begin with text, or contain it when contains is true; case-sensitive. An
+// empty text gives every window, an untitled one as "Window Nr. <id> (Zonder Titel)".
+QStringList vensterLijst(const QString& text, bool contains);
+QStringList matchTitles(const QList<WindowInfo>& windows, const QString& text, bool contains);
+
+// Registers this process's title in the title registry for its lifetime. Does nothing when no
+// registry folder is configured. The file is written whole (rename), so a reader never sees
+// half a title.
+class TitleRegistration {
+public:
+    explicit TitleRegistration(const QString& title); // folder from the platform settings
+    TitleRegistration(const QString& title, const QString& folder);
+    ~TitleRegistration();
+    TitleRegistration(const TitleRegistration&) = delete;
+    TitleRegistration& operator=(const TitleRegistration&) = delete;
+
+    void setTitle(const QString& title);
+    QString fileName() const { return file_; }
+
+private:
+    QString file_;
+};
+
+} // namespace pel::sys
