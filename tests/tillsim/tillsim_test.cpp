@@ -11,6 +11,11 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#ifdef TILLSIM_TESTS_WITH_SYSTEM
+#include "platform/system/paths.h"
+#include "platform/system/program.h"
+#endif
+
 namespace {
 
 QString tillsimBinary() {
@@ -57,22 +62,52 @@ public:
         f.write(bytes);
     }
 
-    void prepare(QProcess& p, const QString& program, const QStringList& args, const QString& workDir) const {
+    QProcessEnvironment environment() const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("PELMORA_PLATFORM_INI", root() + "/platform.ini");
         env.insert("PELMORA_TITLE_REGISTRY", titles());
         env.insert("TILLSIM_JOURNAL", journalDir());
+        env.remove("TILLSIM_SCENARIO");
         if (QFileInfo::exists(root() + "/scenario.ini"))
             env.insert("TILLSIM_SCENARIO", root() + "/scenario.ini");
-        p.setProcessEnvironment(env);
+        return env;
+    }
+
+    void prepare(QProcess& p, const QString& program, const QStringList& args, const QString& workDir) const {
+        p.setProcessEnvironment(environment());
         p.setProgram(host(program));
         p.setArguments(args);
         p.setWorkingDirectory(workDir.isEmpty() ? QFileInfo(host(program)).absolutePath() : host(workDir));
     }
 
-    RunResult run(const QString& program, const QStringList& args, const QString& workDir = {}) const {
+    // As the system starts a driver: through the program-start layer, with a Windows parameter
+    // string and working folder, where that layer is built.
+    RunResult run(const QString& program, const QStringList& args) const {
+#ifdef TILLSIM_TESTS_WITH_SYSTEM
+        const QProcessEnvironment env = environment();
+        for (const char* name : {"PELMORA_PLATFORM_INI", "PELMORA_TITLE_REGISTRY", "TILLSIM_JOURNAL"})
+            qputenv(name, env.value(name).toLocal8Bit());
+        if (env.contains("TILLSIM_SCENARIO"))
+            qputenv("TILLSIM_SCENARIO", env.value("TILLSIM_SCENARIO").toLocal8Bit());
+        else
+            qunsetenv("TILLSIM_SCENARIO");
+        pel::sys::PathMapper::instance().clearDrives();
+        pel::sys::PathMapper::instance().setDrive('C', root() + "/c");
+        QStringList quoted;
+        for (const QString& a : args)
+            quoted << (a.contains(' ') ? '"' + a + '"' : a);
+        const QString workDir = program.section('\\', 0, -2);
+        return {pel::sys::startAndWait(program, quoted.join(' '), workDir, pel::sys::ShowMode::Normal, 20000),
+                {}};
+#else
+        return runCapturing(program, args);
+#endif
+    }
+
+    // Started directly, to see what it says on stderr.
+    RunResult runCapturing(const QString& program, const QStringList& args) const {
         QProcess p;
-        prepare(p, program, args, workDir);
+        prepare(p, program, args, {});
         p.start();
         RunResult r;
         if (!p.waitForFinished(20000)) {
@@ -99,7 +134,9 @@ public:
         return records;
     }
 
-    QStringList titleFiles() const { return QDir(titles()).entryList({"*.title"}, QDir::Files); }
+    QStringList titleFiles() const {
+        return QDir(titles()).entryList({"*.title"}, QDir::Files);
+    }
 
 private:
     QTemporaryDir dir_;
@@ -408,7 +445,7 @@ TEST(Tillsim, InstalledNameAndFolderChooseTheProfile) {
         SCOPED_TRACE(program.toStdString());
         Sandbox box;
         box.install(program);
-        const RunResult r = box.run(program, {});
+        const RunResult r = box.runCapturing(program, {});
         if (profile.isEmpty()) {
             EXPECT_EQ(r.exitCode, 2);
             EXPECT_TRUE(r.stderrText.contains("no driver profile")) << r.stderrText.toStdString();
@@ -433,7 +470,7 @@ TEST(Tillsim, RefusesABadScenarioClearly) {
         Sandbox box;
         box.install("C:\\Weda\\RMS");
         box.scenario(text);
-        const RunResult r = box.run("C:\\Weda\\RMS", {});
+        const RunResult r = box.runCapturing("C:\\Weda\\RMS", {});
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_TRUE(r.stderrText.contains(message)) << r.stderrText.toStdString();
         EXPECT_FALSE(QFileInfo::exists(box.host("C:\\Weda\\error.txt")));

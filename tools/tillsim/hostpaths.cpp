@@ -7,10 +7,19 @@
 #include <QStandardPaths>
 #include <stdexcept>
 
+#ifdef TILLSIM_WITH_SYSTEM
+#include "platform/system/paths.h"
+#include "platform/system/platformsettings.h"
+#endif
+
 namespace tillsim {
 
 HostPaths HostPaths::fromEnvironment() {
     HostPaths paths;
+#ifdef TILLSIM_WITH_SYSTEM
+    // The system's own mapping, so both sides agree on every path.
+    paths.titleRegistry_ = pel::sys::PlatformSettings::current().titleRegistry;
+#else
     QString ini = qEnvironmentVariable("PELMORA_PLATFORM_INI");
     if (ini.isEmpty())
         ini =
@@ -26,6 +35,7 @@ HostPaths HostPaths::fromEnvironment() {
     }
     settings.endGroup();
     paths.titleRegistry_ = settings.value("Windows/TitleRegistry").toString();
+#endif
     return paths;
 }
 
@@ -39,6 +49,11 @@ bool HostPaths::isWindowsAbsolute(const QString& path) {
 }
 
 QString HostPaths::toHost(const QString& path, const QString& baseDir) const {
+#ifdef TILLSIM_WITH_SYSTEM
+    if (isWindowsAbsolute(path) || QDir::isAbsolutePath(path))
+        return pel::sys::PathMapper::instance().toHost(path);
+    return pel::sys::PathMapper::instance().toHost(baseDir + "/" + path);
+#else
     QString p = path;
     p.replace('\\', '/');
     QString absolute;
@@ -57,6 +72,7 @@ QString HostPaths::toHost(const QString& path, const QString& baseDir) const {
         absolute = baseDir + "/" + p;
     }
     return resolveWithoutCase(QDir::cleanPath(absolute));
+#endif
 }
 
 QString resolveWithoutCase(const QString& absoluteHostPath) {
