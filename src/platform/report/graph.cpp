@@ -1,0 +1,171 @@
+#include "platform/report/graph.h"
+
+#include "platform/report/report.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QLineSeries>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QValueAxis>
+
+namespace pel::report {
+
+Graph::Graph(QChart* chart) : QObject(chart), chart_(chart) {}
+
+ChartSeries& Graph::at(int index) {
+    if (index < 0 || index >= int(series_.size()))
+        throw ReportError(QStringLiteral("De grafiek heeft geen reeks %1.").arg(index));
+    return series_[std::size_t(index)];
+}
+
+const ChartSeries& Graph::series(int index) const { return const_cast<Graph*>(this)->at(index); }
+
+void Graph::clearSeries() {
+    series_.clear();
+    changed();
+}
+
+int Graph::addSeries(SeriesKind kind) {
+    ChartSeries s;
+    s.kind = kind;
+    series_.push_back(s);
+    changed();
+    return int(series_.size()) - 1;
+}
+
+void Graph::setSeriesTitle(int series, const QString& title) {
+    at(series).title = title;
+    changed();
+}
+
+void Graph::setSeriesColour(int series, const QColor& colour) {
+    at(series).colour = colour;
+    changed();
+}
+
+void Graph::setMarksVisible(int series, bool visible) {
+    at(series).marksVisible = visible;
+    changed();
+}
+
+void Graph::addPoint(int series, double value, const QString& label, const QColor& colour) {
+    at(series).points.push_back({value, label, colour});
+    changed();
+}
+
+void Graph::setTitleLines(const QStringList& lines) {
+    titleLines_ = lines;
+    changed();
+}
+
+QChart* Graph::chart() {
+    if (pending_)
+        apply();
+    return chart_;
+}
+
+void Graph::changed() {
+    // A rebuild sets many points at once; the chart is rebuilt once, afterwards.
+    if (pending_)
+        return;
+    pending_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { if (pending_) apply(); }, Qt::QueuedConnection);
+}
+
+void Graph::apply() {
+    pending_ = false;
+    chart_->removeAllSeries();
+    for (QAbstractAxis* axis : chart_->axes())
+        chart_->removeAxis(axis);
+
+    QStringList escaped;
+    for (const QString& line : std::as_const(titleLines_))
+        escaped << line.toHtmlEscaped();
+    chart_->setTitle(escaped.join(QStringLiteral("<br>")));
+
+    // Bar series of one chart stand side by side per category, as one bar series of sets.
+    QBarSeries* bars = nullptr;
+    std::vector<QLineSeries*> lines;
+    QStringList categories;
+    for (const ChartSeries& s : series_) {
+        if (categories.size() < int(s.points.size()) && s.kind != SeriesKind::Pie) {
+            categories.clear();
+            for (const ChartPoint& p : s.points)
+                categories << p.label;
+        }
+        switch (s.kind) {
+        case SeriesKind::Bar: {
+            if (!bars) {
+                bars = new QBarSeries;
+                chart_->addSeries(bars);
+            }
+            auto* set = new QBarSet(s.title);
+            if (s.colour.isValid())
+                set->setColor(s.colour);
+            for (const ChartPoint& p : s.points)
+                set->append(p.value);
+            bars->append(set);
+            bars->setLabelsVisible(s.marksVisible);
+            break;
+        }
+        case SeriesKind::Line: {
+            auto* line = new QLineSeries;
+            line->setName(s.title);
+            if (s.colour.isValid())
+                line->setColor(s.colour);
+            for (std::size_t i = 0; i < s.points.size(); ++i) {
+                line->append(double(i), s.points[i].value);
+                if (s.points[i].colour.isValid() && s.points[i].colour != s.colour)
+                    line->setPointConfiguration(int(i), QXYSeries::PointConfiguration::Color, s.points[i].colour);
+            }
+            line->setPointsVisible(true);
+            line->setPointLabelsVisible(s.marksVisible);
+            chart_->addSeries(line);
+            lines.push_back(line);
+            break;
+        }
+        case SeriesKind::Pie: {
+            auto* pie = new QPieSeries;
+            pie->setName(s.title);
+            for (const ChartPoint& p : s.points) {
+                QPieSlice* slice = pie->append(p.label, p.value);
+                if (p.colour.isValid())
+                    slice->setColor(p.colour);
+                slice->setLabelVisible(s.marksVisible);
+            }
+            chart_->addSeries(pie);
+            break;
+        }
+        }
+    }
+    if (bars || !lines.empty()) {
+        auto* x = new QBarCategoryAxis;
+        x->append(categories);
+        auto* y = new QValueAxis;
+        chart_->addAxis(x, Qt::AlignBottom);
+        chart_->addAxis(y, Qt::AlignLeft);
+        double low = 0, high = 0;
+        for (const ChartSeries& s : series_)
+            if (s.kind != SeriesKind::Pie)
+                for (const ChartPoint& p : s.points) {
+                    low = std::min(low, p.value);
+                    high = std::max(high, p.value);
+                }
+        y->setRange(low, high > low ? high : low + 1);
+        if (bars) {
+            bars->attachAxis(x);
+            bars->attachAxis(y);
+        }
+        for (QLineSeries* line : lines) {
+            // Line points sit on the category centres: x 0 .. n-1 of the category axis.
+            line->attachAxis(x);
+            line->attachAxis(y);
+        }
+    }
+}
+
+} // namespace pel::report

@@ -1,0 +1,327 @@
+// Lays a report out into pages: the page header and (on page 1) the title on top of every page,
+// then the column header, the flowing bands (group headers, details, group footers, summary) in
+// one or more columns, and the page footer at the bottom. A band that does not fit moves to the
+// next column or page; a band taller than an empty page is placed anyway, so layout always ends.
+#include "platform/report/report.h"
+
+#include "platform/text/format.h"
+
+namespace pel::report {
+
+class LayoutRun {
+public:
+    explicit LayoutRun(Report& r) : r_(r) {}
+    PageSet run();
+
+private:
+    void startPage();
+    void endPage();
+    void newPage();
+    void advance(); // next column, or next page after the last column
+    // Prints a band and its children; flowing bands may break to a new column or page.
+    void printBand(Band& band, bool flowing);
+    void place(const Band& band, double x, double y);
+    QString textOf(const Element& e);
+    void collectFooterFields(const Band& band);
+    void remember();
+    void resetSums(int fromGroup);
+    void addToSums();
+    QVariant groupKey(const Group& g);
+
+    Report& r_;
+    Context& ctx_ = r_.context_;
+    PageSet out_;
+    QRectF area_;        // inside the margins
+    double bottom_ = 0;  // lowest y a flowing band may reach
+    double y_ = 0;
+    double columnTop_ = 0;
+    double columnWidth_ = 0;
+    int column_ = 0;
+    bool flowOnPage_ = false; // a flowing band printed on this page (or column)
+    bool inPageFrame_ = false;
+    QHash<QString, double> sums_;
+    QHash<QString, QVariant> lastRow_;
+    QStringList footerFields_;
+    struct PageOfPages {
+        std::size_t page, item;
+        QString prefix;
+        int number;
+    };
+    std::vector<PageOfPages> pageOfPages_;
+};
+
+PageSet LayoutRun::run() {
+    out_.setup = r_.page;
+    out_.title = r_.title;
+    area_ = r_.page.printableRect();
+    const double footer = r_.pageFooter_ ? r_.pageFooter_->height : 0.0;
+    bottom_ = area_.bottom() - footer;
+    const int columns = std::max(1, r_.columns);
+    columnWidth_ = (area_.width() - (columns - 1) * r_.columnSpacing) / columns;
+
+    ctx_ = Context();
+    ctx_.report_ = &r_;
+    ctx_.source_ = r_.source_;
+    ctx_.sums_ = &sums_;
+    ctx_.now_ = r_.fixedNow_ ? *r_.fixedNow_ : QDateTime::currentDateTime();
+    for (const auto& s : r_.sums_)
+        sums_.insert(s.name, 0.0);
+
+    for (const auto& g : r_.groups_) {
+        if (!g->field.isEmpty())
+            footerFields_ << g->field.toLower();
+        collectFooterFields(g->footer());
+    }
+    if (r_.summary_)
+        collectFooterFields(*r_.summary_);
+    footerFields_.removeDuplicates();
+
+    if (r_.beforePrint)
+        r_.beforePrint(r_);
+
+    startPage();
+
+    RowSource* src = r_.source_;
+    const int groups = int(r_.groups_.size());
+    std::vector<QVariant> keys(groups);
+    bool any = false;
+    if (src) {
+        src->first();
+        while (!src->eof()) {
+            // The outermost group whose key changed: its footers and those inside it close,
+            // then its header and those inside it open.
+            int changed = groups;
+            std::vector<QVariant> now(groups);
+            for (int g = 0; g < groups; ++g) {
+                now[g] = groupKey(*r_.groups_[g]);
+                if (changed == groups && (!any || now[g] != keys[g]))
+                    changed = g;
+            }
+            if (any && changed < groups) {
+                ctx_.lastRow_ = &lastRow_;
+                for (int g = groups - 1; g >= changed; --g)
+                    printBand(r_.groups_[g]->footer(), true);
+                ctx_.lastRow_ = nullptr;
+            }
+            for (int g = changed; g < groups; ++g) {
+                resetSums(g);
+                Band& header = r_.groups_[g]->header();
+                if (header.forceNewPage && flowOnPage_)
+                    newPage();
+                printBand(header, true);
+            }
+            keys = std::move(now);
+            any = true;
+
+            if (r_.detail_) {
+                const int before = ctx_.detail_;
+                printBand(*r_.detail_, true);
+                if (ctx_.detail_ != before)
+                    addToSums();
+            } else {
+                addToSums();
+            }
+            remember();
+            src->next();
+        }
+    }
+
+    ctx_.lastRow_ = &lastRow_;
+    if (any)
+        for (int g = groups - 1; g >= 0; --g)
+            printBand(r_.groups_[g]->footer(), true);
+    if (r_.summary_) {
+        if (r_.summary_->forceNewPage && flowOnPage_)
+            newPage();
+        printBand(*r_.summary_, true);
+    }
+    ctx_.lastRow_ = nullptr;
+    endPage();
+
+    const QString total = QString::number(out_.pages.size());
+    for (const auto& p : pageOfPages_)
+        out_.pages[p.page].items[p.item].text =
+            p.prefix + QString::number(p.number) + QStringLiteral(" van ") + total;
+    ctx_.source_ = nullptr;
+    ctx_.sums_ = nullptr;
+    return std::move(out_);
+}
+
+void LayoutRun::collectFooterFields(const Band& band) {
+    for (const Element& e : band.elements())
+        if ((e.kind == ElementKind::DataText || e.kind == ElementKind::CheckBox) && !e.field.isEmpty())
+            footerFields_ << e.field.toLower();
+    for (const auto& child : band.children())
+        collectFooterFields(*child);
+}
+
+void LayoutRun::remember() {
+    for (const QString& f : std::as_const(footerFields_))
+        lastRow_.insert(f, r_.source_->value(f));
+}
+
+void LayoutRun::resetSums(int fromGroup) {
+    for (const auto& s : r_.sums_)
+        if (s.group >= fromGroup)
+            sums_[s.name] = 0.0;
+}
+
+void LayoutRun::addToSums() {
+    for (const auto& s : r_.sums_) {
+        const double v = s.value ? s.value(ctx_) : ctx_.value(s.field).toDouble();
+        sums_[s.name] += v;
+    }
+}
+
+QVariant LayoutRun::groupKey(const Group& g) {
+    return g.expression ? g.expression(ctx_) : ctx_.value(g.field);
+}
+
+void LayoutRun::startPage() {
+    out_.pages.emplace_back();
+    ctx_.page_ = int(out_.pages.size());
+    y_ = area_.top();
+    column_ = 0;
+    inPageFrame_ = true;
+    if (r_.pageHeader_)
+        printBand(*r_.pageHeader_, false);
+    if (ctx_.page_ == 1 && r_.title_)
+        printBand(*r_.title_, false);
+    if (r_.columnHeader_)
+        printBand(*r_.columnHeader_, false);
+    inPageFrame_ = false;
+    columnTop_ = y_;
+    flowOnPage_ = false;
+}
+
+void LayoutRun::endPage() {
+    if (!r_.pageFooter_)
+        return;
+    y_ = area_.bottom() - r_.pageFooter_->height;
+    inPageFrame_ = true;
+    printBand(*r_.pageFooter_, false);
+    inPageFrame_ = false;
+}
+
+void LayoutRun::newPage() {
+    endPage();
+    startPage();
+}
+
+void LayoutRun::advance() {
+    if (column_ + 1 < std::max(1, r_.columns)) {
+        ++column_;
+        y_ = columnTop_;
+        flowOnPage_ = false;
+    } else {
+        newPage();
+    }
+}
+
+void LayoutRun::printBand(Band& band, bool flowing) {
+    if (!band.enabled)
+        return;
+    if (band.beforePrint && !band.beforePrint(band))
+        return;
+    if (band.kind() == BandKind::Detail)
+        ++ctx_.detail_;
+    const double h = std::max(0.0, band.height);
+    double x = area_.left();
+    if (flowing) {
+        if (y_ + h > bottom_ + 1e-9 && flowOnPage_)
+            advance();
+        x += column_ * (columnWidth_ + r_.columnSpacing);
+    }
+    place(band, x, y_);
+    y_ += h;
+    if (flowing)
+        flowOnPage_ = true;
+    for (const auto& child : band.children())
+        printBand(*child, flowing);
+}
+
+void LayoutRun::place(const Band& band, double x, double y) {
+    Page& page = out_.pages.back();
+    for (const Element& e : band.elements()) {
+        if (!e.enabled)
+            continue;
+        Item item;
+        item.name = e.name;
+        item.rect = e.rect.translated(x, y);
+        item.font = e.font ? *e.font : r_.font;
+        item.alignment = e.alignment;
+        item.penWidth = e.penWidth;
+        switch (e.kind) {
+        case ElementKind::Shape:
+            item.kind = e.shape == ShapeKind::Rectangle ? ItemKind::Rectangle : ItemKind::Line;
+            if (e.shape == ShapeKind::HorizontalLine) // a line through the middle of the shape
+                item.rect = QRectF(item.rect.left(), item.rect.center().y(), item.rect.width(), 0);
+            else if (e.shape == ShapeKind::VerticalLine)
+                item.rect = QRectF(item.rect.center().x(), item.rect.top(), 0, item.rect.height());
+            break;
+        case ElementKind::Picture:
+            item.kind = ItemKind::Picture;
+            item.picture = e.picture;
+            break;
+        case ElementKind::CheckBox: {
+            item.kind = ItemKind::CheckBox;
+            if (e.field.isEmpty()) {
+                item.checked = e.checked;
+            } else {
+                // Only a Boolean value can tick the box; anything else leaves it empty.
+                const QVariant v = ctx_.value(e.field);
+                item.checked = v.typeId() == QMetaType::Bool && v.toBool();
+            }
+            break;
+        }
+        default:
+            item.kind = ItemKind::Text;
+            item.text = textOf(e);
+            if (e.kind == ElementKind::SystemData && e.system == SystemField::PageOfPages)
+                pageOfPages_.push_back({out_.pages.size() - 1, page.items.size(), e.text, ctx_.page_});
+            break;
+        }
+        page.items.push_back(std::move(item));
+    }
+}
+
+QString LayoutRun::textOf(const Element& e) {
+    switch (e.kind) {
+    case ElementKind::Label:
+        return e.text;
+    case ElementKind::DataText:
+        return formatValue(ctx_.value(e.field), e.mask);
+    case ElementKind::Expression:
+        return e.expression ? e.expression(ctx_) : QString();
+    case ElementKind::SumText:
+        return formatValue(ctx_.sum(e.field), e.mask);
+    case ElementKind::SystemData:
+        switch (e.system) {
+        case SystemField::PageNumber:
+            return e.text + QString::number(ctx_.page_);
+        case SystemField::PageOfPages:
+            return e.text; // completed when the page count is known
+        case SystemField::Date:
+            return e.text + text::dateToStr(ctx_.now_.date());
+        case SystemField::Time:
+            return e.text + text::formatTime(QStringLiteral("hh:mm"), ctx_.now_.time());
+        case SystemField::DateTime:
+            return e.text + text::dateToStr(ctx_.now_.date()) + QLatin1Char(' ') +
+                   text::formatTime(QStringLiteral("hh:mm"), ctx_.now_.time());
+        case SystemField::ReportTitle:
+            return e.text + r_.title;
+        case SystemField::DetailNumber:
+            return e.text + QString::number(ctx_.detail_);
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+PageSet Report::layout() {
+    LayoutRun run(*this);
+    return run.run();
+}
+
+} // namespace pel::report

@@ -1,0 +1,61 @@
+#pragma once
+// A laid-out report: pages of positioned items in millimetres from the paper's top-left corner.
+// The same page set is painted on the preview, a printer or a PDF file, and rendered as plain text
+// for tests.
+#include <QFont>
+#include <QImage>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace pel::report {
+
+struct PageSetup {
+    QPageSize::PageSizeId size = QPageSize::A4;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    QMarginsF margins{10, 10, 10, 10}; // mm
+
+    QSizeF paperSize() const; // mm, turned for landscape
+    QRectF printableRect() const; // mm, inside the margins
+    QPageLayout pageLayout() const; // zero margins: items carry their own positions
+};
+
+enum class ItemKind { Text, Line, Rectangle, Picture, CheckBox };
+
+struct Item {
+    ItemKind kind = ItemKind::Text;
+    QString name; // the element that printed it
+    QRectF rect;  // mm
+    QString text;
+    QFont font;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    double penWidth = 0.2; // mm, shapes and check boxes
+    bool checked = false;
+    QImage picture;
+};
+
+struct Page {
+    std::vector<Item> items;
+
+    // One entry per printed line, top to bottom; the texts of a line left to right, joined by a
+    // space. Check boxes read "[X]" or "[ ]"; shapes and pictures print no text.
+    QStringList textLines() const;
+    // The items an element printed on this page, in printing order.
+    std::vector<const Item*> itemsNamed(const QString& name) const;
+};
+
+struct PageSet {
+    PageSetup setup;
+    QString title;
+    std::vector<Page> pages;
+
+    int pageCount() const { return int(pages.size()); }
+    // Every page's lines; a page after the first begins with a form feed line ("\f").
+    QStringList textLines() const;
+};
+
+} // namespace pel::report

@@ -1,0 +1,133 @@
+#include "platform/report/printing.h"
+
+#include "platform/report/painter.h"
+#include "platform/report/report.h"
+
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTemporaryDir>
+
+#include <cups/cups.h>
+#include <cups/ppd.h>
+
+namespace pel::report {
+
+namespace {
+
+int cupsSubmit(const QString& printer, const QString& pdfPath, const QString& title, const JobOptions& options,
+               QString& errorText) {
+    QByteArray dest = printer.toUtf8();
+    if (dest.isEmpty()) {
+        cups_dest_t* def = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+        if (!def) {
+            errorText = QStringLiteral("Er is geen standaardprinter ingesteld.");
+            return 0;
+        }
+        dest = def->name;
+        cupsFreeDests(1, def);
+    }
+    cups_option_t* opts = nullptr;
+    int count = 0;
+    for (const auto& [name, value] : options)
+        count = cupsAddOption(name.constData(), value.constData(), count, &opts);
+    const int job = cupsPrintFile(dest.constData(), QFile::encodeName(pdfPath).constData(),
+                                  title.toUtf8().constData(), count, opts);
+    cupsFreeOptions(count, opts);
+    if (job == 0)
+        errorText = QString::fromUtf8(cupsLastErrorString());
+    return job;
+}
+
+JobSubmitter& submitter() {
+    static JobSubmitter current = cupsSubmit;
+    return current;
+}
+
+QString printerLabel(const QString& name) {
+    return name.isEmpty() ? QStringLiteral("de standaardprinter") : QStringLiteral("printer '%1'").arg(name);
+}
+
+void printWithQt(const PageSet& pages, const PrintOptions& options) {
+    QPrinter printer(QPrinter::HighResolution);
+    if (!options.printerName.isEmpty()) {
+        if (!QPrinterInfo::availablePrinterNames().contains(options.printerName))
+            throw ReportError(QStringLiteral("De printer '%1' is niet gevonden.").arg(options.printerName));
+        printer.setPrinterName(options.printerName);
+    } else if (QPrinterInfo::defaultPrinterName().isEmpty()) {
+        throw ReportError(QStringLiteral("Er is geen standaardprinter ingesteld."));
+    }
+    printer.setDocName(pages.title);
+    printer.setFullPage(true);
+    printer.setPageLayout(pages.setup.pageLayout());
+    printer.setCopyCount(std::max(1, options.copies));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw ReportError(QStringLiteral("Afdrukken op %1 is niet gelukt.").arg(printerLabel(options.printerName)));
+    const double k = printer.resolution() / 25.4;
+    for (int i = 0; i < pages.pageCount(); ++i) {
+        if (i > 0)
+            printer.newPage();
+        paintPage(painter, pages.pages[std::size_t(i)], k);
+    }
+    painter.end();
+}
+
+} // namespace
+
+JobOptions cupsJobOptions(const PrintOptions& options) {
+    JobOptions out;
+    const QString bin = options.paperBin.trimmed();
+    if (!bin.isEmpty())
+        out.emplace_back("InputSlot", bin.toUtf8());
+    if (options.copies > 1)
+        out.emplace_back("copies", QByteArray::number(options.copies));
+    return out;
+}
+
+JobSubmitter setJobSubmitter(JobSubmitter replacement) {
+    JobSubmitter previous = submitter();
+    submitter() = replacement ? std::move(replacement) : JobSubmitter(cupsSubmit);
+    return previous;
+}
+
+void printPageSet(const PageSet& pages, const PrintOptions& options) {
+    if (options.paperBin.trimmed().isEmpty()) {
+        printWithQt(pages, options);
+        return;
+    }
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        throw ReportError(QStringLiteral("Er kan geen tijdelijke map voor de afdruk worden gemaakt."));
+    const QString pdf = dir.filePath(QStringLiteral("afdruk.pdf"));
+    writePdf(pages, pdf);
+    QString error;
+    // CUPS copies the file into its spool before cupsPrintFile returns, so the folder may go.
+    if (submitter()(options.printerName, pdf, pages.title, cupsJobOptions(options), error) == 0)
+        throw ReportError(QStringLiteral("Afdrukken op %1 is niet gelukt: %2")
+                              .arg(printerLabel(options.printerName), error));
+}
+
+std::vector<PaperBin> paperBins(const QString& printerName) {
+    std::vector<PaperBin> bins;
+    // The input slots are a PPD option; CUPS still describes every queue with a PPD.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    const QByteArray name = printerName.toUtf8();
+    const char* queue = name.isEmpty() ? cupsGetDefault() : name.constData();
+    const char* file = queue ? cupsGetPPD(queue) : nullptr;
+    if (!file)
+        return bins;
+    const QByteArray path(file);
+    if (ppd_file_t* ppd = ppdOpenFile(path.constData())) {
+        if (ppd_option_t* slot = ppdFindOption(ppd, "InputSlot"))
+            for (int i = 0; i < slot->num_choices; ++i)
+                bins.push_back({QString::fromUtf8(slot->choices[i].choice), QString::fromUtf8(slot->choices[i].text)});
+        ppdClose(ppd);
+    }
+#pragma GCC diagnostic pop
+    QFile::remove(QString::fromLocal8Bit(path)); // cupsGetPPD leaves a temporary copy
+    return bins;
+}
+
+} // namespace pel::report

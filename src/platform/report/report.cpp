@@ -1,0 +1,260 @@
+#include "platform/report/report.h"
+
+#include "platform/report/reportoutput.h"
+#include "platform/text/format.h"
+
+namespace pel::report {
+
+// --- Context
+
+QVariant Context::value(const QString& field) const {
+    if (lastRow_) {
+        auto it = lastRow_->constFind(field.toLower());
+        if (it != lastRow_->constEnd())
+            return *it;
+    }
+    return source_ && !source_->eof() ? source_->value(field) : QVariant();
+}
+
+double Context::sum(const QString& name) const {
+    if (sums_) {
+        auto it = sums_->constFind(name);
+        if (it != sums_->constEnd())
+            return *it;
+    }
+    throw ReportError(QStringLiteral("Het rapport kent geen totaal '%1'.").arg(name));
+}
+
+// --- Band
+
+Element& Band::add(Element e) {
+    elements_.push_back(std::move(e));
+    return elements_.back();
+}
+
+Element& Band::addLabel(const QString& name, const QRectF& rect, const QString& text) {
+    Element e;
+    e.kind = ElementKind::Label;
+    e.name = name;
+    e.rect = rect;
+    e.text = text;
+    return add(std::move(e));
+}
+
+Element& Band::addDataText(const QString& name, const QRectF& rect, const QString& field, const QString& mask) {
+    Element e;
+    e.kind = ElementKind::DataText;
+    e.name = name;
+    e.rect = rect;
+    e.field = field;
+    e.mask = mask;
+    return add(std::move(e));
+}
+
+Element& Band::addExpression(const QString& name, const QRectF& rect,
+                             std::function<QString(const Context&)> expr) {
+    Element e;
+    e.kind = ElementKind::Expression;
+    e.name = name;
+    e.rect = rect;
+    e.expression = std::move(expr);
+    return add(std::move(e));
+}
+
+Element& Band::addSystemData(const QString& name, const QRectF& rect, SystemField what, const QString& prefix) {
+    Element e;
+    e.kind = ElementKind::SystemData;
+    e.name = name;
+    e.rect = rect;
+    e.system = what;
+    e.text = prefix;
+    return add(std::move(e));
+}
+
+Element& Band::addSumText(const QString& name, const QRectF& rect, const QString& sum, const QString& mask) {
+    Element e;
+    e.kind = ElementKind::SumText;
+    e.name = name;
+    e.rect = rect;
+    e.field = sum;
+    e.mask = mask;
+    return add(std::move(e));
+}
+
+Element& Band::addShape(const QString& name, const QRectF& rect, ShapeKind shape, double penWidth) {
+    Element e;
+    e.kind = ElementKind::Shape;
+    e.name = name;
+    e.rect = rect;
+    e.shape = shape;
+    e.penWidth = penWidth;
+    return add(std::move(e));
+}
+
+Element& Band::addPicture(const QString& name, const QRectF& rect, const QImage& picture) {
+    Element e;
+    e.kind = ElementKind::Picture;
+    e.name = name;
+    e.rect = rect;
+    e.picture = picture;
+    return add(std::move(e));
+}
+
+Element& Band::addCheckBox(const QString& name, const QRectF& rect, const QString& field) {
+    Element e;
+    e.kind = ElementKind::CheckBox;
+    e.name = name;
+    e.rect = rect;
+    e.field = field;
+    return add(std::move(e));
+}
+
+Element& Band::element(const QString& name) {
+    for (Element& e : elements_)
+        if (e.name.compare(name, Qt::CaseInsensitive) == 0)
+            return e;
+    throw ReportError(QStringLiteral("De band '%1' heeft geen element '%2'.").arg(this->name, name));
+}
+
+Band& Band::addChild(const QString& name, double height) {
+    children_.push_back(std::make_unique<Band>(BandKind::Child, name, height));
+    return *children_.back();
+}
+
+// --- Group
+
+Group::Group(QString name, QString field, std::function<QVariant(const Context&)> expression)
+    : name(std::move(name)), field(std::move(field)), expression(std::move(expression)),
+      header_(BandKind::GroupHeader, this->name + QStringLiteral("Header"), 5.0),
+      footer_(BandKind::GroupFooter, this->name + QStringLiteral("Footer"), 5.0) {}
+
+// --- Report
+
+Report::Report(QString title) : title(std::move(title)) {}
+
+Report::~Report() { *alive_ = false; }
+
+namespace {
+
+Band& made(std::unique_ptr<Band>& band, BandKind kind, const char* name) {
+    if (!band)
+        band = std::make_unique<Band>(kind, QString::fromLatin1(name), 5.0);
+    return *band;
+}
+
+} // namespace
+
+Band& Report::titleBand() { return made(title_, BandKind::Title, "Title"); }
+Band& Report::pageHeader() { return made(pageHeader_, BandKind::PageHeader, "PageHeader"); }
+Band& Report::columnHeader() { return made(columnHeader_, BandKind::ColumnHeader, "ColumnHeader"); }
+Band& Report::detail() { return made(detail_, BandKind::Detail, "Detail"); }
+Band& Report::summary() { return made(summary_, BandKind::Summary, "Summary"); }
+Band& Report::pageFooter() { return made(pageFooter_, BandKind::PageFooter, "PageFooter"); }
+
+bool Report::hasBand(BandKind kind) const {
+    switch (kind) {
+    case BandKind::Title: return bool(title_);
+    case BandKind::PageHeader: return bool(pageHeader_);
+    case BandKind::ColumnHeader: return bool(columnHeader_);
+    case BandKind::Detail: return bool(detail_);
+    case BandKind::Summary: return bool(summary_);
+    case BandKind::PageFooter: return bool(pageFooter_);
+    case BandKind::GroupHeader:
+    case BandKind::GroupFooter: return !groups_.empty();
+    case BandKind::Child: return false;
+    }
+    return false;
+}
+
+Group& Report::addGroup(const QString& name, const QString& field) {
+    groups_.push_back(std::make_unique<Group>(name, field, nullptr));
+    return *groups_.back();
+}
+
+Group& Report::addGroup(const QString& name, std::function<QVariant(const Context&)> expression) {
+    groups_.push_back(std::make_unique<Group>(name, QString(), std::move(expression)));
+    return *groups_.back();
+}
+
+int Report::groupIndex(const QString& name) const {
+    for (std::size_t i = 0; i < groups_.size(); ++i)
+        if (groups_[i]->name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+Group& Report::group(const QString& name) {
+    const int i = groupIndex(name);
+    if (i < 0)
+        throw ReportError(QStringLiteral("Het rapport heeft geen groep '%1'.").arg(name));
+    return *groups_[i];
+}
+
+void Report::addSum(const QString& name, const QString& field, const QString& resetGroup) {
+    int g = -1;
+    if (!resetGroup.isEmpty()) {
+        g = groupIndex(resetGroup);
+        if (g < 0)
+            throw ReportError(QStringLiteral("Het rapport heeft geen groep '%1'.").arg(resetGroup));
+    }
+    sums_.push_back({name, field, nullptr, g});
+}
+
+void Report::addSum(const QString& name, std::function<double(const Context&)> value, const QString& resetGroup) {
+    addSum(name, QString(), resetGroup);
+    sums_.back().value = std::move(value);
+}
+
+void Report::preview(bool modal, QWidget* parent) {
+    PreviewRequest request;
+    request.pages = layout();
+    request.caption = title;
+    request.modal = modal;
+    request.parent = parent;
+    // Printing from the preview runs the report again (fresh totals) while the report exists;
+    // once it is gone the preview prints the pages it shows.
+    std::weak_ptr<bool> alive = alive_;
+    request.relayout = [this, alive]() -> std::optional<PageSet> {
+        if (alive.expired() || !*alive.lock())
+            return std::nullopt;
+        return layout();
+    };
+    reportOutput().preview(std::move(request));
+}
+
+void Report::print(const PrintOptions& options) { reportOutput().print(layout(), options); }
+
+// --- Formatting
+
+QString formatValue(const QVariant& value, const QString& mask) {
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return mask.isEmpty() ? text::dateToStr(value.toDate()) : text::formatDate(mask, value.toDate());
+    case QMetaType::QTime:
+        return mask.isEmpty() ? text::formatTime(QStringLiteral("hh:mm:ss"), value.toTime())
+                              : text::formatTime(mask, value.toTime());
+    case QMetaType::QDateTime:
+        return mask.isEmpty() ? text::formatDateTime(QStringLiteral("dd-mm-yyyy hh:mm:ss"), value.toDateTime())
+                              : text::formatDateTime(mask, value.toDateTime());
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return mask.isEmpty() ? value.toString() : text::formatFloat(mask, value.toDouble());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return mask.isEmpty() ? text::floatToStr(value.toDouble()) : text::formatFloat(mask, value.toDouble());
+    default:
+        return value.toString();
+    }
+}
+
+} // namespace pel::report

@@ -1,0 +1,232 @@
+#pragma once
+// Banded reports. A report is a set of bands (title, page header, column header, group headers and
+// footers, detail, summary, page footer, and child bands that follow their parent) holding
+// elements: labels, data texts bound to a field with a format mask, expressions, system data,
+// running sums, shapes, pictures and check boxes. layout() runs the report over its row source
+// and returns the page set; each report of the system is a small class that builds its bands in
+// its constructor and binds its handlers to the bands' before-print hooks.
+#include "platform/report/pageset.h"
+#include "platform/report/rowsource.h"
+
+#include <QDateTime>
+#include <QFont>
+#include <QImage>
+#include <QRectF>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+class QWidget;
+
+namespace pel::report {
+
+struct PrintOptions;
+
+// A fault in a report's definition or output; message() is a Dutch text for the user.
+class ReportError : public std::runtime_error {
+public:
+    explicit ReportError(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+class Report;
+class Band;
+
+// What expressions and hooks can read while a report runs.
+class Context {
+public:
+    // The current row's field value; in group footers and the summary, the last row of the
+    // group (or report) for the fields their elements name.
+    QVariant value(const QString& field) const;
+    double sum(const QString& name) const; // a running sum; throws ReportError when unknown
+    int pageNumber() const { return page_; }
+    int detailNumber() const { return detail_; } // details printed so far
+    QDateTime printDateTime() const { return now_; }
+    const Report& report() const { return *report_; }
+
+private:
+    friend class LayoutRun;
+    friend class Report;
+    const Report* report_ = nullptr;
+    RowSource* source_ = nullptr;
+    const QHash<QString, QVariant>* lastRow_ = nullptr; // set while footers print
+    const QHash<QString, double>* sums_ = nullptr;
+    int page_ = 0;
+    int detail_ = 0;
+    QDateTime now_;
+};
+
+enum class ElementKind { Label, DataText, Expression, SystemData, SumText, Shape, Picture, CheckBox };
+enum class SystemField { PageNumber, PageOfPages, Date, Time, DateTime, ReportTitle, DetailNumber };
+enum class ShapeKind { HorizontalLine, VerticalLine, Rectangle };
+
+struct Element {
+    ElementKind kind = ElementKind::Label;
+    QString name;
+    QRectF rect; // mm, from the band's top-left corner
+    QString text; // a label's caption; the text before system data
+    QString field; // data text and check box: the field; sum text: the sum's name
+    QString mask;  // format mask of data texts and sums (number or date patterns)
+    std::function<QString(const Context&)> expression;
+    SystemField system = SystemField::PageNumber;
+    ShapeKind shape = ShapeKind::Rectangle;
+    double penWidth = 0.2; // mm
+    QImage picture;
+    bool checked = false; // a check box without a field
+    std::optional<QFont> font; // the report's font when not set
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    bool enabled = true;
+
+    Element& setFont(const QFont& f) { font = f; return *this; }
+    Element& alignRight() { alignment = Qt::AlignRight | Qt::AlignVCenter; return *this; }
+    Element& alignCenter() { alignment = Qt::AlignHCenter | Qt::AlignVCenter; return *this; }
+};
+
+enum class BandKind { Title, PageHeader, ColumnHeader, GroupHeader, Detail, GroupFooter, Summary, PageFooter, Child };
+
+class Band {
+public:
+    Band(BandKind kind, QString name, double height) : kind_(kind), name(std::move(name)), height(height) {}
+    Band(const Band&) = delete;
+    Band& operator=(const Band&) = delete;
+
+    BandKind kind() const { return kind_; }
+
+    Element& addLabel(const QString& name, const QRectF& rect, const QString& text);
+    Element& addDataText(const QString& name, const QRectF& rect, const QString& field, const QString& mask = {});
+    Element& addExpression(const QString& name, const QRectF& rect, std::function<QString(const Context&)> expr);
+    Element& addSystemData(const QString& name, const QRectF& rect, SystemField what, const QString& prefix = {});
+    Element& addSumText(const QString& name, const QRectF& rect, const QString& sum, const QString& mask = {});
+    Element& addShape(const QString& name, const QRectF& rect, ShapeKind shape, double penWidth = 0.2);
+    Element& addPicture(const QString& name, const QRectF& rect, const QImage& picture);
+    Element& addCheckBox(const QString& name, const QRectF& rect, const QString& field = {});
+
+    Element& element(const QString& name); // throws ReportError when the band has none of that name
+    std::deque<Element>& elements() { return elements_; }
+    const std::deque<Element>& elements() const { return elements_; }
+
+    // A band printed right after this one whenever this one prints.
+    Band& addChild(const QString& name, double height);
+    const std::vector<std::unique_ptr<Band>>& children() const { return children_; }
+
+private:
+    Element& add(Element e);
+
+    BandKind kind_;
+    std::deque<Element> elements_; // a deque keeps references to elements valid as more are added
+    std::vector<std::unique_ptr<Band>> children_;
+
+public:
+    QString name;
+    double height; // mm; a hook may change it
+    bool enabled = true;
+    bool forceNewPage = false; // group header or summary: begin on a fresh page
+    // Called each time before the band prints; it may change elements, or return false so that
+    // the band does not print (a suppressed detail adds nothing to the running sums).
+    std::function<bool(Band&)> beforePrint;
+};
+
+// A group break on a field or an expression, with its header and footer band.
+class Group {
+public:
+    Group(QString name, QString field, std::function<QVariant(const Context&)> expression);
+    QString name;
+    QString field;
+    std::function<QVariant(const Context&)> expression;
+    Band& header() { return header_; }
+    Band& footer() { return footer_; }
+    const Band& header() const { return header_; }
+    const Band& footer() const { return footer_; }
+
+private:
+    Band header_;
+    Band footer_;
+};
+
+class Report {
+public:
+    explicit Report(QString title = {});
+    virtual ~Report();
+    Report(const Report&) = delete;
+    Report& operator=(const Report&) = delete;
+
+    QString title;
+    PageSetup page;
+    QFont font{QStringLiteral("Arial"), 10};
+    int columns = 1;            // detail columns, filled top to bottom, then left to right
+    double columnSpacing = 0.0; // mm
+
+    // The bands, made on first use; a band never asked for is not part of the report.
+    Band& titleBand();
+    Band& pageHeader();
+    Band& columnHeader();
+    Band& detail();
+    Band& summary();
+    Band& pageFooter();
+    bool hasBand(BandKind kind) const;
+
+    // Groups nest in the order added: the first is the outermost.
+    Group& addGroup(const QString& name, const QString& field);
+    Group& addGroup(const QString& name, std::function<QVariant(const Context&)> expression);
+    Group& group(const QString& name);
+
+    // A running sum of a field or expression over the printed details; it restarts with every
+    // new group of resetGroup (or runs over the whole report when that is empty).
+    void addSum(const QString& name, const QString& field, const QString& resetGroup = {});
+    void addSum(const QString& name, std::function<double(const Context&)> value, const QString& resetGroup = {});
+
+    // Report start, before anything prints: a report sets its labels and zeroes its own totals
+    // here, so that every run (also printing again from the preview) starts afresh.
+    std::function<void(Report&)> beforePrint;
+
+    // The rows (not owned); without a source the detail band never prints.
+    void setRowSource(RowSource* source) { source_ = source; }
+    RowSource* rowSource() const { return source_; }
+
+    // The date and time system data print; the current time when not set.
+    void setPrintDateTime(const QDateTime& when) { fixedNow_ = when; }
+
+    // Context of the run in progress, for hooks and expressions.
+    const Context& context() const { return context_; }
+
+    PageSet layout();
+
+    // Shows the report through the current report output (see reportoutput.h); printing from the
+    // preview runs the report again while this report exists.
+    void preview(bool modal = true, QWidget* parent = nullptr);
+    void print(const PrintOptions& options);
+
+private:
+    friend class LayoutRun;
+    friend class Context;
+
+    struct Sum {
+        QString name;
+        QString field;
+        std::function<double(const Context&)> value;
+        int group = -1; // index of the reset group; -1: the whole report
+    };
+    int groupIndex(const QString& name) const;
+
+    std::unique_ptr<Band> title_, pageHeader_, columnHeader_, detail_, summary_, pageFooter_;
+    std::vector<std::unique_ptr<Group>> groups_;
+    std::vector<Sum> sums_;
+    RowSource* source_ = nullptr;
+    std::optional<QDateTime> fixedNow_;
+    Context context_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// The text a value prints as with a mask: numbers through the number patterns ("0.00",
+// "###,###,##0.00", sections "pos;neg;zero"), dates and times through the date patterns, texts as
+// they are; without a mask the plain Dutch form. A null value prints nothing.
+QString formatValue(const QVariant& value, const QString& mask);
+
+} // namespace pel::report
