@@ -14,6 +14,7 @@
 #ifdef TILLSIM_TESTS_WITH_SYSTEM
 #include "platform/system/paths.h"
 #include "platform/system/program.h"
+#include "platform/system/windowtitles.h"
 #endif
 
 namespace {
@@ -502,7 +503,12 @@ TEST(Tillsim, RegistersItsTitleWhileRunningAndDropsItAfter) {
     ASSERT_TRUE(p.waitForStarted());
     const QString title = box.titles() + "/" + QString::number(p.processId()) + ".title";
     ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(title); }, 5000));
-    EXPECT_EQ(readAll(title), "DCombe32cmd");
+    EXPECT_EQ(readAll(title).trimmed(), "DCombe32cmd");
+#ifdef TILLSIM_TESTS_WITH_SYSTEM
+    // What the system's wait sees.
+    EXPECT_EQ(pel::sys::matchTitles(pel::sys::registryWindows(box.titles()), "DCombe32", false),
+              QStringList{"DCombe32cmd"});
+#endif
     EXPECT_FALSE(QFileInfo::exists(ret)); // still "busy": nothing written during the delay
     // The result comes before the window goes, as with the real driver.
     ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(ret); }, 5000));

@@ -23,6 +23,10 @@
 #include <stdexcept>
 #include <thread>
 
+#ifdef TILLSIM_WITH_SYSTEM
+#include "platform/system/windowtitles.h"
+#endif
+
 using namespace tillsim;
 
 namespace {
@@ -150,7 +154,12 @@ int run(const QStringList& argv) {
 
     Journal journal(qEnvironmentVariable("TILLSIM_JOURNAL"), profile.key);
     const RunSettings settings = scenario.settingsFor(profile.key, profile.make, journal.profileRun());
-    const TitleFile title(registry, settings.title.isEmpty() ? profile.title : settings.title);
+    const QString titleText = settings.title.isEmpty() ? profile.title : settings.title;
+#ifdef TILLSIM_WITH_SYSTEM
+    const pel::sys::TitleRegistration title(titleText, registry);
+#else
+    const TitleFile title(registry, titleText);
+#endif
 
     QStringList resultPaths;
     for (qsizetype i = 0; i < profile.results.size(); ++i)

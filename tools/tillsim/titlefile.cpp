@@ -17,7 +17,8 @@ TitleFile::TitleFile(const QString& registryFolder, const QString& title) {
     // end in ".title".
     const QString aside = registryFolder + "/." + pid + ".title.new";
     QFile file(aside);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(title.toUtf8()) < 0)
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(QString(title).replace('\r', ' ').replace('\n', ' ').toUtf8() + '\n') < 0)
         throw std::runtime_error(
             QString("title registry %1 cannot be written").arg(registryFolder).toStdString());
     file.close();

@@ -1,7 +1,7 @@
 #pragma once
 // The window title of a running driver, as the system's title registry reads it: a file
-// "<pid>.title" in the registry folder holding the title in UTF-8, there exactly while the
-// driver runs.
+// "<pid>.title" in the registry folder holding the title in UTF-8 on one line, there exactly
+// while the driver runs. Where the system layer is built its TitleRegistration does this.
 #include <QString>
 
 namespace tillsim {
