@@ -1,0 +1,48 @@
+#pragma once
+// Lays out a Pelmora installation from the table definitions, and the demo installation on top of it.
+//
+// An installation in folder B (the base folder, BasisDirectory):
+//   B/Kassa.ini, B/Ruvo.ini       the program's settings (B is the program folder)
+//   B/engine.cfg                  the engine configuration with the aliases RuvoDatabase (B/Data/Default),
+//                                 RuvoBedrijven (B/Data) and ZovReken (B/ZovReken)
+//   B/platform.ini                drive C (B/C) and the window-title registry (B/Titels)
+//   B/Data/bdrksn.DB              the company list
+//   B/Data/Kassa.ini              the date of the last turnover import
+//   B/Data/Default/               the template company with every company table
+//   B/bin/, B/Kassa/              tools and the older DIGI driver
+//   B/ZovReken/Systeem.db         the sibling program's table
+// The demo adds company 1 with its folder B/Data/1 and a handful of articles, groups, VAT codes
+// and tills.
+//
+// Making an installation again over an existing one refreshes it without losing anything: missing
+// folders, tables and settings are added, existing tables, rows and setting values are kept, and the
+// aliases are pointed at this folder.
+#include <QString>
+#include <stdexcept>
+
+struct InstallatieFout : std::runtime_error {
+    explicit InstallatieFout(const QString& melding) : std::runtime_error(melding.toStdString()) {}
+};
+
+struct InstallatiePaden {
+    QString basis;        // B
+    QString programma;    // folder of Kassa.ini and Ruvo.ini
+    QString engineConfig; // value for PELMORA_ENGINE_CONFIG
+    QString platformIni;  // value for PELMORA_PLATFORM_INI
+    QString data;         // B/Data
+    QString template_;    // B/Data/Default
+    QString zovReken;     // B/ZovReken
+};
+
+InstallatiePaden PadenVanInstallatie(const QString& basisMap);
+
+// Makes or refreshes the installation in basisMap (created when missing). Throws InstallatieFout with
+// a Dutch message when a folder or file cannot be written.
+InstallatiePaden MaakInstallatie(const QString& basisMap);
+
+// Makes or refreshes the installation and the demo company. The demo rows are written only into a
+// company that does not exist yet, so a refresh never overwrites what the user changed.
+InstallatiePaden MaakDemoInstallatie(const QString& basisMap);
+
+// Creates every company table that is missing in folder map (the template company's tables).
+void MaakBedrijfsTabellen(const QString& map);
