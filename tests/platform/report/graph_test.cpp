@@ -1,0 +1,98 @@
+// The chart helper: a rebuild's series and points are read back, and the chart shows them.
+#include "platform/report/graph.h"
+
+#include <QBarSet>
+#include <QBarSeries>
+#include <QChart>
+#include <QLineSeries>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <gtest/gtest.h>
+
+using namespace pel::report;
+
+namespace {
+
+const QStringList kDays = {"ma", "di", "wo", "do", "vr", "za", "zo"};
+
+// A rebuild as the graph window does it: last year navy, this year red.
+void rebuild(Graph& g, SeriesKind kind, int year) {
+    g.clearSeries();
+    g.setTitleLines({"Omzet per dag", kind == SeriesKind::Pie ? QString::number(year)
+                                                               : QStringLiteral("%1 - %2").arg(year - 1).arg(year)});
+    if (kind == SeriesKind::Pie) {
+        const int s = g.addSeries(kind);
+        g.setSeriesTitle(s, QString::number(year));
+        g.setSeriesColour(s, Qt::red);
+        for (int d = 0; d < 7; ++d)
+            g.addPoint(s, 10.0 * (d + 1), kDays[d], QColor::fromHsv(d * 50, 255, 255));
+        return;
+    }
+    const int before = g.addSeries(kind);
+    g.setSeriesTitle(before, QString::number(year - 1));
+    g.setSeriesColour(before, Qt::darkBlue);
+    g.setMarksVisible(before, false);
+    const int now = g.addSeries(kind);
+    g.setSeriesTitle(now, QString::number(year));
+    g.setSeriesColour(now, Qt::red);
+    g.setMarksVisible(now, false);
+    for (int d = 0; d < 7; ++d) {
+        g.addPoint(before, d, kDays[d], Qt::darkBlue);
+        g.addPoint(now, 2.5 * d, kDays[d], Qt::red);
+    }
+}
+
+TEST(Graph, BarSeriesPointsAreReadBackAndShown) {
+    QChart chart;
+    Graph g(&chart);
+    rebuild(g, SeriesKind::Bar, 2013);
+    rebuild(g, SeriesKind::Bar, 2013); // a second rebuild replaces, it does not add
+
+    ASSERT_EQ(g.series().size(), 2u);
+    EXPECT_EQ(g.titleLines(), QStringList({"Omzet per dag", "2012 - 2013"}));
+    const ChartSeries& now = g.series(1);
+    EXPECT_EQ(now.title, "2013");
+    EXPECT_EQ(now.colour, QColor(Qt::red));
+    EXPECT_FALSE(now.marksVisible);
+    ASSERT_EQ(now.points.size(), 7u);
+    EXPECT_DOUBLE_EQ(now.points[4].value, 10.0);
+    EXPECT_EQ(now.points[4].label, "vr");
+
+    // On the chart: one bar series with a set per year, side by side.
+    ASSERT_EQ(g.chart()->series().size(), 1);
+    auto* bars = qobject_cast<QBarSeries*>(chart.series().at(0));
+    ASSERT_NE(bars, nullptr);
+    ASSERT_EQ(bars->count(), 2);
+    EXPECT_EQ(bars->barSets().at(1)->label(), "2013");
+    EXPECT_EQ(bars->barSets().at(1)->color(), QColor(Qt::red));
+    EXPECT_DOUBLE_EQ(bars->barSets().at(1)->at(4), 10.0);
+    EXPECT_FALSE(bars->isLabelsVisible());
+    EXPECT_TRUE(chart.title().contains("2012 - 2013"));
+    EXPECT_THROW(g.addPoint(5, 1, "x", Qt::red), std::exception);
+}
+
+TEST(Graph, LineAndPieSeries) {
+    QChart chart;
+    Graph g(&chart);
+    rebuild(g, SeriesKind::Line, 2024);
+    ASSERT_EQ(g.chart()->series().size(), 2);
+    auto* line = qobject_cast<QLineSeries*>(chart.series().at(0));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->name(), "2023");
+    EXPECT_EQ(line->count(), 7);
+    EXPECT_DOUBLE_EQ(line->at(6).y(), 6.0);
+
+    rebuild(g, SeriesKind::Pie, 2024);
+    ASSERT_EQ(g.series().size(), 1u);
+    EXPECT_EQ(g.titleLines().at(1), "2024");
+    ASSERT_EQ(g.chart()->series().size(), 1);
+    auto* pie = qobject_cast<QPieSeries*>(chart.series().at(0));
+    ASSERT_NE(pie, nullptr);
+    ASSERT_EQ(pie->count(), 7);
+    EXPECT_EQ(pie->slices().at(2)->label(), "wo");
+    EXPECT_DOUBLE_EQ(pie->slices().at(2)->value(), 30.0);
+    EXPECT_EQ(pie->slices().at(2)->color(), QColor::fromHsv(100, 255, 255));
+    EXPECT_EQ(g.series(0).points.at(2).colour, QColor::fromHsv(100, 255, 255));
+}
+
+} // namespace

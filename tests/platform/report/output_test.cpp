@@ -1,0 +1,232 @@
+// Output of a page set: PDF (checked with poppler's tools), printing with a paper bin through the
+// CUPS job path, and the preview window's navigation, modal and non-modal.
+#include "platform/report/painter.h"
+#include "platform/report/previewwindow.h"
+#include "platform/report/printing.h"
+#include "platform/report/report.h"
+#include "platform/report/reportoutput.h"
+#include "platform/text/format.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+using namespace pel::report;
+
+namespace {
+
+// Three pages of numbered lines with a header and "page N of M".
+PageSet threePages() {
+    static VectorRowSource rows({"Nr", "Naam", "Bedrag"}, {});
+    rows = VectorRowSource({"Nr", "Naam", "Bedrag"}, {});
+    for (int i = 1; i <= 60; ++i)
+        rows.append({i, QStringLiteral("Artikel %1").arg(i), i * 1.5});
+    Report report("Testrapport");
+    report.setPrintDateTime(QDateTime(QDate(2024, 3, 15), QTime(10, 30)));
+    report.page.size = QPageSize::A6;
+    report.pageHeader().height = 8;
+    report.pageHeader().addLabel("Kop", {0, 0, 50, 6}, "Artikelen");
+    report.pageHeader().addSystemData("Blad", {50, 0, 35, 6}, SystemField::PageOfPages, "Blad ").alignRight();
+    report.pageHeader().addShape("Streep", {0, 6, 85, 2}, ShapeKind::HorizontalLine);
+    report.detail().height = 5;
+    report.detail().addDataText("Nr", {0, 0, 10, 5}, "Nr");
+    report.detail().addDataText("Naam", {12, 0, 40, 5}, "Naam");
+    report.detail().addDataText("Bedrag", {55, 0, 30, 5}, "Bedrag", "###,###,##0.00").alignRight();
+    report.summary().addShape("Kader", {0, 0, 85, 5}, ShapeKind::Rectangle);
+    report.setRowSource(&rows);
+    return report.layout();
+}
+
+QStringList words(const QString& text) { return text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts); }
+
+bool havePoppler() {
+    return !QStandardPaths::findExecutable("pdftoppm").isEmpty() &&
+           !QStandardPaths::findExecutable("pdftotext").isEmpty();
+}
+
+class OutputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pel::text::installDutchLocale();
+        ASSERT_TRUE(dir.isValid());
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(OutputTest, PdfHasTheSamePagesAndText) {
+    const PageSet pages = threePages();
+    ASSERT_EQ(pages.pageCount(), 3);
+    const QString pdf = dir.filePath("rapport.pdf");
+    writePdf(pages, pdf);
+    if (!havePoppler())
+        GTEST_SKIP() << "pdftoppm/pdftotext not installed";
+
+    QProcess ppm;
+    ppm.start("pdftoppm", {"-png", "-r", "30", pdf, dir.filePath("blad")});
+    ASSERT_TRUE(ppm.waitForFinished(60000));
+    ASSERT_EQ(ppm.exitCode(), 0);
+    EXPECT_EQ(QDir(dir.path()).entryList({"blad*.png"}).size(), 3);
+
+    // Page by page, the words in reading order are those of the text rendering.
+    for (int p = 0; p < pages.pageCount(); ++p) {
+        QProcess text;
+        const QString n = QString::number(p + 1);
+        text.start("pdftotext", {"-layout", "-f", n, "-l", n, pdf, "-"});
+        ASSERT_TRUE(text.waitForFinished(60000));
+        EXPECT_EQ(words(QString::fromUtf8(text.readAllStandardOutput())),
+                  words(pages.pages[std::size_t(p)].textLines().join("\n")))
+            << "page " << p + 1;
+    }
+}
+
+TEST_F(OutputTest, PdfToAFolderThatDoesNotExistIsReported) {
+    const QString path = dir.filePath("geen/map/rapport.pdf");
+    try {
+        writePdf(threePages(), path);
+        FAIL() << "expected an error";
+    } catch (const ReportError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Het bestand '%1' kan niet worden geschreven.").arg(path));
+    }
+}
+
+TEST_F(OutputTest, PaperBinBecomesTheInputSlotOfTheCupsJob) {
+    struct Case {
+        PrintOptions options;
+        JobOptions expected;
+    };
+    const Case cases[] = {
+        {{"", "", 1}, {}},
+        {{"Kantoor", " Tray2 ", 1}, {{"InputSlot", "Tray2"}}},
+        {{"Kantoor", "Manual", 3}, {{"InputSlot", "Manual"}, {"copies", "3"}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cupsJobOptions(c.options), c.expected) << c.options.paperBin.toStdString();
+
+    // With a bin the pages go to CUPS as a PDF of the same pages.
+    const PageSet pages = threePages();
+    QString seenPrinter, seenTitle;
+    JobOptions seenOptions;
+    int pdfPages = -1;
+    JobSubmitter previous = setJobSubmitter([&](const QString& printer, const QString& pdf, const QString& title,
+                                               const JobOptions& options, QString&) {
+        seenPrinter = printer;
+        seenTitle = title;
+        seenOptions = options;
+        if (havePoppler()) {
+            QProcess ppm;
+            ppm.start("pdftoppm", {"-png", "-r", "10", pdf, dir.filePath("job")});
+            ppm.waitForFinished(60000);
+            pdfPages = int(QDir(dir.path()).entryList({"job*.png"}).size());
+        }
+        return 17;
+    });
+    printPageSet(pages, {"Kantoor", "Tray2", 1});
+    EXPECT_EQ(seenPrinter, "Kantoor");
+    EXPECT_EQ(seenTitle, "Testrapport");
+    EXPECT_EQ(seenOptions, (JobOptions{{"InputSlot", "Tray2"}}));
+    if (havePoppler())
+        EXPECT_EQ(pdfPages, 3);
+
+    // A refused job is an error with the printer's name and CUPS' reason, not a silent success.
+    setJobSubmitter([](const QString&, const QString&, const QString&, const JobOptions&, QString& error) {
+        error = "client-error-not-found";
+        return 0;
+    });
+    try {
+        printPageSet(pages, {"Kantoor", "Tray2", 1});
+        ADD_FAILURE() << "expected an error";
+    } catch (const ReportError& e) {
+        EXPECT_EQ(e.message(), "Afdrukken op printer 'Kantoor' is niet gelukt: client-error-not-found");
+    }
+    setJobSubmitter(previous);
+}
+
+TEST_F(OutputTest, UnknownPrinterIsReported) {
+    try {
+        printPageSet(threePages(), {"Bestaat Niet", "", 1});
+        FAIL() << "expected an error";
+    } catch (const ReportError& e) {
+        EXPECT_EQ(e.message(), "De printer 'Bestaat Niet' is niet gevonden.");
+    }
+}
+
+QToolButton* button(PreviewWindow& w, const char* name) {
+    auto* b = w.findChild<QToolButton*>(name);
+    EXPECT_NE(b, nullptr) << name;
+    return b;
+}
+
+TEST_F(OutputTest, PreviewNavigatesPagesAndPrintsThroughTheSeam) {
+    PreviewWindow window;
+    PreviewRequest request;
+    request.pages = threePages();
+    request.caption = "Rapportage";
+    request.printOptions.paperBin = "Tray1";
+    window.setRequest(std::move(request));
+    window.show(); // non-modal: show() returns at once
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.windowTitle(), "Rapportage");
+
+    auto* status = window.findChild<QLabel*>("PageStatus");
+    ASSERT_NE(status, nullptr);
+    struct Step {
+        const char* button;
+        int page;
+    };
+    const Step steps[] = {{"NextPageButton", 2}, {"NextPageButton", 3}, {"NextPageButton", 3},
+                          {"PreviousPageButton", 2}, {"FirstPageButton", 1}, {"PreviousPageButton", 1},
+                          {"LastPageButton", 3}};
+    EXPECT_EQ(status->text(), "Pagina 1 van 3");
+    for (const Step& s : steps) {
+        QTest::mouseClick(button(window, s.button), Qt::LeftButton);
+        EXPECT_EQ(window.currentPage(), s.page) << s.button;
+        EXPECT_EQ(status->text(), QStringLiteral("Pagina %1 van 3").arg(s.page));
+    }
+    EXPECT_EQ(button(window, "FirstPageButton")->toolTip(), "Eerste bladzijde");
+
+    // Zoom: 100 % shows the page at screen size; page width fills the view's width.
+    QTest::mouseClick(button(window, "Zoom100Button"), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(window.zoomPercent(), 100.0);
+    const QSize at100 = window.findChild<QLabel*>("PageView")->size();
+    QTest::mouseClick(button(window, "PageWidthButton"), Qt::LeftButton);
+    EXPECT_EQ(window.zoomMode(), PreviewWindow::Zoom::PageWidth);
+    EXPECT_NE(window.findChild<QLabel*>("PageView")->size(), at100);
+
+    ScopedCapturingOutput output;
+    QTest::mouseClick(button(window, "PrintButton"), Qt::LeftButton);
+    ASSERT_EQ(output->prints.size(), 1u);
+    EXPECT_EQ(output->prints[0].pageCount(), 3);
+    EXPECT_EQ(output->printOptions[0].paperBin, "Tray1");
+
+    QTest::mouseClick(button(window, "CloseButton"), Qt::LeftButton);
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(OutputTest, ModalPreviewReturnsWhenClosed) {
+    // The screen output shows the preview modally: preview() returns once the window closes.
+    VectorRowSource rows({"Nr"}, {{1}, {2}});
+    Report report("Modaal");
+    report.detail().addDataText("Nr", {0, 0, 10, 5}, "Nr");
+    report.setRowSource(&rows);
+    int seenPages = 0;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<PreviewWindow*>(w); p && p->isVisible()) {
+                seenPages = p->pageCount();
+                p->findChild<QToolButton*>("CloseButton")->click();
+            }
+    });
+    report.preview(true);
+    EXPECT_EQ(seenPages, 1);
+}
+
+} // namespace
