@@ -1,0 +1,87 @@
+#pragma once
+// A dBase (.dbf) file read and written through shapelib's DBF API.
+//
+// Field types: C character, N numeric (width, decimals), F float, L logical and D date. Memo fields
+// (M, kept in a .dbt file) are out of shapelib's reach: they show as Unknown, read as null and keep
+// their bytes when a record is written. Mapping to the engine's types: C -> String(width);
+// N/F with decimals -> Float; N without decimals -> Integer (LargeInt from 10 digits on);
+// L -> Boolean; D -> Date; any other -> Unknown.
+//
+// Values as QVariant: QString, qint64, double, bool, QDate; a blank field reads as null. Text is
+// Windows-1252 unless the file names another code page (language driver byte or .cpg file).
+// Every write is flushed to disk before it returns. Damaged or foreign files raise EngineError.
+#include "platform/db/fielddef.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+
+namespace pel::db {
+
+// A field as the file describes it.
+struct DbfField {
+    QString name;    // at most 10 characters
+    char type = 'C'; // 'C', 'N', 'F', 'L', 'D' (others only as found in existing files)
+    int width = 0;
+    int decimals = 0;
+};
+
+class DbfFile {
+public:
+    enum class Mode { ReadOnly, ReadWrite };
+
+    // Throws EngineError for a missing, foreign or damaged file.
+    static DbfFile open(const QString& path, Mode mode = Mode::ReadOnly);
+    // Creates (replaces) a file with the given fields and opens it read-write.
+    static DbfFile create(const QString& path, const QList<DbfField>& fields);
+    // Creates from engine field definitions: String(n) -> C n; Smallint N 6; Word N 5;
+    // Integer/AutoInc N 11; LargeInt N 20; Float N 20.6; Currency N 20.4; BCD N 20.size (at most 15);
+    // Boolean L; Date D. Other types (memo, blob, time, ...) are refused with an EngineError.
+    static DbfFile create(const QString& path, const QList<FieldDef>& fields);
+    static DbfField dbfFieldFor(const FieldDef& field); // the mapping above; throws EngineError
+
+    DbfFile(DbfFile&&) noexcept;
+    DbfFile& operator=(DbfFile&&) noexcept;
+    ~DbfFile();
+
+    QString path() const;
+    bool readOnly() const;
+    QString codePage() const; // as the file states it ("LDID/87", "1252", ...); empty when it does not
+
+    QList<DbfField> nativeFields() const;
+    QList<FieldDef> fieldDefs() const;
+    int fieldIndex(const QString& name) const; // case-insensitive; -1 when absent
+
+    int recordCount() const; // deleted records included
+    QVariantList readRecord(int record) const;
+    QVariant value(int record, int field) const;
+    bool isDeleted(int record) const;
+
+    // Writes the values (one per field, in field order); a field whose value did not change keeps
+    // its bytes. Throws ValidationError when a value does not fit its field (number too wide, not a
+    // number or date), EngineError when the file is read-only or the write fails.
+    void writeRecord(int record, const QVariantList& values);
+    int appendRecord(const QVariantList& values); // returns the new record's number (0-based)
+    void setDeleted(int record, bool deleted);
+
+    // Rewrites the file without its deleted records (pack) or without any record (clear), through a
+    // temporary file that replaces the original in one rename: a failure leaves the original intact.
+    // pack returns the number of records removed.
+    int pack();
+    void clear();
+
+    // Copies the whole file to `target` and restores it from there: a transaction's snapshot.
+    void saveCopy(const QString& target) const;
+    void restoreFrom(const QString& source);
+
+private:
+    struct Impl;
+    explicit DbfFile(std::unique_ptr<Impl> impl);
+    void rewrite(bool keepRecords, int* removed);
+    std::unique_ptr<Impl> d_;
+};
+
+} // namespace pel::db

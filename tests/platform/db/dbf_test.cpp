@@ -1,0 +1,299 @@
+#include "platform/db/dbffile.h"
+
+#include "platform/db/errors.h"
+
+#include <gtest/gtest.h>
+#include <shapefil.h>
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace pel::db;
+
+// Readable failure output.
+void PrintTo(const QVariant& v, std::ostream* os) {
+    *os << (v.isNull() ? "null" : QStringLiteral("%1(%2)").arg(v.typeName(), v.toString()).toStdString());
+}
+
+namespace {
+
+// A table as another program writes it: straight through shapelib, with a Windows-1252 text,
+// blank fields and an extension in mixed case.
+QString makeForeignTable(const QDir& dir) {
+    const QString made = dir.filePath(QStringLiteral("Artikel.dbf"));
+    const QString path = dir.filePath(QStringLiteral("Artikel.Dbf"));
+    DBFHandle h = DBFCreateEx(QFile::encodeName(made).constData(), "LDID/87");
+    EXPECT_NE(h, nullptr);
+    EXPECT_EQ(DBFAddField(h, "KODE", FTInteger, 6, 0), 0);
+    EXPECT_EQ(DBFAddField(h, "OMSCHR", FTString, 12, 0), 1);
+    EXPECT_EQ(DBFAddField(h, "PRIJS", FTDouble, 10, 2), 2);
+    EXPECT_EQ(DBFAddField(h, "ACTIEF", FTLogical, 1, 0), 3);
+    EXPECT_EQ(DBFAddField(h, "DATUM", FTDate, 8, 0), 4);
+    EXPECT_EQ(DBFAddField(h, "BARCODE", FTInteger, 13, 0), 5);
+    struct Row {
+        int kode;
+        const char* omschr; // Windows-1252 bytes
+        double prijs;
+        char actief;
+        const char* datum;
+        const char* barcode;
+    };
+    const Row rows[] = {
+        {1, "Cr\xE8me br\xFBl\xE9", 2.5, 'T', "20240315", "8712345678906"},
+        {2, "  Kaas", 12.95, 'F', "20231231", nullptr},
+        {3, nullptr, 0, '?', nullptr, nullptr},
+    };
+    for (int r = 0; r < 3; ++r) {
+        DBFWriteIntegerAttribute(h, r, 0, rows[r].kode);
+        rows[r].omschr ? DBFWriteStringAttribute(h, r, 1, rows[r].omschr) : DBFWriteNULLAttribute(h, r, 1);
+        rows[r].omschr ? DBFWriteDoubleAttribute(h, r, 2, rows[r].prijs) : DBFWriteNULLAttribute(h, r, 2);
+        DBFWriteLogicalAttribute(h, r, 3, rows[r].actief);
+        rows[r].datum ? DBFWriteAttributeDirectly(h, r, 4, const_cast<char*>(rows[r].datum))
+                      : DBFWriteNULLAttribute(h, r, 4);
+        rows[r].barcode ? DBFWriteAttributeDirectly(h, r, 5, const_cast<char*>(rows[r].barcode))
+                        : DBFWriteNULLAttribute(h, r, 5);
+    }
+    DBFClose(h);
+    EXPECT_TRUE(QFile::rename(made, path));
+    return path;
+}
+
+QVariant s(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+QVariant i(qint64 v) {
+    return QVariant(v);
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(DbfFile, ForeignTableShowsItsFieldsAndValues) {
+    QTemporaryDir tmp;
+    const QString path = makeForeignTable(QDir(tmp.path()));
+    const DbfFile f = DbfFile::open(path);
+
+    struct Expected {
+        const char* name;
+        FieldType type;
+        int size;
+    };
+    const Expected fields[] = {{"KODE", FieldType::Integer, 0}, {"OMSCHR", FieldType::String, 12},
+                               {"PRIJS", FieldType::Float, 0},  {"ACTIEF", FieldType::Boolean, 0},
+                               {"DATUM", FieldType::Date, 0},   {"BARCODE", FieldType::LargeInt, 0}};
+    const QList<FieldDef> defs = f.fieldDefs();
+    ASSERT_EQ(defs.size(), 6);
+    for (int n = 0; n < 6; ++n) {
+        EXPECT_EQ(defs[n].name, QString::fromLatin1(fields[n].name));
+        EXPECT_EQ(defs[n].type, fields[n].type) << fields[n].name;
+        EXPECT_EQ(defs[n].size, fields[n].size) << fields[n].name;
+    }
+    EXPECT_EQ(f.nativeFields()[2].width, 10);
+    EXPECT_EQ(f.nativeFields()[2].decimals, 2);
+    EXPECT_EQ(f.fieldIndex(QStringLiteral("prijs")), 2);
+
+    ASSERT_EQ(f.recordCount(), 3);
+    const QVariant null;
+    EXPECT_EQ(f.readRecord(0),
+              (QVariantList{i(1), s("Crème brûlé"), 2.5, true, QDate(2024, 3, 15), i(8712345678906)}));
+    EXPECT_EQ(f.readRecord(1), (QVariantList{i(2), s("  Kaas"), 12.95, false, QDate(2023, 12, 31), null}));
+    EXPECT_EQ(f.readRecord(2), (QVariantList{i(3), null, null, null, null, null})); // blanks are null
+    EXPECT_FALSE(f.isDeleted(0));
+    EXPECT_THROW(f.readRecord(3), EngineError);
+    EXPECT_THROW(DbfFile(DbfFile::open(path)).writeRecord(0, f.readRecord(0)),
+                 EngineError); // opened read-only
+}
+
+TEST(DbfFile, EditsAppendsAndDeletesReachTheFile) {
+    QTemporaryDir tmp;
+    const QString path = makeForeignTable(QDir(tmp.path()));
+    {
+        DbfFile f = DbfFile::open(path, DbfFile::Mode::ReadWrite);
+        f.writeRecord(1, {i(2), s("Oude kaas €1"), 13.456, true, QDate(2024, 1, 2), QVariant()});
+        EXPECT_EQ(f.appendRecord({i(4), s("Een veel te lange omschrijving"), -0.5, false, QVariant(), i(42)}),
+                  3);
+        f.setDeleted(0, true);
+        EXPECT_TRUE(f.isDeleted(0));
+        f.setDeleted(0, false);
+        f.setDeleted(2, true);
+
+        struct Refused {
+            QVariantList values;
+            const char* message;
+        };
+        const Refused refused[] = {
+            {{i(1234567), s("x"), 1.0, true, QVariant(), QVariant()}, "past niet in veld 'KODE'"},
+            {{i(1), s("x"), s("twaalf"), true, QVariant(), QVariant()},
+             "'twaalf' is geen getal voor veld 'PRIJS'"},
+            {{i(1), s("x"), 1.0, true, s("31-02-2024"), QVariant()}, "geen geldige datum voor veld 'DATUM'"},
+        };
+        for (const Refused& r : refused) {
+            try {
+                f.writeRecord(0, r.values);
+                ADD_FAILURE() << r.message;
+            } catch (const ValidationError& e) {
+                EXPECT_TRUE(e.message().contains(QString::fromUtf8(r.message))) << e.what();
+            }
+        }
+    }
+    // What another program sees (shapelib looks for "<name>.dbf" itself).
+    QFile::rename(path, QDir(tmp.path()).filePath(QStringLiteral("Artikel.dbf")));
+    DBFHandle h = DBFOpen(
+        QFile::encodeName(QDir(tmp.path()).filePath(QStringLiteral("Artikel.dbf"))).constData(), "rb");
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(DBFGetRecordCount(h), 4);
+    EXPECT_STREQ(DBFReadStringAttribute(h, 1, 1), "Oude kaas \x80"
+                                                  "1"); // the euro sign in Windows-1252
+    EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(h, 1, 2), 13.46);
+    EXPECT_STREQ(DBFReadStringAttribute(h, 1, 4), "20240102");
+    EXPECT_TRUE(DBFIsAttributeNULL(h, 1, 5));
+    EXPECT_STREQ(DBFReadStringAttribute(h, 3, 1), "Een veel te"); // cut to the field's width
+    EXPECT_STREQ(DBFReadStringAttribute(h, 3, 5), "42");
+    EXPECT_STREQ(DBFReadStringAttribute(h, 0, 1), "Cr\xE8me br\xFBl\xE9"); // refused writes left it alone
+    EXPECT_FALSE(DBFIsRecordDeleted(h, 0));
+    EXPECT_TRUE(DBFIsRecordDeleted(h, 2));
+    DBFClose(h);
+}
+
+TEST(DbfFile, PackDropsDeletedRecordsAndKeepsTheRest) {
+    QTemporaryDir tmp;
+    const QString path = QDir(tmp.path()).filePath(QStringLiteral("pack.dbf"));
+    DbfFile f = DbfFile::create(path, QList<FieldDef>{{QStringLiteral("NR"), FieldType::Integer, 0, false},
+                                                      {QStringLiteral("NAAM"), FieldType::String, 8, false}});
+    for (int n = 1; n <= 5; ++n)
+        f.appendRecord({i(n), QString(QStringLiteral("rij %1")).arg(n)});
+    f.setDeleted(1, true);
+    f.setDeleted(3, true);
+    EXPECT_EQ(f.pack(), 2);
+    ASSERT_EQ(f.recordCount(), 3);
+    EXPECT_EQ(f.readRecord(0), (QVariantList{i(1), s("rij 1")}));
+    EXPECT_EQ(f.readRecord(1), (QVariantList{i(3), s("rij 3")}));
+    EXPECT_EQ(f.readRecord(2), (QVariantList{i(5), s("rij 5")}));
+    EXPECT_FALSE(f.isDeleted(1));
+    f.appendRecord({i(6), s("rij 6")}); // still writable after the rewrite
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files),
+              QStringList{QStringLiteral("pack.dbf")}); // no leftovers
+
+    DBFHandle h = DBFOpen(QFile::encodeName(path).constData(), "rb");
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(DBFGetRecordCount(h), 4);
+    EXPECT_EQ(DBFReadIntegerAttribute(h, 3, 0), 6);
+    DBFClose(h);
+
+    f.clear();
+    EXPECT_EQ(f.recordCount(), 0);
+    EXPECT_EQ(f.fieldDefs().size(), 2);
+}
+
+TEST(DbfFile, FailedPackLeavesTheFileAsItWas) {
+    QTemporaryDir tmp;
+    const QString path = QDir(tmp.path()).filePath(QStringLiteral("kort.dbf"));
+    DbfFile f = DbfFile::create(path, QList<DbfField>{{QStringLiteral("NR"), 'N', 4, 0}});
+    for (int n = 0; n < 3; ++n)
+        f.appendRecord({i(n)});
+    f.setDeleted(0, true);
+    // Another program cuts the file short while it is open.
+    QFile::resize(path, QFileInfo(path).size() - 6);
+    const QByteArray before = bytesOf(path);
+    EXPECT_THROW(f.pack(), EngineError);
+    EXPECT_EQ(bytesOf(path), before);
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList{QStringLiteral("kort.dbf")});
+}
+
+TEST(DbfFile, BadFilesGiveClearErrors) {
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    const QString goodPath = makeForeignTable(dir);
+    const QByteArray good = bytesOf(goodPath);
+    const int headerLength = quint8(good[8]) | (quint8(good[9]) << 8);
+    struct Bad {
+        const char* name;
+        QByteArray content;
+        const char* message;
+    };
+    const Bad cases[] = {
+        {"leeg.dbf", QByteArray(), "is geen dBase-bestand"},
+        {"tekst.dbf", QByteArray("Datum;Kassa;Omzet\r\n15-03-2024;1;100,00\r\n"), "is geen dBase-bestand"},
+        {"kop.dbf", good.left(40), "beschadigd: de kop is onvolledig"},
+        {"records.dbf", good.left(headerLength + 10), "beschadigd: er ontbreken records (3 verwacht)"},
+        {"velden.dbf", good.left(32) + QByteArray(headerLength - 32, 'x') + good.mid(headerLength),
+         "beschadigd: de veldbeschrijvingen zijn onleesbaar"},
+    };
+    for (const Bad& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.content);
+        out.close();
+        try {
+            DbfFile::open(path);
+            ADD_FAILURE() << "opened";
+        } catch (const EngineError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << e.what();
+            EXPECT_TRUE(e.message().contains(path)) << e.what();
+        }
+    }
+    EXPECT_THROW(DbfFile::open(dir.filePath(QStringLiteral("nergens.dbf"))), EngineError);
+}
+
+TEST(DbfFile, CreateRefusesWhatDbaseCannotHold) {
+    QTemporaryDir tmp;
+    const QString path = QDir(tmp.path()).filePath(QStringLiteral("nieuw.dbf"));
+    struct Refused {
+        FieldDef field;
+        const char* message;
+    };
+    const Refused cases[] = {
+        {{QStringLiteral("Notitie"), FieldType::Memo, 240, false}, "Memo kan niet in een dBase-tabel"},
+        {{QStringLiteral("Foto"), FieldType::Graphic, 0, false}, "Graphic kan niet in een dBase-tabel"},
+        {{QStringLiteral("Omschrijving"), FieldType::String, 20, false}, "'Omschrijving' past niet"},
+        {{QStringLiteral("Naam"), FieldType::String, 0, false}, "breedte 0"},
+    };
+    for (const Refused& c : cases) {
+        SCOPED_TRACE(c.message);
+        try {
+            DbfFile::create(path, QList<FieldDef>{c.field});
+            ADD_FAILURE() << "created";
+        } catch (const EngineError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << e.what();
+        }
+    }
+    // The types it can hold come back as they went in.
+    const QList<FieldDef> defs{{QStringLiteral("Naam"), FieldType::String, 20, false},
+                               {QStringLiteral("Aantal"), FieldType::Integer, 0, false},
+                               {QStringLiteral("Bedrag"), FieldType::Currency, 0, false},
+                               {QStringLiteral("Betaald"), FieldType::Boolean, 0, false},
+                               {QStringLiteral("Datum"), FieldType::Date, 0, false}};
+    DbfFile f = DbfFile::create(path, defs);
+    const QList<FieldDef> back = f.fieldDefs();
+    const FieldType expected[] = {FieldType::String, FieldType::LargeInt, FieldType::Float,
+                                  FieldType::Boolean, FieldType::Date};
+    for (int n = 0; n < 5; ++n)
+        EXPECT_EQ(back[n].type, expected[n]) << n;
+    f.appendRecord({s("Één"), i(-12), 1234.5678, false, QDate(2000, 2, 29)});
+    EXPECT_EQ(DbfFile::open(path).readRecord(0),
+              (QVariantList{s("Één"), i(-12), 1234.5678, false, QDate(2000, 2, 29)}));
+}
+
+TEST(DbfFile, TextFollowsTheFilesCodePage) {
+    QTemporaryDir tmp;
+    const QString path = QDir(tmp.path()).filePath(QStringLiteral("utf.dbf"));
+    DBFHandle h = DBFCreateEx(QFile::encodeName(path).constData(), "UTF-8"); // writes utf.cpg
+    ASSERT_NE(h, nullptr);
+    DBFAddField(h, "NAAM", FTString, 10, 0);
+    DBFWriteStringAttribute(h, 0, 0, "Cr\xC3\xA8me");
+    DBFClose(h);
+    {
+        DbfFile f = DbfFile::open(path, DbfFile::Mode::ReadWrite);
+        EXPECT_EQ(f.value(0, 0), s("Crème"));
+        f.appendRecord({s("ééééééé")}); // 14 bytes: cut to 5 whole characters
+        EXPECT_EQ(f.value(1, 0), s("ééééé"));
+    }
+}
