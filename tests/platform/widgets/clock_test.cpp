@@ -1,5 +1,6 @@
 #include "platform/widgets/clock.h"
 #include "support/fakeclock.h"
+#include "support/printers.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

@@ -1,4 +1,5 @@
 #include "platform/widgets/dialogs.h"
+#include "support/printers.h"
 #include "support/scripteddialogs.h"
 
 #include <QApplication>

@@ -1,5 +1,6 @@
 #include "platform/db/errors.h"
 #include "platform/widgets/errorhook.h"
+#include "support/printers.h"
 #include "support/scripteddialogs.h"
 
 #include <QDialog>

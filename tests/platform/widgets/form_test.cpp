@@ -1,5 +1,6 @@
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/form.h"
+#include "support/printers.h"
 #include "support/scripteddialogs.h"
 
 #include <QCheckBox>
