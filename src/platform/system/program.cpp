@@ -27,6 +27,8 @@ QStringList split(const QString& s, bool firstIsProgram) {
     auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
     if (firstIsProgram) {
         // The program name: quotes only group, backslashes are plain.
+        while (i < n && blank(s.at(i)))
+            ++i;
         QString prog;
         bool quoted = false;
         for (; i < n; ++i) {
