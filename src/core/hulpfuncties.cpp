@@ -1,0 +1,104 @@
+#include "core/hulpfuncties.h"
+
+#include "platform/system/desktop.h"
+#include "platform/system/paths.h"
+#include "platform/system/program.h"
+#include "platform/widgets/dialogs.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// Longest text the starter accepts for file, parameters and folder (its buffers held 80 with the zero).
+constexpr int kMaxStartTekst = 79;
+
+// Week of D counted from 1 January of `jaar`, weeks beginning on Monday.
+int weekVanaf(const QDate& d, int jaar) {
+    const QDate j(jaar, 1, 1);
+    const int a = j.dayOfWeek();
+    const qint64 dagen = j.daysTo(d);
+    // Division in C++ cuts towards zero, as the rule wants.
+    return a <= 4 ? int((dagen + a - 1) / 7) + 1 : int((dagen + a - 8) / 7) + 1;
+}
+
+} // namespace
+
+int WeekNummer(const QDate& d) {
+    // The week figures of the company monitor have always booked these days in week 52 of 2008.
+    if (d.year() == 2008 && d.month() == 12 && d.day() >= 29)
+        return 52;
+    const int a = QDate(d.year(), 1, 1).dayOfWeek();
+    if (d.month() == 1 && a >= 5 && d.day() <= 8 - a)
+        return weekVanaf(d, d.year() - 1); // still the last week of the previous year
+    if (d.month() == 12) {
+        const int volgend = QDate(d.year() + 1, 1, 1).dayOfWeek();
+        if (volgend <= 4 && volgend - 1 >= 32 - d.day())
+            return 1; // already week 1 of the next year
+    }
+    return weekVanaf(d, d.year());
+}
+
+int WeekNummer(const QDateTime& moment) {
+    return WeekNummer(moment.date());
+}
+
+QString KortPad(const QString& pad) {
+    return pad;
+}
+
+namespace {
+
+QString binnenStartGrens(const QString& tekst, const char* wat) {
+    if (tekst.size() <= kMaxStartTekst)
+        return tekst;
+    qWarning().noquote() << QStringLiteral("Programmastart: %1 langer dan %2 tekens afgekapt: %3")
+                                .arg(QLatin1String(wat))
+                                .arg(kMaxStartTekst)
+                                .arg(tekst);
+    return tekst.left(kMaxStartTekst);
+}
+
+pel::sys::ShowMode alsToonModus(int toonModus) {
+    return toonModus == SW_HIDE ? pel::sys::ShowMode::Hidden : pel::sys::ShowMode::Normal;
+}
+
+} // namespace
+
+void StartProgramma(const QString& bestand, const QString& parameters, const QString& werkmap,
+                    int toonModus) {
+    // The result is not looked at: callers that need one wait for the program's result file.
+    pel::sys::startProgram(binnenStartGrens(bestand, "bestand"), binnenStartGrens(parameters, "parameters"),
+                           binnenStartGrens(werkmap, "werkmap"), alsToonModus(toonModus));
+}
+
+void WinExecAndWait(const QString& opdrachtRegel, int toonModus) {
+    pel::sys::startAndWaitCommandLine(opdrachtRegel, alsToonModus(toonModus), -1);
+}
+
+bool IsWow64() {
+    return pel::sys::is64BitSystem();
+}
+
+int WisBestand(const QString& map, const QString& bestandsnaam) {
+    try {
+        QFile::remove(pel::sys::PathMapper::instance().toHost(map + bestandsnaam));
+    } catch (const pel::sys::PathError& e) {
+        qWarning().noquote() << e.message();
+    }
+    return 1;
+}
+
+void ToonBestand(const QString& bestand, const QString& melding) {
+    bool bestaat = false;
+    try {
+        bestaat = QFileInfo(pel::sys::PathMapper::instance().toHost(bestand)).isFile();
+    } catch (const pel::sys::PathError&) {
+        // a path on a drive we do not know is a file we cannot find
+    }
+    if (bestaat)
+        pel::sys::showTextFile(bestand);
+    else
+        pel::ui::dialogs().message(melding);
+}
