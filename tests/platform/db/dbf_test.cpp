@@ -1,5 +1,8 @@
 #include "platform/db/dbffile.h"
 
+#include "platform/db/filter.h"
+#include "platform/db/storage.h"
+
 #include "platform/db/errors.h"
 
 #include <gtest/gtest.h>
@@ -296,4 +299,151 @@ TEST(DbfFile, TextFollowsTheFilesCodePage) {
         f.appendRecord({s("ééééééé")}); // 14 bytes: cut to 5 whole characters
         EXPECT_EQ(f.value(1, 0), s("ééééé"));
     }
+}
+
+namespace {
+
+std::vector<RowId> idsOf(const QList<StoredRow>& rows) {
+    std::vector<RowId> ids;
+    for (const StoredRow& r : rows)
+        ids.push_back(r.id);
+    return ids;
+}
+
+} // namespace
+
+// Another program's file opens as a table: fields, order, positions, ranges, filters and edits.
+TEST(DbfStorage, ForeignTableReadsAsATable) {
+    QTemporaryDir tmp;
+    const QString path = makeForeignTable(QDir(tmp.path()));
+    auto table = openTableStorage(path, false);
+    EXPECT_EQ(table->definition().name, QStringLiteral("Artikel.Dbf"));
+    EXPECT_EQ(table->definition().fields.size(), 6);
+    EXPECT_TRUE(table->definition().indexes.isEmpty());
+    EXPECT_EQ(table->insertRow({i(4), s("appel"), 1.0, true, QVariant(), QVariant()}), 4);
+    EXPECT_EQ(table->insertRow({i(5), s("Brood"), s("2.5"), QVariant(), QVariant(), QVariant()}), 5);
+
+    enum { Omschr = 1, Prijs = 2 };
+    const FilterExpression cheap = FilterExpression::parse(QStringLiteral("PRIJS > 2"), table->definition());
+    struct Case {
+        const char* what;
+        SortOrder order;
+        bool forward;
+        std::optional<KeyPosition> from;
+        QVariantList low, high;
+        const FilterExpression* filter;
+        int limit;
+        std::vector<RowId> expected;
+    };
+    const Case cases[] = {
+        {"record order", {}, true, {}, {}, {}, nullptr, 100, {1, 2, 3, 4, 5}},
+        {"record order from the end", {}, false, {}, {}, {}, nullptr, 2, {5, 4}},
+        {"after record 2", {}, true, KeyPosition{{}, 2, false}, {}, {}, nullptr, 100, {3, 4, 5}},
+        {"by price, null first", {{Prijs}}, true, {}, {}, {}, nullptr, 3, {3, 4, 1}},
+        {"after 2.5 of record 1",
+         {{Prijs}},
+         true,
+         KeyPosition{{2.5}, 1, false},
+         {},
+         {},
+         nullptr,
+         100,
+         {5, 2}},
+        {"after every 2.5", {{Prijs}}, true, KeyPosition{{2.5}, {}, false}, {}, {}, nullptr, 100, {2}},
+        {"from the first 2.5",
+         {{Prijs}},
+         true,
+         KeyPosition{{2.5}, {}, true},
+         {},
+         {},
+         nullptr,
+         100,
+         {1, 5, 2}},
+        {"back from 2.5 of record 5",
+         {{Prijs}},
+         false,
+         KeyPosition{{2.5}, 5, false},
+         {},
+         {},
+         nullptr,
+         100,
+         {1, 4, 3}},
+        {"descending", {{Prijs}, true}, true, {}, {}, {}, nullptr, 2, {2, 5}},
+        {"by text", {{Omschr}}, true, {}, {}, {}, nullptr, 100, {3, 2, 5, 1, 4}},
+        {"by text, any case", {{Omschr}, false, true}, true, {}, {}, {}, nullptr, 100, {3, 2, 4, 5, 1}},
+        {"range 2.5 .. 2.5", {{Prijs}}, true, {}, {2.5}, {2.5}, nullptr, 100, {1, 5}},
+        {"range from 2", {{Prijs}}, true, {}, {2.0}, {}, nullptr, 100, {1, 5, 2}},
+        {"filter", {}, true, {}, {}, {}, &cheap, 100, {1, 2, 5}},
+        {"filter and range", {{Prijs}}, false, {}, {}, {12.0}, &cheap, 100, {5, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReadRequest request;
+        request.order = c.order;
+        request.forward = c.forward;
+        request.from = c.from;
+        request.selection.low = c.low;
+        request.selection.high = c.high;
+        request.selection.filter = c.filter;
+        request.limit = c.limit;
+        EXPECT_EQ(idsOf(table->read(request)), c.expected);
+        if (!c.from && c.limit == 100)
+            EXPECT_EQ(table->count(c.order, request.selection), qint64(c.expected.size()));
+    }
+
+    // Edits, deletes and a pack, seen by a second reader of the same file.
+    auto other = openTableStorage(path, true);
+    const quint64 stamp = other->changeStamp();
+    table->updateRow(2, {i(2), s("Oude kaas"), 13.5, true, QDate(2024, 1, 2), i(99)});
+    table->deleteRow(3);
+    EXPECT_THROW(table->updateRow(3, {i(3), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}),
+                 EngineError);
+    EXPECT_NE(other->changeStamp(), stamp);
+    EXPECT_FALSE(other->readRow(3).has_value());
+    EXPECT_EQ(other->readRow(2)->values,
+              (QVariantList{i(2), s("Oude kaas"), 13.5, true, QDate(2024, 1, 2), i(99)}));
+    EXPECT_EQ(other->count({}, {}), 4);
+    EXPECT_THROW(other->insertRow({i(9), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}),
+                 EngineError);
+
+    table->pack();
+    EXPECT_EQ(DbfFile::open(path).recordCount(), 4);
+    EXPECT_EQ(idsOf(other->read({})), (std::vector<RowId>{1, 2, 3, 4}));
+    EXPECT_EQ(other->readRow(3)->values.at(0), i(4));
+}
+
+TEST(DbfStorage, RollbackPutsTheFileBack) {
+    QTemporaryDir tmp;
+    const QString path = QDir(tmp.path()).filePath(QStringLiteral("kas.dbf"));
+    TableDef def;
+    def.fields = {{QStringLiteral("NR"), FieldType::Integer, 0, false},
+                  {QStringLiteral("NAAM"), FieldType::String, 12, false}};
+    createTableStorage(path, def);
+    auto table = openTableStorage(path, false);
+    table->insertRow({i(1), s("blijft")});
+
+    table->beginTransaction();
+    EXPECT_TRUE(table->inTransaction());
+    table->insertRow({i(2), s("weg")});
+    table->updateRow(1, {i(1), s("gewijzigd")});
+    table->rollback();
+    EXPECT_FALSE(table->inTransaction());
+    EXPECT_EQ(table->count({}, {}), 1);
+    EXPECT_EQ(table->readRow(1)->values, (QVariantList{i(1), s("blijft")}));
+
+    table->beginTransaction();
+    table->insertRow({i(3), s("erbij")});
+    table->commit();
+    {
+        auto left = openTableStorage(path, false);
+        left->beginTransaction();
+        left->deleteAll();
+        // left goes away with its transaction open: the rows come back.
+    }
+    EXPECT_EQ(table->count({}, {}), 2);
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kas.dbf")});
+
+    table->deleteAll();
+    EXPECT_EQ(table->count({}, {}), 0);
+    EXPECT_EQ(table->definition().fields.size(), 2);
 }
