@@ -153,6 +153,11 @@ int compareStored(const QVariant& a, const QVariant& b, bool nocase) {
     return x == y ? 0 : (x < y ? -1 : 1);
 }
 
+// As the engine stores a time: milliseconds only when there are any.
+QString timeText(const QTime& t) {
+    return t.toString(t.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
+}
+
 // A field's value as matches() receives it, turned into the storage form; null stays invalid.
 QVariant storageForm(const QVariant& v, Category cat) {
     if (!v.isValid() || v.isNull())
@@ -182,13 +187,14 @@ QVariant storageForm(const QVariant& v, Category cat) {
         return v.toString();
     case Category::Time:
         if (v.typeId() == QMetaType::QTime)
-            return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+            return timeText(v.toTime());
         if (v.typeId() == QMetaType::QDateTime)
-            return v.toDateTime().time().toString(QStringLiteral("HH:mm:ss"));
+            return timeText(v.toDateTime().time());
         return v.toString();
     case Category::DateTime:
         if (v.typeId() == QMetaType::QDateTime)
-            return v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+            return v.toDateTime().date().toString(QStringLiteral("yyyy-MM-dd")) + u'T' +
+                   timeText(v.toDateTime().time());
         if (v.typeId() == QMetaType::QDate)
             return v.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("T00:00:00");
         return v.toString();

@@ -387,8 +387,9 @@ TEST(DbfStorage, ForeignTableReadsAsATable) {
         request.selection.filter = c.filter;
         request.limit = c.limit;
         EXPECT_EQ(idsOf(table->read(request)), c.expected);
-        if (!c.from && c.limit == 100)
+        if (!c.from && c.limit == 100) {
             EXPECT_EQ(table->count(c.order, request.selection), qint64(c.expected.size()));
+        }
     }
 
     // Edits, deletes and a pack, seen by a second reader of the same file.

@@ -55,18 +55,19 @@ QList<QVariantList> rows() {
         {i(4), null, null, null, null, null, null, null, null, null, null},
         {i(5), s("O'Brien"), 0.0, i(10), d(2023, 12, 31), t(23, 59, 59), dt(2023, 12, 31, 23, 59), false,
          s(""), s("X"), null},
-        {i(6), s("Élodie"), 200.0, i(5), d(2024, 3, 15), t(10, 0, 0), dt(2024, 3, 15, 10, 0), true, s("open"),
-         s("élan"), null},
+        {i(6), s("Élodie"), 200.0, i(5), d(2024, 3, 15), QTime(10, 0, 0, 250), dt(2024, 3, 15, 10, 0), true,
+         s("open"), s("élan"), null},
     };
 }
 
-// The same rows stored as the engine stores them in SQLite.
+// The same rows stored as the engine stores them in SQLite (milliseconds only when there are any).
 QVariant stored(const QVariant& v) {
     switch (v.typeId()) {
     case QMetaType::QDate:
         return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     case QMetaType::QTime:
-        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+        return v.toTime().toString(v.toTime().msec() ? QStringLiteral("HH:mm:ss.zzz")
+                                                     : QStringLiteral("HH:mm:ss"));
     case QMetaType::QDateTime:
         return v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
     case QMetaType::Bool:
@@ -174,6 +175,8 @@ TEST_F(Filter, MatchesAndSqlAgree) {
         {"Datum = '2024-03-16'", {3}},
         {"Datum = 1-1-2024 or Datum = 31-12-2023", {5}},
         {"Tijd >= '12:00'", {2, 5}},
+        {"Tijd > '10:00'", {2, 5, 6}}, // 10:00:00.250
+        {"Tijd = '10:00:00'", {}},
         {"Moment < '15-03-2024 09:00'", {1, 2, 5}},
         {"Moment >= 15-03-2024", {1, 6}},
         {"Export = True", {1, 3, 6}},
