@@ -154,6 +154,9 @@ protected:
     void setFieldDefs(const QList<FieldDef>& defs);
     void setState(DataSetState state);
     void resync(const std::optional<StoredRow>& at); // windows on `at`, or first when none
+    void resyncLast();                                // windows on the last row
+    void checkActive() const;
+    void doScroll(const std::function<void()>& move); // a move with the scroll events
     void notifyDataSetChanged();
     void notifyRecordChanged(Field* field);
     bool passesCallback(const StoredRow& row);
@@ -169,9 +172,7 @@ private:
     void writeValue(int index, const QVariant& value);
     void loadCurrent();
     void clearWindow();
-    void checkActive() const;
     void checkStale();
-    void doScroll(const std::function<void()>& move);
     bool stepForward();
     bool stepBackward();
     void postOnce();

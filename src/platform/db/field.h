@@ -55,7 +55,7 @@ public:
     QString displayText() const;
 
     // Writing. A value that does not fit the type raises ValidationError (Dutch message); texts are
-    // cut to the field's size. setAsString("") makes the field null.
+    // cut to the field's size. setAsString("") makes a field null, except text fields, which keep "".
     void setValue(const QVariant& value);
     void setAsString(const QString& text);
     void setAsInteger(qint64 value);

@@ -14,6 +14,7 @@ namespace pel::db {
 class Database;
 class LockRegistry;
 class TransactionGroup;
+class Table;
 
 class Session : public QObject {
     Q_OBJECT
@@ -70,6 +71,8 @@ public:
     const QString& ownerId() const { return ownerId_; }
     void registerDatabase(Database* database);
     void unregisterDatabase(Database* database);
+    void registerTable(Table* table);
+    void unregisterTable(Table* table);
 
 signals:
     void closing();
@@ -83,6 +86,7 @@ private:
     bool active_ = false;
     EngineConfig* config_ = nullptr;
     QList<QPointer<Database>> databases_;
+    QList<QPointer<Table>> tables_;
     std::unique_ptr<LockRegistry> locks_;
     std::unique_ptr<TransactionGroup> transaction_;
 };

@@ -78,6 +78,7 @@ public:
     virtual void updateRow(RowId id, const RowValues& values) = 0;
     virtual void deleteRow(RowId id) = 0;
     virtual void deleteAll() = 0; // structure and indexes kept
+    virtual void pack() {}        // reclaims the room of deleted rows (closed table, no other users)
 
     // Every write outside a transaction is committed before it returns.
     virtual void beginTransaction() = 0;

@@ -13,6 +13,7 @@ namespace pel::db {
 class Session;
 class Database;
 class LockRegistry;
+class TransactionGroup;
 
 class Table : public DataSet {
     Q_OBJECT
@@ -73,6 +74,9 @@ public:
     void emptyTable();    // error when open elsewhere
     bool exists() const;
 
+    // Internal: puts the table's file into a session transaction that is starting.
+    void attachToTransaction(TransactionGroup& group);
+
 protected:
     void doOpen() override;
     void doClose() override;
@@ -99,9 +103,12 @@ private:
     QVariantList keyOf(const RowValues& values) const;
     KeyPosition positionOf(const StoredRow& row, bool inclusive) const;
     void masterChanged();
+    void computeMasterValues();
     void reopenOrder();
     QVariantList coerceKey(const QVariantList& values) const;
     void checkClosedForTools() const;
+    void joinTransaction();
+    QString label() const;
 
     struct Impl;
     std::unique_ptr<Impl> d_;

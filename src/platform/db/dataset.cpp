@@ -1,0 +1,876 @@
+#include "platform/db/dataset.h"
+
+#include <algorithm>
+
+namespace pel::db {
+
+namespace {
+constexpr int kFirstPage = 32;
+constexpr int kMaxPage = 2048;
+
+QStringList splitNames(const QString& names) {
+    QStringList out;
+    for (const QString& n : names.split(u';', Qt::SkipEmptyParts))
+        if (!n.trimmed().isEmpty())
+            out << n.trimmed();
+    return out;
+}
+} // namespace
+
+DataSet::DataSet(QObject* parent) : QObject(parent) {}
+
+DataSet::~DataSet() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Opening and closing
+
+void DataSet::open() {
+    if (active())
+        return;
+    if (beforeOpen)
+        beforeOpen(*this);
+    doOpen();
+    state_ = DataSetState::Browse;
+    try {
+        if (!filterText_.isEmpty())
+            setFilterExpression(filterText_, filterCaseInsensitive_, filterNoPartial_);
+        stamp_ = changeStamp();
+        resync(std::nullopt);
+    } catch (...) {
+        state_ = DataSetState::Inactive;
+        doClose();
+        throw;
+    }
+    if (afterOpen)
+        afterOpen(*this);
+    emit stateChanged();
+    notifyDataSetChanged();
+}
+
+void DataSet::close() {
+    if (!active())
+        return;
+    if (beforeClose)
+        beforeClose(*this);
+    if (state_ == DataSetState::Edit)
+        unlockCurrent(editId_);
+    doClose();
+    clearWindow();
+    state_ = DataSetState::Inactive;
+    modified_ = false;
+    if (afterClose)
+        afterClose(*this);
+    emit stateChanged();
+    notifyDataSetChanged();
+}
+
+void DataSet::checkActive() const {
+    if (!active())
+        throw EngineError(QStringLiteral("Bewerking niet mogelijk: de tabel is gesloten"));
+}
+
+void DataSet::setFieldDefs(const QList<FieldDef>& defs) {
+    bool same = int(defs.size()) == fieldCount();
+    for (int i = 0; same && i < defs.size(); ++i) {
+        const FieldDef& a = fields_[i]->def();
+        same = a.name == defs[i].name && a.type == defs[i].type && a.size == defs[i].size &&
+               a.required == defs[i].required;
+    }
+    if (same)
+        return; // keeps labels, formats and visibility that callers set on the fields
+    fields_.clear();
+    for (int i = 0; i < defs.size(); ++i)
+        fields_.push_back(std::make_unique<Field>(*this, i, defs[i]));
+}
+
+QList<Field*> DataSet::fields() const {
+    QList<Field*> out;
+    for (const auto& f : fields_)
+        out.append(f.get());
+    return out;
+}
+
+Field* DataSet::findField(const QString& name) const {
+    const QString n = name.trimmed();
+    for (const auto& f : fields_)
+        if (f->fieldName().compare(n, Qt::CaseInsensitive) == 0)
+            return f.get();
+    return nullptr;
+}
+
+Field& DataSet::fieldByName(const QString& name) const {
+    if (Field* f = findField(name))
+        return *f;
+    throw EngineError(QStringLiteral("Veld '%1' bestaat niet").arg(name));
+}
+
+void DataSet::setState(DataSetState state) {
+    if (state_ == state)
+        return;
+    state_ = state;
+    if (disableCount_ > 0)
+        pendingChange_ = true;
+    else
+        emit stateChanged();
+}
+
+void DataSet::notifyDataSetChanged() {
+    if (disableCount_ > 0)
+        pendingChange_ = true;
+    else
+        emit dataSetChanged();
+}
+
+void DataSet::notifyRecordChanged(Field* field) {
+    if (disableCount_ > 0)
+        pendingChange_ = true;
+    else
+        emit recordChanged(field);
+}
+
+void DataSet::disableControls() {
+    ++disableCount_;
+}
+
+void DataSet::enableControls() {
+    if (disableCount_ == 0)
+        return;
+    if (--disableCount_ == 0 && pendingChange_) {
+        pendingChange_ = false;
+        emit stateChanged();
+        emit dataSetChanged();
+    }
+}
+
+bool DataSet::canModify() const {
+    return canWrite();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The row window
+
+void DataSet::clearWindow() {
+    window_.clear();
+    pos_ = -1;
+    bof_ = eof_ = true;
+    buffer_.clear();
+}
+
+void DataSet::loadCurrent() {
+    if (pos_ >= 0 && pos_ < window_.size())
+        buffer_ = window_[pos_].values;
+    else
+        buffer_ = RowValues(fieldCount());
+    modified_ = false;
+}
+
+bool DataSet::passesCallback(const StoredRow& row) {
+    if (!filtered_ || !onFilterRecord)
+        return true;
+    const RowValues* saved = evalRow_;
+    evalRow_ = &row.values;
+    bool ok = false;
+    try {
+        ok = onFilterRecord(*this);
+    } catch (...) {
+        evalRow_ = saved;
+        throw;
+    }
+    evalRow_ = saved;
+    return ok;
+}
+
+QList<StoredRow> DataSet::fetchFiltered(const std::optional<StoredRow>& from, bool inclusive, bool forward,
+                                        int limit) {
+    if (!filtered_ || !onFilterRecord)
+        return fetch(from, inclusive, forward, limit);
+    QList<StoredRow> out;
+    std::optional<StoredRow> at = from;
+    bool inc = inclusive;
+    while (out.size() < limit) {
+        const QList<StoredRow> rows = fetch(at, inc, forward, std::max(limit, kFirstPage));
+        for (const StoredRow& r : rows) {
+            if (passesCallback(r)) {
+                out.append(r);
+                if (out.size() >= limit)
+                    break;
+            }
+        }
+        if (rows.size() < std::max(limit, kFirstPage))
+            break;
+        at = rows.last();
+        inc = false;
+    }
+    return out;
+}
+
+QList<StoredRow> DataSet::peekRows(int count) {
+    checkActive();
+    if (pos_ < 0)
+        return {};
+    QList<StoredRow> out;
+    for (int i = pos_; i < window_.size() && out.size() < count; ++i)
+        out.append(window_[i]);
+    if (out.size() < count && !out.isEmpty())
+        out.append(fetchFiltered(out.last(), false, true, count - int(out.size())));
+    return out;
+}
+
+void DataSet::checkStale() {
+    const quint64 s = changeStamp();
+    if (s != stamp_) {
+        stamp_ = s;
+        // Keep only the current row; its neighbours are read again.
+        if (pos_ >= 0) {
+            StoredRow cur = window_[pos_];
+            window_ = {cur};
+            pos_ = 0;
+        }
+    }
+}
+
+void DataSet::resync(const std::optional<StoredRow>& at) {
+    pageSize_ = kFirstPage;
+    stamp_ = changeStamp();
+    if (!at) {
+        window_ = fetchFiltered(std::nullopt, false, true, pageSize_);
+        pos_ = window_.isEmpty() ? -1 : 0;
+        bof_ = true;
+        eof_ = window_.isEmpty();
+        loadCurrent();
+        return;
+    }
+    window_ = fetchFiltered(*at, true, true, pageSize_);
+    if (!window_.isEmpty()) {
+        pos_ = 0;
+        bof_ = eof_ = false;
+        // At the first row of the view?
+        if (fetchFiltered(window_.first(), false, false, 1).isEmpty())
+            bof_ = true;
+        loadCurrent();
+    } else {
+        resyncLast(); // nothing at or after the place: stand on the last row
+    }
+}
+
+bool DataSet::stepForward() {
+    if (pos_ < 0)
+        return false;
+    if (pos_ + 1 < window_.size()) {
+        ++pos_;
+        return true;
+    }
+    const QList<StoredRow> rows = fetchFiltered(window_[pos_], false, true, pageSize_);
+    pageSize_ = std::min(pageSize_ * 2, kMaxPage); // a scan reads larger pages as it goes
+    if (rows.isEmpty())
+        return false;
+    window_ = rows;
+    pos_ = 0;
+    return true;
+}
+
+bool DataSet::stepBackward() {
+    if (pos_ < 0)
+        return false;
+    if (pos_ > 0) {
+        --pos_;
+        return true;
+    }
+    QList<StoredRow> rows = fetchFiltered(window_[pos_], false, false, pageSize_);
+    pageSize_ = std::min(pageSize_ * 2, kMaxPage);
+    if (rows.isEmpty())
+        return false;
+    std::reverse(rows.begin(), rows.end());
+    window_ = rows;
+    pos_ = int(window_.size()) - 1;
+    return true;
+}
+
+void DataSet::doScroll(const std::function<void()>& move) {
+    checkActive();
+    checkBrowseMode();
+    if (beforeScroll)
+        beforeScroll(*this);
+    move();
+    loadCurrent();
+    if (afterScroll)
+        afterScroll(*this);
+    if (disableCount_ > 0)
+        pendingChange_ = true;
+    else
+        emit scrolled();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Navigation
+
+void DataSet::first() {
+    doScroll([this] { resync(std::nullopt); });
+}
+
+void DataSet::resyncLast() {
+    pageSize_ = kFirstPage;
+    stamp_ = changeStamp();
+    window_ = fetchFiltered(std::nullopt, false, false, pageSize_);
+    std::reverse(window_.begin(), window_.end());
+    pos_ = window_.isEmpty() ? -1 : int(window_.size()) - 1;
+    eof_ = true;
+    bof_ = window_.isEmpty();
+    loadCurrent();
+}
+
+void DataSet::last() {
+    doScroll([this] { resyncLast(); });
+}
+
+void DataSet::next() {
+    checkActive();
+    checkBrowseMode();
+    if (eof_)
+        return;
+    doScroll([this] {
+        checkStale();
+        if (stepForward())
+            bof_ = false;
+        else
+            eof_ = true;
+    });
+}
+
+void DataSet::prior() {
+    checkActive();
+    checkBrowseMode();
+    if (bof_)
+        return;
+    doScroll([this] {
+        checkStale();
+        if (stepBackward())
+            eof_ = false;
+        else
+            bof_ = true;
+    });
+}
+
+int DataSet::moveBy(int distance) {
+    checkActive();
+    checkBrowseMode();
+    int moved = 0;
+    if (distance == 0)
+        return 0;
+    doScroll([&] {
+        checkStale();
+        while (moved != distance) {
+            if (distance > 0) {
+                if (eof_ || !stepForward()) {
+                    eof_ = true;
+                    break;
+                }
+                bof_ = false;
+                ++moved;
+            } else {
+                if (bof_ || !stepBackward()) {
+                    bof_ = true;
+                    break;
+                }
+                eof_ = false;
+                --moved;
+            }
+        }
+    });
+    return moved;
+}
+
+bool DataSet::isEmpty() {
+    checkActive();
+    if (state_ == DataSetState::Insert)
+        return false;
+    if (pos_ < 0 || changeStamp() != stamp_) {
+        // Others may have added or removed rows since the window was read.
+        const auto cur = pos_ >= 0 ? std::optional<StoredRow>(window_[pos_]) : std::nullopt;
+        if (fetchFiltered(std::nullopt, false, true, 1).isEmpty())
+            return true;
+        if (pos_ < 0)
+            resync(cur);
+    }
+    return pos_ < 0;
+}
+
+qint64 DataSet::recordCount() {
+    checkActive();
+    if (!filtered_ || !onFilterRecord)
+        return countRows();
+    qint64 n = 0;
+    std::optional<StoredRow> at;
+    for (;;) {
+        const QList<StoredRow> rows = fetch(at, false, true, kMaxPage);
+        for (const StoredRow& r : rows)
+            if (passesCallback(r))
+                ++n;
+        if (rows.size() < kMaxPage)
+            break;
+        at = rows.last();
+    }
+    return n;
+}
+
+int DataSet::recNo() {
+    checkActive();
+    if (pos_ < 0)
+        return -1;
+    int n = 1;
+    std::optional<StoredRow> at = window_[pos_];
+    for (;;) {
+        const QList<StoredRow> rows = fetchFiltered(at, false, false, kMaxPage);
+        n += int(rows.size());
+        if (rows.size() < kMaxPage)
+            break;
+        at = rows.last();
+    }
+    return n;
+}
+
+void DataSet::refresh() {
+    checkActive();
+    checkBrowseMode();
+    const auto cur = pos_ >= 0 ? std::optional<StoredRow>(window_[pos_]) : std::nullopt;
+    resync(cur);
+    notifyDataSetChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Field values
+
+QVariant DataSet::readValue(int index) const {
+    if (evalRow_)
+        return index < evalRow_->size() ? evalRow_->at(index) : QVariant();
+    if (state_ == DataSetState::SetKey)
+        return index < keyBuffer_.size() ? keyBuffer_.at(index) : QVariant();
+    return index < buffer_.size() ? buffer_.at(index) : QVariant();
+}
+
+void DataSet::writeValue(int index, const QVariant& value) {
+    Field& f = field(index);
+    if (state_ == DataSetState::SetKey) {
+        if (keyBuffer_.size() < fieldCount())
+            keyBuffer_.resize(fieldCount());
+        keyBuffer_[index] = coerceValue(value, f.def());
+        return;
+    }
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        throw EngineError(QStringLiteral("Tabel is niet in wijzig- of invoegmodus (veld '%1')").arg(f.fieldName()));
+    const QVariant v = coerceValue(value, f.def());
+    if (f.onValidate)
+        f.onValidate(f, v);
+    if (buffer_.size() < fieldCount())
+        buffer_.resize(fieldCount());
+    buffer_[index] = v;
+    modified_ = true;
+    if (f.onChange)
+        f.onChange(f);
+    notifyRecordChanged(&f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editing
+
+RowId DataSet::doInsert(const RowValues&) {
+    throw EngineError(QStringLiteral("Deze gegevens kunnen niet worden gewijzigd"));
+}
+
+void DataSet::doUpdate(RowId, const RowValues&) {
+    throw EngineError(QStringLiteral("Deze gegevens kunnen niet worden gewijzigd"));
+}
+
+void DataSet::doDelete(RowId) {
+    throw EngineError(QStringLiteral("Deze gegevens kunnen niet worden gewijzigd"));
+}
+
+void DataSet::setFilterExpression(const QString& text, bool, bool) {
+    if (!text.trimmed().isEmpty())
+        throw EngineError(QStringLiteral("Filteren is hier niet mogelijk"));
+}
+
+std::optional<StoredRow> DataSet::seek(const QVariantList&, bool) {
+    return std::nullopt;
+}
+
+void DataSet::checkBrowseMode() {
+    checkActive();
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
+        post();
+    else if (state_ == DataSetState::SetKey)
+        setState(DataSetState::Browse);
+}
+
+void DataSet::edit() {
+    checkActive();
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
+        return;
+    if (!canWrite())
+        throw EngineError(QStringLiteral("Deze gegevens kunnen niet worden gewijzigd"));
+    if (pos_ < 0) {
+        insert();
+        return;
+    }
+    if (beforeEdit)
+        beforeEdit(*this);
+    const RowId id = window_[pos_].id;
+    for (;;) {
+        try {
+            lockCurrent(id);
+            break;
+        } catch (const EngineError& e) {
+            DataAction action = DataAction::Fail;
+            if (onEditError)
+                onEditError(*this, e, action);
+            if (action == DataAction::Retry)
+                continue;
+            if (action == DataAction::Abort)
+                throw Aborted();
+            throw;
+        }
+    }
+    // Edit the row as it is now, not as it was when this cursor read it.
+    std::optional<StoredRow> fresh;
+    try {
+        fresh = fetchRow(id);
+    } catch (...) {
+        unlockCurrent(id);
+        throw;
+    }
+    if (!fresh) {
+        unlockCurrent(id);
+        throw EngineError(QStringLiteral("Record is verwijderd door een andere gebruiker."));
+    }
+    window_[pos_] = *fresh;
+    buffer_ = fresh->values;
+    editId_ = id;
+    modified_ = false;
+    setState(DataSetState::Edit);
+    if (afterEdit)
+        afterEdit(*this);
+    notifyRecordChanged(nullptr);
+}
+
+void DataSet::insert() {
+    checkActive();
+    checkBrowseMode();
+    if (!canWrite())
+        throw EngineError(QStringLiteral("Deze gegevens kunnen niet worden gewijzigd"));
+    if (beforeInsert)
+        beforeInsert(*this);
+    buffer_ = RowValues(fieldCount());
+    initNewRecord(buffer_);
+    editId_ = 0;
+    setState(DataSetState::Insert);
+    if (onNewRecord)
+        onNewRecord(*this);
+    modified_ = false;
+    if (afterInsert)
+        afterInsert(*this);
+    notifyRecordChanged(nullptr);
+}
+
+void DataSet::append() {
+    insert();
+}
+
+void DataSet::postOnce() {
+    RowId id = editId_;
+    if (state_ == DataSetState::Insert) {
+        id = doInsert(buffer_);
+    } else {
+        doUpdate(editId_, buffer_);
+        unlockCurrent(editId_);
+    }
+    editId_ = 0;
+    state_ = DataSetState::Browse;
+    // The posted row takes its place in the order (a changed key moves it).
+    std::optional<StoredRow> row = fetchRow(id);
+    if (row) {
+        resync(row);
+        if (pos_ >= 0 && window_[pos_].id != id) {
+            // Outside the filter or range: keep showing it until the next move, as the old engine did.
+            window_.insert(pos_, *row);
+            loadCurrent();
+        }
+    } else {
+        resync(std::nullopt);
+    }
+}
+
+void DataSet::post() {
+    checkActive();
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        return;
+    if (beforePost)
+        beforePost(*this);
+    for (;;) {
+        try {
+            postOnce();
+            break;
+        } catch (const EngineError& e) {
+            DataAction action = DataAction::Fail;
+            if (onPostError)
+                onPostError(*this, e, action);
+            if (action == DataAction::Retry)
+                continue;
+            if (action == DataAction::Abort)
+                throw Aborted();
+            throw;
+        }
+    }
+    if (afterPost)
+        afterPost(*this);
+    if (disableCount_ > 0) {
+        pendingChange_ = true;
+    } else {
+        emit stateChanged();
+        emit dataSetChanged();
+    }
+}
+
+void DataSet::cancel() {
+    checkActive();
+    if (state_ == DataSetState::SetKey) {
+        setState(DataSetState::Browse);
+        return;
+    }
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        return;
+    if (beforeCancel)
+        beforeCancel(*this);
+    if (state_ == DataSetState::Edit)
+        unlockCurrent(editId_);
+    editId_ = 0;
+    state_ = DataSetState::Browse;
+    loadCurrent();
+    if (afterCancel)
+        afterCancel(*this);
+    if (disableCount_ > 0) {
+        pendingChange_ = true;
+    } else {
+        emit stateChanged();
+        emit recordChanged(nullptr);
+    }
+}
+
+void DataSet::deleteRecord() {
+    checkActive();
+    if (state_ == DataSetState::Insert) {
+        cancel();
+        return;
+    }
+    if (state_ == DataSetState::SetKey)
+        setState(DataSetState::Browse);
+    if (pos_ < 0)
+        throw EngineError(QStringLiteral("Er is geen record om te verwijderen"));
+    if (!canWrite())
+        throw EngineError(QStringLiteral("Deze gegevens kunnen niet worden gewijzigd"));
+    if (beforeDelete)
+        beforeDelete(*this);
+    const bool editing = state_ == DataSetState::Edit;
+    const StoredRow row = window_[pos_];
+    for (;;) {
+        try {
+            if (!editing)
+                lockCurrent(row.id);
+            try {
+                doDelete(row.id);
+            } catch (...) {
+                if (!editing)
+                    unlockCurrent(row.id);
+                throw;
+            }
+            unlockCurrent(row.id);
+            break;
+        } catch (const EngineError& e) {
+            DataAction action = DataAction::Fail;
+            if (onDeleteError)
+                onDeleteError(*this, e, action);
+            if (action == DataAction::Retry)
+                continue;
+            if (action == DataAction::Abort)
+                throw Aborted();
+            throw;
+        }
+    }
+    editId_ = 0;
+    state_ = DataSetState::Browse;
+    // Stand on the next row, or on the new last one.
+    window_ = fetchFiltered(row, false, true, pageSize_);
+    if (!window_.isEmpty()) {
+        pos_ = 0;
+        eof_ = false;
+        bof_ = fetchFiltered(window_.first(), false, false, 1).isEmpty();
+    } else {
+        resync(row);
+    }
+    stamp_ = changeStamp();
+    loadCurrent();
+    if (afterDelete)
+        afterDelete(*this);
+    if (disableCount_ > 0) {
+        pendingChange_ = true;
+    } else {
+        emit stateChanged();
+        emit dataSetChanged();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bookmarks, Locate
+
+Bookmark DataSet::bookmark() const {
+    if (!active() || pos_ < 0)
+        return {};
+    return Bookmark{window_[pos_].id, true};
+}
+
+void DataSet::gotoBookmark(const Bookmark& mark) {
+    checkActive();
+    if (!mark.valid)
+        throw EngineError(QStringLiteral("Ongeldige bladwijzer"));
+    const std::optional<StoredRow> row = fetchRow(mark.id);
+    if (!row)
+        throw EngineError(QStringLiteral("Record niet gevonden"));
+    doScroll([&] {
+        resync(row);
+        if (pos_ >= 0 && window_[pos_].id != mark.id) {
+            window_.insert(pos_, *row);
+            eof_ = false;
+        }
+    });
+}
+
+bool DataSet::bookmarkValid(const Bookmark& mark) {
+    return mark.valid && active() && fetchRow(mark.id).has_value();
+}
+
+bool DataSet::matchesLocate(const RowValues& values, const QList<int>& idx, const QVariantList& vals,
+                            LocateOptions options) const {
+    const bool ci = options & CaseInsensitive;
+    for (int i = 0; i < idx.size(); ++i) {
+        const QVariant& have = values.value(idx[i]);
+        const QVariant& want = vals[i];
+        if (want.isNull() || !want.isValid()) {
+            if (!(have.isNull() || !have.isValid()))
+                return false;
+            continue;
+        }
+        if (have.isNull() || !have.isValid())
+            return false;
+        if ((options & PartialKey) && have.typeId() == QMetaType::QString) {
+            if (!have.toString().startsWith(want.toString(), ci ? Qt::CaseInsensitive : Qt::CaseSensitive))
+                return false;
+            continue;
+        }
+        if (compareValues(have, want, ci) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool DataSet::locate(const QString& fieldNames, const QVariantList& values, LocateOptions options) {
+    checkActive();
+    checkBrowseMode();
+    const QStringList names = splitNames(fieldNames);
+    if (names.size() != values.size())
+        throw EngineError(QStringLiteral("Locate: %1 velden maar %2 waarden").arg(names.size()).arg(values.size()));
+    QList<int> idx;
+    QVariantList vals;
+    for (int i = 0; i < names.size(); ++i) {
+        Field& f = fieldByName(names[i]);
+        idx << f.index();
+        const bool textual = f.dataType() == FieldType::String || f.dataType() == FieldType::Memo;
+        vals << (textual ? QVariant(values[i].isNull() ? QVariant() : QVariant(values[i].toString()))
+                         : coerceValue(values[i], f.def()));
+    }
+    std::optional<StoredRow> at;
+    for (;;) {
+        const QList<StoredRow> rows = fetchFiltered(at, false, true, kMaxPage);
+        for (const StoredRow& r : rows) {
+            if (matchesLocate(r.values, idx, vals, options)) {
+                doScroll([&] { resync(r); });
+                return true;
+            }
+        }
+        if (rows.size() < kMaxPage)
+            return false;
+        at = rows.last();
+    }
+}
+
+QVariant DataSet::lookup(const QString& keyFields, const QVariantList& values, const QString& resultFields) {
+    checkActive();
+    const QStringList names = splitNames(keyFields);
+    QList<int> idx;
+    QVariantList vals;
+    for (int i = 0; i < names.size() && i < values.size(); ++i) {
+        Field& f = fieldByName(names[i]);
+        idx << f.index();
+        vals << coerceValue(values[i], f.def());
+    }
+    QList<int> result;
+    for (const QString& n : splitNames(resultFields))
+        result << fieldByName(n).index();
+    std::optional<StoredRow> at;
+    for (;;) {
+        const QList<StoredRow> rows = fetchFiltered(at, false, true, kMaxPage);
+        for (const StoredRow& r : rows) {
+            if (matchesLocate(r.values, idx, vals, 0)) {
+                if (result.size() == 1)
+                    return r.values.value(result[0]);
+                QVariantList out;
+                for (int f : result)
+                    out << r.values.value(f);
+                return out;
+            }
+        }
+        if (rows.size() < kMaxPage)
+            return {};
+        at = rows.last();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Filters
+
+void DataSet::setFilter(const QString& expression) {
+    if (active() && filtered_) {
+        setFilterExpression(expression, filterCaseInsensitive_, filterNoPartial_); // throws on a bad text
+        filterText_ = expression;
+        checkBrowseMode();
+        resync(std::nullopt);
+        notifyDataSetChanged();
+        return;
+    }
+    if (active())
+        setFilterExpression(expression, filterCaseInsensitive_, filterNoPartial_);
+    filterText_ = expression;
+}
+
+void DataSet::setFiltered(bool filtered) {
+    if (filtered_ == filtered)
+        return;
+    filtered_ = filtered;
+    if (active()) {
+        checkBrowseMode();
+        resync(std::nullopt);
+        notifyDataSetChanged();
+    }
+}
+
+void DataSet::setFilterCaseInsensitive(bool on) {
+    filterCaseInsensitive_ = on;
+    if (active() && !filterText_.isEmpty())
+        setFilter(filterText_);
+}
+
+void DataSet::setFilterNoPartialCompare(bool on) {
+    filterNoPartial_ = on;
+    if (active() && !filterText_.isEmpty())
+        setFilter(filterText_);
+}
+
+} // namespace pel::db

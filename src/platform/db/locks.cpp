@@ -1,0 +1,232 @@
+#include "platform/db/locks.h"
+
+#include "platform/db/errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QSysInfo>
+#include <QMutex>
+#include <QUuid>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace pel::db {
+
+namespace {
+
+QString livenessFile(const QString& folder, const QString& token) {
+    return QDir(folder).filePath(QStringLiteral("PELMORA-%1.LIV").arg(token));
+}
+
+// Holds this process's liveness file in a folder, locked, for the rest of the process's life.
+void announceProcess(const QString& folder) {
+    static QMutex mutex;
+    static QHash<QString, int> held;
+    QMutexLocker lock(&mutex);
+    if (held.contains(folder))
+        return;
+    const QByteArray path = QFile::encodeName(livenessFile(folder, processToken()));
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0664);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        throw EngineError(QStringLiteral("De netwerkmap '%1' kan niet worden gebruikt voor vergrendelingen").arg(folder));
+    }
+    held.insert(folder, fd);
+}
+
+struct Stmt {
+    sqlite3_stmt* st = nullptr;
+    Stmt(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &st, nullptr); }
+    ~Stmt() { sqlite3_finalize(st); }
+    Stmt& bind(int i, const QString& s) {
+        const QByteArray b = s.toUtf8();
+        sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Stmt& bind(int i, qint64 n) {
+        sqlite3_bind_int64(st, i, n);
+        return *this;
+    }
+    int step() { return sqlite3_step(st); }
+    QString text(int c) const {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+    }
+};
+
+} // namespace
+
+QString processToken() {
+    static const QString token = QStringLiteral("%1-%2-%3")
+                                     .arg(QSysInfo::machineHostName().left(20))
+                                     .arg(::getpid())
+                                     .arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
+    return token;
+}
+
+LockRegistry::LockRegistry(const QString& folder, const QString& ownerId, const QString& userName)
+    : folder_(folder), owner_(ownerId), user_(userName) {
+    if (!QDir(folder).exists())
+        throw EngineError(QStringLiteral("De netwerkmap '%1' bestaat niet").arg(folder));
+    announceProcess(folder);
+    const QByteArray path = QFile::encodeName(QDir(folder).filePath(QStringLiteral("PELMORA.LCK")));
+    if (sqlite3_open_v2(path.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw EngineError(QStringLiteral("Het vergrendelbestand in '%1' kan niet worden geopend").arg(folder));
+    }
+    sqlite3_busy_timeout(db_, 10000);
+    try {
+        // Locks are worth nothing after a crash of the machine, so NORMAL durability is enough.
+        exec(QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA synchronous=NORMAL;"
+                            "CREATE TABLE IF NOT EXISTS locks (tbl TEXT NOT NULL, rec INTEGER NOT NULL, kind TEXT "
+                            "NOT NULL, owner TEXT NOT NULL, token TEXT NOT NULL, user TEXT NOT NULL);"
+                            "CREATE INDEX IF NOT EXISTS locks_tbl ON locks (tbl, rec)"));
+    } catch (...) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw;
+    }
+}
+
+LockRegistry::~LockRegistry() {
+    try {
+        releaseAll();
+    } catch (...) {
+    }
+    sqlite3_close_v2(db_);
+}
+
+void LockRegistry::exec(const QString& sql) {
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    const QString msg = err ? QString::fromUtf8(err) : QString();
+    sqlite3_free(err);
+    if (rc != SQLITE_OK)
+        throw EngineError(QStringLiteral("Fout in het vergrendelbestand in '%1': %2").arg(folder_, msg));
+}
+
+void LockRegistry::begin() {
+    exec(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+void LockRegistry::commit() {
+    exec(QStringLiteral("COMMIT"));
+}
+
+void LockRegistry::rollback() {
+    char* err = nullptr;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, &err);
+    sqlite3_free(err);
+}
+
+bool LockRegistry::ownerAlive(const QString& token) {
+    if (token == processToken())
+        return true;
+    const QString file = livenessFile(folder_, token);
+    const QByteArray path = QFile::encodeName(file);
+    const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool alive = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    if (!alive) {
+        ::unlink(path.constData());
+        ::flock(fd, LOCK_UN);
+    }
+    ::close(fd);
+    return alive;
+}
+
+QString LockRegistry::conflict(const QString& table, qint64 record, const QString& kinds, bool includeSelf) {
+    const QString sql = QStringLiteral("SELECT owner, token, user FROM locks WHERE tbl=? AND rec=? AND kind IN (%1)%2")
+                            .arg(kinds, includeSelf ? QString() : QStringLiteral(" AND owner<>?"));
+    QStringList dead;
+    QString holder;
+    {
+        Stmt st(db_, sql.toUtf8().constData());
+        st.bind(1, table).bind(2, record);
+        if (!includeSelf)
+            st.bind(3, owner_);
+        while (st.step() == SQLITE_ROW) {
+            const QString token = st.text(1);
+            if (dead.contains(token))
+                continue;
+            if (ownerAlive(token)) {
+                holder = st.text(2);
+                break;
+            }
+            dead << token;
+        }
+    }
+    for (const QString& token : dead) {
+        Stmt del(db_, "DELETE FROM locks WHERE token=?");
+        del.bind(1, token).step();
+    }
+    return holder;
+}
+
+void LockRegistry::lockRecord(const QString& table, qint64 record, const QString& label) {
+    begin();
+    try {
+        const QString holder = conflict(table, record, QStringLiteral("'R'"), false);
+        if (!holder.isEmpty())
+            throw RecordLocked(label, holder);
+        Stmt mine(db_, "SELECT 1 FROM locks WHERE tbl=? AND rec=? AND kind='R' AND owner=?");
+        if (mine.bind(1, table).bind(2, record).bind(3, owner_).step() != SQLITE_ROW) {
+            Stmt ins(db_, "INSERT INTO locks (tbl, rec, kind, owner, token, user) VALUES (?,?,'R',?,?,?)");
+            ins.bind(1, table).bind(2, record).bind(3, owner_).bind(4, processToken()).bind(5, user_).step();
+        }
+        commit();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+void LockRegistry::unlockRecord(const QString& table, qint64 record) {
+    Stmt del(db_, "DELETE FROM locks WHERE tbl=? AND rec=? AND kind='R' AND owner=?");
+    del.bind(1, table).bind(2, record).bind(3, owner_).step();
+}
+
+void LockRegistry::openTable(const QString& table, bool exclusive, const QString& label) {
+    begin();
+    try {
+        const QString holder =
+            conflict(table, 0, exclusive ? QStringLiteral("'S','X'") : QStringLiteral("'X'"), false);
+        if (!holder.isEmpty())
+            throw TableBusy(label, holder);
+        Stmt ins(db_, "INSERT INTO locks (tbl, rec, kind, owner, token, user) VALUES (?,0,?,?,?,?)");
+        ins.bind(1, table)
+            .bind(2, exclusive ? QStringLiteral("X") : QStringLiteral("S"))
+            .bind(3, owner_)
+            .bind(4, processToken())
+            .bind(5, user_)
+            .step();
+        commit();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+void LockRegistry::closeTable(const QString& table) {
+    Stmt del(db_, "DELETE FROM locks WHERE rowid = (SELECT rowid FROM locks WHERE tbl=? AND rec=0 AND kind IN "
+                  "('S','X') AND owner=? LIMIT 1)");
+    del.bind(1, table).bind(2, owner_).step();
+}
+
+void LockRegistry::checkUnused(const QString& table, const QString& label, bool includeSelf) {
+    const QString holder = conflict(table, 0, QStringLiteral("'S','X'"), includeSelf);
+    if (!holder.isEmpty())
+        throw TableBusy(label, holder);
+}
+
+void LockRegistry::releaseAll() {
+    Stmt del(db_, "DELETE FROM locks WHERE owner=?");
+    del.bind(1, owner_).step();
+}
+
+} // namespace pel::db

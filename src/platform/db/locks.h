@@ -1,0 +1,51 @@
+#pragma once
+// The lock registry of a network control folder (the session's NetFileDir): record locks taken by
+// Edit and table opens (shared or exclusive), shared by every process that uses the folder.
+//
+// It is a small SQLite file "PELMORA.LCK" in the folder. Each process holds an flock on its own
+// liveness file "PELMORA-<token>.LIV" for as long as it lives; a lock whose process no longer
+// holds its liveness file (it died or its machine went away) is dropped by the next process that
+// meets it. Owners are sessions: two sessions of one process exclude each other like two users.
+#include <QString>
+
+struct sqlite3;
+
+namespace pel::db {
+
+class LockRegistry {
+public:
+    LockRegistry(const QString& folder, const QString& ownerId, const QString& userName);
+    ~LockRegistry(); // releases every lock of this owner
+    LockRegistry(const LockRegistry&) = delete;
+    LockRegistry& operator=(const LockRegistry&) = delete;
+
+    const QString& folder() const { return folder_; }
+
+    // table: the table's file path (as the key); label: its name for messages.
+    void lockRecord(const QString& table, qint64 record, const QString& label); // throws RecordLocked
+    void unlockRecord(const QString& table, qint64 record);
+    void openTable(const QString& table, bool exclusive, const QString& label); // throws TableBusy
+    void closeTable(const QString& table);
+    // Throws TableBusy when any session (this one too, unless includeSelf is false) has the table open.
+    void checkUnused(const QString& table, const QString& label, bool includeSelf = true);
+    void releaseAll();
+
+private:
+    void begin();
+    void commit();
+    void rollback();
+    // The user of the first live conflicting lock, or empty; dead owners' locks are removed.
+    QString conflict(const QString& table, qint64 record, const QString& kinds, bool includeSelf);
+    bool ownerAlive(const QString& token);
+    void exec(const QString& sql);
+
+    QString folder_;
+    QString owner_;
+    QString user_;
+    sqlite3* db_ = nullptr;
+};
+
+// The token of this process, as written in its liveness file name.
+QString processToken();
+
+} // namespace pel::db

@@ -1,0 +1,985 @@
+#include "platform/db/sqlitestorage.h"
+
+#include "platform/db/errors.h"
+#include "platform/db/filter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace pel::db {
+
+namespace {
+
+constexpr int kApplicationId = 0x50454C4D; // "PELM": marks a file as one of our tables
+constexpr int kBusyTimeoutMs = 5000;
+constexpr int kMaxCachedStatements = 64;
+
+QString q(const QString& name) {
+    QString s = name;
+    s.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + s + u'"';
+}
+
+QString sqlType(FieldType t) {
+    switch (t) {
+    case FieldType::Smallint:
+    case FieldType::Integer:
+    case FieldType::Word:
+    case FieldType::AutoInc:
+    case FieldType::LargeInt:
+    case FieldType::Boolean:
+        return QStringLiteral("INTEGER");
+    case FieldType::Float:
+    case FieldType::Currency:
+    case FieldType::BCD:
+        return QStringLiteral("REAL");
+    case FieldType::Bytes:
+    case FieldType::VarBytes:
+    case FieldType::Blob:
+    case FieldType::Graphic:
+        return QStringLiteral("BLOB");
+    default:
+        return QStringLiteral("TEXT");
+    }
+}
+
+bool isText(FieldType t) {
+    return t == FieldType::String || t == FieldType::Memo || t == FieldType::FmtMemo;
+}
+
+QString timeText(const QTime& t) {
+    return t.toString(t.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
+}
+
+QString fileLabel(const QString& path) {
+    return QFileInfo(path).fileName();
+}
+
+// Raw connection handling shared by the storage and the transaction group.
+struct Conn {
+    static sqlite3* open(const QString& path, int flags, const QString& label) {
+        sqlite3* db = nullptr;
+        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+            sqlite3_close(db);
+            throw EngineError(QStringLiteral("Tabel '%1' kan niet worden geopend: %2").arg(label, msg));
+        }
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        sqlite3_extended_result_codes(db, 1);
+        return db;
+    }
+};
+
+[[noreturn]] void raise(sqlite3* db, int rc, const QString& label, const QString& what) {
+    const int primary = rc & 0xff;
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+    if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
+        throw KeyViolation();
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+        throw EngineError(QStringLiteral("Tabel '%1' is beschadigd of geen tabel (%2)").arg(label, msg));
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        throw EngineError(QStringLiteral("Tabel '%1' is bezet door een andere gebruiker; probeer het later nog eens").arg(label));
+    if (primary == SQLITE_READONLY)
+        throw EngineError(QStringLiteral("Tabel '%1' kan niet worden gewijzigd (alleen lezen)").arg(label));
+    if (primary == SQLITE_FULL)
+        throw EngineError(QStringLiteral("De schijf is vol; tabel '%1' is niet gewijzigd").arg(label));
+    throw EngineError(QStringLiteral("Fout in tabel '%1' bij %2: %3").arg(label, what, msg));
+}
+
+void execOn(sqlite3* db, const QString& sql, const QString& label) {
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    sqlite3_free(err);
+    if (rc != SQLITE_OK)
+        raise(db, rc, label, sql.section(u' ', 0, 0));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TransactionGroup
+
+TransactionGroup::TransactionGroup(const QString& anchorFolder) {
+    const QString folder = anchorFolder.isEmpty() ? QDir::tempPath() : anchorFolder;
+    const QString anchor = QDir(folder).filePath(QStringLiteral("pelmora.trn"));
+    db_ = Conn::open(anchor, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, QStringLiteral("pelmora.trn"));
+    execOn(db_, QStringLiteral("PRAGMA synchronous=FULL"), anchor);
+    execOn(db_, QStringLiteral("PRAGMA journal_mode=DELETE"), anchor);
+}
+
+TransactionGroup::~TransactionGroup() {
+    try {
+        if (begun_)
+            finish(false);
+    } catch (...) {
+    }
+    for (auto* s : attached_)
+        s->dropGroup();
+    sqlite3_close_v2(db_);
+}
+
+bool TransactionGroup::attach(SqliteStorage& storage) {
+    const QString path = storage.filePath();
+    if (schemas_.contains(path)) {
+        attached_.insert(&storage);
+        storage.useGroup(this, schemas_.value(path));
+        return true;
+    }
+    if (schemas_.size() >= sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, -1) || begun_)
+        return false;
+    const QString schema = QStringLiteral("t%1").arg(schemas_.size());
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db_, QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema).toUtf8().constData(), -1, &st,
+                       nullptr);
+    const QByteArray p = QFile::encodeName(path);
+    sqlite3_bind_text(st, 1, p.constData(), int(p.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        return false;
+    execOn(db_, QStringLiteral("PRAGMA %1.synchronous=FULL").arg(schema), path);
+    schemas_.insert(path, schema);
+    attached_.insert(&storage);
+    storage.useGroup(this, schema);
+    return true;
+}
+
+void TransactionGroup::begin() {
+    execOn(db_, QStringLiteral("BEGIN IMMEDIATE"), QStringLiteral("transactie"));
+    begun_ = true;
+}
+
+void TransactionGroup::join(SqliteStorage& storage) {
+    if (attached_.contains(&storage) || own_.contains(&storage))
+        return;
+    if (attach(storage))
+        return;
+    storage.beginTransaction();
+    own_.insert(&storage);
+}
+
+void TransactionGroup::leave(SqliteStorage& storage) {
+    // A table closed during the transaction: its changes stay in the transaction.
+    if (attached_.remove(&storage))
+        storage.dropGroup();
+    if (own_.remove(&storage)) {
+        try {
+            storage.commit();
+        } catch (...) {
+        }
+    }
+}
+
+void TransactionGroup::commit() {
+    finish(true);
+}
+
+void TransactionGroup::rollback() {
+    finish(false);
+}
+
+void TransactionGroup::finish(bool commit) {
+    if (!begun_)
+        return;
+    begun_ = false;
+    for (auto* s : attached_)
+        s->dropGroup(); // statements on the group connection are finalized before COMMIT
+    attached_.clear();
+    try {
+        execOn(db_, commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"), QStringLiteral("transactie"));
+    } catch (...) {
+        if (commit) {
+            char* err = nullptr;
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, &err);
+            sqlite3_free(err);
+        }
+        for (auto* s : own_)
+            try {
+                s->rollback();
+            } catch (...) {
+            }
+        own_.clear();
+        throw;
+    }
+    auto own = own_;
+    own_.clear();
+    for (auto* s : own)
+        commit ? s->commit() : s->rollback();
+}
+
+// ---------------------------------------------------------------------------------------------
+// SqliteStorage
+
+SqliteStorage::SqliteStorage(const QString& path, bool readOnly) : path_(path), readOnly_(readOnly) {
+    const QFileInfo fi(path);
+    if (!fi.exists())
+        throw EngineError(QStringLiteral("Table does not exist.\nTable: %1").arg(path));
+    db_ = Conn::open(path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, fi.fileName());
+    try {
+        exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        sqlite3_stmt* st = prepare(QStringLiteral("PRAGMA application_id"));
+        int rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW)
+            raise(db_, rc, fi.fileName(), QStringLiteral("openen"));
+        const int appId = sqlite3_column_int(st, 0);
+        sqlite3_reset(st);
+        if (appId != kApplicationId)
+            throw EngineError(QStringLiteral("'%1' is geen tabel of is beschadigd").arg(fi.fileName()));
+        if (!readOnly) {
+            sqlite3_stmt* jm = prepare(QStringLiteral("PRAGMA journal_mode=DELETE"));
+            sqlite3_step(jm);
+            sqlite3_reset(jm);
+        }
+        st = prepare(QStringLiteral("SELECT name, type, size, required FROM _pel_fields ORDER BY pos"));
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            FieldDef f;
+            f.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            f.type = fieldTypeFromName(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))));
+            f.size = sqlite3_column_int(st, 2);
+            f.required = sqlite3_column_int(st, 3) != 0;
+            def_.fields.append(f);
+        }
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE)
+            raise(db_, rc, fi.fileName(), QStringLiteral("openen"));
+        st = prepare(QStringLiteral(
+            "SELECT name, fields, is_primary, is_unique, descending, nocase FROM _pel_indexes ORDER BY pos"));
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            IndexDef ix;
+            ix.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            ix.fields = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)))
+                            .split(u';', Qt::SkipEmptyParts);
+            ix.primary = sqlite3_column_int(st, 2) != 0;
+            ix.unique = sqlite3_column_int(st, 3) != 0;
+            ix.descending = sqlite3_column_int(st, 4) != 0;
+            ix.caseInsensitive = sqlite3_column_int(st, 5) != 0;
+            def_.indexes.append(ix);
+        }
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE)
+            raise(db_, rc, fi.fileName(), QStringLiteral("openen"));
+        if (def_.fields.isEmpty())
+            throw EngineError(QStringLiteral("'%1' is geen tabel of is beschadigd").arg(fi.fileName()));
+    } catch (...) {
+        finalizeAll();
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw;
+    }
+    def_.name = fi.fileName();
+    QStringList cols{QStringLiteral("_id")};
+    for (int i = 0; i < def_.fields.size(); ++i) {
+        cols << quoted(i);
+        if (def_.fields[i].type == FieldType::AutoInc)
+            autoIncFields_ << i;
+    }
+    columnList_ = cols.join(u',');
+}
+
+SqliteStorage::~SqliteStorage() {
+    if (group_)
+        dropGroup();
+    if (ownTransaction_) {
+        try {
+            rollback();
+        } catch (...) {
+        }
+    }
+    finalizeAll();
+    sqlite3_close_v2(db_);
+}
+
+bool SqliteStorage::isTableFile(const QString& path) {
+    try {
+        SqliteStorage s(path, true);
+        return true;
+    } catch (const EngineError&) {
+        return false;
+    }
+}
+
+void SqliteStorage::create(const QString& path, const TableDef& def) {
+    const QString label = QFileInfo(path).fileName();
+    if (def.fields.isEmpty())
+        throw EngineError(QStringLiteral("Tabel '%1' heeft geen velden").arg(label));
+    for (int i = 0; i < def.fields.size(); ++i) {
+        const QString& n = def.fields[i].name;
+        if (n.trimmed().isEmpty() || n.startsWith(u'_'))
+            throw EngineError(QStringLiteral("Ongeldige veldnaam '%1' in tabel '%2'").arg(n, label));
+        if (def.fieldIndex(n) != i)
+            throw EngineError(QStringLiteral("Veld '%1' komt twee keer voor in tabel '%2'").arg(n, label));
+    }
+    for (const IndexDef& ix : def.indexes) {
+        if (ix.fields.isEmpty())
+            throw EngineError(QStringLiteral("Index '%1' van tabel '%2' heeft geen velden").arg(ix.name, label));
+        for (const QString& f : ix.fields)
+            if (def.fieldIndex(f) < 0)
+                throw EngineError(
+                    QStringLiteral("Index '%1' noemt een onbekend veld '%2' in tabel '%3'").arg(ix.name, f, label));
+    }
+    const QFileInfo fi(path);
+    if (!fi.absoluteDir().exists())
+        throw EngineError(QStringLiteral("De map '%1' bestaat niet").arg(fi.absolutePath()));
+    // Built beside the target and renamed over it, so a failure leaves the old table intact.
+    const QString tmp = fi.absoluteFilePath() + QStringLiteral(".new-") +
+                        QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
+    sqlite3* db = Conn::open(tmp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, label);
+    try {
+        QStringList cols{QStringLiteral("_id INTEGER PRIMARY KEY")};
+        for (const FieldDef& f : def.fields)
+            cols << q(f.name) + u' ' + sqlType(f.type);
+        QString sql = QStringLiteral("PRAGMA application_id=%1;PRAGMA journal_mode=DELETE;BEGIN;").arg(kApplicationId);
+        sql += QStringLiteral("CREATE TABLE data (%1);").arg(cols.join(u','));
+        sql += QStringLiteral("CREATE TABLE _pel_fields (pos INTEGER PRIMARY KEY, name TEXT NOT NULL, type TEXT NOT "
+                              "NULL, size INTEGER NOT NULL, required INTEGER NOT NULL);");
+        sql += QStringLiteral("CREATE TABLE _pel_indexes (pos INTEGER PRIMARY KEY, name TEXT NOT NULL, fields TEXT "
+                              "NOT NULL, is_primary INTEGER, is_unique INTEGER, descending INTEGER, nocase INTEGER);");
+        sql += QStringLiteral("CREATE TABLE _pel_meta (key TEXT PRIMARY KEY, value);");
+        execOn(db, sql, label);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO _pel_fields VALUES (?,?,?,?,?)", -1, &st, nullptr);
+        for (int i = 0; i < def.fields.size(); ++i) {
+            const FieldDef& f = def.fields[i];
+            const QByteArray name = f.name.toUtf8(), type = fieldTypeName(f.type).toUtf8();
+            sqlite3_bind_int(st, 1, i);
+            sqlite3_bind_text(st, 2, name.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 3, type.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(st, 4, f.size);
+            sqlite3_bind_int(st, 5, f.required ? 1 : 0);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        // The primary index first, as the old engine lists it.
+        QList<IndexDef> indexes;
+        for (const IndexDef& ix : def.indexes)
+            if (ix.primary)
+                indexes.prepend(ix);
+            else
+                indexes.append(ix);
+        sqlite3_prepare_v2(db, "INSERT INTO _pel_indexes VALUES (?,?,?,?,?,?,?)", -1, &st, nullptr);
+        for (int i = 0; i < indexes.size(); ++i) {
+            const IndexDef& ix = indexes[i];
+            QStringList canonical;
+            QStringList terms;
+            for (const QString& fname : ix.fields) {
+                const FieldDef* f = def.field(fname);
+                canonical << f->name;
+                terms << q(f->name) + (ix.caseInsensitive && isText(f->type) ? QStringLiteral(" COLLATE NOCASE") : QString()) +
+                             (ix.descending ? QStringLiteral(" DESC") : QString());
+            }
+            execOn(db,
+                   QStringLiteral("CREATE %1INDEX ix%2 ON data (%3)")
+                       .arg(ix.primary || ix.unique ? QStringLiteral("UNIQUE ") : QString())
+                       .arg(i)
+                       .arg(terms.join(u',')),
+                   label);
+            const QByteArray name = ix.name.toUtf8(), fields = canonical.join(u';').toUtf8();
+            sqlite3_bind_int(st, 1, i);
+            sqlite3_bind_text(st, 2, name.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 3, fields.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(st, 4, ix.primary);
+            sqlite3_bind_int(st, 5, ix.primary || ix.unique);
+            sqlite3_bind_int(st, 6, ix.descending);
+            sqlite3_bind_int(st, 7, ix.caseInsensitive);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        execOn(db, QStringLiteral("COMMIT"), label);
+        sqlite3_close_v2(db);
+        db = nullptr;
+    } catch (...) {
+        sqlite3_close_v2(db);
+        QFile::remove(tmp);
+        throw;
+    }
+    // A journal left by the replaced file must never be played back into the new one.
+    QFile::remove(fi.absoluteFilePath() + QStringLiteral("-journal"));
+    if (::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(fi.absoluteFilePath()).constData()) != 0) {
+        QFile::remove(tmp);
+        throw EngineError(QStringLiteral("Tabel '%1' kan niet worden aangemaakt").arg(label));
+    }
+}
+
+sqlite3* SqliteStorage::conn() const {
+    return group_ ? group_->connection() : db_;
+}
+
+sqlite3_stmt* SqliteStorage::prepare(const QString& sql) {
+    auto& cache = group_ ? groupStatements_ : statements_;
+    if (auto it = cache.constFind(sql); it != cache.constEnd())
+        return it.value();
+    if (cache.size() >= kMaxCachedStatements) {
+        for (auto* st : cache)
+            sqlite3_finalize(st);
+        cache.clear();
+    }
+    sqlite3_stmt* st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_prepare_v3(conn(), text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    if (rc != SQLITE_OK)
+        raise(conn(), rc, def_.name.isEmpty() ? fileLabel(path_) : def_.name, QStringLiteral("lezen"));
+    cache.insert(sql, st);
+    return st;
+}
+
+void SqliteStorage::finalizeAll() {
+    for (auto* st : statements_)
+        sqlite3_finalize(st);
+    statements_.clear();
+    for (auto* st : groupStatements_)
+        sqlite3_finalize(st);
+    groupStatements_.clear();
+}
+
+void SqliteStorage::exec(const QString& sql) {
+    execOn(conn(), sql, fileLabel(path_));
+}
+
+void SqliteStorage::fail(const QString& what) const {
+    raise(conn(), sqlite3_errcode(conn()), def_.name, what);
+}
+
+void SqliteStorage::useGroup(TransactionGroup* group, const QString& schema) {
+    for (auto* st : groupStatements_)
+        sqlite3_finalize(st);
+    groupStatements_.clear();
+    group_ = group;
+    schema_ = schema;
+}
+
+void SqliteStorage::dropGroup() {
+    for (auto* st : groupStatements_)
+        sqlite3_finalize(st);
+    groupStatements_.clear();
+    group_ = nullptr;
+    schema_ = QStringLiteral("main");
+    ++localChanges_;
+}
+
+QString SqliteStorage::tableRef() const {
+    return schema_ + QStringLiteral(".data");
+}
+
+QString SqliteStorage::quoted(int field) const {
+    return q(def_.fields.at(field).name);
+}
+
+QString SqliteStorage::orderTerm(int field, bool caseInsensitive) const {
+    return caseInsensitive && isText(def_.fields.at(field).type) ? quoted(field) + QStringLiteral(" COLLATE NOCASE")
+                                                                 : quoted(field);
+}
+
+void SqliteStorage::bindValue(sqlite3_stmt* st, int index, const QVariant& value, FieldType type) {
+    if (!value.isValid() || value.isNull()) {
+        sqlite3_bind_null(st, index);
+        return;
+    }
+    if (type == FieldType::Unknown) {
+        switch (value.typeId()) {
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Bool:
+            sqlite3_bind_int64(st, index, value.toLongLong());
+            return;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            sqlite3_bind_double(st, index, value.toDouble());
+            return;
+        case QMetaType::QDate:
+            type = FieldType::Date;
+            break;
+        case QMetaType::QTime:
+            type = FieldType::Time;
+            break;
+        case QMetaType::QDateTime:
+            type = FieldType::DateTime;
+            break;
+        case QMetaType::QByteArray:
+            type = FieldType::Blob;
+            break;
+        default:
+            type = FieldType::String;
+        }
+    }
+    switch (type) {
+    case FieldType::Smallint:
+    case FieldType::Integer:
+    case FieldType::Word:
+    case FieldType::AutoInc:
+    case FieldType::LargeInt:
+    case FieldType::Boolean:
+        sqlite3_bind_int64(st, index, value.toLongLong());
+        return;
+    case FieldType::Float:
+    case FieldType::Currency:
+    case FieldType::BCD:
+        sqlite3_bind_double(st, index, value.toDouble());
+        return;
+    case FieldType::Date: {
+        const QByteArray b = value.toDate().toString(Qt::ISODate).toUtf8();
+        sqlite3_bind_text(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    case FieldType::Time: {
+        const QByteArray b = timeText(value.toTime()).toUtf8();
+        sqlite3_bind_text(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    case FieldType::DateTime: {
+        const QDateTime dt = value.toDateTime();
+        const QByteArray b = (dt.date().toString(Qt::ISODate) + u'T' + timeText(dt.time())).toUtf8();
+        sqlite3_bind_text(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    case FieldType::Bytes:
+    case FieldType::VarBytes:
+    case FieldType::Blob:
+    case FieldType::Graphic: {
+        const QByteArray b = value.toByteArray();
+        sqlite3_bind_blob(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    default: {
+        const QByteArray b = value.toString().toUtf8();
+        sqlite3_bind_text(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    }
+}
+
+QVariant SqliteStorage::columnValue(sqlite3_stmt* st, int column, FieldType type) const {
+    const int ct = sqlite3_column_type(st, column);
+    if (ct == SQLITE_NULL)
+        return {};
+    auto text = [&] {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, column)),
+                                 sqlite3_column_bytes(st, column));
+    };
+    switch (type) {
+    case FieldType::Smallint:
+    case FieldType::Integer:
+    case FieldType::Word:
+    case FieldType::AutoInc:
+    case FieldType::LargeInt:
+        return QVariant::fromValue<qint64>(sqlite3_column_int64(st, column));
+    case FieldType::Boolean:
+        return sqlite3_column_int64(st, column) != 0;
+    case FieldType::Float:
+    case FieldType::Currency:
+    case FieldType::BCD:
+        return sqlite3_column_double(st, column);
+    case FieldType::Date: {
+        const QDate d = QDate::fromString(text(), Qt::ISODate);
+        return d.isValid() ? QVariant(d) : QVariant();
+    }
+    case FieldType::Time: {
+        const QTime t = QTime::fromString(text(), Qt::ISODateWithMs);
+        return t.isValid() ? QVariant(t) : QVariant();
+    }
+    case FieldType::DateTime: {
+        const QDateTime dt = QDateTime::fromString(text(), Qt::ISODateWithMs);
+        return dt.isValid() ? QVariant(dt) : QVariant();
+    }
+    case FieldType::Bytes:
+    case FieldType::VarBytes:
+    case FieldType::Blob:
+    case FieldType::Graphic:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, column)), sqlite3_column_bytes(st, column));
+    default:
+        return text();
+    }
+}
+
+StoredRow SqliteStorage::readCurrent(sqlite3_stmt* st) const {
+    StoredRow row;
+    row.id = sqlite3_column_int64(st, 0);
+    const int n = int(def_.fields.size());
+    row.values.reserve(n);
+    for (int i = 0; i < n; ++i)
+        row.values.append(columnValue(st, i + 1, def_.fields[i].type));
+    return row;
+}
+
+// The condition for rows beyond a position in the direction of travel, null-aware (null sorts
+// first). "Ascending travel" is forward over an ascending order or backward over a descending one.
+void SqliteStorage::keysetCondition(const SortOrder& order, const QVariantList& key, const std::optional<RowId>& id,
+                                    bool inclusive, bool forward, QString& where,
+                                    QList<QPair<QVariant, FieldType>>& params) const {
+    const bool up = forward != order.descending;
+    const int m = int(std::min(key.size(), qsizetype(order.fields.size())));
+    const bool full = m == order.fields.size();
+    QList<QPair<QVariant, FieldType>> p;
+    QString tail;
+    if (full && id) {
+        tail = QStringLiteral("_id %1 ?").arg(up ? (inclusive ? ">=" : ">") : (inclusive ? "<=" : "<"));
+        p.append({QVariant::fromValue<qint64>(*id), FieldType::LargeInt});
+    } else {
+        tail = inclusive ? QStringLiteral("1") : QStringLiteral("0");
+    }
+    // Built from the last field inwards; parameters are collected in text order afterwards.
+    struct Part {
+        QString beyond, equal;
+        QVariant value;
+        FieldType type;
+        bool hasValue;
+    };
+    QList<Part> parts;
+    for (int i = 0; i < m; ++i) {
+        const int f = order.fields[i];
+        const QString col = orderTerm(f, order.caseInsensitive);
+        const QVariant& v = key[i];
+        Part part;
+        part.type = def_.fields[f].type;
+        part.value = v;
+        part.hasValue = !v.isNull() && v.isValid();
+        if (!part.hasValue) {
+            part.beyond = up ? col + QStringLiteral(" IS NOT NULL") : QStringLiteral("0");
+            part.equal = quoted(f) + QStringLiteral(" IS NULL");
+        } else {
+            part.beyond = up ? col + QStringLiteral(" > ?") : QStringLiteral("(%1 < ? OR %2 IS NULL)").arg(col, quoted(f));
+            part.equal = col + QStringLiteral(" = ?");
+        }
+        parts.append(part);
+    }
+    // expr(i) = beyond(i) OR (equal(i) AND expr(i+1)); expr(m) = tail
+    QString expr = tail;
+    QList<QPair<QVariant, FieldType>> exprParams = p;
+    for (int i = m - 1; i >= 0; --i) {
+        const Part& part = parts[i];
+        QList<QPair<QVariant, FieldType>> np;
+        if (part.hasValue)
+            np.append({part.value, part.type});
+        QString e;
+        if (expr == u"0") {
+            e = part.beyond;
+        } else {
+            e = QStringLiteral("(%1 OR (%2 AND %3))").arg(part.beyond, part.equal, expr);
+            if (part.hasValue)
+                np.append({part.value, part.type});
+            np.append(exprParams);
+        }
+        expr = e;
+        exprParams = np;
+    }
+    if (expr == u"1")
+        return;
+    // A plain bound on the first field lets SQLite start from the index instead of scanning.
+    if (m > 0 && parts[0].hasValue) {
+        const QString col = orderTerm(order.fields[0], order.caseInsensitive);
+        where += QStringLiteral(" AND %1 %2 ?").arg(col, up ? QStringLiteral(">=") : QStringLiteral("<="));
+        params.append({parts[0].value, parts[0].type});
+    }
+    where += QStringLiteral(" AND ") + expr;
+    params.append(exprParams);
+}
+
+void SqliteStorage::selectionCondition(const SortOrder& order, const RowSelection& sel, QString& where,
+                                       QList<QPair<QVariant, FieldType>>& params) const {
+    SortOrder asc = order;
+    asc.descending = false;
+    if (!sel.low.isEmpty())
+        keysetCondition(asc, sel.low, std::nullopt, true, true, where, params);
+    if (!sel.high.isEmpty()) {
+        // Rows at or before the upper bound; a bound on the first field keeps the scan short.
+        QString w;
+        QList<QPair<QVariant, FieldType>> p;
+        keysetCondition(asc, sel.high, std::nullopt, true, false, w, p);
+        where += w;
+        params.append(p);
+    }
+    if (sel.filter && !sel.filter->isEmpty()) {
+        const auto sql = sel.filter->toSql([this](int f) { return quoted(f); });
+        where += QStringLiteral(" AND (") + sql.where + u')';
+        for (const QVariant& v : sql.params)
+            params.append({v, FieldType::Unknown});
+    }
+}
+
+QList<StoredRow> SqliteStorage::read(const ReadRequest& request) {
+    const SortOrder& order = request.order;
+    const bool up = request.forward != order.descending;
+    QString where = QStringLiteral("1");
+    QList<QPair<QVariant, FieldType>> params;
+    selectionCondition(order, request.selection, where, params);
+    QString orderBy;
+    for (int f : order.fields)
+        orderBy += orderTerm(f, order.caseInsensitive) + (up ? QStringLiteral(" ASC,") : QStringLiteral(" DESC,"));
+    orderBy += up ? QStringLiteral("_id ASC") : QStringLiteral("_id DESC");
+
+    QList<StoredRow> rows;
+    auto run = [&](const QString& extra, const QList<QPair<QVariant, FieldType>>& extraParams, int limit) {
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 ORDER BY %5 LIMIT ?")
+                                .arg(columnList_, tableRef(), where, extra, orderBy);
+        sqlite3_stmt* st = prepare(sql);
+        int i = 1;
+        for (const auto& p : params)
+            bindValue(st, i++, p.first, p.second);
+        for (const auto& p : extraParams)
+            bindValue(st, i++, p.first, p.second);
+        sqlite3_bind_int(st, i, limit);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            rows.append(readCurrent(st));
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        if (rc != SQLITE_DONE)
+            fail(QStringLiteral("lezen"));
+    };
+    if (!request.from) {
+        run(QString(), {}, request.limit);
+        return rows;
+    }
+    const KeyPosition& from = *request.from;
+    QString extra;
+    QList<QPair<QVariant, FieldType>> extraParams;
+    keysetCondition(order, from.key, from.id, from.inclusive, request.forward, extra, extraParams);
+    const bool firstHasValue = !from.key.isEmpty() && !order.fields.isEmpty() && !from.key[0].isNull();
+    if (!up && firstHasValue) {
+        // Travelling down past a non-null first key: the "<= v" bound excludes the null keys that
+        // follow at the very end; they are read in a second step.
+        run(extra, extraParams, request.limit);
+        if (rows.size() < request.limit)
+            run(QStringLiteral(" AND %1 IS NULL").arg(quoted(order.fields[0])), {}, request.limit - int(rows.size()));
+        return rows;
+    }
+    run(extra, extraParams, request.limit);
+    return rows;
+}
+
+std::optional<StoredRow> SqliteStorage::readRow(RowId id) {
+    sqlite3_stmt* st = prepare(QStringLiteral("SELECT %1 FROM %2 WHERE _id = ?").arg(columnList_, tableRef()));
+    sqlite3_bind_int64(st, 1, id);
+    std::optional<StoredRow> row;
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW)
+        row = readCurrent(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        fail(QStringLiteral("lezen"));
+    return row;
+}
+
+qint64 SqliteStorage::count(const SortOrder& order, const RowSelection& selection) {
+    QString where = QStringLiteral("1");
+    QList<QPair<QVariant, FieldType>> params;
+    selectionCondition(order, selection, where, params);
+    sqlite3_stmt* st = prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(tableRef(), where));
+    int i = 1;
+    for (const auto& p : params)
+        bindValue(st, i++, p.first, p.second);
+    const int rc = sqlite3_step(st);
+    const qint64 n = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    if (rc != SQLITE_ROW)
+        fail(QStringLiteral("tellen"));
+    return n;
+}
+
+void SqliteStorage::writeBegin() {
+    if (readOnly_)
+        throw EngineError(QStringLiteral("Tabel '%1' is alleen geopend om te lezen").arg(def_.name));
+    // Inside a transaction a savepoint keeps a failed write from leaving half of itself behind.
+    exec(inTransaction() ? QStringLiteral("SAVEPOINT pel_write") : QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+void SqliteStorage::writeEnd(bool ok) {
+    if (inTransaction()) {
+        if (!ok)
+            exec(QStringLiteral("ROLLBACK TO pel_write"));
+        exec(QStringLiteral("RELEASE pel_write"));
+    } else {
+        exec(ok ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+    }
+    ++localChanges_;
+}
+
+void SqliteStorage::checkRequired(const RowValues& values) const {
+    for (int i = 0; i < def_.fields.size(); ++i)
+        if (def_.fields[i].required && (i >= values.size() || values[i].isNull() || !values[i].isValid()))
+            throw ValidationError(QStringLiteral("Veld '%1' moet een waarde hebben.").arg(def_.fields[i].name));
+}
+
+RowValues SqliteStorage::prepareRow(const RowValues& values, bool forInsert) {
+    RowValues row;
+    row.reserve(def_.fields.size());
+    for (int i = 0; i < def_.fields.size(); ++i)
+        row.append(coerceValue(i < values.size() ? values[i] : QVariant(), def_.fields[i]));
+    for (int f : autoIncFields_) {
+        const QString key = QStringLiteral("autoinc:") + def_.fields[f].name;
+        sqlite3_stmt* st = prepare(QStringLiteral("SELECT value FROM %1._pel_meta WHERE key = ?").arg(schema_));
+        const QByteArray k = key.toUtf8();
+        sqlite3_bind_text(st, 1, k.constData(), int(k.size()), SQLITE_TRANSIENT);
+        qint64 last = 0;
+        if (sqlite3_step(st) == SQLITE_ROW)
+            last = sqlite3_column_int64(st, 0);
+        sqlite3_reset(st);
+        qint64 next = last;
+        if (row[f].isNull() && forInsert)
+            row[f] = QVariant::fromValue<qint64>(next = last + 1);
+        else if (!row[f].isNull())
+            next = std::max(last, row[f].toLongLong());
+        if (next != last) {
+            sqlite3_stmt* up =
+                prepare(QStringLiteral("INSERT OR REPLACE INTO %1._pel_meta (key, value) VALUES (?, ?)").arg(schema_));
+            sqlite3_bind_text(up, 1, k.constData(), int(k.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(up, 2, next);
+            const int rc = sqlite3_step(up);
+            sqlite3_reset(up);
+            if (rc != SQLITE_DONE)
+                fail(QStringLiteral("schrijven"));
+        }
+    }
+    checkRequired(row);
+    return row;
+}
+
+void SqliteStorage::bindRow(sqlite3_stmt* st, const RowValues& values, int first) {
+    for (int i = 0; i < def_.fields.size(); ++i)
+        bindValue(st, first + i, values[i], def_.fields[i].type);
+}
+
+RowId SqliteStorage::insertRow(const RowValues& values) {
+    writeBegin();
+    try {
+        const RowValues row = prepareRow(values, true);
+        QString marks = QStringLiteral("?");
+        for (int i = 1; i < def_.fields.size(); ++i)
+            marks += QStringLiteral(",?");
+        sqlite3_stmt* st = prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                       .arg(tableRef(), columnList_.mid(columnList_.indexOf(u',') + 1), marks));
+        bindRow(st, row, 1);
+        const int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        if (rc != SQLITE_DONE)
+            raise(conn(), rc, def_.name, QStringLiteral("toevoegen"));
+        const RowId id = sqlite3_last_insert_rowid(conn());
+        writeEnd(true);
+        return id;
+    } catch (...) {
+        try {
+            writeEnd(false);
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+void SqliteStorage::updateRow(RowId id, const RowValues& values) {
+    writeBegin();
+    try {
+        const RowValues row = prepareRow(values, false);
+        QStringList sets;
+        for (int i = 0; i < def_.fields.size(); ++i)
+            sets << quoted(i) + QStringLiteral("=?");
+        sqlite3_stmt* st = prepare(QStringLiteral("UPDATE %1 SET %2 WHERE _id=?").arg(tableRef(), sets.join(u',')));
+        bindRow(st, row, 1);
+        sqlite3_bind_int64(st, int(def_.fields.size()) + 1, id);
+        const int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        if (rc != SQLITE_DONE)
+            raise(conn(), rc, def_.name, QStringLiteral("wijzigen"));
+        if (sqlite3_changes(conn()) == 0)
+            throw EngineError(QStringLiteral("Record is verwijderd door een andere gebruiker.\nTable: %1").arg(def_.name));
+        writeEnd(true);
+    } catch (...) {
+        try {
+            writeEnd(false);
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+void SqliteStorage::deleteRow(RowId id) {
+    writeBegin();
+    try {
+        sqlite3_stmt* st = prepare(QStringLiteral("DELETE FROM %1 WHERE _id=?").arg(tableRef()));
+        sqlite3_bind_int64(st, 1, id);
+        const int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE)
+            raise(conn(), rc, def_.name, QStringLiteral("verwijderen"));
+        writeEnd(true);
+    } catch (...) {
+        try {
+            writeEnd(false);
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+void SqliteStorage::deleteAll() {
+    writeBegin();
+    try {
+        exec(QStringLiteral("DELETE FROM %1; DELETE FROM %2._pel_meta WHERE key LIKE 'autoinc:%'")
+                 .arg(tableRef(), schema_));
+        writeEnd(true);
+    } catch (...) {
+        try {
+            writeEnd(false);
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+void SqliteStorage::pack() {
+    if (inTransaction())
+        throw EngineError(QStringLiteral("Tabel '%1' kan niet worden gecomprimeerd tijdens een transactie").arg(def_.name));
+    finalizeAll();
+    exec(QStringLiteral("VACUUM"));
+}
+
+void SqliteStorage::beginTransaction() {
+    if (inTransaction())
+        throw EngineError(QStringLiteral("Er loopt al een transactie op tabel '%1'").arg(def_.name));
+    if (readOnly_)
+        throw EngineError(QStringLiteral("Tabel '%1' is alleen geopend om te lezen").arg(def_.name));
+    exec(QStringLiteral("BEGIN IMMEDIATE"));
+    ownTransaction_ = true;
+}
+
+void SqliteStorage::commit() {
+    if (!ownTransaction_)
+        return;
+    exec(QStringLiteral("COMMIT"));
+    ownTransaction_ = false;
+    ++localChanges_;
+}
+
+void SqliteStorage::rollback() {
+    if (!ownTransaction_)
+        return;
+    ownTransaction_ = false;
+    ++localChanges_;
+    exec(QStringLiteral("ROLLBACK"));
+}
+
+quint64 SqliteStorage::changeStamp() {
+    auto& cache = statements_;
+    sqlite3_stmt* st = cache.value(QStringLiteral("PRAGMA data_version"));
+    if (!st) {
+        sqlite3_prepare_v3(db_, "PRAGMA data_version", -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+        cache.insert(QStringLiteral("PRAGMA data_version"), st);
+    }
+    quint64 v = 0;
+    if (sqlite3_step(st) == SQLITE_ROW)
+        v = quint64(sqlite3_column_int64(st, 0));
+    sqlite3_reset(st);
+    return (v << 32) ^ localChanges_;
+}
+
+} // namespace pel::db

@@ -1,0 +1,119 @@
+#pragma once
+// A Paradox-type table kept as one SQLite file: the rows in table "data" (one column per field,
+// named after it, plus the row id "_id"), the field and index definitions in "_pel_fields" and
+// "_pel_indexes". Journal mode DELETE (rollback journal) with synchronous FULL: it works on a
+// folder shared over the network, and commits across attached files atomically.
+#include "platform/db/storage.h"
+
+#include <QHash>
+#include <QSet>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace pel::db {
+
+class SqliteStorage;
+
+// One connection with a set of table files attached, for a transaction across them. The main
+// database of the connection is a small anchor file in a shared folder, so that SQLite's
+// super-journal (what makes the commit atomic across files) lies where every machine sees it.
+class TransactionGroup {
+public:
+    explicit TransactionGroup(const QString& anchorFolder);
+    ~TransactionGroup(); // rolls back what is not committed
+    TransactionGroup(const TransactionGroup&) = delete;
+    TransactionGroup& operator=(const TransactionGroup&) = delete;
+
+    // Attaches the storage's file before the transaction begins; false when the connection holds
+    // all the files it can (the storage then keeps a transaction of its own).
+    bool attach(SqliteStorage& storage);
+    void begin();
+    void join(SqliteStorage& storage); // a storage opened or first used after begin()
+    void leave(SqliteStorage& storage);
+    void commit();
+    void rollback();
+    sqlite3* connection() const { return db_; }
+    QString schemaOf(const QString& path) const { return schemas_.value(path); }
+
+private:
+    void finish(bool commit);
+    sqlite3* db_ = nullptr;
+    QHash<QString, QString> schemas_; // file path -> schema name
+    QSet<SqliteStorage*> attached_;
+    QSet<SqliteStorage*> own_; // storages with a transaction on their own connection
+    bool begun_ = false;
+};
+
+class SqliteStorage : public TableStorage {
+public:
+    SqliteStorage(const QString& path, bool readOnly); // throws EngineError
+    ~SqliteStorage() override;
+
+    static void create(const QString& path, const TableDef& def);
+    static bool isTableFile(const QString& path);
+
+    const TableDef& definition() const override { return def_; }
+    QString filePath() const override { return path_; }
+    bool readOnly() const override { return readOnly_; }
+
+    QList<StoredRow> read(const ReadRequest& request) override;
+    std::optional<StoredRow> readRow(RowId id) override;
+    qint64 count(const SortOrder& order, const RowSelection& selection) override;
+
+    RowId insertRow(const RowValues& values) override;
+    void updateRow(RowId id, const RowValues& values) override;
+    void deleteRow(RowId id) override;
+    void deleteAll() override;
+    void pack() override;
+
+    void beginTransaction() override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override { return ownTransaction_ || group_ != nullptr; }
+
+    quint64 changeStamp() override;
+
+    // Used by TransactionGroup.
+    void useGroup(TransactionGroup* group, const QString& schema);
+    void dropGroup();
+
+private:
+    struct Statement;
+    sqlite3* conn() const;
+    sqlite3_stmt* prepare(const QString& sql);
+    void finalizeAll();
+    void exec(const QString& sql);
+    void writeBegin();
+    void writeEnd(bool ok);
+    void checkRequired(const RowValues& values) const;
+    RowValues prepareRow(const RowValues& values, bool forInsert);
+    void bindRow(sqlite3_stmt* st, const RowValues& values, int first);
+    void bindValue(sqlite3_stmt* st, int index, const QVariant& value, FieldType type);
+    QVariant columnValue(sqlite3_stmt* st, int column, FieldType type) const;
+    StoredRow readCurrent(sqlite3_stmt* st) const;
+    QString tableRef() const;
+    QString quoted(int field) const;
+    QString orderTerm(int field, bool caseInsensitive) const;
+    // Adds "AND (...)" conditions for a keyset position; binds go to params.
+    void keysetCondition(const SortOrder& order, const QVariantList& key, const std::optional<RowId>& id,
+                         bool inclusive, bool forward, QString& where, QList<QPair<QVariant, FieldType>>& params) const;
+    void selectionCondition(const SortOrder& order, const RowSelection& sel, QString& where,
+                            QList<QPair<QVariant, FieldType>>& params) const;
+    [[noreturn]] void fail(const QString& what) const;
+
+    QString path_;
+    bool readOnly_;
+    TableDef def_;
+    sqlite3* db_ = nullptr;
+    QHash<QString, sqlite3_stmt*> statements_;      // on db_
+    QHash<QString, sqlite3_stmt*> groupStatements_; // on the group's connection
+    TransactionGroup* group_ = nullptr;
+    QString schema_ = QStringLiteral("main");
+    bool ownTransaction_ = false;
+    quint64 localChanges_ = 0;
+    QList<int> autoIncFields_;
+    QString columnList_;
+};
+
+} // namespace pel::db

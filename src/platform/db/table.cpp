@@ -1,0 +1,604 @@
+#include "platform/db/table.h"
+
+#include "platform/db/database.h"
+#include "platform/db/filter.h"
+#include "platform/db/locks.h"
+#include "platform/db/openregistry.h"
+#include "platform/db/session.h"
+#include "platform/db/sqlitestorage.h"
+#include "platform/db/tabletools.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace pel::db {
+
+struct Table::Impl {
+    std::unique_ptr<TableStorage> storage;
+    QString path;     // the resolved file
+    QString lockKey;  // canonical path: the table's name in the lock registry
+    openregistry::Counter changes;
+    std::optional<FilterExpression> filter;
+    bool locked = false; // registered as open in the lock registry
+    bool joined = false; // part of the session's running transaction
+    TransactionGroup* joinedGroup = nullptr;
+    QMetaObject::Connection databaseClosing;
+    QMetaObject::Connection sessionClosing;
+    QVariantList masterValues;
+    bool masterEmpty = false;
+};
+
+namespace {
+QStringList splitNames(const QString& names) {
+    QStringList out;
+    for (const QString& n : names.split(u';', Qt::SkipEmptyParts))
+        if (!n.trimmed().isEmpty())
+            out << n.trimmed();
+    return out;
+}
+} // namespace
+
+Table::Table(QObject* parent) : DataSet(parent), d_(std::make_unique<Impl>()) {}
+
+Table::~Table() {
+    try {
+        close();
+    } catch (...) {
+    }
+    if (session_)
+        session_->unregisterTable(this);
+}
+
+void Table::setSession(Session* session) {
+    if (active())
+        throw EngineError(QStringLiteral("De sessie van een geopende tabel kan niet worden gewijzigd"));
+    session_ = session;
+}
+
+Session& Table::session() const {
+    return session_ ? *session_ : Session::defaultSession();
+}
+
+void Table::setDatabaseName(const QString& name) {
+    if (active())
+        close();
+    databaseName_ = name;
+}
+
+void Table::setDatabase(Database* database) {
+    if (database) {
+        if (!session_)
+            session_ = &database->session();
+        setDatabaseName(database->databaseName());
+    }
+}
+
+void Table::setTableName(const QString& name) {
+    if (active())
+        close();
+    tableName_ = name.trimmed();
+}
+
+QString Table::filePath() const {
+    if (tableName_.isEmpty())
+        throw EngineError(QStringLiteral("Er is geen tabelnaam opgegeven"));
+    if (tableName_.contains(u'/')) {
+        const QFileInfo fi(tableName_);
+        return resolveTablePath(fi.absolutePath(), fi.fileName());
+    }
+    const QString folder = session().resolveFolder(databaseName_);
+    if (folder.isEmpty())
+        throw EngineError(QStringLiteral("Onbekende database '%1' voor tabel '%2'").arg(databaseName_, tableName_));
+    return resolveTablePath(folder, tableName_);
+}
+
+QString Table::label() const {
+    return d_->path.isEmpty() ? tableName_ : d_->path;
+}
+
+void Table::setExclusive(bool exclusive) {
+    if (active())
+        throw EngineError(QStringLiteral("Sluit de tabel voordat u exclusief openen wijzigt"));
+    exclusive_ = exclusive;
+}
+
+void Table::setReadOnly(bool readOnly) {
+    if (active())
+        throw EngineError(QStringLiteral("Sluit de tabel voordat u alleen-lezen wijzigt"));
+    readOnly_ = readOnly;
+}
+
+const TableDef& Table::definition() const {
+    return def_;
+}
+
+void Table::updateDefs() {
+    if (active())
+        return;
+    def_ = readTableDef(filePath());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening
+
+void Table::doOpen() {
+    Database* db = session().findDatabase(databaseName_);
+    if (db && !tableName_.contains(u'/'))
+        db->open();
+    const QString path = filePath();
+    if (!QFileInfo(path).absoluteDir().exists())
+        throw EngineError(QStringLiteral("De map '%1' bestaat niet").arg(QFileInfo(path).absolutePath()));
+    auto storage = openTableStorage(path, readOnly_);
+    d_->path = path;
+    d_->lockKey = openregistry::key(path);
+    session().locks().openTable(d_->lockKey, exclusive_, path);
+    d_->locked = true;
+    d_->storage = std::move(storage);
+    d_->changes = openregistry::counter(path);
+    openregistry::opened(path);
+    def_ = d_->storage->definition();
+    setFieldDefs(def_.fields);
+    try {
+        applyOrder();
+    } catch (...) {
+        doClose();
+        throw;
+    }
+    session().registerTable(this);
+    if (db)
+        d_->databaseClosing = connect(db, &Database::closing, this, [this] { close(); });
+    d_->sessionClosing = connect(&session(), &Session::closing, this, [this] { close(); });
+    if (master_) {
+        masterConnection_ = connect(master_, &DataSet::scrolled, this, [this] { masterChanged(); });
+        masterConnection2_ = connect(master_, &DataSet::dataSetChanged, this, [this] { masterChanged(); });
+    }
+    computeMasterValues();
+}
+
+void Table::doClose() {
+    disconnect(d_->databaseClosing);
+    disconnect(d_->sessionClosing);
+    disconnect(masterConnection_);
+    disconnect(masterConnection2_);
+    if (d_->joinedGroup && session().transactionGroup() == d_->joinedGroup)
+        if (auto* s = dynamic_cast<SqliteStorage*>(d_->storage.get()))
+            d_->joinedGroup->leave(*s);
+    d_->joined = false;
+    d_->joinedGroup = nullptr;
+    if (d_->storage) {
+        d_->storage.reset();
+        openregistry::closed(d_->path);
+    }
+    if (d_->locked) {
+        d_->locked = false;
+        try {
+            session().locks().closeTable(d_->lockKey);
+        } catch (...) {
+        }
+    }
+    d_->filter.reset();
+}
+
+void Table::attachToTransaction(TransactionGroup& group) {
+    if (auto* s = dynamic_cast<SqliteStorage*>(d_->storage.get())) {
+        group.join(*s);
+        d_->joined = true;
+        d_->joinedGroup = &group;
+    }
+}
+
+void Table::joinTransaction() {
+    TransactionGroup* group = session().transactionGroup();
+    if (!group) {
+        d_->joined = false;
+        d_->joinedGroup = nullptr;
+        return;
+    }
+    if (d_->joined && d_->joinedGroup == group)
+        return;
+    attachToTransaction(*group);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Order
+
+void Table::setIndexName(const QString& name) {
+    indexName_ = name.trimmed();
+    indexFieldNames_.clear();
+    reopenOrder();
+}
+
+void Table::setIndexFieldNames(const QString& names) {
+    indexFieldNames_ = names.trimmed();
+    indexName_.clear();
+    reopenOrder();
+}
+
+QString Table::indexFieldNames() const {
+    if (!indexFieldNames_.isEmpty())
+        return indexFieldNames_;
+    QStringList names;
+    for (int f : order_.fields)
+        names << def_.fields[f].name;
+    return names.join(u';');
+}
+
+QStringList Table::indexNames() const {
+    QStringList out;
+    for (const IndexDef& ix : def_.indexes)
+        out << ix.name;
+    return out;
+}
+
+Field& Table::indexField(int i) const {
+    return field(order_.fields.at(i));
+}
+
+void Table::reopenOrder() {
+    if (!active())
+        return;
+    checkBrowseMode();
+    const std::optional<StoredRow> cur = bookmark().valid ? fetchRow(bookmark().id) : std::nullopt;
+    applyOrder();
+    resync(cur);
+    notifyDataSetChanged();
+}
+
+void Table::applyOrder() {
+    SortOrder order;
+    if (!indexFieldNames_.isEmpty()) {
+        for (const QString& n : splitNames(indexFieldNames_)) {
+            const int f = def_.fieldIndex(n);
+            if (f < 0)
+                throw EngineError(QStringLiteral("Veld '%1' bestaat niet in tabel '%2'").arg(n, label()));
+            order.fields << f;
+        }
+        // An index over the same fields lends its direction and case rule.
+        for (const IndexDef& ix : def_.indexes) {
+            if (ix.fields.size() < order.fields.size())
+                continue;
+            bool same = true;
+            for (int i = 0; same && i < order.fields.size(); ++i)
+                same = def_.fieldIndex(ix.fields[i]) == order.fields[i];
+            if (same) {
+                order.descending = ix.descending;
+                order.caseInsensitive = ix.caseInsensitive;
+                break;
+            }
+        }
+    } else {
+        const IndexDef* ix = indexName_.isEmpty() ? def_.primaryIndex() : def_.index(indexName_);
+        if (!indexName_.isEmpty() && !ix)
+            throw EngineError(QStringLiteral("Index '%1' bestaat niet in tabel '%2'").arg(indexName_, label()));
+        if (ix) {
+            for (const QString& n : ix->fields)
+                order.fields << def_.fieldIndex(n);
+            order.descending = ix->descending;
+            order.caseInsensitive = ix->caseInsensitive;
+        }
+    }
+    if (!masterFields_.isEmpty() && masterFields_.size() > order.fields.size())
+        throw EngineError(QStringLiteral("De koppeling van tabel '%1' heeft meer velden dan de index").arg(label()));
+    order_ = order;
+}
+
+QVariantList Table::keyOf(const RowValues& values) const {
+    QVariantList key;
+    key.reserve(order_.fields.size());
+    for (int f : order_.fields)
+        key << values.value(f);
+    return key;
+}
+
+KeyPosition Table::positionOf(const StoredRow& row, bool inclusive) const {
+    return KeyPosition{keyOf(row.values), row.id, inclusive};
+}
+
+QVariantList Table::coerceKey(const QVariantList& values) const {
+    if (values.size() > order_.fields.size())
+        throw EngineError(QStringLiteral("Te veel sleutelwaarden voor de index van tabel '%1'").arg(label()));
+    QVariantList key;
+    for (int i = 0; i < values.size(); ++i)
+        key << coerceValue(values[i], def_.fields[order_.fields[i]]);
+    return key;
+}
+
+RowSelection Table::selection() const {
+    RowSelection sel;
+    if (master_) {
+        sel.low = d_->masterValues;
+        sel.high = d_->masterValues;
+    } else {
+        sel.low = rangeLow_;
+        sel.high = rangeHigh_;
+    }
+    if (filtered() && d_->filter && !d_->filter->isEmpty())
+        sel.filter = &*d_->filter;
+    return sel;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+QList<StoredRow> Table::fetch(const std::optional<StoredRow>& from, bool inclusive, bool forward, int limit) {
+    if (master_ && d_->masterEmpty)
+        return {};
+    joinTransaction();
+    ReadRequest request;
+    request.order = order_;
+    request.selection = selection();
+    if (from)
+        request.from = positionOf(*from, inclusive);
+    request.forward = forward;
+    request.limit = limit;
+    return d_->storage->read(request);
+}
+
+std::optional<StoredRow> Table::fetchRow(RowId id) {
+    joinTransaction();
+    return d_->storage->readRow(id);
+}
+
+qint64 Table::countRows() {
+    if (master_ && d_->masterEmpty)
+        return 0;
+    joinTransaction();
+    return d_->storage->count(order_, selection());
+}
+
+quint64 Table::changeStamp() {
+    return d_->changes ? d_->changes->load() : 0;
+}
+
+std::optional<StoredRow> Table::seek(const QVariantList& key, bool inclusive) {
+    if (master_ && d_->masterEmpty)
+        return std::nullopt;
+    joinTransaction();
+    ReadRequest request;
+    request.order = order_;
+    request.selection = selection();
+    request.from = KeyPosition{key, std::nullopt, inclusive};
+    request.limit = 1;
+    const QList<StoredRow> rows = d_->storage->read(request);
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+bool Table::canWrite() const {
+    return !readOnly_ && d_->storage && !d_->storage->readOnly();
+}
+
+RowId Table::doInsert(const RowValues& values) {
+    joinTransaction();
+    const RowId id = d_->storage->insertRow(values);
+    d_->changes->fetch_add(1);
+    return id;
+}
+
+void Table::doUpdate(RowId id, const RowValues& values) {
+    joinTransaction();
+    d_->storage->updateRow(id, values);
+    d_->changes->fetch_add(1);
+}
+
+void Table::doDelete(RowId id) {
+    joinTransaction();
+    d_->storage->deleteRow(id);
+    d_->changes->fetch_add(1);
+}
+
+void Table::lockCurrent(RowId id) {
+    session().locks().lockRecord(d_->lockKey, id, d_->path);
+}
+
+void Table::unlockCurrent(RowId id) {
+    try {
+        session().locks().unlockRecord(d_->lockKey, id);
+    } catch (...) {
+    }
+}
+
+void Table::initNewRecord(RowValues& values) {
+    if (!master_)
+        return;
+    for (int i = 0; i < d_->masterValues.size() && i < order_.fields.size(); ++i)
+        values[order_.fields[i]] = d_->masterValues[i];
+}
+
+// ---------------------------------------------------------------------------------------------
+// Filters
+
+void Table::setFilterExpression(const QString& text, bool caseInsensitive, bool noPartial) {
+    if (text.trimmed().isEmpty()) {
+        d_->filter.reset();
+        return;
+    }
+    FilterExpression::Options options;
+    options.caseInsensitive = caseInsensitive;
+    options.noPartialCompare = noPartial;
+    d_->filter = FilterExpression::parse(text, def_, options);
+}
+
+bool Table::hasFilterExpression() const {
+    return d_->filter.has_value();
+}
+
+bool Table::matchesFilterExpression(const RowValues& values) const {
+    return !d_->filter || d_->filter->matches([&](int f) { return values.value(f); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Search and ranges
+
+bool Table::findKey(const QVariantList& values) {
+    checkActive();
+    checkBrowseMode();
+    const QVariantList key = coerceKey(values);
+    const std::optional<StoredRow> row = seek(key, true);
+    if (!row || compareKeys(keyOf(row->values), key, order_.caseInsensitive) != 0)
+        return false;
+    doScroll([&] { resync(row); });
+    return true;
+}
+
+void Table::findNearest(const QVariantList& values) {
+    checkActive();
+    checkBrowseMode();
+    const QVariantList key = coerceKey(values);
+    const std::optional<StoredRow> row = seek(key, true);
+    doScroll([&] {
+        if (row)
+            resync(row);
+        else
+            resyncLast();
+    });
+}
+
+void Table::setKey() {
+    checkActive();
+    checkBrowseMode();
+    keyBuffer_ = RowValues(fieldCount());
+    setState(DataSetState::SetKey);
+}
+
+namespace {
+QVariantList keyFromBuffer(const RowValues& buffer, const QList<int>& fields) {
+    QVariantList key;
+    for (int f : fields)
+        key << buffer.value(f);
+    while (!key.isEmpty() && key.last().isNull())
+        key.removeLast();
+    return key;
+}
+} // namespace
+
+bool Table::gotoKey() {
+    const QVariantList key = keyFromBuffer(keyBuffer_, order_.fields);
+    if (state() == DataSetState::SetKey)
+        setState(DataSetState::Browse);
+    return findKey(key);
+}
+
+void Table::gotoNearest() {
+    const QVariantList key = keyFromBuffer(keyBuffer_, order_.fields);
+    if (state() == DataSetState::SetKey)
+        setState(DataSetState::Browse);
+    findNearest(key);
+}
+
+void Table::setRange(const QVariantList& start, const QVariantList& end) {
+    if (active())
+        checkBrowseMode();
+    rangeLow_ = active() ? coerceKey(start) : start;
+    rangeHigh_ = active() ? coerceKey(end) : end;
+    if (active()) {
+        resync(std::nullopt);
+        notifyDataSetChanged();
+    }
+}
+
+void Table::cancelRange() {
+    rangeLow_.clear();
+    rangeHigh_.clear();
+    if (active()) {
+        checkBrowseMode();
+        resync(std::nullopt);
+        notifyDataSetChanged();
+    }
+}
+
+void Table::setMasterSource(DataSet* master, const QString& masterFields) {
+    disconnect(masterConnection_);
+    disconnect(masterConnection2_);
+    master_ = master;
+    masterFields_ = master ? splitNames(masterFields) : QStringList();
+    if (active()) {
+        checkBrowseMode();
+        applyOrder();
+        if (master_) {
+            masterConnection_ = connect(master_, &DataSet::scrolled, this, [this] { masterChanged(); });
+            masterConnection2_ = connect(master_, &DataSet::dataSetChanged, this, [this] { masterChanged(); });
+        }
+        masterChanged();
+    }
+}
+
+void Table::masterChanged() {
+    if (!master_) {
+        d_->masterValues.clear();
+        d_->masterEmpty = false;
+        if (active()) {
+            resync(std::nullopt);
+            notifyDataSetChanged();
+        }
+        return;
+    }
+    if (!active())
+        return;
+    if (state() == DataSetState::Edit || state() == DataSetState::Insert)
+        cancel();
+    computeMasterValues();
+    resync(std::nullopt);
+    notifyDataSetChanged();
+}
+
+void Table::computeMasterValues() {
+    QVariantList values;
+    d_->masterEmpty = !master_ || !master_->active() || master_->isEmpty();
+    if (!d_->masterEmpty)
+        for (int i = 0; i < masterFields_.size(); ++i)
+            values << coerceValue(master_->fieldByName(masterFields_[i]).value(), def_.fields[order_.fields[i]]);
+    d_->masterValues = values;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Table tools
+
+void Table::checkClosedForTools() const {
+    if (active())
+        throw EngineError(QStringLiteral("Tabel '%1' moet gesloten zijn").arg(tableName_));
+}
+
+void Table::createTable() {
+    checkClosedForTools();
+    const QString path = filePath();
+    if (tableExists(path))
+        session().locks().checkUnused(openregistry::key(path), path);
+    TableDef def = createDef_;
+    def.name = QFileInfo(path).fileName();
+    pel::db::createTable(path, def);
+}
+
+void Table::deleteTable() {
+    checkClosedForTools();
+    pel::db::deleteTable(filePath(), &session());
+}
+
+void Table::emptyTable() {
+    if (active()) {
+        // The old engine empties an open table when nobody else has it open.
+        checkBrowseMode();
+        session().locks().checkUnused(d_->lockKey, d_->path, false);
+        joinTransaction();
+        d_->storage->deleteAll();
+        d_->changes->fetch_add(1);
+        resync(std::nullopt);
+        notifyDataSetChanged();
+        return;
+    }
+    pel::db::emptyTable(filePath(), &session());
+}
+
+bool Table::exists() const {
+    try {
+        return tableExists(filePath());
+    } catch (const EngineError&) {
+        return false;
+    }
+}
+
+} // namespace pel::db

@@ -1,0 +1,255 @@
+#include "platform/db/tabletools.h"
+
+#include "platform/db/errors.h"
+#include "platform/db/locks.h"
+#include "platform/db/openregistry.h"
+#include "platform/db/session.h"
+#include "platform/db/sqlitestorage.h"
+#include "platform/db/table.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace pel::db {
+
+namespace {
+
+QString resolved(const QString& path) {
+    const QFileInfo fi(path);
+    return resolveTablePath(fi.absolutePath(), fi.fileName());
+}
+
+void mustExist(const QString& path) {
+    if (!QFileInfo::exists(path))
+        throw EngineError(QStringLiteral("Table does not exist.\nTable: %1").arg(path));
+}
+
+// Refuses a table that a cursor of this process, or any session sharing the lock registry, has open.
+void checkUnused(const QString& path, Session* session) {
+    Session& s = session ? *session : Session::defaultSession();
+    if (openregistry::openCount(path) > 0)
+        throw TableBusy(path, s.userName());
+    s.locks().checkUnused(openregistry::key(path), path);
+}
+
+bool isSqliteTable(const QString& path) {
+    return QFileInfo(path).suffix().compare(u"dbf", Qt::CaseInsensitive) != 0;
+}
+
+QString tempBeside(const QString& path) {
+    const QFileInfo fi(path);
+    return fi.absoluteDir().filePath(QStringLiteral(".%1.%2.%3")
+                                         .arg(fi.completeBaseName(),
+                                              QUuid::createUuid().toString(QUuid::Id128).left(8), fi.suffix()));
+}
+
+void replaceFile(const QString& tmp, const QString& target) {
+    QFile::remove(target + QStringLiteral("-journal"));
+    if (::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(target).constData()) != 0) {
+        QFile::remove(tmp);
+        throw EngineError(QStringLiteral("Tabel '%1' kan niet worden vervangen").arg(target));
+    }
+    openregistry::bump(target);
+}
+
+} // namespace
+
+QString resolveTablePath(const QString& folder, const QString& name) {
+    QString file = name.trimmed();
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".db");
+    QDir dir(folder);
+    if (dir.exists(file))
+        return dir.filePath(file);
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden);
+    for (const QString& e : entries)
+        if (e.compare(file, Qt::CaseInsensitive) == 0)
+            return dir.filePath(e);
+    return dir.filePath(file);
+}
+
+bool tableExists(const QString& path) {
+    return QFileInfo::exists(resolved(path));
+}
+
+TableDef readTableDef(const QString& path) {
+    const QString p = resolved(path);
+    mustExist(p);
+    return openTableStorage(p, true)->definition();
+}
+
+void createTable(const QString& path, const TableDef& def) {
+    const QString p = resolved(path);
+    if (openregistry::openCount(p) > 0)
+        throw TableBusy(p, Session::defaultSession().userName());
+    createTableStorage(p, def);
+    openregistry::bump(p);
+}
+
+void deleteTable(const QString& path, Session* session) {
+    const QString p = resolved(path);
+    mustExist(p);
+    checkUnused(p, session);
+    if (!QFile::remove(p))
+        throw EngineError(QStringLiteral("Tabel '%1' kan niet worden verwijderd").arg(p));
+    QFile::remove(p + QStringLiteral("-journal"));
+    openregistry::bump(p);
+}
+
+void copyTable(const QString& source, const QString& target, Session* session) {
+    const QString src = resolved(source);
+    mustExist(src);
+    const QString dst = resolved(target);
+    if (QFileInfo::exists(dst))
+        checkUnused(dst, session);
+    const QString tmp = tempBeside(dst);
+    if (isSqliteTable(src) && isSqliteTable(dst)) {
+        // Through SQLite's backup, so a copy taken while others write is still a consistent table.
+        SqliteStorage check(src, true); // refuses a file that is not a table
+        sqlite3* from = nullptr;
+        sqlite3* to = nullptr;
+        sqlite3_open_v2(QFile::encodeName(src).constData(), &from, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_open_v2(QFile::encodeName(tmp).constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_busy_timeout(from, 5000);
+        sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
+        int rc = b ? sqlite3_backup_step(b, -1) : SQLITE_ERROR;
+        if (b)
+            sqlite3_backup_finish(b);
+        if (rc == SQLITE_DONE) {
+            char* err = nullptr;
+            rc = sqlite3_exec(to, "PRAGMA journal_mode=DELETE", nullptr, nullptr, &err) == SQLITE_OK ? SQLITE_DONE
+                                                                                                     : SQLITE_ERROR;
+            sqlite3_free(err);
+        }
+        sqlite3_close_v2(from);
+        sqlite3_close_v2(to);
+        if (rc != SQLITE_DONE) {
+            QFile::remove(tmp);
+            throw EngineError(QStringLiteral("Tabel '%1' kan niet worden gekopieerd naar '%2'").arg(src, dst));
+        }
+    } else if (!QFile::copy(src, tmp)) {
+        QFile::remove(tmp);
+        throw EngineError(QStringLiteral("Tabel '%1' kan niet worden gekopieerd naar '%2'").arg(src, dst));
+    }
+    replaceFile(tmp, dst);
+}
+
+void emptyTable(const QString& path, Session* session) {
+    const QString p = resolved(path);
+    mustExist(p);
+    checkUnused(p, session);
+    openTableStorage(p, false)->deleteAll();
+    openregistry::bump(p);
+}
+
+void packTable(const QString& path, Session* session) {
+    const QString p = resolved(path);
+    mustExist(p);
+    checkUnused(p, session);
+    openTableStorage(p, false)->pack();
+    openregistry::bump(p);
+}
+
+void restructureTable(const QString& path, const TableDef& newDef, Session* session) {
+    const QString p = resolved(path);
+    mustExist(p);
+    checkUnused(p, session);
+    auto old = openTableStorage(p, true);
+    const TableDef oldDef = old->definition();
+    const QString tmp = tempBeside(p);
+    createTableStorage(tmp, newDef);
+    try {
+        auto fresh = openTableStorage(tmp, false);
+        const TableDef& def = fresh->definition();
+        QList<int> from; // per new field: the old field, or -1
+        for (const FieldDef& f : def.fields)
+            from << oldDef.fieldIndex(f.name);
+        fresh->beginTransaction();
+        ReadRequest request;
+        request.limit = 2048;
+        for (;;) {
+            const QList<StoredRow> rows = old->read(request);
+            for (const StoredRow& r : rows) {
+                RowValues values;
+                for (int i = 0; i < def.fields.size(); ++i) {
+                    QVariant v;
+                    if (from[i] >= 0) {
+                        try {
+                            v = coerceValue(r.values.value(from[i]), def.fields[i]);
+                        } catch (const ValidationError&) {
+                            v = QVariant(); // a value the new type cannot hold
+                        }
+                    }
+                    values << v;
+                }
+                fresh->insertRow(values);
+            }
+            if (rows.size() < request.limit)
+                break;
+            request.from = KeyPosition{{}, rows.last().id, false};
+        }
+        fresh->commit();
+    } catch (...) {
+        QFile::remove(tmp);
+        QFile::remove(tmp + QStringLiteral("-journal"));
+        throw;
+    }
+    old.reset();
+    replaceFile(tmp, p);
+}
+
+int batchMoveAppend(DataSet& source, Table& destination, const QStringList& mappings) {
+    if (!source.active())
+        source.open();
+    if (!destination.active())
+        destination.open();
+    QList<QPair<Field*, Field*>> map; // destination, source
+    if (mappings.isEmpty()) {
+        for (Field* d : destination.fields())
+            if (Field* s = source.findField(d->fieldName()))
+                map.append(qMakePair(d, s));
+    } else {
+        for (const QString& line : mappings) {
+            const int eq = line.indexOf(u'=');
+            const QString dn = (eq < 0 ? line : line.left(eq)).trimmed();
+            const QString sn = (eq < 0 ? line : line.mid(eq + 1)).trimmed();
+            map.append(qMakePair(&destination.fieldByName(dn), &source.fieldByName(sn)));
+        }
+    }
+    Session& session = destination.session();
+    const bool ownTransaction = !session.inTransaction();
+    if (ownTransaction)
+        session.startTransaction();
+    int moved = 0;
+    source.disableControls();
+    destination.disableControls();
+    try {
+        for (source.first(); !source.eof(); source.next()) {
+            destination.append();
+            for (const auto& [d, s] : map)
+                d->setValue(s->value());
+            destination.post();
+            ++moved;
+        }
+        if (ownTransaction)
+            session.commit();
+    } catch (...) {
+        if (destination.state() != DataSetState::Browse)
+            destination.cancel();
+        if (ownTransaction && session.inTransaction())
+            session.rollback();
+        source.enableControls();
+        destination.enableControls();
+        throw;
+    }
+    source.enableControls();
+    destination.enableControls();
+    destination.refresh();
+    return moved;
+}
+
+} // namespace pel::db

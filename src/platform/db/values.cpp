@@ -1,0 +1,280 @@
+// Value conversion and ordering shared by the storages and the cursor.
+#include "platform/db/errors.h"
+#include "platform/db/storage.h"
+#include "platform/text/format.h"
+
+#include <QDateTime>
+#include <cmath>
+#include <limits>
+
+namespace pel::db {
+
+namespace {
+
+bool isNumeric(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isIntegral(const QVariant& v) {
+    return isNumeric(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float;
+}
+
+// ASCII-only case folding, as SQLite's NOCASE does, so that C++ and SQL agree on order.
+int compareText(const QString& a, const QString& b, bool caseInsensitive) {
+    if (!caseInsensitive)
+        return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t x = a.at(i).unicode(), y = b.at(i).unicode();
+        if (x >= u'A' && x <= u'Z')
+            x += 32;
+        if (y >= u'A' && y <= u'Z')
+            y += 32;
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+template <typename T> int cmp(const T& a, const T& b) {
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+[[noreturn]] void refuse(const QString& message) {
+    throw ValidationError(message);
+}
+
+QString shown(const QVariant& v) {
+    return v.toString();
+}
+
+qint64 toInteger(const QVariant& value, const FieldDef& field) {
+    if (isIntegral(value))
+        return value.toLongLong();
+    if (isNumeric(value)) {
+        const double d = value.toDouble();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.2e18)
+            return static_cast<qint64>(d);
+        refuse(QStringLiteral("'%1' is geen geldige gehele waarde voor veld '%2'").arg(shown(value), field.name));
+    }
+    const QString text = value.toString().trimmed();
+    bool ok = false;
+    const qint64 n = text.toLongLong(&ok);
+    if (!ok)
+        refuse(QStringLiteral("'%1' is geen geldige gehele waarde voor veld '%2'").arg(value.toString(), field.name));
+    return n;
+}
+
+double toFloat(const QVariant& value, const FieldDef& field) {
+    if (isNumeric(value))
+        return value.toDouble();
+    const QString text = value.toString().trimmed();
+    try {
+        return pel::text::strToFloat(text);
+    } catch (const pel::text::ConversionError&) {
+        bool ok = false; // the plain form with '.' as written by programs
+        const double d = text.toDouble(&ok);
+        if (ok && !text.contains(u','))
+            return d;
+        refuse(QStringLiteral("'%1' is geen geldige getalwaarde voor veld '%2'").arg(value.toString(), field.name));
+    }
+}
+
+QDate toDate(const QVariant& value, const FieldDef& field) {
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate();
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().date();
+    const QString text = value.toString().trimmed();
+    QDate d = QDate::fromString(text, Qt::ISODate);
+    if (d.isValid() && text.size() == 10 && text.at(4) == u'-')
+        return d;
+    try {
+        return pel::text::strToDate(text);
+    } catch (const pel::text::ConversionError&) {
+        refuse(QStringLiteral("'%1' is geen geldige datum voor veld '%2'").arg(text, field.name));
+    }
+}
+
+QTime toTime(const QVariant& value, const FieldDef& field) {
+    if (value.typeId() == QMetaType::QTime)
+        return value.toTime();
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().time();
+    const QString text = value.toString().trimmed();
+    QTime t = QTime::fromString(text, Qt::ISODateWithMs);
+    if (t.isValid())
+        return t;
+    try {
+        return pel::text::strToTime(text);
+    } catch (const pel::text::ConversionError&) {
+        refuse(QStringLiteral("'%1' is geen geldige tijd voor veld '%2'").arg(text, field.name));
+    }
+}
+
+QDateTime toDateTime(const QVariant& value, const FieldDef& field) {
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime();
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().startOfDay();
+    const QString text = value.toString().trimmed();
+    QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (dt.isValid())
+        return dt;
+    const int space = text.indexOf(u' ');
+    try {
+        if (space < 0)
+            return pel::text::strToDate(text).startOfDay();
+        return QDateTime(pel::text::strToDate(text.left(space)), pel::text::strToTime(text.mid(space + 1).trimmed()));
+    } catch (const pel::text::ConversionError&) {
+        refuse(QStringLiteral("'%1' is geen geldig tijdstip voor veld '%2'").arg(text, field.name));
+    }
+}
+
+double roundTo(double v, int places) {
+    if (!std::isfinite(v))
+        return v;
+    try {
+        return pel::text::Decimal::fromDouble(v).rounded(places).toDouble();
+    } catch (const pel::text::ConversionError&) {
+        return v;
+    }
+}
+
+} // namespace
+
+int compareValues(const QVariant& a, const QVariant& b, bool caseInsensitive) {
+    const bool an = a.isNull() || !a.isValid(), bn = b.isNull() || !b.isValid();
+    if (an || bn)
+        return an == bn ? 0 : (an ? -1 : 1);
+    if (isNumeric(a) && isNumeric(b)) {
+        if (isIntegral(a) && isIntegral(b))
+            return cmp(a.toLongLong(), b.toLongLong());
+        return cmp(a.toDouble(), b.toDouble());
+    }
+    switch (a.typeId()) {
+    case QMetaType::QDate:
+        if (b.typeId() == QMetaType::QDate)
+            return cmp(a.toDate(), b.toDate());
+        break;
+    case QMetaType::QTime:
+        if (b.typeId() == QMetaType::QTime)
+            return cmp(a.toTime(), b.toTime());
+        break;
+    case QMetaType::QDateTime:
+        if (b.typeId() == QMetaType::QDateTime)
+            return cmp(a.toDateTime(), b.toDateTime());
+        break;
+    case QMetaType::QByteArray:
+        return cmp(a.toByteArray(), b.toByteArray());
+    default:
+        break;
+    }
+    // Numbers sort before texts, as in SQLite.
+    if (isNumeric(a) != isNumeric(b))
+        return isNumeric(a) ? -1 : 1;
+    return compareText(a.toString(), b.toString(), caseInsensitive);
+}
+
+int compareKeys(const QVariantList& a, const QVariantList& b, bool caseInsensitive) {
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i)
+        if (int c = compareValues(a.at(i), b.at(i), caseInsensitive))
+            return c;
+    return 0;
+}
+
+QVariant coerceValue(const QVariant& value, const FieldDef& field) {
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (field.type) {
+    case FieldType::String: {
+        QString s = value.toString();
+        if (field.size > 0 && s.size() > field.size)
+            s.truncate(field.size);
+        return s;
+    }
+    case FieldType::Memo:
+    case FieldType::FmtMemo:
+        return value.typeId() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray()) : value.toString();
+    case FieldType::Smallint:
+    case FieldType::Integer:
+    case FieldType::Word:
+    case FieldType::AutoInc:
+    case FieldType::LargeInt: {
+        const qint64 n = toInteger(value, field);
+        qint64 lo = std::numeric_limits<qint64>::min(), hi = std::numeric_limits<qint64>::max();
+        if (field.type == FieldType::Smallint)
+            lo = -32768, hi = 32767;
+        else if (field.type == FieldType::Word)
+            lo = 0, hi = 65535;
+        else if (field.type == FieldType::Integer || field.type == FieldType::AutoInc)
+            lo = std::numeric_limits<qint32>::min(), hi = std::numeric_limits<qint32>::max();
+        if (n < lo || n > hi)
+            refuse(QStringLiteral("%1 valt buiten het bereik van veld '%2' (%3 tot en met %4)")
+                       .arg(n)
+                       .arg(field.name)
+                       .arg(lo)
+                       .arg(hi));
+        return QVariant::fromValue<qint64>(n);
+    }
+    case FieldType::Boolean: {
+        if (value.typeId() == QMetaType::Bool)
+            return value.toBool();
+        if (isNumeric(value))
+            return value.toDouble() != 0;
+        const QString t = value.toString().trimmed();
+        if (t.compare(u"true", Qt::CaseInsensitive) == 0 || t == u"1")
+            return true;
+        if (t.compare(u"false", Qt::CaseInsensitive) == 0 || t == u"0")
+            return false;
+        refuse(QStringLiteral("'%1' is geen geldige logische waarde voor veld '%2'").arg(t, field.name));
+    }
+    case FieldType::Float:
+        return toFloat(value, field);
+    case FieldType::Currency:
+        return roundTo(toFloat(value, field), 4);
+    case FieldType::BCD:
+        return roundTo(toFloat(value, field), field.size > 0 ? field.size : 4);
+    case FieldType::Date: {
+        const QDate d = toDate(value, field);
+        return d.isValid() ? QVariant(d) : QVariant();
+    }
+    case FieldType::Time: {
+        const QTime t = toTime(value, field);
+        return t.isValid() ? QVariant(t) : QVariant();
+    }
+    case FieldType::DateTime: {
+        const QDateTime dt = toDateTime(value, field);
+        return dt.isValid() ? QVariant(dt) : QVariant();
+    }
+    case FieldType::Bytes:
+    case FieldType::VarBytes:
+    case FieldType::Blob:
+    case FieldType::Graphic: {
+        QByteArray b = value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
+        if ((field.type == FieldType::Bytes || field.type == FieldType::VarBytes) && field.size > 0 &&
+            b.size() > field.size)
+            b.truncate(field.size);
+        return b;
+    }
+    case FieldType::Unknown:
+        return value;
+    }
+    return value;
+}
+
+} // namespace pel::db

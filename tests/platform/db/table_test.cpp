@@ -1,0 +1,495 @@
+// The table cursor: values and nulls, order and navigation, search, ranges, master-detail, editing
+// with its states and events, filters, bookmarks, and what a second cursor sees.
+#include "dbfixture.h"
+
+#include "platform/db/errors.h"
+#include "platform/db/tabletools.h"
+
+#include <QSignalSpy>
+
+using namespace pel::db;
+using namespace pel::db::test;
+
+namespace {
+
+TableDef articleDef() {
+    TableDef def;
+    def.fields = {fd("Kode", FieldType::Integer, 0, true), fd("Omschrijving", FieldType::String, 10),
+                  fd("Prijs", FieldType::Currency),        fd("Groep", FieldType::String, 6),
+                  fd("Datum", FieldType::Date),            fd("Actief", FieldType::Boolean)};
+    def.indexes = {primary({"Kode"}), secondary("Omschrijving", {"Omschrijving"}, true),
+                   secondary("GroepOmschr", {"Groep", "Omschrijving"})};
+    return def;
+}
+
+struct Article {
+    int kode;
+    const char* omschrijving;
+    double prijs;
+    const char* groep;
+};
+
+class TableTest : public ::testing::Test {
+protected:
+    EngineSandbox box;
+
+    std::unique_ptr<Table> makeArticles(const QList<Article>& rows) {
+        createTable(box.path("art.DB"), articleDef());
+        auto t = box.table("ART.db"); // names resolve without regard to case
+        t->open();
+        for (const Article& a : rows) {
+            t->append();
+            t->fieldByName("Kode").setAsInteger(a.kode);
+            t->fieldByName("Omschrijving").setAsString(QString::fromUtf8(a.omschrijving));
+            t->fieldByName("Prijs").setAsFloat(a.prijs);
+            t->fieldByName("Groep").setAsString(QString::fromUtf8(a.groep));
+            t->post();
+        }
+        t->first();
+        return t;
+    }
+
+    static QList<int> codes(Table& t) {
+        QList<int> out;
+        for (t.first(); !t.eof(); t.next())
+            out << int(t.fieldByName("Kode").asInteger());
+        return out;
+    }
+};
+
+const QList<Article> kArticles = {
+    {30, "appel", 1.5, "FRUIT"}, {10, "Brood", 2.25, "BAKKER"}, {20, "citroen", 0.8, "FRUIT"},
+    {40, "Appeltaart", 9.95, "BAKKER"}, {50, "banaan", 0.5, "FRUIT"},
+};
+
+TEST_F(TableTest, ValuesRoundTripWithNullKeptApart) {
+    TableDef def;
+    def.fields = {fd("Id", FieldType::AutoInc),     fd("Tekst", FieldType::String, 5), fd("Klein", FieldType::Smallint),
+                  fd("Getal", FieldType::Float),    fd("Geld", FieldType::Currency),   fd("Bcd", FieldType::BCD, 2),
+                  fd("Datum", FieldType::Date),     fd("Tijd", FieldType::Time),       fd("Moment", FieldType::DateTime),
+                  fd("Vlag", FieldType::Boolean),   fd("Memo", FieldType::Memo),       fd("Plaatje", FieldType::Graphic),
+                  fd("Groot", FieldType::LargeInt), fd("Woord", FieldType::Word)};
+    def.indexes = {primary({"Id"})};
+    createTable(box.path("waarden.db"), def);
+    auto t = box.table("waarden.db");
+    t->open();
+    t->append();
+    t->fieldByName("Tekst").setAsString("abcdefgh"); // cut to its size
+    t->fieldByName("Klein").setAsInteger(-5);
+    t->fieldByName("Getal").setAsString("12,5");
+    t->fieldByName("Geld").setAsFloat(1.23456);
+    t->fieldByName("Bcd").setAsString("3,14159");
+    t->fieldByName("Datum").setAsString("15-03-2024");
+    t->fieldByName("Tijd").setAsTime(QTime(13, 45, 10, 250));
+    t->fieldByName("Moment").setAsDateTime(QDateTime(QDate(2024, 3, 15), QTime(8, 0)));
+    t->fieldByName("Vlag").setAsBoolean(true);
+    t->fieldByName("Memo").setAsString(QString(3000, u'x'));
+    t->fieldByName("Plaatje").setAsBytes(QByteArray("\x00\x01\xff", 3));
+    t->fieldByName("Groot").setAsInteger(9'000'000'000LL);
+    t->fieldByName("Woord").setAsInteger(65535);
+    t->post();
+    t->append(); // a row of zeros and empty texts
+    t->fieldByName("Tekst").setAsString("");
+    t->fieldByName("Klein").setAsInteger(0);
+    t->post();
+    t->append(); // a row of nulls
+    t->post();
+
+    // Read back through a fresh cursor: what was posted is in the file.
+    auto r = box.table("waarden.db");
+    r->open();
+    EXPECT_EQ(r->recordCount(), 3);
+    EXPECT_EQ(r->fieldByName("Id").asInteger(), 1);
+    EXPECT_EQ(r->fieldByName("Tekst").asString(), "abcde");
+    EXPECT_EQ(r->fieldByName("Klein").asInteger(), -5);
+    EXPECT_DOUBLE_EQ(r->fieldByName("Getal").asFloat(), 12.5);
+    EXPECT_DOUBLE_EQ(r->fieldByName("Geld").asFloat(), 1.2346);
+    EXPECT_EQ(r->fieldByName("Bcd").asDecimal().toString(), "3.14");
+    EXPECT_EQ(r->fieldByName("Datum").asDate(), QDate(2024, 3, 15));
+    EXPECT_EQ(r->fieldByName("Datum").asString(), "15-03-2024");
+    EXPECT_EQ(r->fieldByName("Tijd").asTime(), QTime(13, 45, 10, 250));
+    EXPECT_EQ(r->fieldByName("Moment").asDateTime(), QDateTime(QDate(2024, 3, 15), QTime(8, 0)));
+    EXPECT_TRUE(r->fieldByName("Vlag").asBoolean());
+    EXPECT_EQ(r->fieldByName("Memo").asString().size(), 3000);
+    EXPECT_EQ(r->fieldByName("Plaatje").asBytes(), QByteArray("\x00\x01\xff", 3));
+    EXPECT_EQ(r->fieldByName("Groot").asInteger(), 9'000'000'000LL);
+    r->next();
+    EXPECT_EQ(r->fieldByName("Id").asInteger(), 2);
+    EXPECT_FALSE(r->fieldByName("Tekst").isNull());
+    EXPECT_FALSE(r->fieldByName("Klein").isNull());
+    EXPECT_TRUE(r->fieldByName("Getal").isNull());
+    r->next();
+    for (Field* f : r->fields()) {
+        if (f->fieldName() != "Id") {
+            EXPECT_TRUE(f->isNull()) << f->fieldName().toStdString();
+        }
+    }
+    EXPECT_EQ(r->fieldByName("Klein").asInteger(), 0);
+    EXPECT_EQ(r->fieldByName("Tekst").asString(), "");
+}
+
+TEST_F(TableTest, RefusedValuesRaiseValidationErrors) {
+    TableDef def;
+    def.fields = {fd("Kode", FieldType::Integer, 0, true), fd("Klein", FieldType::Smallint),
+                  fd("Datum", FieldType::Date), fd("Naam", FieldType::String, 20, true)};
+    createTable(box.path("streng.db"), def);
+    auto t = box.table("streng.db");
+    t->open();
+    t->append();
+    struct Case {
+        const char* field;
+        const char* text;
+    };
+    for (const Case& c : {Case{"Kode", "abc"}, Case{"Klein", "70000"}, Case{"Datum", "31-02-2024"},
+                          Case{"Kode", "12.5.3"}}) {
+        EXPECT_THROW(t->fieldByName(c.field).setAsString(c.text), ValidationError) << c.field << " " << c.text;
+    }
+    t->fieldByName("Kode").setAsInteger(1);
+    try {
+        t->post();
+        FAIL() << "a required field left empty was posted";
+    } catch (const ValidationError& e) {
+        EXPECT_EQ(e.message(), "Veld 'Naam' moet een waarde hebben.");
+    }
+    EXPECT_EQ(t->state(), DataSetState::Insert); // the user may correct it
+    t->cancel();
+    EXPECT_EQ(t->recordCount(), 0);
+    EXPECT_THROW(t->fieldByName("Bestaatniet"), EngineError);
+    EXPECT_THROW(t->fieldByName("Kode").setAsInteger(2), EngineError); // not in edit mode
+}
+
+TEST_F(TableTest, OrdersByPrimaryIndexNamedIndexFieldNamesOrInsertion) {
+    auto t = makeArticles(kArticles);
+    EXPECT_EQ(codes(*t), (QList<int>{10, 20, 30, 40, 50}));
+    t->setIndexName("Omschrijving"); // case-insensitive index
+    EXPECT_EQ(codes(*t), (QList<int>{30, 40, 50, 10, 20}));
+    t->setIndexFieldNames("Groep;Omschrijving");
+    EXPECT_EQ(codes(*t), (QList<int>{40, 10, 30, 50, 20}));
+    t->setIndexName("");
+    EXPECT_EQ(codes(*t), (QList<int>{10, 20, 30, 40, 50}));
+    EXPECT_THROW(t->setIndexName("Geen"), EngineError);
+
+    TableDef plain; // no key: the order rows were added in
+    plain.fields = {fd("Nr", FieldType::Integer)};
+    createTable(box.path("los.db"), plain);
+    auto l = box.table("los.db");
+    l->open();
+    for (int n : {3, 1, 2}) {
+        l->append();
+        l->fieldByName("Nr").setAsInteger(n);
+        l->post();
+    }
+    QList<int> seen;
+    for (l->first(); !l->eof(); l->next())
+        seen << int(l->fieldByName("Nr").asInteger());
+    EXPECT_EQ(seen, (QList<int>{3, 1, 2}));
+}
+
+TEST_F(TableTest, NavigationFlagsAcrossPages) {
+    TableDef def;
+    def.fields = {fd("Nr", FieldType::Integer, 0, true)};
+    def.indexes = {primary({"Nr"})};
+    createTable(box.path("veel.db"), def);
+    auto t = box.table("veel.db");
+    t->open();
+    EXPECT_TRUE(t->isEmpty());
+    EXPECT_TRUE(t->eof());
+    EXPECT_TRUE(t->bof());
+    box.session->startTransaction();
+    for (int i = 1; i <= 1000; ++i) {
+        t->append();
+        t->fieldByName("Nr").setAsInteger(i);
+        t->post();
+    }
+    box.session->commit();
+    t->first();
+    EXPECT_TRUE(t->bof());
+    EXPECT_FALSE(t->eof());
+    int n = 0;
+    while (!t->eof()) {
+        ++n;
+        t->next();
+    }
+    EXPECT_EQ(n, 1000);
+    EXPECT_EQ(t->fieldByName("Nr").asInteger(), 1000); // Next past the end stays on the last record
+    t->last();
+    EXPECT_TRUE(t->eof());
+    int back = 0;
+    while (!t->bof()) {
+        ++back;
+        t->prior();
+    }
+    EXPECT_EQ(back, 1000);
+    EXPECT_EQ(t->fieldByName("Nr").asInteger(), 1);
+    EXPECT_EQ(t->moveBy(500), 500);
+    EXPECT_EQ(t->fieldByName("Nr").asInteger(), 501);
+    EXPECT_EQ(t->moveBy(-600), -500);
+    EXPECT_TRUE(t->bof());
+    EXPECT_EQ(t->moveBy(2000), 999);
+    EXPECT_TRUE(t->eof());
+    EXPECT_EQ(t->recordCount(), 1000);
+}
+
+TEST_F(TableTest, FindKeyFindNearestAndSetKey) {
+    auto t = makeArticles(kArticles);
+    EXPECT_TRUE(t->findKey({30}));
+    EXPECT_EQ(t->fieldByName("Omschrijving").asString(), "appel");
+    EXPECT_FALSE(t->findKey({35}));
+    EXPECT_EQ(t->fieldByName("Kode").asInteger(), 30); // a failed FindKey does not move
+    t->findNearest({35});
+    EXPECT_EQ(t->fieldByName("Kode").asInteger(), 40);
+    t->findNearest({99});
+    EXPECT_EQ(t->fieldByName("Kode").asInteger(), 50);
+    EXPECT_TRUE(t->eof());
+    t->setKey();
+    t->fieldByName("Kode").setAsString("20");
+    EXPECT_TRUE(t->gotoKey());
+    EXPECT_EQ(t->fieldByName("Omschrijving").asString(), "citroen");
+
+    // Composite key, partial key and a case-insensitive index.
+    t->setIndexName("GroepOmschr");
+    EXPECT_TRUE(t->findKey({"FRUIT", "banaan"}));
+    EXPECT_EQ(t->fieldByName("Kode").asInteger(), 50);
+    EXPECT_TRUE(t->findKey({"FRUIT"}));
+    EXPECT_EQ(t->fieldByName("Kode").asInteger(), 30);
+    t->setIndexName("Omschrijving");
+    EXPECT_TRUE(t->findKey({"BROOD"}));
+    EXPECT_EQ(t->fieldByName("Kode").asInteger(), 10);
+    EXPECT_THROW(t->findKey({"a", "b"}), EngineError);
+}
+
+TEST_F(TableTest, LocateAndLookup) {
+    auto t = makeArticles(kArticles);
+    struct Case {
+        const char* fields;
+        QVariantList values;
+        LocateOptions options;
+        int found; // 0: not found
+    };
+    const QList<Case> cases = {
+        {"Omschrijving", {"citroen"}, 0, 20},
+        {"Omschrijving", {"CITROEN"}, 0, 0},
+        {"Omschrijving", {"CITROEN"}, CaseInsensitive, 20},
+        {"Omschrijving", {"appel"}, PartialKey, 30},
+        {"Omschrijving", {"Appelt"}, PartialKey, 40},
+        {"Omschrijving", {"appelt"}, PartialKey | CaseInsensitive, 40},
+        {"Groep;Omschrijving", {"BAKKER", "Brood"}, 0, 10},
+        {"Prijs", {"0,5"}, 0, 50},
+        {"Kode", {99}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        t->first();
+        const bool found = t->locate(c.fields, c.values, c.options);
+        EXPECT_EQ(found, c.found != 0) << c.fields << " " << c.values.first().toString().toStdString();
+        if (found) {
+            EXPECT_EQ(t->fieldByName("Kode").asInteger(), c.found);
+        }
+    }
+    t->first();
+    EXPECT_EQ(t->lookup("Kode", {40}, "Omschrijving").toString(), "Appeltaart");
+    EXPECT_EQ(t->fieldByName("Kode").asInteger(), 10); // Lookup does not move
+}
+
+TEST_F(TableTest, RangeAndMasterDetail) {
+    auto t = makeArticles(kArticles);
+    t->setRange({20}, {40});
+    EXPECT_EQ(codes(*t), (QList<int>{20, 30, 40}));
+    EXPECT_EQ(t->recordCount(), 3);
+    t->cancelRange();
+    EXPECT_EQ(t->recordCount(), 5);
+
+    TableDef groups;
+    groups.fields = {fd("Groep", FieldType::String, 6)};
+    groups.indexes = {primary({"Groep"})};
+    createTable(box.path("groep.db"), groups);
+    auto m = box.table("groep.db");
+    m->open();
+    for (const char* g : {"BAKKER", "FRUIT", "VIS"}) {
+        m->append();
+        m->fieldByName("Groep").setAsString(g);
+        m->post();
+    }
+    t->setIndexName("GroepOmschr");
+    t->setMasterSource(m.get(), "Groep");
+    m->first();
+    EXPECT_EQ(codes(*t), (QList<int>{40, 10}));
+    m->next();
+    EXPECT_EQ(codes(*t), (QList<int>{30, 50, 20}));
+    m->next();
+    EXPECT_TRUE(t->isEmpty());
+    t->append(); // a new detail row takes the master's key
+    t->fieldByName("Kode").setAsInteger(60);
+    t->fieldByName("Omschrijving").setAsString("haring");
+    t->post();
+    EXPECT_EQ(t->fieldByName("Groep").asString(), "VIS");
+    EXPECT_EQ(t->recordCount(), 1);
+}
+
+TEST_F(TableTest, EditedKeyMovesAndOtherCursorsSeePostedRows) {
+    auto a = makeArticles(kArticles);
+    auto b = box.table("art.db");
+    b->open();
+    EXPECT_EQ(b->recordCount(), 5);
+
+    a->findKey({20});
+    a->edit();
+    a->fieldByName("Kode").setAsInteger(45);
+    a->post();
+    EXPECT_EQ(a->fieldByName("Kode").asInteger(), 45);
+    a->next();
+    EXPECT_EQ(a->fieldByName("Kode").asInteger(), 50); // it took its place between 40 and 50
+    a->prior();
+    a->prior();
+    EXPECT_EQ(a->fieldByName("Kode").asInteger(), 40);
+
+    // b had read its rows before a changed them.
+    b->first();
+    EXPECT_EQ(codes(*b), (QList<int>{10, 30, 40, 45, 50}));
+    b->append();
+    b->fieldByName("Kode").setAsInteger(5);
+    b->post();
+    a->first();
+    EXPECT_EQ(a->fieldByName("Kode").asInteger(), 5);
+
+    // Duplicate key.
+    b->append();
+    b->fieldByName("Kode").setAsInteger(10);
+    try {
+        b->post();
+        FAIL() << "duplicate key posted";
+    } catch (const KeyViolation& e) {
+        EXPECT_EQ(e.message(), "Key violation.");
+    }
+    b->cancel();
+    EXPECT_EQ(b->recordCount(), 6);
+}
+
+TEST_F(TableTest, StatesEventsAndPostErrorRetry) {
+    auto t = makeArticles(kArticles);
+    QStringList log;
+    t->beforePost = [&](DataSet&) { log << "beforePost"; };
+    t->afterPost = [&](DataSet&) { log << "afterPost"; };
+    t->onNewRecord = [&](DataSet& d) {
+        log << "new";
+        d.fieldByName("Groep").setAsString("NIEUW");
+    };
+    t->beforeDelete = [&](DataSet&) { log << "beforeDelete"; };
+    t->afterDelete = [&](DataSet&) { log << "afterDelete"; };
+    t->afterScroll = [&](DataSet&) { log << "scroll"; };
+    int retries = 0;
+    t->onPostError = [&](DataSet& d, const EngineError& e, DataAction& action) {
+        log << "postError";
+        if (dynamic_cast<const KeyViolation*>(&e) && retries++ < 3) {
+            d.fieldByName("Kode").setAsInteger(d.fieldByName("Kode").asInteger() + 1);
+            action = DataAction::Retry;
+        }
+    };
+    QSignalSpy stateSpy(t.get(), &DataSet::stateChanged);
+
+    t->insert();
+    EXPECT_EQ(t->state(), DataSetState::Insert);
+    t->fieldByName("Kode").setAsInteger(30); // taken: the handler moves it on and retries
+    t->post();
+    EXPECT_EQ(t->state(), DataSetState::Browse);
+    EXPECT_EQ(t->fieldByName("Kode").asInteger(), 31);
+    EXPECT_EQ(t->fieldByName("Groep").asString(), "NIEUW");
+    EXPECT_EQ(log, (QStringList{"new", "beforePost", "postError", "afterPost"}));
+    EXPECT_GE(stateSpy.count(), 2);
+
+    log.clear();
+    t->onPostError = [&](DataSet&, const EngineError&, DataAction& action) { action = DataAction::Abort; };
+    t->append();
+    t->fieldByName("Kode").setAsInteger(10);
+    EXPECT_THROW(t->post(), Aborted);
+    t->cancel();
+
+    t->findKey({31});
+    log.clear();
+    t->deleteRecord();
+    EXPECT_EQ(log.first(), "beforeDelete");
+    EXPECT_TRUE(log.contains("afterDelete"));
+    EXPECT_EQ(t->fieldByName("Kode").asInteger(), 40); // on the next record
+    EXPECT_FALSE(t->findKey({31}));
+    t->last();
+    t->deleteRecord();
+    EXPECT_EQ(t->fieldByName("Kode").asInteger(), 40); // the last one went: on the new last
+    EXPECT_TRUE(t->eof());
+
+    // Cancel restores; Edit on an empty table inserts.
+    t->first();
+    t->edit();
+    t->fieldByName("Omschrijving").setAsString("weg");
+    t->cancel();
+    EXPECT_EQ(t->fieldByName("Omschrijving").asString(), "Brood");
+}
+
+TEST_F(TableTest, FiltersExpressionCallbackAndCount) {
+    auto t = makeArticles(kArticles);
+    t->setFilter("Prijs > 1");
+    t->setFiltered(true);
+    EXPECT_EQ(codes(*t), (QList<int>{10, 30, 40}));
+    EXPECT_EQ(t->recordCount(), 3);
+    t->setFilter("Groep = 'FRUIT' and Prijs < 1");
+    EXPECT_EQ(codes(*t), (QList<int>{20, 50}));
+    EXPECT_THROW(t->setFilter("Prijs >"), EngineError);
+    EXPECT_EQ(t->filter(), "Groep = 'FRUIT' and Prijs < 1"); // a refused text leaves the filter as it was
+    EXPECT_THROW(t->setFilter("Onbekend = 1"), EngineError);
+    t->onFilterRecord = [](DataSet& d) { return d.fieldByName("Kode").asInteger() != 20; };
+    EXPECT_EQ(codes(*t), (QList<int>{50}));
+    EXPECT_EQ(t->recordCount(), 1);
+    t->setFiltered(false);
+    EXPECT_EQ(t->recordCount(), 5);
+}
+
+TEST_F(TableTest, BookmarksAndControlNotifications) {
+    auto t = makeArticles(kArticles);
+    t->findKey({30});
+    const Bookmark mark = t->bookmark();
+    t->first();
+    t->gotoBookmark(mark);
+    EXPECT_EQ(t->fieldByName("Kode").asInteger(), 30);
+    t->deleteRecord();
+    EXPECT_FALSE(t->bookmarkValid(mark));
+    EXPECT_THROW(t->gotoBookmark(mark), EngineError);
+
+    QSignalSpy changed(t.get(), &DataSet::dataSetChanged);
+    QSignalSpy scrolled(t.get(), &DataSet::scrolled);
+    t->disableControls();
+    for (t->first(); !t->eof(); t->next()) {
+        t->edit();
+        t->fieldByName("Prijs").setAsFloat(1);
+        t->post();
+    }
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(scrolled.count(), 0);
+    t->enableControls();
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(TableTest, BadTablesGiveClearErrors) {
+    QFile junk(box.path("kapot.db"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(5000, 'x'));
+    junk.close();
+    auto k = box.table("kapot.db");
+    try {
+        k->open();
+        FAIL() << "a file that is not a table opened";
+    } catch (const EngineError& e) {
+        EXPECT_TRUE(e.message().contains("kapot.db")) << e.message().toStdString();
+    }
+    EXPECT_FALSE(k->active());
+    auto missing = box.table("nergens.db");
+    try {
+        missing->open();
+        FAIL();
+    } catch (const EngineError& e) {
+        EXPECT_TRUE(e.message().startsWith("Table does not exist")) << e.message().toStdString();
+    }
+    auto nofolder = std::make_unique<Table>();
+    nofolder->setSession(box.session.get());
+    nofolder->setTableName(box.path("geen/map/art.db"));
+    EXPECT_THROW(nofolder->open(), EngineError);
+}
+
+} // namespace
