@@ -22,7 +22,8 @@ public:
 class LoggingRestartService : public RestartService {
 public:
     void restartMachine() override {
-        qWarning().noquote() << QStringLiteral("Herstart van de computer gevraagd; die wordt niet uitgevoerd.");
+        qWarning().noquote() << QStringLiteral(
+            "Herstart van de computer gevraagd; die wordt niet uitgevoerd.");
     }
 };
 

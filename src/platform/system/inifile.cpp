@@ -13,8 +13,8 @@ enum class Kind { Other, Section, Key };
 
 struct Parsed {
     Kind kind = Kind::Other;
-    QString name;  // section or key name
-    QString value; // for keys
+    QString name;              // section or key name
+    QString value;             // for keys
     qsizetype valueOffset = 0; // byte offset of the value within the line (keys)
 };
 
@@ -116,7 +116,8 @@ struct Span {
     qsizetype end = -1;
 };
 
-QList<Span> findSections(const QList<IniFile::Line>& lines, const QString& section, IniFile::Encoding encoding) {
+QList<Span> findSections(const QList<IniFile::Line>& lines, const QString& section,
+                         IniFile::Encoding encoding) {
     QList<Span> spans;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const Parsed p = parseLine(lines.at(i), encoding);

@@ -22,7 +22,8 @@ namespace pel::sys {
 
 class IniError : public std::runtime_error {
 public:
-    explicit IniError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+    explicit IniError(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
     const QString& message() const { return message_; }
 
 private:

@@ -17,8 +17,8 @@ void PathMapper::ensureLoaded() const {
     if (loaded_)
         return;
     auto* self = const_cast<PathMapper*>(this);
-    for (auto it = PlatformSettings::current().drives.cbegin(); it != PlatformSettings::current().drives.cend();
-         ++it)
+    for (auto it = PlatformSettings::current().drives.cbegin();
+         it != PlatformSettings::current().drives.cend(); ++it)
         if (!self->drives_.contains(it.key()))
             self->drives_.insert(it.key(), QDir::cleanPath(it.value()));
     self->loaded_ = true;
@@ -136,9 +136,10 @@ QString PathMapper::toHost(const QString& windowsOrHostPath) const {
             folder = drives_.value(letter);
         }
         if (folder.isEmpty())
-            throw PathError(QStringLiteral("Station %1: is niet ingesteld; het pad '%2' kan niet worden gebruikt.")
-                                .arg(letter)
-                                .arg(windowsOrHostPath));
+            throw PathError(
+                QStringLiteral("Station %1: is niet ingesteld; het pad '%2' kan niet worden gebruikt.")
+                    .arg(letter)
+                    .arg(windowsOrHostPath));
         const QStringList parts = components(p.mid(2), true);
         return resolve(folder, parts, trailing);
     }
@@ -149,8 +150,8 @@ QString PathMapper::toHost(const QString& windowsOrHostPath) const {
 }
 
 QString PathMapper::toWindows(const QString& hostPath) const {
-    const QString clean = QDir::cleanPath(QFileInfo(hostPath).isRelative() ? QDir::current().absoluteFilePath(hostPath)
-                                                                           : hostPath);
+    const QString clean = QDir::cleanPath(
+        QFileInfo(hostPath).isRelative() ? QDir::current().absoluteFilePath(hostPath) : hostPath);
     QMutexLocker lock(&mutex_);
     ensureLoaded();
     QChar best;

@@ -19,7 +19,8 @@ namespace pel::sys {
 
 class PathError : public std::runtime_error {
 public:
-    explicit PathError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+    explicit PathError(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
     const QString& message() const { return message_; }
 
 private:
@@ -36,8 +37,8 @@ public:
     void setDrive(QChar letter, const QString& hostFolder);
     void removeDrive(QChar letter);
     void clearDrives();
-    void reload(); // the drives of PlatformSettings::current() again
-    QStringList drives() const; // "C:", "D:", ...
+    void reload();                           // the drives of PlatformSettings::current() again
+    QStringList drives() const;              // "C:", "D:", ...
     QString driveFolder(QChar letter) const; // empty when unmapped
 
     // Throws PathError for a drive letter without a folder.

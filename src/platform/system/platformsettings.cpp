@@ -36,7 +36,8 @@ PlatformSettings PlatformSettings::load(const QString& iniPath) {
         else
             qWarning().noquote() << QStringLiteral("Onbruikbare stationsregel '%1' in %2").arg(kv, iniPath);
     }
-    const QString runner = ini.readString(QStringLiteral("Programs"), QStringLiteral("CompatRunner")).trimmed();
+    const QString runner =
+        ini.readString(QStringLiteral("Programs"), QStringLiteral("CompatRunner")).trimmed();
     if (!runner.isEmpty())
         s.compatRunner = runner;
 

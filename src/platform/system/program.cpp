@@ -150,13 +150,15 @@ LaunchPlan planLaunch(const QString& file, const QString& params, const QString&
         const QStringList args = splitWindowsArguments(params);
         const QByteArray magic = head(path, 4);
         const QString suffix = info.suffix().toLower();
-        if (magic.startsWith("#!") || magic == "\x7f" "ELF") {
+        if (magic.startsWith("#!") || magic == "\x7f"
+                                               "ELF") {
             if (info.isExecutable()) {
                 plan.program = info.absoluteFilePath();
                 plan.arguments = args;
             } else if (magic.startsWith("#!")) {
                 // Not marked executable: run it with the interpreter its first line names.
-                const QString first = QString::fromUtf8(head(path, 256)).section(u'\n', 0, 0).mid(2).trimmed();
+                const QString first =
+                    QString::fromUtf8(head(path, 256)).section(u'\n', 0, 0).mid(2).trimmed();
                 QStringList interp = QProcess::splitCommand(first);
                 if (interp.isEmpty()) {
                     plan.error = QStringLiteral("Script '%1' noemt geen interpreter").arg(file);
@@ -207,7 +209,8 @@ bool startProgram(const QString& file, const QString& params, const QString& wor
     process.setWorkingDirectory(plan.workDir);
     process.setStandardInputFile(QProcess::nullDevice());
     if (!process.startDetached()) {
-        qWarning().noquote() << QStringLiteral("Starten van '%1' mislukt: %2").arg(file, process.errorString());
+        qWarning().noquote()
+            << QStringLiteral("Starten van '%1' mislukt: %2").arg(file, process.errorString());
         return false;
     }
     return true;
@@ -230,11 +233,12 @@ int runAndWait(const LaunchPlan& plan, const QString& what, int timeoutMs) {
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start();
     if (!process.waitForStarted(10000)) {
-        qWarning().noquote() << QStringLiteral("Starten van '%1' mislukt: %2").arg(what, process.errorString());
+        qWarning().noquote()
+            << QStringLiteral("Starten van '%1' mislukt: %2").arg(what, process.errorString());
         return -1;
     }
-    const bool ended = waitUntil([&] { return process.state() == QProcess::NotRunning || process.waitForFinished(0); },
-                                 timeoutMs, 20);
+    const bool ended = waitUntil(
+        [&] { return process.state() == QProcess::NotRunning || process.waitForFinished(0); }, timeoutMs, 20);
     if (!ended) {
         qWarning().noquote() << QStringLiteral("'%1' is na %2 ms afgebroken").arg(what).arg(timeoutMs);
         process.kill();
@@ -248,7 +252,8 @@ int runAndWait(const LaunchPlan& plan, const QString& what, int timeoutMs) {
 
 } // namespace
 
-int startAndWait(const QString& file, const QString& params, const QString& workDir, ShowMode, int timeoutMs) {
+int startAndWait(const QString& file, const QString& params, const QString& workDir, ShowMode,
+                 int timeoutMs) {
     return runAndWait(planLaunch(file, params, workDir), file, timeoutMs);
 }
 
@@ -276,7 +281,8 @@ int startAndWaitCommandLine(const QString& commandLine, ShowMode mode, int timeo
 bool waitUntil(const std::function<bool()>& done, int timeoutMs, int pollMs) {
     if (pollMs < 1)
         pollMs = 1;
-    QDeadlineTimer deadline(timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(timeoutMs));
+    QDeadlineTimer deadline(timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                          : QDeadlineTimer(timeoutMs));
     while (true) {
         if (done())
             return true;
@@ -284,7 +290,8 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs, int pollMs) {
             return false;
         const qint64 left = deadline.isForever() ? pollMs : qMin<qint64>(pollMs, deadline.remainingTime());
         const int slice = int(qMax<qint64>(1, left));
-        if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        if (QCoreApplication::instance() &&
+            QThread::currentThread() == QCoreApplication::instance()->thread()) {
             QEventLoop loop;
             QTimer::singleShot(slice, &loop, &QEventLoop::quit);
             loop.exec();

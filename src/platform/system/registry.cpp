@@ -24,7 +24,8 @@ QString RegistryStore::defaultLocation() {
     const QString env = qEnvironmentVariable("PELMORA_REGISTRY_INI");
     if (!env.isEmpty())
         return env;
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("pelmora"), QStringLiteral("registry"))
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("pelmora"),
+                     QStringLiteral("registry"))
         .fileName();
 }
 
@@ -43,7 +44,8 @@ void RegistryStore::writeString(const QString& key, const QString& value) {
     settings_->setValue(key, value);
     settings_->sync();
     if (settings_->status() != QSettings::NoError)
-        qWarning().noquote() << QStringLiteral("Instelling '%1' kan niet worden bewaard in %2").arg(key, fileName());
+        qWarning().noquote()
+            << QStringLiteral("Instelling '%1' kan niet worden bewaard in %2").arg(key, fileName());
 }
 
 int RegistryStore::readInteger(const QString& key, int def) const {

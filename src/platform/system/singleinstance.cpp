@@ -43,7 +43,8 @@ private:
 } // namespace
 
 SingleInstance::SingleInstance(const QString& key, QObject* parent) : QObject(parent), key_(key) {
-    const QString hash = QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
     const QString dir = runtimeFolder();
     socketName_ = dir + QStringLiteral("/pelmora-") + hash + QStringLiteral(".sock");
     lockPath_ = dir + QStringLiteral("/pelmora-") + hash + QStringLiteral(".lock");
@@ -64,7 +65,8 @@ bool SingleInstance::isPrimary() {
         return decided_ == 1;
     FileLock lock(lockPath_);
     if (!lock.held())
-        qWarning().noquote() << QStringLiteral("Vergrendelbestand '%1' kan niet worden geopend").arg(lockPath_);
+        qWarning().noquote()
+            << QStringLiteral("Vergrendelbestand '%1' kan niet worden geopend").arg(lockPath_);
 
     QLocalSocket probe;
     probe.connectToServer(socketName_);
@@ -78,7 +80,8 @@ bool SingleInstance::isPrimary() {
     QLocalServer::removeServer(socketName_); // left behind by a copy that crashed
     server_.setSocketOptions(QLocalServer::UserAccessOption);
     if (!server_.listen(socketName_))
-        qWarning().noquote() << QStringLiteral("Kan niet luisteren op '%1': %2").arg(socketName_, server_.errorString());
+        qWarning().noquote()
+            << QStringLiteral("Kan niet luisteren op '%1': %2").arg(socketName_, server_.errorString());
     decided_ = 1;
     return true;
 }

@@ -33,8 +33,8 @@ struct XcbDeleter {
 
 QString propertyText(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type, bool utf8) {
     auto cookie = xcb_get_property(c, 0, w, property, type, 0, 4096);
-    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(xcb_get_property_reply(c, cookie, nullptr),
-                                                                          &std::free);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(c, cookie, nullptr), &std::free);
     if (!reply || reply->format != 8)
         return {};
     const int len = xcb_get_property_value_length(reply.get());
@@ -71,7 +71,8 @@ QList<WindowInfo> x11Windows() {
     QList<xcb_window_t> windows;
     if (haveEwmh) {
         xcb_ewmh_get_windows_reply_t list;
-        if (xcb_ewmh_get_client_list_reply(&ewmh, xcb_ewmh_get_client_list(&ewmh, screenNumber), &list, nullptr)) {
+        if (xcb_ewmh_get_client_list_reply(&ewmh, xcb_ewmh_get_client_list(&ewmh, screenNumber), &list,
+                                           nullptr)) {
             for (uint32_t i = 0; i < list.windows_len; ++i)
                 windows << list.windows[i];
             xcb_ewmh_get_windows_reply_wipe(&list);
@@ -146,7 +147,8 @@ QStringList matchTitles(const QList<WindowInfo>& windows, const QString& text, b
     for (const WindowInfo& w : windows) {
         if (text.isEmpty())
             out << (w.title.isEmpty() ? QStringLiteral("Window Nr. %1 (Zonder Titel)").arg(w.id) : w.title);
-        else if (contains ? w.title.contains(text, Qt::CaseSensitive) : w.title.startsWith(text, Qt::CaseSensitive))
+        else if (contains ? w.title.contains(text, Qt::CaseSensitive)
+                          : w.title.startsWith(text, Qt::CaseSensitive))
             out << w.title;
     }
     return out;

@@ -14,8 +14,8 @@
 namespace pel::sys {
 
 struct WindowInfo {
-    QString title;   // empty for an untitled window
-    quint64 id = 0;  // X11 window id, or the pid for the title registry
+    QString title;  // empty for an untitled window
+    quint64 id = 0; // X11 window id, or the pid for the title registry
 };
 
 QList<WindowInfo> topLevelWindows(); // from the configured back end

@@ -19,12 +19,12 @@ constexpr QChar kDateSeparator = u'-';
 constexpr QChar kTimeSeparator = u':';
 constexpr int kMaxDigits = 18; // what always fits in a qint64
 
-const std::array<const char*, 7> kLongDayNames = {"Zondag",   "Maandag", "Dinsdag", "Woensdag",
+const std::array<const char*, 7> kLongDayNames = {"Zondag",    "Maandag", "Dinsdag", "Woensdag",
                                                   "Donderdag", "Vrijdag", "Zaterdag"};
 const std::array<const char*, 7> kShortDayNames = {"Zo", "Ma", "Di", "Wo", "Do", "Vr", "Za"};
-const std::array<const char*, 12> kLongMonthNames = {"januari", "februari", "maart",     "april",
-                                                     "mei",     "juni",     "juli",      "augustus",
-                                                     "september", "oktober", "november", "december"};
+const std::array<const char*, 12> kLongMonthNames = {"januari",   "februari", "maart",    "april",
+                                                     "mei",       "juni",     "juli",     "augustus",
+                                                     "september", "oktober",  "november", "december"};
 const std::array<const char*, 12> kShortMonthNames = {"jan", "feb", "mrt", "apr", "mei", "jun",
                                                       "jul", "aug", "sep", "okt", "nov", "dec"};
 
@@ -213,8 +213,8 @@ Section analyse(const QString& text) {
     return s;
 }
 
-QString render(const Section& s, const Decimal& absValue, bool negative) {
-    const QString plain = absValue.toString(); // rounded to s.maxDec already
+// plain: the absolute value as "123.45", already rounded to s.maxDec places.
+QString render(const Section& s, const QString& plain, bool negative) {
     const qsizetype point = plain.indexOf(u'.');
     QString intDigits = point < 0 ? plain : plain.left(point);
     QString fracDigits = point < 0 ? QString() : plain.mid(point + 1);
@@ -294,14 +294,14 @@ QString formatDecimal(const QString& pattern, const Decimal& value) {
     const Decimal firstRounded = absValue.rounded(first.maxDec);
     if (firstRounded.units() == 0) {
         if (sections.size() >= 3 && !sections.at(2).isEmpty())
-            return render(analyse(sections.at(2)), firstRounded, false);
-        return render(first, firstRounded, false); // no "-0,00"
+            return render(analyse(sections.at(2)), firstRounded.toString(), false);
+        return render(first, firstRounded.toString(), false); // no "-0,00"
     }
     if (value.isNegative() && sections.size() >= 2 && !sections.at(1).isEmpty()) {
         const Section neg = analyse(sections.at(1));
-        return render(neg, absValue.rounded(neg.maxDec), false);
+        return render(neg, absValue.rounded(neg.maxDec).toString(), false);
     }
-    return render(first, firstRounded, value.isNegative());
+    return render(first, firstRounded.toString(), value.isNegative());
 }
 
 QString formatFloat(const QString& pattern, double value) {
@@ -311,7 +311,15 @@ QString formatFloat(const QString& pattern, double value) {
         return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
     if (pattern.isEmpty())
         return floatToStr(value);
-    return formatDecimal(pattern, Decimal::fromDouble(value));
+    if (std::fabs(value) < 1e17)
+        return formatDecimal(pattern, Decimal::fromDouble(value));
+    // Beyond what a Decimal holds: the digits of the double itself (it has no fraction left).
+    const QStringList sections = splitSections(pattern);
+    const bool useNeg = value < 0 && sections.size() >= 2 && !sections.at(1).isEmpty();
+    const Section s = analyse(sections.at(useNeg ? 1 : 0));
+    char buf[512];
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, s.maxDec);
+    return render(s, QString::fromLatin1(buf, res.ptr - buf), value < 0 && !useNeg);
 }
 
 QString floatToStr(double v) {

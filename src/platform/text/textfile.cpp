@@ -55,8 +55,8 @@ QStringList splitTextLines(const QByteArray& bytes) {
 QStringList readTextLines(const QString& hostPath) {
     QFile file(hostPath);
     if (!file.open(QIODevice::ReadOnly))
-        throw TextFileError(QStringLiteral("Bestand '%1' kan niet worden gelezen: %2")
-                                .arg(hostPath, file.errorString()));
+        throw TextFileError(
+            QStringLiteral("Bestand '%1' kan niet worden gelezen: %2").arg(hostPath, file.errorString()));
     return splitTextLines(file.readAll());
 }
 
@@ -67,8 +67,8 @@ void writeTextLines(const QString& hostPath, const QStringList& lines) {
     QFile file(hostPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
         !file.flush())
-        throw TextFileError(QStringLiteral("Bestand '%1' kan niet worden geschreven: %2")
-                                .arg(hostPath, file.errorString()));
+        throw TextFileError(
+            QStringLiteral("Bestand '%1' kan niet worden geschreven: %2").arg(hostPath, file.errorString()));
 }
 
 } // namespace pel::text

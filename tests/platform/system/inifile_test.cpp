@@ -78,13 +78,14 @@ TEST_F(IniFileTest, ReadsWithTheOldRules) {
 }
 
 TEST_F(IniFileTest, IntegersAndBooleans) {
-    writeAll(path, "[S]\r\nnul=0\r\neen=1\r\nmin=-5\r\nblank= 7 \r\nhex=$1F\r\nhex2=0x10\r\ntekst=JA\r\nleeg=\r\n");
+    writeAll(path,
+             "[S]\r\nnul=0\r\neen=1\r\nmin=-5\r\nblank= 7 \r\nhex=$1F\r\nhex2=0x10\r\ntekst=JA\r\nleeg=\r\n");
     const IniFile ini(path);
     const std::tuple<const char*, int, bool> cases[] = {
         // key, readInteger(def 99), readBool(def true)
-        {"nul", 0, false},  {"een", 1, true},   {"min", -5, true},  {"blank", 7, true},
-        {"hex", 31, true},  {"hex2", 16, true}, {"tekst", 99, true}, {"leeg", 99, true},
-        {"ontbreekt", 99, true},
+        {"nul", 0, false},   {"een", 1, true},   {"min", -5, true},
+        {"blank", 7, true},  {"hex", 31, true},  {"hex2", 16, true},
+        {"tekst", 99, true}, {"leeg", 99, true}, {"ontbreekt", 99, true},
     };
     for (const auto& [key, integer, boolean] : cases) {
         EXPECT_EQ(ini.readInteger("s", key, 99), integer) << key;

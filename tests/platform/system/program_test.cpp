@@ -105,8 +105,9 @@ protected:
 
 TEST_F(ProgramTest, StartAndWaitPassesArgumentsFolderAndExitCode) {
     qputenv("CODE", "3");
-    const int code = startAndWait("C:\\TOOLS\\driver.sh", "-iC:\\Mettler\\plu.txt \"twee woorden\" a\\\"b $HOME;x",
-                                  "c:\\werk map", ShowMode::Normal, 10000);
+    const int code =
+        startAndWait("C:\\TOOLS\\driver.sh", "-iC:\\Mettler\\plu.txt \"twee woorden\" a\\\"b $HOME;x",
+                     "c:\\werk map", ShowMode::Normal, 10000);
     EXPECT_EQ(code, 3);
     EXPECT_EQ(recorded(), QStringList({root + "/Werk Map", "-iC:\\Mettler\\plu.txt", "twee woorden", "a\"b",
                                        "$HOME;x"})); // no shell saw the parameters
@@ -161,10 +162,9 @@ TEST_F(ProgramTest, FailuresAreReportedNotThrown) {
         const char* file;
         const char* workDir;
     } cases[] = {
-        {"C:\\Tools\\ontbreekt.exe", ""},
-        {"Z:\\Tools\\driver.sh", ""},           // unmapped drive
-        {"C:\\Tools\\driver.sh", "C:\\geen"},   // missing working folder
-        {"C:\\Tools\\driver.sh", "Q:\\"},       // unmapped working folder
+        {"C:\\Tools\\ontbreekt.exe", ""},     {"Z:\\Tools\\driver.sh", ""}, // unmapped drive
+        {"C:\\Tools\\driver.sh", "C:\\geen"},                               // missing working folder
+        {"C:\\Tools\\driver.sh", "Q:\\"},                                   // unmapped working folder
         {"geen-programma-met-deze-naam", ""},
     };
     for (const auto& c : cases) {

@@ -17,8 +17,11 @@
 using namespace pel::sys;
 
 TEST(VensterLijst, BeginsWithOrContainsCaseSensitive) {
-    const QList<WindowInfo> windows = {
-        {"DIGI-Driver", 1}, {"Mijn DIGI-Driver", 2}, {"digi-driver", 3}, {"", 4}, {"C:\\Mettler\\TransLR.exe", 5}};
+    const QList<WindowInfo> windows = {{"DIGI-Driver", 1},
+                                       {"Mijn DIGI-Driver", 2},
+                                       {"digi-driver", 3},
+                                       {"", 4},
+                                       {"C:\\Mettler\\TransLR.exe", 5}};
     const struct {
         const char* text;
         bool contains;
@@ -28,8 +31,10 @@ TEST(VensterLijst, BeginsWithOrContainsCaseSensitive) {
         {"DIGI", true, {"DIGI-Driver", "Mijn DIGI-Driver"}},
         {"C:\\Mettler\\TransLR", false, {"C:\\Mettler\\TransLR.exe"}},
         {"CAS", true, {}},
-        {"", false, {"DIGI-Driver", "Mijn DIGI-Driver", "digi-driver", "Window Nr. 4 (Zonder Titel)",
-                     "C:\\Mettler\\TransLR.exe"}},
+        {"",
+         false,
+         {"DIGI-Driver", "Mijn DIGI-Driver", "digi-driver", "Window Nr. 4 (Zonder Titel)",
+          "C:\\Mettler\\TransLR.exe"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(matchTitles(windows, c.text, c.contains), c.expected) << c.text << " " << c.contains;
@@ -125,15 +130,16 @@ TEST(X11Titles, RootChildrenWithoutWindowManagerAndClientListWithOne) {
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     auto makeWindow = [&] {
         const xcb_window_t w = xcb_generate_id(c);
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                          screen->root_visual, 0, nullptr);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 10, 10, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
         return w;
     };
     const xcb_window_t plain = makeWindow();
     const xcb_window_t utf8 = makeWindow();
     const xcb_window_t untitled = makeWindow();
     setTitle(c, plain, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, "C:\\Mettler\\TransLR");
-    setTitle(c, utf8, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"), QString::fromUtf8("Weegschaal \u20ac").toUtf8());
+    setTitle(c, utf8, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"),
+             QString::fromUtf8("Weegschaal \u20ac").toUtf8());
     setTitle(c, utf8, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, "oude naam");
     xcb_flush(c);
     free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
@@ -148,8 +154,8 @@ TEST(X11Titles, RootChildrenWithoutWindowManagerAndClientListWithOne) {
 
     // With a window manager's client list only the managed windows count.
     const uint32_t managed[] = {utf8};
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 32, 1,
-                        managed);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW,
+                        32, 1, managed);
     free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     found = x11Windows();
     ASSERT_EQ(found.size(), 1);

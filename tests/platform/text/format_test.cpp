@@ -50,6 +50,7 @@ TEST(FormatFloat, PatternsInUse) {
 TEST(FormatFloat, DecimalAndSpecialValues) {
     EXPECT_EQ(formatDecimal("###,###,##0.00", Decimal::fromString("-1234.565")), "-1.234,57");
     EXPECT_EQ(formatDecimal("0.000", Decimal::fromUnits(5, 0)), "5,000");
+    EXPECT_EQ(formatFloat("###,###,##0.00", -1e20), "-100.000.000.000.000.000.000,00");
     EXPECT_EQ(formatFloat("0.00", std::numeric_limits<double>::quiet_NaN()), "NAN");
     EXPECT_EQ(formatFloat("0.00", -std::numeric_limits<double>::infinity()), "-INF");
 }
@@ -60,9 +61,9 @@ TEST(DecimalValue, ParseRoundAndPrint) {
         int places;
         const char* expected;
     } cases[] = {
-        {"12.345", 2, "12.35"},  {"12,345", 2, "12.35"}, {"-12.345", 2, "-12.35"}, {"-0.005", 2, "-0.01"},
-        {"0.0049", 2, "0.00"},   {"7", 2, "7.00"},       {"999.995", 2, "1000.00"}, {".5", 0, "1"},
-        {"+3.10", 1, "3.1"},     {"000123.4", 1, "123.4"},
+        {"12.345", 2, "12.35"}, {"12,345", 2, "12.35"},   {"-12.345", 2, "-12.35"},  {"-0.005", 2, "-0.01"},
+        {"0.0049", 2, "0.00"},  {"7", 2, "7.00"},         {"999.995", 2, "1000.00"}, {".5", 0, "1"},
+        {"+3.10", 1, "3.1"},    {"000123.4", 1, "123.4"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Decimal::fromString(c.text).rounded(c.places).toString(), c.expected) << c.text;
@@ -77,7 +78,7 @@ TEST(DecimalValue, ParseRoundAndPrint) {
 
 TEST(FloatToStr, ShortestDutchForm) {
     const std::pair<double, const char*> cases[] = {
-        {12.5, "12,5"}, {-3, "-3"},        {0, "0"},          {0.1 + 0.2, "0,3"},
+        {12.5, "12,5"}, {-3, "-3"},         {0, "0"},           {0.1 + 0.2, "0,3"},
         {1e20, "1E20"}, {0.0001, "0,0001"}, {1.5e-7, "1,5E-7"}, {123456789012345.0, "123456789012345"},
     };
     for (const auto& [v, expected] : cases)

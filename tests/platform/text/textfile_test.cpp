@@ -15,10 +15,12 @@ TEST(Cp1252, EncodeDecode) {
 
     EXPECT_EQ(fromCp1252("\x80\xe9\x9f"), QString::fromUtf8("€éŸ"));
     const std::pair<const char*, QByteArray> cases[] = {
-        {"Café €5", QByteArray("Caf\xe9 \x80" "5")},
-        {"Łódź", QByteArray("?\xf3" "d?")},  // outside the code page
-        {"a😀b", QByteArray("a?b")},         // one '?' for a surrogate pair
-        {"\x1a", QByteArray("\x1a")},        // a real SUB stays a SUB
+        {"Café €5", QByteArray("Caf\xe9 \x80"
+                               "5")},
+        {"Łódź", QByteArray("?\xf3"
+                            "d?")},   // outside the code page
+        {"a😀b", QByteArray("a?b")},   // one '?' for a surrogate pair
+        {"\x1a", QByteArray("\x1a")}, // a real SUB stays a SUB
     };
     for (const auto& [text, bytes] : cases)
         EXPECT_EQ(toCp1252(QString::fromUtf8(text)), bytes) << text;
