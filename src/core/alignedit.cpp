@@ -3,8 +3,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QTextBlockFormat>
-#include <QTextCursor>
+#include <QTextOption>
 #include <QTimer>
 
 TAlignEdit::TAlignEdit(QWidget* parent)
@@ -14,8 +13,6 @@ TAlignEdit::TAlignEdit(QWidget* parent)
     setTabChangesFocus(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // New paragraphs (typed line breaks) take the field's alignment too.
-    connect(document(), &QTextDocument::blockCountChanged, this, [this] { pasUitlijningToe(); });
     herschik();
 }
 
@@ -65,7 +62,6 @@ void TAlignEdit::setWordWrap(bool on) {
 
 void TAlignEdit::setText(const QString& tekst) {
     setPlainText(tekst);
-    pasUitlijningToe();
 }
 
 void TAlignEdit::herschik() {
@@ -78,18 +74,13 @@ void TAlignEdit::herschik() {
 }
 
 void TAlignEdit::pasUitlijningToe() {
-    QTextCursor c(document());
-    c.select(QTextCursor::Document);
-    QTextBlockFormat f;
-    f.setAlignment(FAlignment);
-    // Formatting is no edit of the text: keep it out of the undo history and the change signal.
-    const bool oud = signalsBlocked();
-    blockSignals(true);
-    const bool undo = document()->isUndoRedoEnabled();
-    document()->setUndoRedoEnabled(false);
-    c.mergeBlockFormat(f);
-    document()->setUndoRedoEnabled(undo);
-    blockSignals(oud);
+    // Through the document's default, so that every paragraph, also one typed later, follows it
+    // and the text itself (its undo history, its change signal) is not touched.
+    QTextOption optie = document()->defaultTextOption();
+    if (optie.alignment() == FAlignment)
+        return;
+    optie.setAlignment(FAlignment);
+    document()->setDefaultTextOption(optie);
 }
 
 void TAlignEdit::pasKleurToe(const QColor& c) {

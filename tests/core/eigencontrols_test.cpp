@@ -254,7 +254,8 @@ TEST(TAlignEdit, FocusBringsItsColourFontAndSelection) {
     veld->setColorOnNoFocus(Qt::cyan);
     EXPECT_EQ(veld->palette().color(QPalette::Base), QColor(Qt::cyan)); // at once
     veld->setText(QStringLiteral("2024"));
-    int binnen = 0, buiten = 0;
+    int binnen = 0, buiten = 0, wijzigingen = 0;
+    QObject::connect(veld, &QTextEdit::textChanged, [&] { ++wijzigingen; });
     QObject::connect(veld, &TAlignEdit::OnEnter, [&] { ++binnen; });
     QObject::connect(veld, &TAlignEdit::OnExit, [&] { ++buiten; });
     toon(venster);
@@ -279,23 +280,38 @@ TEST(TAlignEdit, FocusBringsItsColourFontAndSelection) {
     EXPECT_FALSE(veld->textCursor().hasSelection());
     EXPECT_EQ(binnen, 2);
     EXPECT_EQ(buiten, 1);
+    EXPECT_EQ(wijzigingen, 0); // a new colour or font is no change of the text
 }
 
-TEST(TAlignEdit, RightAlignedTextSitsRightAlsoOnNewLines) {
-    TAlignEdit veld;
-    veld.resize(200, 60);
-    veld.setAlignment(Qt::AlignRight);
-    veld.setMultiLine(true);
-    veld.setText(QStringLiteral("12"));
-    toon(veld);
-    veld.setFocus();
-    veld.moveCursor(QTextCursor::End);
-    QTest::keyClick(&veld, Qt::Key_Return);
-    QTest::keyClicks(&veld, QStringLiteral("34"));
-    ASSERT_EQ(veld.document()->blockCount(), 2);
-    for (QTextBlock b = veld.document()->begin(); b.isValid(); b = b.next()) {
-        const QTextLine regel = b.layout()->lineAt(0);
-        EXPECT_GT(regel.naturalTextRect().left(), 100) << b.text().toStdString();
+TEST(TAlignEdit, AlignedTextSitsRightOrCentredAlsoOnNewLines) {
+    struct Geval {
+        Qt::Alignment uitlijning;
+        bool multiLine;
+        int vanaf, tot; // where the text of each line must begin
+    } gevallen[] = {{Qt::AlignRight, false, 150, 200},
+                    {Qt::AlignRight, true, 150, 200},
+                    {Qt::AlignHCenter, true, 70, 130},
+                    {Qt::AlignLeft, true, 0, 20}};
+    for (const auto& g : gevallen) {
+        SCOPED_TRACE(testing::Message() << int(g.uitlijning) << g.multiLine);
+        TAlignEdit veld;
+        veld.resize(200, 60);
+        veld.setMultiLine(g.multiLine);
+        veld.setText(QStringLiteral("12"));
+        veld.setAlignment(g.uitlijning);
+        toon(veld);
+        veld.setFocus();
+        veld.moveCursor(QTextCursor::End);
+        if (g.multiLine) {
+            QTest::keyClick(&veld, Qt::Key_Return);
+            QTest::keyClicks(&veld, QStringLiteral("34"));
+        }
+        ASSERT_EQ(veld.document()->blockCount(), g.multiLine ? 2 : 1);
+        for (QTextBlock b = veld.document()->begin(); b.isValid(); b = b.next()) {
+            const qreal links = b.layout()->lineAt(0).naturalTextRect().left();
+            EXPECT_GE(links, g.vanaf) << b.text().toStdString();
+            EXPECT_LT(links, g.tot) << b.text().toStdString();
+        }
     }
 }
 
