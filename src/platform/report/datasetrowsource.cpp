@@ -9,9 +9,13 @@ void DataSetRowSource::first() {
     cursor_.first();
 }
 
-void DataSetRowSource::next() { cursor_.next(); }
+void DataSetRowSource::next() {
+    cursor_.next();
+}
 
-bool DataSetRowSource::eof() const { return cursor_.eof(); }
+bool DataSetRowSource::eof() const {
+    return cursor_.eof();
+}
 
 QVariant DataSetRowSource::value(const QString& field) const {
     auto it = fields_.constFind(field);

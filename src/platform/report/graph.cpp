@@ -21,7 +21,9 @@ ChartSeries& Graph::at(int index) {
     return series_[std::size_t(index)];
 }
 
-const ChartSeries& Graph::series(int index) const { return const_cast<Graph*>(this)->at(index); }
+const ChartSeries& Graph::series(int index) const {
+    return const_cast<Graph*>(this)->at(index);
+}
 
 void Graph::clearSeries() {
     series_.clear();
@@ -73,7 +75,12 @@ void Graph::changed() {
         return;
     pending_ = true;
     QMetaObject::invokeMethod(
-        this, [this] { if (pending_) apply(); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            if (pending_)
+                apply();
+        },
+        Qt::QueuedConnection);
 }
 
 void Graph::apply() {
@@ -120,7 +127,8 @@ void Graph::apply() {
             for (std::size_t i = 0; i < s.points.size(); ++i) {
                 line->append(double(i), s.points[i].value);
                 if (s.points[i].colour.isValid() && s.points[i].colour != s.colour)
-                    line->setPointConfiguration(int(i), QXYSeries::PointConfiguration::Color, s.points[i].colour);
+                    line->setPointConfiguration(int(i), QXYSeries::PointConfiguration::Color,
+                                                s.points[i].colour);
             }
             line->setPointsVisible(true);
             line->setPointLabelsVisible(s.marksVisible);

@@ -31,15 +31,16 @@ private:
     Report& r_;
     Context& ctx_ = r_.context_;
     PageSet out_;
-    QRectF area_;        // inside the margins
-    double bottom_ = 0;  // lowest y a flowing band may reach
+    QRectF area_;       // inside the margins
+    double bottom_ = 0; // lowest y a flowing band may reach
     double y_ = 0;
     double columnTop_ = 0;
     double columnWidth_ = 0;
     int column_ = 0;
     bool flowOnPage_ = false; // a flowing band printed on this page (or column)
     bool inPageFrame_ = false;
-    QHash<QString, double> sums_;
+    QHash<QString, double> sums_; // by name, for expressions and sum texts
+    std::vector<double*> sumSlots_;
     QHash<QString, QVariant> lastRow_;
     QStringList footerFields_;
     struct PageOfPages {
@@ -66,6 +67,8 @@ PageSet LayoutRun::run() {
     ctx_.now_ = r_.fixedNow_ ? *r_.fixedNow_ : QDateTime::currentDateTime();
     for (const auto& s : r_.sums_)
         sums_.insert(s.name, 0.0);
+    for (const auto& s : r_.sums_)
+        sumSlots_.push_back(&sums_[s.name]); // QHash keeps its values in place while no key is added
 
     for (const auto& g : r_.groups_) {
         if (!g->field.isEmpty())
@@ -161,15 +164,15 @@ void LayoutRun::remember() {
 }
 
 void LayoutRun::resetSums(int fromGroup) {
-    for (const auto& s : r_.sums_)
-        if (s.group >= fromGroup)
-            sums_[s.name] = 0.0;
+    for (std::size_t i = 0; i < r_.sums_.size(); ++i)
+        if (r_.sums_[i].group >= fromGroup)
+            *sumSlots_[i] = 0.0;
 }
 
 void LayoutRun::addToSums() {
-    for (const auto& s : r_.sums_) {
-        const double v = s.value ? s.value(ctx_) : ctx_.value(s.field).toDouble();
-        sums_[s.name] += v;
+    for (std::size_t i = 0; i < r_.sums_.size(); ++i) {
+        const auto& s = r_.sums_[i];
+        *sumSlots_[i] += s.value ? s.value(ctx_) : ctx_.value(s.field).toDouble();
     }
 }
 
@@ -178,7 +181,9 @@ QVariant LayoutRun::groupKey(const Group& g) {
 }
 
 void LayoutRun::startPage() {
+    const std::size_t previous = out_.pages.empty() ? 0 : out_.pages.back().items.size();
     out_.pages.emplace_back();
+    out_.pages.back().items.reserve(previous); // pages of a report are much alike
     ctx_.page_ = int(out_.pages.size());
     y_ = area_.top();
     column_ = 0;
@@ -245,12 +250,16 @@ void LayoutRun::place(const Band& band, double x, double y) {
     for (const Element& e : band.elements()) {
         if (!e.enabled)
             continue;
-        Item item;
-        item.name = e.name;
-        item.rect = e.rect.translated(x, y);
-        item.font = e.font ? *e.font : r_.font;
-        item.alignment = e.alignment;
-        item.penWidth = e.penWidth;
+        // Built in one go: a default QFont would ask the application for its font every time.
+        Item item{.kind = ItemKind::Text,
+                  .name = e.name,
+                  .rect = e.rect.translated(x, y),
+                  .text = {},
+                  .font = e.font ? *e.font : r_.font,
+                  .alignment = e.alignment,
+                  .penWidth = e.penWidth,
+                  .checked = false,
+                  .picture = {}};
         switch (e.kind) {
         case ElementKind::Shape:
             item.kind = e.shape == ShapeKind::Rectangle ? ItemKind::Rectangle : ItemKind::Line;

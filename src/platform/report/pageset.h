@@ -19,8 +19,8 @@ struct PageSetup {
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QMarginsF margins{10, 10, 10, 10}; // mm
 
-    QSizeF paperSize() const; // mm, turned for landscape
-    QRectF printableRect() const; // mm, inside the margins
+    QSizeF paperSize() const;       // mm, turned for landscape
+    QRectF printableRect() const;   // mm, inside the margins
     QPageLayout pageLayout() const; // zero margins: items carry their own positions
 };
 

@@ -31,10 +31,11 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QDialog(parent) {
     layout->addWidget(toolBar_);
     connect(addButton("WholePageButton", tr("Hele pagina"), QStringLiteral("Hele pagina bekijken")),
             &QToolButton::clicked, this, &PreviewWindow::zoomWholePage);
-    connect(addButton("Zoom100Button", QStringLiteral("100 %"), QStringLiteral("100 %")), &QToolButton::clicked,
-            this, &PreviewWindow::zoom100);
-    connect(addButton("PageWidthButton", QStringLiteral("Breedte"), QStringLiteral("Beeldvullend in de breedte")),
-            &QToolButton::clicked, this, &PreviewWindow::zoomPageWidth);
+    connect(addButton("Zoom100Button", QStringLiteral("100 %"), QStringLiteral("100 %")),
+            &QToolButton::clicked, this, &PreviewWindow::zoom100);
+    connect(
+        addButton("PageWidthButton", QStringLiteral("Breedte"), QStringLiteral("Beeldvullend in de breedte")),
+        &QToolButton::clicked, this, &PreviewWindow::zoomPageWidth);
     toolBar_->addSeparator();
     connect(addButton("FirstPageButton", QStringLiteral("|<"), QStringLiteral("Eerste bladzijde")),
             &QToolButton::clicked, this, &PreviewWindow::firstPage);
@@ -47,8 +48,8 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QDialog(parent) {
     toolBar_->addSeparator();
     connect(addButton("PrintButton", QStringLiteral("&Afdrukken"), QStringLiteral("Afdrukken")),
             &QToolButton::clicked, this, &PreviewWindow::printReport);
-    connect(addButton("CloseButton", QStringLiteral("&Sluiten"), QStringLiteral("Sluiten")), &QToolButton::clicked,
-            this, &QDialog::close);
+    connect(addButton("CloseButton", QStringLiteral("&Sluiten"), QStringLiteral("Sluiten")),
+            &QToolButton::clicked, this, &QDialog::close);
 
     scroll_ = new QScrollArea(this);
     scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -113,10 +114,18 @@ void PreviewWindow::showPage(int page) {
     emit pageChanged(current_);
 }
 
-void PreviewWindow::firstPage() { showPage(1); }
-void PreviewWindow::previousPage() { showPage(current_ - 1); }
-void PreviewWindow::nextPage() { showPage(current_ + 1); }
-void PreviewWindow::lastPage() { showPage(pageCount()); }
+void PreviewWindow::firstPage() {
+    showPage(1);
+}
+void PreviewWindow::previousPage() {
+    showPage(current_ - 1);
+}
+void PreviewWindow::nextPage() {
+    showPage(current_ + 1);
+}
+void PreviewWindow::lastPage() {
+    showPage(pageCount());
+}
 
 void PreviewWindow::zoomWholePage() {
     zoom_ = Zoom::WholePage;

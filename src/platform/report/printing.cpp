@@ -15,8 +15,8 @@ namespace pel::report {
 
 namespace {
 
-int cupsSubmit(const QString& printer, const QString& pdfPath, const QString& title, const JobOptions& options,
-               QString& errorText) {
+int cupsSubmit(const QString& printer, const QString& pdfPath, const QString& title,
+               const JobOptions& options, QString& errorText) {
     QByteArray dest = printer.toUtf8();
     if (dest.isEmpty()) {
         cups_dest_t* def = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
@@ -63,7 +63,8 @@ void printWithQt(const PageSet& pages, const PrintOptions& options) {
     printer.setCopyCount(std::max(1, options.copies));
     QPainter painter;
     if (!painter.begin(&printer))
-        throw ReportError(QStringLiteral("Afdrukken op %1 is niet gelukt.").arg(printerLabel(options.printerName)));
+        throw ReportError(
+            QStringLiteral("Afdrukken op %1 is niet gelukt.").arg(printerLabel(options.printerName)));
     const double k = printer.resolution() / 25.4;
     for (int i = 0; i < pages.pageCount(); ++i) {
         if (i > 0)
@@ -122,7 +123,8 @@ std::vector<PaperBin> paperBins(const QString& printerName) {
     if (ppd_file_t* ppd = ppdOpenFile(path.constData())) {
         if (ppd_option_t* slot = ppdFindOption(ppd, "InputSlot"))
             for (int i = 0; i < slot->num_choices; ++i)
-                bins.push_back({QString::fromUtf8(slot->choices[i].choice), QString::fromUtf8(slot->choices[i].text)});
+                bins.push_back(
+                    {QString::fromUtf8(slot->choices[i].choice), QString::fromUtf8(slot->choices[i].text)});
         ppdClose(ppd);
     }
 #pragma GCC diagnostic pop

@@ -41,7 +41,8 @@ Element& Band::addLabel(const QString& name, const QRectF& rect, const QString& 
     return add(std::move(e));
 }
 
-Element& Band::addDataText(const QString& name, const QRectF& rect, const QString& field, const QString& mask) {
+Element& Band::addDataText(const QString& name, const QRectF& rect, const QString& field,
+                           const QString& mask) {
     Element e;
     e.kind = ElementKind::DataText;
     e.name = name;
@@ -61,7 +62,8 @@ Element& Band::addExpression(const QString& name, const QRectF& rect,
     return add(std::move(e));
 }
 
-Element& Band::addSystemData(const QString& name, const QRectF& rect, SystemField what, const QString& prefix) {
+Element& Band::addSystemData(const QString& name, const QRectF& rect, SystemField what,
+                             const QString& prefix) {
     Element e;
     e.kind = ElementKind::SystemData;
     e.name = name;
@@ -132,7 +134,9 @@ Group::Group(QString name, QString field, std::function<QVariant(const Context&)
 
 Report::Report(QString title) : title(std::move(title)) {}
 
-Report::~Report() { *alive_ = false; }
+Report::~Report() {
+    *alive_ = false;
+}
 
 namespace {
 
@@ -144,24 +148,44 @@ Band& made(std::unique_ptr<Band>& band, BandKind kind, const char* name) {
 
 } // namespace
 
-Band& Report::titleBand() { return made(title_, BandKind::Title, "Title"); }
-Band& Report::pageHeader() { return made(pageHeader_, BandKind::PageHeader, "PageHeader"); }
-Band& Report::columnHeader() { return made(columnHeader_, BandKind::ColumnHeader, "ColumnHeader"); }
-Band& Report::detail() { return made(detail_, BandKind::Detail, "Detail"); }
-Band& Report::summary() { return made(summary_, BandKind::Summary, "Summary"); }
-Band& Report::pageFooter() { return made(pageFooter_, BandKind::PageFooter, "PageFooter"); }
+Band& Report::titleBand() {
+    return made(title_, BandKind::Title, "Title");
+}
+Band& Report::pageHeader() {
+    return made(pageHeader_, BandKind::PageHeader, "PageHeader");
+}
+Band& Report::columnHeader() {
+    return made(columnHeader_, BandKind::ColumnHeader, "ColumnHeader");
+}
+Band& Report::detail() {
+    return made(detail_, BandKind::Detail, "Detail");
+}
+Band& Report::summary() {
+    return made(summary_, BandKind::Summary, "Summary");
+}
+Band& Report::pageFooter() {
+    return made(pageFooter_, BandKind::PageFooter, "PageFooter");
+}
 
 bool Report::hasBand(BandKind kind) const {
     switch (kind) {
-    case BandKind::Title: return bool(title_);
-    case BandKind::PageHeader: return bool(pageHeader_);
-    case BandKind::ColumnHeader: return bool(columnHeader_);
-    case BandKind::Detail: return bool(detail_);
-    case BandKind::Summary: return bool(summary_);
-    case BandKind::PageFooter: return bool(pageFooter_);
+    case BandKind::Title:
+        return bool(title_);
+    case BandKind::PageHeader:
+        return bool(pageHeader_);
+    case BandKind::ColumnHeader:
+        return bool(columnHeader_);
+    case BandKind::Detail:
+        return bool(detail_);
+    case BandKind::Summary:
+        return bool(summary_);
+    case BandKind::PageFooter:
+        return bool(pageFooter_);
     case BandKind::GroupHeader:
-    case BandKind::GroupFooter: return !groups_.empty();
-    case BandKind::Child: return false;
+    case BandKind::GroupFooter:
+        return !groups_.empty();
+    case BandKind::Child:
+        return false;
     }
     return false;
 }
@@ -200,7 +224,8 @@ void Report::addSum(const QString& name, const QString& field, const QString& re
     sums_.push_back({name, field, nullptr, g});
 }
 
-void Report::addSum(const QString& name, std::function<double(const Context&)> value, const QString& resetGroup) {
+void Report::addSum(const QString& name, std::function<double(const Context&)> value,
+                    const QString& resetGroup) {
     addSum(name, QString(), resetGroup);
     sums_.back().value = std::move(value);
 }
@@ -222,7 +247,9 @@ void Report::preview(bool modal, QWidget* parent) {
     reportOutput().preview(std::move(request));
 }
 
-void Report::print(const PrintOptions& options) { reportOutput().print(layout(), options); }
+void Report::print(const PrintOptions& options) {
+    reportOutput().print(layout(), options);
+}
 
 // --- Formatting
 
@@ -236,8 +263,9 @@ QString formatValue(const QVariant& value, const QString& mask) {
         return mask.isEmpty() ? text::formatTime(QStringLiteral("hh:mm:ss"), value.toTime())
                               : text::formatTime(mask, value.toTime());
     case QMetaType::QDateTime:
-        return mask.isEmpty() ? text::formatDateTime(QStringLiteral("dd-mm-yyyy hh:mm:ss"), value.toDateTime())
-                              : text::formatDateTime(mask, value.toDateTime());
+        return mask.isEmpty()
+                   ? text::formatDateTime(QStringLiteral("dd-mm-yyyy hh:mm:ss"), value.toDateTime())
+                   : text::formatDateTime(mask, value.toDateTime());
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::Int:
@@ -251,7 +279,8 @@ QString formatValue(const QVariant& value, const QString& mask) {
         return mask.isEmpty() ? value.toString() : text::formatFloat(mask, value.toDouble());
     case QMetaType::Double:
     case QMetaType::Float:
-        return mask.isEmpty() ? text::floatToStr(value.toDouble()) : text::formatFloat(mask, value.toDouble());
+        return mask.isEmpty() ? text::floatToStr(value.toDouble())
+                              : text::formatFloat(mask, value.toDouble());
     default:
         return value.toString();
     }

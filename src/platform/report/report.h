@@ -70,8 +70,8 @@ enum class ShapeKind { HorizontalLine, VerticalLine, Rectangle };
 struct Element {
     ElementKind kind = ElementKind::Label;
     QString name;
-    QRectF rect; // mm, from the band's top-left corner
-    QString text; // a label's caption; the text before system data
+    QRectF rect;   // mm, from the band's top-left corner
+    QString text;  // a label's caption; the text before system data
     QString field; // data text and check box: the field; sum text: the sum's name
     QString mask;  // format mask of data texts and sums (number or date patterns)
     std::function<QString(const Context&)> expression;
@@ -79,17 +79,36 @@ struct Element {
     ShapeKind shape = ShapeKind::Rectangle;
     double penWidth = 0.2; // mm
     QImage picture;
-    bool checked = false; // a check box without a field
+    bool checked = false;      // a check box without a field
     std::optional<QFont> font; // the report's font when not set
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool enabled = true;
 
-    Element& setFont(const QFont& f) { font = f; return *this; }
-    Element& alignRight() { alignment = Qt::AlignRight | Qt::AlignVCenter; return *this; }
-    Element& alignCenter() { alignment = Qt::AlignHCenter | Qt::AlignVCenter; return *this; }
+    Element& setFont(const QFont& f) {
+        font = f;
+        return *this;
+    }
+    Element& alignRight() {
+        alignment = Qt::AlignRight | Qt::AlignVCenter;
+        return *this;
+    }
+    Element& alignCenter() {
+        alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+        return *this;
+    }
 };
 
-enum class BandKind { Title, PageHeader, ColumnHeader, GroupHeader, Detail, GroupFooter, Summary, PageFooter, Child };
+enum class BandKind {
+    Title,
+    PageHeader,
+    ColumnHeader,
+    GroupHeader,
+    Detail,
+    GroupFooter,
+    Summary,
+    PageFooter,
+    Child
+};
 
 class Band {
 public:
@@ -100,10 +119,14 @@ public:
     BandKind kind() const { return kind_; }
 
     Element& addLabel(const QString& name, const QRectF& rect, const QString& text);
-    Element& addDataText(const QString& name, const QRectF& rect, const QString& field, const QString& mask = {});
-    Element& addExpression(const QString& name, const QRectF& rect, std::function<QString(const Context&)> expr);
-    Element& addSystemData(const QString& name, const QRectF& rect, SystemField what, const QString& prefix = {});
-    Element& addSumText(const QString& name, const QRectF& rect, const QString& sum, const QString& mask = {});
+    Element& addDataText(const QString& name, const QRectF& rect, const QString& field,
+                         const QString& mask = {});
+    Element& addExpression(const QString& name, const QRectF& rect,
+                           std::function<QString(const Context&)> expr);
+    Element& addSystemData(const QString& name, const QRectF& rect, SystemField what,
+                           const QString& prefix = {});
+    Element& addSumText(const QString& name, const QRectF& rect, const QString& sum,
+                        const QString& mask = {});
     Element& addShape(const QString& name, const QRectF& rect, ShapeKind shape, double penWidth = 0.2);
     Element& addPicture(const QString& name, const QRectF& rect, const QImage& picture);
     Element& addCheckBox(const QString& name, const QRectF& rect, const QString& field = {});
@@ -180,7 +203,8 @@ public:
     // A running sum of a field or expression over the printed details; it restarts with every
     // new group of resetGroup (or runs over the whole report when that is empty).
     void addSum(const QString& name, const QString& field, const QString& resetGroup = {});
-    void addSum(const QString& name, std::function<double(const Context&)> value, const QString& resetGroup = {});
+    void addSum(const QString& name, std::function<double(const Context&)> value,
+                const QString& resetGroup = {});
 
     // Report start, before anything prints: a report sets its labels and zeroes its own totals
     // here, so that every run (also printing again from the preview) starts afresh.

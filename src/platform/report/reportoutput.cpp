@@ -13,7 +13,9 @@ std::unique_ptr<ReportOutput>& slot() {
 
 } // namespace
 
-ReportOutput& reportOutput() { return *slot(); }
+ReportOutput& reportOutput() {
+    return *slot();
+}
 
 std::unique_ptr<ReportOutput> setReportOutput(std::unique_ptr<ReportOutput> output) {
     std::unique_ptr<ReportOutput> previous = std::move(slot());
@@ -35,7 +37,9 @@ void ScreenReportOutput::preview(PreviewRequest request) {
     window->show();
 }
 
-void ScreenReportOutput::print(const PageSet& pages, const PrintOptions& options) { printPageSet(pages, options); }
+void ScreenReportOutput::print(const PageSet& pages, const PrintOptions& options) {
+    printPageSet(pages, options);
+}
 
 void CapturingReportOutput::preview(PreviewRequest request) {
     if (printFromPreview) {
@@ -56,6 +60,8 @@ ScopedCapturingOutput::ScopedCapturingOutput() {
     previous_ = setReportOutput(std::move(capture));
 }
 
-ScopedCapturingOutput::~ScopedCapturingOutput() { setReportOutput(std::move(previous_)); }
+ScopedCapturingOutput::~ScopedCapturingOutput() {
+    setReportOutput(std::move(previous_));
+}
 
 } // namespace pel::report

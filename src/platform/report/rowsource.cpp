@@ -4,8 +4,7 @@ namespace pel::report {
 
 VectorRowSource::VectorRowSource(QStringList fields, std::vector<QVariantList> rows)
     : fields_(std::move(fields)), rows_(std::move(rows)) {
-    for (int i = 0; i < fields_.size(); ++i)
-    {
+    for (int i = 0; i < fields_.size(); ++i) {
         exact_.insert(fields_[i], i);
         lower_.insert(fields_[i].toLower(), i);
     }

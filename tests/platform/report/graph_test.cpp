@@ -1,8 +1,8 @@
 // The chart helper: a rebuild's series and points are read back, and the chart shows them.
 #include "platform/report/graph.h"
 
-#include <QBarSet>
 #include <QBarSeries>
+#include <QBarSet>
 #include <QChart>
 #include <QLineSeries>
 #include <QPieSeries>
@@ -18,8 +18,9 @@ const QStringList kDays = {"ma", "di", "wo", "do", "vr", "za", "zo"};
 // A rebuild as the graph window does it: last year navy, this year red.
 void rebuild(Graph& g, SeriesKind kind, int year) {
     g.clearSeries();
-    g.setTitleLines({"Omzet per dag", kind == SeriesKind::Pie ? QString::number(year)
-                                                               : QStringLiteral("%1 - %2").arg(year - 1).arg(year)});
+    g.setTitleLines({"Omzet per dag", kind == SeriesKind::Pie
+                                          ? QString::number(year)
+                                          : QStringLiteral("%1 - %2").arg(year - 1).arg(year)});
     if (kind == SeriesKind::Pie) {
         const int s = g.addSeries(kind);
         g.setSeriesTitle(s, QString::number(year));

@@ -1,23 +1,27 @@
 // Report layout: bands into pages, group breaks with sums, page breaks, hooks, and the text
 // rendering that report tests compare.
 #include "platform/report/report.h"
-#include "samplereport.h"
 #include "platform/report/reportoutput.h"
 #include "platform/text/format.h"
+#include "samplereport.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
 // Readable QStrings in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 using namespace pel::report;
 using namespace sample;
 
 namespace {
 
-QStringList lines(const PageSet& pages) { return pages.textLines(); }
+QStringList lines(const PageSet& pages) {
+    return pages.textLines();
+}
 
 class LayoutTest : public ::testing::Test {
 protected:
@@ -95,7 +99,7 @@ TEST_F(LayoutTest, HooksChangeElementsAndSuppressBandsAndRunsStartAfresh) {
     EXPECT_TRUE(text.contains("5 Melk 1,00"));
     EXPECT_FALSE(text.contains("2 Peren 10,00"));
     EXPECT_FALSE(text.contains("Overzicht omzet"));
-    EXPECT_TRUE(text.contains("Totaal A 1.234,75"));      // 1234,50 + 0,25
+    EXPECT_TRUE(text.contains("Totaal A 1.234,75"));         // 1234,50 + 0,25
     EXPECT_TRUE(text.contains("Totaal regels: 6 1.242,00")); // PLUs 1 3 5 7 9 11
     EXPECT_TRUE(text.contains("Eigen 1242,00"));
 
@@ -198,8 +202,8 @@ TEST_F(LayoutTest, ValuesPrintInTheDutchFormats) {
         {QString("abc"), "0.00", "abc"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(formatValue(c.value, c.mask), c.expected) << c.value.toString().toStdString() << " "
-                                                             << c.mask.toStdString();
+        EXPECT_EQ(formatValue(c.value, c.mask), c.expected)
+            << c.value.toString().toStdString() << " " << c.mask.toStdString();
 }
 
 } // namespace

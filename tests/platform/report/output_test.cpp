@@ -18,7 +18,9 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 using namespace pel::report;
 
@@ -46,7 +48,9 @@ PageSet threePages() {
     return report.layout();
 }
 
-QStringList words(const QString& text) { return text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts); }
+QStringList words(const QString& text) {
+    return text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+}
 
 bool havePoppler() {
     return !QStandardPaths::findExecutable("pdftoppm").isEmpty() &&
@@ -116,8 +120,8 @@ TEST_F(OutputTest, PaperBinBecomesTheInputSlotOfTheCupsJob) {
     QString seenPrinter, seenTitle;
     JobOptions seenOptions;
     int pdfPages = -1;
-    JobSubmitter previous = setJobSubmitter([&](const QString& printer, const QString& pdf, const QString& title,
-                                               const JobOptions& options, QString&) {
+    JobSubmitter previous = setJobSubmitter([&](const QString& printer, const QString& pdf,
+                                                const QString& title, const JobOptions& options, QString&) {
         seenPrinter = printer;
         seenTitle = title;
         seenOptions = options;
@@ -133,8 +137,9 @@ TEST_F(OutputTest, PaperBinBecomesTheInputSlotOfTheCupsJob) {
     EXPECT_EQ(seenPrinter, "Kantoor");
     EXPECT_EQ(seenTitle, "Testrapport");
     EXPECT_EQ(seenOptions, (JobOptions{{"InputSlot", "Tray2"}}));
-    if (havePoppler())
+    if (havePoppler()) {
         EXPECT_EQ(pdfPages, 3);
+    }
 
     // A refused job is an error with the printer's name and CUPS' reason, not a silent success.
     setJobSubmitter([](const QString&, const QString&, const QString&, const JobOptions&, QString& error) {
@@ -182,7 +187,7 @@ TEST_F(OutputTest, PreviewNavigatesPagesAndPrintsThroughTheSeam) {
         const char* button;
         int page;
     };
-    const Step steps[] = {{"NextPageButton", 2}, {"NextPageButton", 3}, {"NextPageButton", 3},
+    const Step steps[] = {{"NextPageButton", 2},     {"NextPageButton", 3},  {"NextPageButton", 3},
                           {"PreviousPageButton", 2}, {"FirstPageButton", 1}, {"PreviousPageButton", 1},
                           {"LastPageButton", 3}};
     EXPECT_EQ(status->text(), "Pagina 1 van 3");

@@ -18,19 +18,18 @@ inline PageSetup smallPage() {
 }
 
 inline VectorRowSource fruit() {
-    return VectorRowSource({"Groep", "Kode", "Omschrijving", "Omzet"},
-                           {{"A", 1, "Appels", 1234.5},
-                            {"A", 2, "Peren", 10.0},
-                            {"A", 3, "Druiven", 0.25},
-                            {"B", 4, "Kaas", 7.5},
-                            {"B", 5, "Melk", 1.0},
-                            {"B", 6, "Boter", 2.0},
-                            {"B", 7, "Yoghurt", 3.0},
-                            {"B", 8, "Kwark", 4.0},
-                            {"C", 9, "Brood", 2.5},
-                            {"C", 10, "Beschuit", 1.25},
-                            {"C", 11, "Koek", 0.75},
-                            {"C", 12, "Taart", 12.0}});
+    return VectorRowSource({"Groep", "Kode", "Omschrijving", "Omzet"}, {{"A", 1, "Appels", 1234.5},
+                                                                        {"A", 2, "Peren", 10.0},
+                                                                        {"A", 3, "Druiven", 0.25},
+                                                                        {"B", 4, "Kaas", 7.5},
+                                                                        {"B", 5, "Melk", 1.0},
+                                                                        {"B", 6, "Boter", 2.0},
+                                                                        {"B", 7, "Yoghurt", 3.0},
+                                                                        {"B", 8, "Kwark", 4.0},
+                                                                        {"C", 9, "Brood", 2.5},
+                                                                        {"C", 10, "Beschuit", 1.25},
+                                                                        {"C", 11, "Koek", 0.75},
+                                                                        {"C", 12, "Taart", 12.0}});
 }
 
 // The sample report: page header, title, column header, a group with its sum, detail, summary

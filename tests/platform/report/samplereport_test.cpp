@@ -19,14 +19,18 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 using namespace pel::report;
 using namespace sample;
 
 namespace {
 
-QStringList words(const QString& text) { return text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts); }
+QStringList words(const QString& text) {
+    return text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+}
 
 class SampleReportTest : public ::testing::Test {
 protected:
@@ -54,8 +58,11 @@ protected:
         def.fields = {{"Groep", FieldType::String, 4, false},
                       {"Kode", FieldType::Integer, 0, true},
                       {"Omschrijving", FieldType::String, 30, false},
-                      {"Omzet", FieldType::Float, 0, false}};
-        def.indexes = {IndexDef{"", {"Kode"}, true, true, false, false}};
+                      { "Omzet",
+                        FieldType::Float,
+                        0,
+                        false }};
+        def.indexes = {IndexDef { "", {"Kode"}, true, true, false, false }};
         table.createTable();
         table.open();
         for (rows.first(); !rows.eof(); rows.next()) {
@@ -85,7 +92,8 @@ TEST_F(SampleReportTest, TextPdfImagesAndPdfTextAgree) {
 
     const QString pdf = dir.filePath("voorbeeld.pdf");
     writePdf(pages, pdf);
-    if (QStandardPaths::findExecutable("pdftoppm").isEmpty() || QStandardPaths::findExecutable("pdftotext").isEmpty())
+    if (QStandardPaths::findExecutable("pdftoppm").isEmpty() ||
+        QStandardPaths::findExecutable("pdftotext").isEmpty())
         GTEST_SKIP() << "pdftoppm/pdftotext not installed";
     QProcess ppm;
     ppm.start("pdftoppm", {"-png", "-r", "40", pdf, dir.filePath("blad")});
