@@ -670,6 +670,8 @@ void DbfFile::writeRecord(int record, const QVariantList& values) {
             continue; // unchanged: keep the bytes as the other program wrote them
         raw.replace(d_->offsets[i], d_->fields[i].width, d_->encode(values[i], i));
     }
+    if (existing && raw == d_->rawRecord(record))
+        return; // nothing changed
     tlsError.clear();
     if (!DBFWriteTuple(d_->handle(), record, raw.data()))
         throw EngineError(QStringLiteral("Record %1 van %2 kan niet geschreven worden%3.")

@@ -448,3 +448,36 @@ TEST(DbfStorage, RollbackPutsTheFileBack) {
     EXPECT_EQ(table->count({}, {}), 0);
     EXPECT_EQ(table->definition().fields.size(), 2);
 }
+
+// Any single damaged byte in the header or the first record gives an error or readable values,
+// never a crash.
+TEST(DbfFile, DamagedBytesNeverCrash) {
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    const QByteArray good = bytesOf(makeForeignTable(dir));
+    const int headerLength = quint8(good[8]) | (quint8(good[9]) << 8);
+    const int recordLength = quint8(good[10]) | (quint8(good[11]) << 8);
+    const QString path = dir.filePath(QStringLiteral("kapot.dbf"));
+    int opened = 0, refused = 0;
+    for (int at = 0; at < headerLength + recordLength; ++at) {
+        for (const char b : {'\0', '\xFF', '\r', '*', '9'}) {
+            QByteArray bad = good;
+            bad[at] = b;
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(bad);
+            out.close();
+            try {
+                DbfFile f = DbfFile::open(path, DbfFile::Mode::ReadWrite);
+                for (int r = 0; r < f.recordCount(); ++r)
+                    f.writeRecord(r, f.readRecord(r));
+                f.fieldDefs();
+                ++opened;
+            } catch (const EngineError&) {
+                ++refused;
+            }
+        }
+    }
+    EXPECT_GT(opened, 0);
+    EXPECT_GT(refused, 0);
+}
