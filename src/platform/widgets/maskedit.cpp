@@ -31,6 +31,7 @@ void MaskEdit::setEditText(const QString& editText) {
     if (t.size() < mask_.length())
         t += mask_.blankEditText().mid(t.size());
     QLineEdit::setText(t);
+    setCursorPosition(0);
 }
 
 QString MaskEdit::value() const {
@@ -40,8 +41,10 @@ QString MaskEdit::value() const {
 void MaskEdit::setValue(const QString& value) {
     if (mask_.isEmpty())
         QLineEdit::setText(value);
-    else
+    else {
         QLineEdit::setText(mask_.editTextFor(value));
+        setCursorPosition(0);
+    }
 }
 
 bool MaskEdit::isBlank() const {
