@@ -87,6 +87,7 @@ protected:
         record = root + "/record.txt";
         qputenv("RECORD", record.toUtf8());
         qunsetenv("CODE");
+        PlatformSettings::setCurrent(PlatformSettings());
         PathMapper::instance().clearDrives();
         PathMapper::instance().setDrive('C', root);
         writeFile(root + "/Tools/Driver.sh", kRecorder, true);
@@ -135,8 +136,7 @@ TEST_F(ProgramTest, RoutesByKindOfFile) {
     EXPECT_EQ(recorded().mid(1), QStringList({"-ia"}));
 
     // A Windows program goes through the compatibility runner, the file as its first argument.
-    PlatformSettings s = PlatformSettings::current();
-    const PlatformSettings saved = s;
+    PlatformSettings s; // never the user's own settings
     s.compatRunner = root + "/Tools/Driver.sh --runner";
     PlatformSettings::setCurrent(s);
     writeFile(root + "/Tools/Omzet.bat", "@echo off\r\n", false);
@@ -146,7 +146,7 @@ TEST_F(ProgramTest, RoutesByKindOfFile) {
     EXPECT_TRUE(startProgram("C:\\tools\\win.exe", "a b", "C:\\"));
     EXPECT_TRUE(waitUntil([&] { return recorded().size() == 5; }, 10000));
     EXPECT_EQ(recorded().mid(1), QStringList({"--runner", root + "/Tools/Win.exe", "a", "b"}));
-    PlatformSettings::setCurrent(saved);
+    PlatformSettings::setCurrent(PlatformSettings());
 
     // Documents and URLs go to the desktop.
     writeFile(root + "/Tools/Lijst.csv", "a;b\r\n", false);

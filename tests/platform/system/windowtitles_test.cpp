@@ -76,11 +76,10 @@ TEST(TitleRegistry, LiveTitlesOnlyAndRegistrationLifetime) {
         PlatformSettings s;
         s.titleBackend = PlatformSettings::TitleBackend::Registry;
         s.titleRegistry = folder;
-        const PlatformSettings saved = PlatformSettings::current();
         PlatformSettings::setCurrent(s);
         EXPECT_EQ(vensterLijst("WMPLW", false), QStringList({"WMPLW klaar"}));
         EXPECT_EQ(windowTitles().size(), 2);
-        PlatformSettings::setCurrent(saved);
+        PlatformSettings::setCurrent(PlatformSettings());
     }
     EXPECT_EQ(registryWindows(folder).size(), 1); // the registration removed its file
     EXPECT_TRUE(registryWindows(tmp.filePath("bestaat-niet")).isEmpty());
