@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QTextOption>
 #include <QTimer>
+#include <limits>
 
 TAlignEdit::TAlignEdit(QWidget* parent)
     : QTextEdit(parent), FColorOnFocus(palette().color(QPalette::Base)),
@@ -125,10 +127,11 @@ void TAlignEdit::keyPressEvent(QKeyEvent* e) {
         }
     }
     const QString tekst = e->text();
-    if (OnKeyPress && tekst.size() == 1 && tekst.at(0).isPrint()) {
+    if (tekst.size() == 1 && tekst.at(0).isPrint()) {
         QChar teken = tekst.at(0);
-        OnKeyPress(teken);
-        if (teken.isNull()) {
+        if (OnKeyPress)
+            OnKeyPress(teken);
+        if (teken.isNull() || ruimte() < 1) {
             e->accept();
             return;
         }
@@ -141,6 +144,23 @@ void TAlignEdit::keyPressEvent(QKeyEvent* e) {
         }
     }
     QTextEdit::keyPressEvent(e);
+}
+
+int TAlignEdit::ruimte() const {
+    if (FMaxLength == 0)
+        return std::numeric_limits<int>::max();
+    const QTextCursor c = textCursor();
+    return FMaxLength - int(toPlainText().size()) + (c.selectionEnd() - c.selectionStart());
+}
+
+void TAlignEdit::insertFromMimeData(const QMimeData* source) {
+    if (FMaxLength == 0 || !source->hasText()) {
+        QTextEdit::insertFromMimeData(source);
+        return;
+    }
+    if (isReadOnly())
+        return;
+    insertPlainText(source->text().left(std::max(0, ruimte())));
 }
 
 void TAlignEdit::focusInEvent(QFocusEvent* e) {

@@ -37,6 +37,10 @@ public:
     bool AutoSelect() const { return FAutoSelect; }
     void setAutoSelect(bool on) { FAutoSelect = on; }
 
+    // Most characters the user can type or paste in; 0 is no limit. Text set by the program is kept whole.
+    int MaxLength() const { return FMaxLength; }
+    void setMaxLength(int n) { FMaxLength = std::max(0, n); }
+
     bool HeeftFocus() const { return FHeeftFocus; }
 
     QString text() const { return toPlainText(); }
@@ -56,11 +60,13 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     void herschik(); // the old control recreated its window; here the layout and alignment are redone
     void pasUitlijningToe();
     void pasKleurToe(const QColor& c);
+    int ruimte() const; // characters that may still be typed in place of the selection
 
     Qt::Alignment FAlignment = Qt::AlignLeft;
     QColor FColorOnFocus;
@@ -72,4 +78,5 @@ private:
     bool FWordWrap = false;
     bool FAutoSelect = true;
     bool FHeeftFocus = false;
+    int FMaxLength = 0;
 };

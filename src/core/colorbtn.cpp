@@ -41,7 +41,12 @@ void TColorBtn::werkActiefBij() {
         const QWidget* focus = window() ? window()->focusWidget() : nullptr;
         actief = focus && !qobject_cast<const QAbstractButton*>(focus);
     }
-    FActief = actief;
+    // The old button got its redraw from the window when its default look changed; here the flag
+    // change itself asks for it.
+    if (actief != FActief) {
+        FActief = actief;
+        update();
+    }
 }
 
 void TColorBtn::focusInEvent(QFocusEvent* e) {

@@ -18,7 +18,7 @@ public:
     void setFrame3D(bool on) { FFrame3D = on; }
 
     // Active: the button has the focus, or it is the window's default button while the focus is on a
-    // control that is not a button. Kept up to date on focus changes; it does not repaint by itself.
+    // control that is not a button. Kept up to date on focus changes, redrawing the button when it changes.
     bool Actief() const { return FActief; }
 
     // Caption colour (the old control's font colour).

@@ -6,6 +6,7 @@
 #include "support/scripteddialogs.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -315,7 +316,7 @@ TEST(TAlignEdit, AlignedTextSitsRightOrCentredAlsoOnNewLines) {
     }
 }
 
-TEST(TAlignEdit, KeyPressHookChangesOrDropsCharacters) {
+TEST(TAlignEdit, KeyPressHookAndMaxLengthFilterWhatIsTyped) {
     TAlignEdit veld;
     veld.OnKeyPress = [](QChar& k) {
         if (k == QLatin1Char('.'))
@@ -323,9 +324,16 @@ TEST(TAlignEdit, KeyPressHookChangesOrDropsCharacters) {
         else if (k == QLatin1Char('x'))
             k = QChar();
     };
+    veld.setMaxLength(4);
     toon(veld);
-    QTest::keyClicks(&veld, QStringLiteral("1.5x0"));
+    QTest::keyClicks(&veld, QStringLiteral("1.5x0.7"));
     EXPECT_EQ(veld.text(), QStringLiteral("1,50"));
+
+    // The limit also holds for pasted text, and a selection makes room.
+    veld.selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("123456"));
+    veld.paste();
+    EXPECT_EQ(veld.text(), QStringLiteral("1234"));
 }
 
 // --- TVersionInfo ---
