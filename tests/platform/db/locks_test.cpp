@@ -1,0 +1,168 @@
+// Record locks and exclusive opens between sessions and between real processes. The second
+// process is this test binary again, started with a filter that runs only LockChild.Hold.
+#include "dbfixture.h"
+
+#include "platform/db/errors.h"
+#include "platform/db/tabletools.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+using namespace pel::db;
+using namespace pel::db::test;
+
+namespace {
+
+void makeTable(const QString& path) {
+    TableDef def;
+    def.fields = {fd("Nummer", FieldType::Integer, 0, true), fd("Naam", FieldType::String, 20)};
+    def.indexes = {primary({"Nummer"})};
+    createTable(path, def);
+    Table t;
+    t.setTableName(path);
+    t.open();
+    for (int i = 1; i <= 3; ++i) {
+        t.append();
+        t.fieldByName("Nummer").setAsInteger(i);
+        t.fieldByName("Naam").setAsString(QStringLiteral("Bedrijf %1").arg(i));
+        t.post();
+    }
+}
+
+bool waitForFile(const QString& path, int ms = 20000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFile::exists(path)) {
+        if (timer.elapsed() > ms)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+// Runs in the child: takes what the parent asks for and holds it until told to stop or killed.
+TEST(LockChild, Hold) {
+    const QString dir = qEnvironmentVariable("PEL_LOCK_CHILD_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "only run as the second process of the lock tests";
+    const QString mode = qEnvironmentVariable("PEL_LOCK_CHILD_MODE");
+    EngineConfig config(dir + QStringLiteral("/engine.cfg"));
+    Session session(QStringLiteral("kind"));
+    session.setConfig(&config);
+    session.setNetFileDir(dir);
+    session.setUserName(QStringLiteral("PIET"));
+    session.open();
+    Table t;
+    t.setSession(&session);
+    t.setTableName(dir + QStringLiteral("/bdrksn.DB"));
+    t.setExclusive(mode == u"exclusive");
+    t.open();
+    if (mode == u"record") {
+        t.findKey({2});
+        t.edit();
+    }
+    QFile(dir + QStringLiteral("/ready")).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(waitForFile(dir + QStringLiteral("/stop"), 60000));
+}
+
+class LockTest : public ::testing::Test {
+protected:
+    EngineSandbox box;
+    QProcess child;
+
+    void SetUp() override { makeTable(box.path("bdrksn.DB")); }
+    void TearDown() override {
+        if (child.state() != QProcess::NotRunning) {
+            child.kill();
+            child.waitForFinished();
+        }
+    }
+
+    void startChild(const QString& mode) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PEL_LOCK_CHILD_DIR", box.dir.path());
+        env.insert("PEL_LOCK_CHILD_MODE", mode);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=LockChild.Hold"});
+        ASSERT_TRUE(child.waitForStarted());
+        ASSERT_TRUE(waitForFile(box.path("ready"))) << child.readAllStandardOutput().toStdString();
+    }
+};
+
+TEST_F(LockTest, RecordLockedByAnotherProcessUntilItDies) {
+    startChild("record");
+    auto t = box.table("bdrksn.db");
+    t->open();
+    t->findKey({2});
+    try {
+        t->edit();
+        FAIL() << "edited a record another process holds";
+    } catch (const RecordLocked& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Record locked by another user.\nTable: %1\nUser: PIET")
+                                   .arg(box.path("bdrksn.DB")));
+        EXPECT_EQ(e.user(), "PIET");
+    }
+    EXPECT_EQ(t->state(), DataSetState::Browse);
+    t->findKey({1}); // other records are free
+    t->edit();
+    t->cancel();
+
+    child.kill(); // the holder dies without cleaning up
+    child.waitForFinished();
+    t->findKey({2});
+    t->edit();
+    t->fieldByName("Naam").setAsString("Overgenomen");
+    t->post();
+}
+
+TEST_F(LockTest, ExclusiveOpenElsewhereRefusesEveryOpen) {
+    startChild("exclusive");
+    auto t = box.table("bdrksn.db");
+    EXPECT_THROW(t->open(), TableBusy);
+    EXPECT_THROW(deleteTable(box.path("bdrksn.db"), box.session.get()), TableBusy);
+    QFile(box.path("stop")).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(child.waitForFinished(20000));
+    t->open(); // released on the child's normal end
+    EXPECT_EQ(t->recordCount(), 3);
+}
+
+TEST_F(LockTest, SessionsExcludeEachOtherAndPostOrCancelRelease) {
+    auto other = box.makeSession("KEES");
+    auto a = box.table("bdrksn.db");
+    auto b = box.table("bdrksn.db", other.get());
+    a->open();
+    b->open();
+    a->findKey({1});
+    b->findKey({1});
+    a->edit();
+    EXPECT_THROW(b->edit(), RecordLocked);
+    EXPECT_THROW(b->deleteRecord(), RecordLocked);
+    a->post();
+    b->edit(); // Post released it
+    EXPECT_THROW(a->edit(), RecordLocked);
+    b->cancel();
+    a->edit(); // and so did Cancel
+    a->close(); // and closing
+    b->edit();
+    b->cancel();
+
+    // Exclusive opens: refused while another session has the table open, and they refuse others.
+    auto x = box.table("bdrksn.db", other.get());
+    x->setExclusive(true);
+    a->open();
+    EXPECT_THROW(x->open(), TableBusy);
+    a->close();
+    x->open(); // b is of the same session: no conflict
+    try {
+        a->open();
+        FAIL();
+    } catch (const TableBusy& e) {
+        EXPECT_TRUE(e.message().startsWith("Table is busy.")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().endsWith("User: KEES")) << e.message().toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,226 @@
+// The engine configuration, sessions and databases (aliases, PATH re-pointing) and transactions.
+#include "dbfixture.h"
+
+#include "platform/db/database.h"
+#include "platform/db/errors.h"
+#include "platform/db/query.h"
+#include "platform/db/tabletools.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace pel::db;
+using namespace pel::db::test;
+
+namespace {
+
+TableDef numberTable() {
+    TableDef def;
+    def.fields = {fd("Nummer", FieldType::Integer, 0, true), fd("Naam", FieldType::String, 40)};
+    def.indexes = {primary({"Nummer"})};
+    return def;
+}
+
+TEST(EngineConfigTest, AliasesVersionUserAndInitValues) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("engine.cfg");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[ENGINE]\nVERSION=510\n[NETWORK]\nUSER NAME=JAN\n[ALIAS RuvoBedrijven]\nPATH=/srv/data\n"
+                "[INIT]\nLOCAL SHARE=FALSE\n");
+    }
+    EngineConfig c(file);
+    EXPECT_EQ(c.version(), 510);
+    EXPECT_EQ(c.userName(), "JAN");
+    EXPECT_EQ(c.aliasNames(), QStringList{"RuvoBedrijven"});
+    EXPECT_TRUE(c.hasAlias("ruvobedrijven"));
+    EXPECT_EQ(c.aliasParams("RUVOBEDRIJVEN"), QStringList{"PATH=/srv/data"});
+    EXPECT_EQ(c.initValue("local share"), "FALSE");
+    c.addAlias("ZovReken", {"PATH=/srv/zov"});
+    EXPECT_THROW(c.addAlias("zovreken", {}), EngineError);
+    c.modifyAlias("RuvoBedrijven", {"PATH=/srv/other"});
+    c.setInitValue("LOCAL SHARE", "TRUE");
+    c.save();
+
+    EngineConfig again(file);
+    EXPECT_EQ(again.aliasNames(), (QStringList{"RuvoBedrijven", "ZovReken"}));
+    EXPECT_EQ(again.aliasPath("ruvobedrijven"), "/srv/other");
+    EXPECT_EQ(again.initValue("LOCAL SHARE"), "TRUE");
+
+    EngineConfig missing(dir.filePath("nergens.cfg")); // a missing file: defaults
+    EXPECT_EQ(missing.version(), EngineConfig::kDefaultVersion);
+    EXPECT_FALSE(missing.userName().isEmpty());
+    EXPECT_TRUE(missing.aliasNames().isEmpty());
+}
+
+TEST(SessionTest, DatabasesFollowAliasOrReplacedPathLine) {
+    EngineSandbox box;
+    QDir(box.dir.path()).mkpath("Data/1");
+    QDir(box.dir.path()).mkpath("Data/2");
+    box.config->addAlias("RuvoBedrijven", {"PATH=" + box.path("Data")});
+    createTable(box.path("Data/bdrksn.DB"), numberTable());
+    createTable(box.path("Data/1/Kassa.db"), numberTable());
+    createTable(box.path("Data/2/Kassa.db"), numberTable());
+    {
+        Table k;
+        k.setTableName(box.path("Data/2/Kassa.db"));
+        k.open();
+        k.append();
+        k.fieldByName("Nummer").setAsInteger(7);
+        k.post();
+    }
+
+    Database companies(box.session.get());
+    companies.setDatabaseName("RuvoBedrijven");
+    companies.setAliasName("RuvoBedrijven");
+    companies.setParams({"PATH ="}); // an empty PATH: the alias's own folder serves
+    companies.open();
+    EXPECT_EQ(companies.directory(), box.path("Data"));
+    EXPECT_EQ(companies.tableNames(), QStringList{"bdrksn.DB"});
+
+    Database company(box.session.get());
+    company.setDatabaseName("RuvoDatabase");
+    company.setParams({"PATH=" + box.path("Data/1")});
+    company.open();
+    Table kassa;
+    kassa.setSession(box.session.get());
+    kassa.setDatabaseName("RuvoDatabase");
+    kassa.setTableName("KASSA.DB");
+    kassa.open();
+    EXPECT_EQ(kassa.recordCount(), 0);
+
+    company.close(); // closes its tables
+    EXPECT_FALSE(kassa.active());
+    company.setParam("PATH", box.path("Data/2"));
+    company.open();
+    kassa.open();
+    EXPECT_EQ(kassa.recordCount(), 1);
+
+    Database unknown(box.session.get());
+    unknown.setDatabaseName("Onbekend");
+    EXPECT_THROW(unknown.open(), EngineError);
+    unknown.setParams({"PATH=" + box.path("bestaat/niet")});
+    EXPECT_THROW(unknown.open(), EngineError);
+}
+
+TEST(SessionTest, PostsAreCommittedAndGroupedTransactionsAreAllOrNothing) {
+    EngineSandbox box;
+    createTable(box.path("KasBnHfd.db"), numberTable());
+    createTable(box.path("KasBnRgl.db"), numberTable());
+    auto head = box.table("KasBnHfd.db");
+    auto lines = box.table("KasBnRgl.db");
+    head->open();
+    lines->open();
+
+    auto count = [&](const QString& name) {
+        auto t = box.table(name, box.makeSession("ander").get());
+        t->open();
+        return t->recordCount();
+    };
+    head->append();
+    head->fieldByName("Nummer").setAsInteger(1);
+    head->post();
+    EXPECT_EQ(count("KasBnHfd.db"), 1); // seen by another connection right after Post
+
+    auto book = [&](int n) {
+        head->append();
+        head->fieldByName("Nummer").setAsInteger(n);
+        head->post();
+        for (int i = 0; i < 3; ++i) {
+            lines->append();
+            lines->fieldByName("Nummer").setAsInteger(n * 10 + i);
+            lines->post();
+        }
+    };
+    box.session->startTransaction();
+    book(2);
+    EXPECT_EQ(head->recordCount(), 2); // the transaction sees its own rows
+    EXPECT_EQ(count("KasBnRgl.db"), 0); // others do not, yet
+    box.session->rollback();
+    EXPECT_EQ(head->recordCount(), 1);
+    EXPECT_EQ(lines->recordCount(), 0);
+
+    box.session->startTransaction();
+    book(3);
+    auto late = box.table("KasBnRgl.db"); // opened after the transaction began
+    late->open();
+    late->append();
+    late->fieldByName("Nummer").setAsInteger(99);
+    late->post();
+    box.session->commit();
+    EXPECT_EQ(count("KasBnHfd.db"), 2);
+    EXPECT_EQ(count("KasBnRgl.db"), 4);
+    EXPECT_THROW(box.session->commit(), EngineError);
+
+    // A failed Post inside a transaction leaves the rest of it intact.
+    box.session->startTransaction();
+    book(4);
+    head->append();
+    head->fieldByName("Nummer").setAsInteger(4);
+    EXPECT_THROW(head->post(), KeyViolation);
+    head->cancel();
+    box.session->commit();
+    EXPECT_EQ(count("KasBnHfd.db"), 3);
+    EXPECT_EQ(count("KasBnRgl.db"), 7);
+}
+
+TEST(QueryTest, SelectsWithBoundParameters) {
+    EngineSandbox box;
+    TableDef def;
+    def.fields = {fd("Kode", FieldType::Integer), fd("Omschrijving", FieldType::String, 30),
+                  fd("VerkoopPrijs", FieldType::Currency), fd("Datum", FieldType::Date)};
+    def.indexes = {primary({"Kode"})};
+    createTable(box.path("art.DB"), def);
+    {
+        auto t = box.table("art.DB");
+        t->open();
+        const QList<QPair<int, const char*>> rows = {{3, "Volkoren Brood"}, {1, "Wit brood"}, {2, "Appel"},
+                                                     {4, "50% korting"}};
+        for (const auto& [k, o] : rows) {
+            t->append();
+            t->fieldByName("Kode").setAsInteger(k);
+            t->fieldByName("Omschrijving").setAsString(o);
+            t->fieldByName("VerkoopPrijs").setAsFloat(k * 1.5);
+            t->fieldByName("Datum").setAsDate(QDate(2024, 1, k));
+            t->post();
+        }
+    }
+    Query q;
+    q.setSession(box.session.get());
+    q.setDatabaseName(box.dir.path());
+    q.setSql("SELECT Kode, Omschrijving, VerkoopPrijs, Datum FROM art WHERE Kode BETWEEN :Van AND :Tot ORDER BY Kode");
+    EXPECT_EQ(q.paramNames(), (QStringList{"Van", "Tot"}));
+    q.setParam("van", 2);
+    q.setParam("Tot", 3);
+    q.open();
+    EXPECT_EQ(q.recordCount(), 2);
+    EXPECT_EQ(q.fieldByName("Omschrijving").asString(), "Appel");
+    EXPECT_EQ(q.fieldByName("VerkoopPrijs").dataType(), FieldType::Currency);
+    EXPECT_EQ(q.fieldByName("Datum").asDate(), QDate(2024, 1, 2));
+    q.next();
+    EXPECT_EQ(q.fieldByName("Kode").asInteger(), 3);
+    EXPECT_THROW(q.edit(), EngineError);
+
+    // The user's words are values, never text of the statement.
+    q.setSql("SELECT Kode FROM art WHERE lower(Omschrijving) LIKE :w1 ORDER BY Kode");
+    for (const auto& [word, expected] : QList<QPair<QString, int>>{{"%brood%", 2}, {"%' OR 1=1 --%", 0}, {"%", 4}}) {
+        q.setParam("w1", word);
+        q.open();
+        EXPECT_EQ(q.recordCount(), expected) << word.toStdString();
+        q.close();
+    }
+    EXPECT_THROW(q.setParam("onbekend", 1), EngineError);
+    q.setSql("DELETE FROM art");
+    EXPECT_THROW(q.open(), EngineError);
+    q.setSql("SELECT * FROM art WHERE");
+    EXPECT_THROW(q.open(), EngineError);
+    q.setSql("SELECT * FROM art");
+    q.open();
+    EXPECT_EQ(q.fieldCount(), 4);
+    q.setFilter("Kode > 2");
+    q.setFiltered(true);
+    EXPECT_EQ(q.recordCount(), 2);
+}
+
+} // namespace
