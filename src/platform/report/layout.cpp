@@ -70,14 +70,25 @@ PageSet LayoutRun::run() {
     for (const auto& s : r_.sums_)
         sumSlots_.push_back(&sums_[s.name]); // QHash keeps its values in place while no key is added
 
-    for (const auto& g : r_.groups_) {
-        if (!g->field.isEmpty())
-            footerFields_ << g->field.toLower();
-        collectFooterFields(g->footer());
+    // Footers print after the cursor moved on: they see the last row of their group through a
+    // copy of the fields the report's elements name (and the group fields), kept per row.
+    if (!r_.groups_.empty() || r_.summary_) {
+        for (const auto& g : r_.groups_) {
+            if (!g->field.isEmpty())
+                footerFields_ << g->field.toLower();
+            collectFooterFields(g->header());
+            collectFooterFields(g->footer());
+        }
+        for (const auto* band : {r_.detail_.get(), r_.summary_.get(), r_.title_.get(), r_.pageHeader_.get(),
+                                 r_.columnHeader_.get(), r_.pageFooter_.get()})
+            if (band)
+                collectFooterFields(*band);
+        for (const auto& s : r_.sums_)
+            if (!s.field.isEmpty())
+                footerFields_ << s.field.toLower();
+        footerFields_ << r_.keepFields_;
+        footerFields_.removeDuplicates();
     }
-    if (r_.summary_)
-        collectFooterFields(*r_.summary_);
-    footerFields_.removeDuplicates();
 
     if (r_.beforePrint)
         r_.beforePrint(r_);

@@ -236,6 +236,8 @@ void Report::preview(bool modal, QWidget* parent) {
     request.caption = title;
     request.modal = modal;
     request.parent = parent;
+    request.maximised = previewMaximised;
+    request.printOptions = printOptions;
     // Printing from the preview runs the report again (fresh totals) while the report exists;
     // once it is gone the preview prints the pages it shows.
     std::weak_ptr<bool> alive = alive_;

@@ -6,6 +6,7 @@
 // and returns the page set; each report of the system is a small class that builds its bands in
 // its constructor and binds its handlers to the bands' before-print hooks.
 #include "platform/report/pageset.h"
+#include "platform/report/printing.h"
 #include "platform/report/rowsource.h"
 
 #include <QDateTime>
@@ -22,8 +23,6 @@
 class QWidget;
 
 namespace pel::report {
-
-struct PrintOptions;
 
 // A fault in a report's definition or output; message() is a Dutch text for the user.
 class ReportError : public std::runtime_error {
@@ -42,8 +41,9 @@ class Band;
 // What expressions and hooks can read while a report runs.
 class Context {
 public:
-    // The current row's field value; in group footers and the summary, the last row of the
-    // group (or report) for the fields their elements name.
+    // The current row's field value; in group footers and the summary, that of the group's (or
+    // report's) last row for the fields that the report's elements name or it keeps for footers
+    // (Report::keepFieldsForFooters).
     QVariant value(const QString& field) const;
     double sum(const QString& name) const; // a running sum; throws ReportError when unknown
     int pageNumber() const { return page_; }
@@ -214,6 +214,13 @@ public:
     void setRowSource(RowSource* source) { source_ = source; }
     RowSource* rowSource() const { return source_; }
 
+    // Fields that expressions of group footers and the summary read, besides those that the
+    // report's elements name: footers see their values of the group's last row.
+    void keepFieldsForFooters(const QStringList& fields) {
+        for (const QString& f : fields)
+            keepFields_ << f.toLower();
+    }
+
     // The date and time system data print; the current time when not set.
     void setPrintDateTime(const QDateTime& when) { fixedNow_ = when; }
 
@@ -222,9 +229,14 @@ public:
 
     PageSet layout();
 
+    // Printer and paper bin for print() and for printing from the preview.
+    PrintOptions printOptions;
+    bool previewMaximised = false;
+
     // Shows the report through the current report output (see reportoutput.h); printing from the
     // preview runs the report again while this report exists.
     void preview(bool modal = true, QWidget* parent = nullptr);
+    void print() { print(printOptions); }
     void print(const PrintOptions& options);
 
 private:
@@ -243,6 +255,7 @@ private:
     std::vector<std::unique_ptr<Group>> groups_;
     std::vector<Sum> sums_;
     RowSource* source_ = nullptr;
+    QStringList keepFields_;
     std::optional<QDateTime> fixedNow_;
     Context context_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -26,6 +26,8 @@ std::unique_ptr<ReportOutput> setReportOutput(std::unique_ptr<ReportOutput> outp
 void ScreenReportOutput::preview(PreviewRequest request) {
     if (request.modal) {
         PreviewWindow window(request.parent);
+        if (request.maximised)
+            window.setWindowState(Qt::WindowMaximized);
         window.setRequest(std::move(request));
         window.exec();
         return;
@@ -33,8 +35,9 @@ void ScreenReportOutput::preview(PreviewRequest request) {
     // A non-modal preview lives until the user closes it (or its parent goes).
     auto* window = new PreviewWindow(request.parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    const bool maximised = request.maximised;
     window->setRequest(std::move(request));
-    window->show();
+    maximised ? window->showMaximized() : window->show();
 }
 
 void ScreenReportOutput::print(const PageSet& pages, const PrintOptions& options) {

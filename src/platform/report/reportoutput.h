@@ -21,6 +21,7 @@ struct PreviewRequest {
     PrintOptions printOptions;
     QString caption;
     bool modal = true; // modal: preview() returns when the window closes
+    bool maximised = false;
     QWidget* parent = nullptr;
 };
 

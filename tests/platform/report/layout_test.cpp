@@ -182,6 +182,38 @@ TEST_F(LayoutTest, NoRowsOversizedBandAndUnknownNames) {
     }
 }
 
+TEST_F(LayoutTest, FootersSeeTheLastRowOfTheirGroup) {
+    VectorRowSource rows({"Groep", "Kode", "Notitie"},
+                         {{"A", 1, "een"}, {"A", 2, "twee"}, {"B", 3, "drie"}, {"C", 4, "vier"}});
+    Report report;
+    report.page.orientation = QPageLayout::Landscape;
+    Group& g = report.addGroup("Groep", "Groep");
+    report.detail().addDataText("Kode", {0, 0, 10, 5}, "Kode");
+    // "Notitie" is named by no element: the report keeps it for the footer's expression.
+    report.keepFieldsForFooters({"Notitie"});
+    g.footer().addExpression("Laatste", {0, 0, 80, 5}, [](const Context& c) {
+        return "laatste " + c.value("Kode").toString() + " " + c.value("Notitie").toString() + " van " +
+               c.value("Groep").toString();
+    });
+    report.pageFooter().addLabel("Voet", {0, 0, 20, 5}, "voet");
+    report.setRowSource(&rows);
+    const PageSet pages = report.layout();
+    EXPECT_EQ(lines(pages), QStringList({"1", "2", "laatste 2 twee van A", "3", "laatste 3 drie van B", "4",
+                                         "laatste 4 vier van C", "voet"}));
+    EXPECT_DOUBLE_EQ(pages.pages[0].itemsNamed("Voet")[0]->rect.bottom(), 200.0); // A4 landscape: 210 - 10
+
+    // Print and preview carry the report's printer choice.
+    ScopedCapturingOutput output;
+    report.printOptions = {"Kantoor", "Tray3", 1};
+    report.print();
+    report.preview(false);
+    ASSERT_EQ(output->printOptions.size(), 1u);
+    EXPECT_EQ(output->printOptions[0].paperBin, "Tray3");
+    ASSERT_EQ(output->previews.size(), 1u);
+    EXPECT_EQ(output->previews[0].printOptions.printerName, "Kantoor");
+    EXPECT_FALSE(output->previews[0].modal);
+}
+
 TEST_F(LayoutTest, ValuesPrintInTheDutchFormats) {
     struct Case {
         QVariant value;
