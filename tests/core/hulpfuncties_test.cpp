@@ -175,6 +175,10 @@ TEST(StartProgramma, StartsTheSubstituteDriverUnderItsMappedPath) {
     EXPECT_EQ(run["arguments"].toArray().toVariantList(), QVariantList({"1", "2", "C:\\Tec\\plu.dat", "3"}));
     EXPECT_EQ(QFileInfo(run["workingFolder"].toString()).canonicalFilePath(),
               QFileInfo(sb.c() + "/Tec").canonicalFilePath());
+    // Let the driver finish (it drops its window title last) before the sandbox goes.
+    EXPECT_TRUE(pel::sys::waitUntil(
+        [&] { return QDir(sb.root() + "/titles").entryList({"*.title"}, QDir::Files).isEmpty(); }, 10000,
+        20));
     qunsetenv("TILLSIM_JOURNAL");
 }
 
