@@ -209,7 +209,7 @@ QVariant storageForm(const QVariant& v, Category cat) {
 struct FilterExpression::Node {
     enum class Kind { All, And, Or, Not, Compare, FieldCompare, Blank, Prefix };
     Kind kind = Kind::All;
-    std::shared_ptr<const Node> left, right;
+    std::vector<std::shared_ptr<const Node>> children; // And, Or: two or more; Not: one
     int field = -1;
     int field2 = -1; // FieldCompare: the right-hand field
     Category cat = Category::Other;
@@ -395,36 +395,47 @@ private:
         return false;
     }
 
-    NodePtr combine(Node::Kind kind, NodePtr l, NodePtr r) {
+    // A chain "a or b or c" is one node with three children, so that neither our recursion nor
+    // SQLite's parser (which has a small stack for parentheses) grows with its length.
+    template <typename Next> NodePtr parseChain(Node::Kind kind, const char* word, Next next) {
+        NodePtr first = (this->*next)();
+        if (!isKeyword(peek(), word))
+            return first;
         auto n = std::make_shared<Node>();
         n->kind = kind;
-        n->left = std::move(l);
-        n->right = std::move(r);
+        n->children.push_back(std::move(first));
+        while (isKeyword(peek(), word)) {
+            take();
+            n->children.push_back((this->*next)());
+        }
         return n;
     }
 
-    NodePtr parseOr() {
-        NodePtr l = parseAnd();
-        while (isKeyword(peek(), "or")) {
-            take();
-            l = combine(Node::Kind::Or, l, parseAnd());
-        }
-        return l;
-    }
+    NodePtr parseOr() { return parseChain(Node::Kind::Or, "or", &Parser::parseAnd); }
+    NodePtr parseAnd() { return parseChain(Node::Kind::And, "and", &Parser::parseNot); }
 
-    NodePtr parseAnd() {
-        NodePtr l = parseNot();
-        while (isKeyword(peek(), "and")) {
-            take();
-            l = combine(Node::Kind::And, l, parseNot());
-        }
-        return l;
-    }
+    // Limits that keep parsing, evaluation and SQLite's expression depth far from any stack limit.
+    static constexpr int kMaxDepth = 50;
+    static constexpr int kMaxComparisons = 200;
 
     NodePtr parseNot() {
+        const bool nests = isKeyword(peek(), "not") || peek().kind == Token::Kind::LParen;
+        if (nests && ++depth_ > kMaxDepth)
+            fail(QStringLiteral("te diep genest (meer dan %1 niveaus)").arg(kMaxDepth), peek().pos);
+        struct Leave {
+            int& depth;
+            bool nests;
+            ~Leave() {
+                if (nests)
+                    --depth;
+            }
+        } leave{depth_, nests};
         if (isKeyword(peek(), "not")) {
             take();
-            return combine(Node::Kind::Not, parseNot(), nullptr);
+            auto n = std::make_shared<Node>();
+            n->kind = Node::Kind::Not;
+            n->children.push_back(parseNot());
+            return n;
         }
         if (peek().kind == Token::Kind::LParen) {
             take();
@@ -492,6 +503,8 @@ private:
     }
 
     NodePtr parseComparison() {
+        if (++comparisons_ > kMaxComparisons)
+            fail(QStringLiteral("te veel vergelijkingen (meer dan %1)").arg(kMaxComparisons), peek().pos);
         const Operand left = parseOperand(QString());
         if (isKeyword(peek(), "is")) {
             const int isPos = take().pos;
@@ -663,6 +676,8 @@ private:
     const TableDef& def_;
     FilterExpression::Options options_;
     QList<int> fields_;
+    int depth_ = 0;
+    int comparisons_ = 0;
 };
 
 bool isBlank(const QVariant& v, Category cat) {
@@ -676,11 +691,13 @@ bool evaluate(const Node& n, const std::function<QVariant(int)>& value) {
     case Node::Kind::All:
         return true;
     case Node::Kind::And:
-        return evaluate(*n.left, value) && evaluate(*n.right, value);
+        return std::all_of(n.children.begin(), n.children.end(),
+                           [&](const auto& c) { return evaluate(*c, value); });
     case Node::Kind::Or:
-        return evaluate(*n.left, value) || evaluate(*n.right, value);
+        return std::any_of(n.children.begin(), n.children.end(),
+                           [&](const auto& c) { return evaluate(*c, value); });
     case Node::Kind::Not:
-        return !evaluate(*n.left, value);
+        return !evaluate(*n.children.front(), value);
     case Node::Kind::Blank:
         return isBlank(value(n.field), n.cat) == (n.op == Op::Eq);
     case Node::Kind::Prefix: {
@@ -723,15 +740,16 @@ void emitSql(const Node& n, const std::function<QString(int)>& col, QString& sql
     case Node::Kind::And:
     case Node::Kind::Or:
         sql += QLatin1Char('(');
-        emitSql(*n.left, col, sql, params);
-        sql += n.kind == Node::Kind::And ? QStringLiteral(" AND ") : QStringLiteral(" OR ");
-        emitSql(*n.right, col, sql, params);
+        for (size_t i = 0; i < n.children.size(); ++i) {
+            if (i > 0)
+                sql += n.kind == Node::Kind::And ? QStringLiteral(" AND ") : QStringLiteral(" OR ");
+            emitSql(*n.children[i], col, sql, params);
+        }
         sql += QLatin1Char(')');
         return;
     case Node::Kind::Not:
-        sql += QStringLiteral("NOT (");
-        emitSql(*n.left, col, sql, params);
-        sql += QLatin1Char(')');
+        sql += QStringLiteral("NOT ");
+        emitSql(*n.children.front(), col, sql, params); // every other node brings its own parentheses
         return;
     case Node::Kind::Blank: {
         const QString c = col(n.field);
@@ -739,8 +757,8 @@ void emitSql(const Node& n, const std::function<QString(int)>& col, QString& sql
             sql += n.op == Op::Eq ? QStringLiteral("(%1 IS NULL OR %1 = '')").arg(c)
                                   : QStringLiteral("(%1 IS NOT NULL AND %1 <> '')").arg(c);
         else
-            sql += n.op == Op::Eq ? QStringLiteral("%1 IS NULL").arg(c)
-                                  : QStringLiteral("%1 IS NOT NULL").arg(c);
+            sql += n.op == Op::Eq ? QStringLiteral("(%1 IS NULL)").arg(c)
+                                  : QStringLiteral("(%1 IS NOT NULL)").arg(c);
         return;
     }
     case Node::Kind::Prefix: {

@@ -248,8 +248,23 @@ TEST_F(Filter, RefusedExpressionsSayWhatAndWhere) {
         {"Naam = Bedrag", "niet met elkaar te vergelijken"},
         {"Naam ! 'x'", "onbekend teken '!'"},
     };
-    for (const Refused& c : cases) {
-        SCOPED_TRACE(c.text);
+    // Pathological texts are refused before they can exhaust the stack or SQLite's limits.
+    const std::string deep = std::string(10000, '(') + "Aantal = 1" + std::string(10000, ')');
+    std::string nots, longChain = "Aantal = 1";
+    for (int n = 0; n < 10000; ++n) {
+        nots += "not ";
+        longChain += " or Aantal = 1";
+    }
+    nots += "Aantal = 1";
+    const Refused limits[] = {
+        {deep.c_str(), "te diep genest (meer dan 50 niveaus) (positie 51)"},
+        {nots.c_str(), "te diep genest"},
+        {longChain.c_str(), "te veel vergelijkingen (meer dan 200)"},
+    };
+    std::vector<Refused> all(std::begin(cases), std::end(cases));
+    all.insert(all.end(), std::begin(limits), std::end(limits));
+    for (const Refused& c : all) {
+        SCOPED_TRACE(std::string(c.text).substr(0, 40));
         try {
             FilterExpression::parse(QString::fromUtf8(c.text), table());
             ADD_FAILURE() << "accepted";
@@ -279,4 +294,20 @@ TEST(FilterFields, ListsEachFieldReadOnce) {
     EXPECT_FALSE(f.isEmpty());
     EXPECT_TRUE(FilterExpression::parse(QStringLiteral("  "), table()).isEmpty());
     EXPECT_TRUE(FilterExpression().matches([](int) { return QVariant(); }));
+}
+
+TEST_F(Filter, LongestAcceptedExpressionRunsInSqlite) {
+    QString text = QStringLiteral("(Aantal = 10)");
+    for (int n = 1; n < 200; ++n)
+        text += n % 2 ? QStringLiteral(" or not (Naam = 'x*')") : QStringLiteral(" and Bedrag <> 1");
+    const FilterExpression f = FilterExpression::parse(text, table());
+    EXPECT_EQ(bySql(f), byMatches(f));
+    EXPECT_FALSE(bySql(f).empty());
+
+    const FilterExpression deep =
+        FilterExpression::parse(QStringLiteral("not (").repeated(25) + QStringLiteral("Bedrag IS NULL") +
+                                    QStringLiteral(")").repeated(25),
+                                table());
+    EXPECT_EQ(bySql(deep), byMatches(deep));
+    EXPECT_EQ(bySql(deep), (std::set<int>{1, 2, 3, 5, 6}));
 }
