@@ -133,6 +133,15 @@ LaunchPlan planLaunch(const QString& file, const QString& params, const QString&
             path = QFileInfo::exists(local) ? local : QStandardPaths::findExecutable(file);
         } else {
             path = PathMapper::instance().toHost(file);
+            // As the Windows shell did, a name without extension also finds its program file.
+            if (!QFileInfo::exists(path) && QFileInfo(path).suffix().isEmpty())
+                for (const char* ext : {".exe", ".com", ".bat", ".cmd"}) {
+                    const QString candidate = PathMapper::instance().toHost(file + QLatin1String(ext));
+                    if (QFileInfo::exists(candidate)) {
+                        path = candidate;
+                        break;
+                    }
+                }
         }
         const QFileInfo info(path);
         if (path.isEmpty() || !info.exists()) {

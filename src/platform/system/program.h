@@ -1,7 +1,9 @@
 #pragma once
 // Starting programs and documents, and waiting without spinning.
 //
-// A file (Windows or host path, mapped by PathMapper; a bare name is looked up on PATH) runs as:
+// A file (Windows or host path, mapped by PathMapper; a bare name is looked up in the working
+// folder, then on PATH; a name without extension that does not exist also finds name.exe, .com,
+// .bat or .cmd, as the Windows shell did) runs as:
 // - a native executable, or a script whose first line is "#!": directly, whatever its extension;
 // - a Windows program or batch file (".exe", ".com", ".bat", ".cmd" without the above): through
 //   the compatibility runner of the platform settings (wine), the file being the runner's first

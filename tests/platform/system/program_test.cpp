@@ -146,6 +146,8 @@ TEST_F(ProgramTest, RoutesByKindOfFile) {
     EXPECT_TRUE(startProgram("C:\\tools\\win.exe", "a b", "C:\\"));
     EXPECT_TRUE(waitUntil([&] { return recorded().size() == 5; }, 10000));
     EXPECT_EQ(recorded().mid(1), QStringList({"--runner", root + "/Tools/Win.exe", "a", "b"}));
+    EXPECT_EQ(startAndWait("C:\\Tools\\win", "", ""), 0); // the extension may be left out
+    EXPECT_EQ(recorded().mid(1), QStringList({"--runner", root + "/Tools/Win.exe"}));
     PlatformSettings::setCurrent(PlatformSettings());
 
     // Documents and URLs go to the desktop.
