@@ -214,6 +214,37 @@ Group& Report::group(const QString& name) {
     return *groups_[i];
 }
 
+namespace {
+
+Element* findIn(Band* band, const QString& name) {
+    if (!band)
+        return nullptr;
+    for (Element& e : band->elements())
+        if (e.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &e;
+    for (const auto& child : band->children())
+        if (Element* e = findIn(child.get(), name))
+            return e;
+    return nullptr;
+}
+
+} // namespace
+
+Element& Report::element(const QString& name) {
+    std::vector<Band*> bands{title_.get(), pageHeader_.get(), columnHeader_.get()};
+    for (const auto& g : groups_)
+        bands.push_back(&g->header());
+    bands.push_back(detail_.get());
+    for (const auto& g : groups_)
+        bands.push_back(&g->footer());
+    bands.push_back(summary_.get());
+    bands.push_back(pageFooter_.get());
+    for (Band* band : bands)
+        if (Element* e = findIn(band, name))
+            return *e;
+    throw ReportError(QStringLiteral("Het rapport heeft geen element '%1'.").arg(name));
+}
+
 void Report::addSum(const QString& name, const QString& field, const QString& resetGroup) {
     int g = -1;
     if (!resetGroup.isEmpty()) {

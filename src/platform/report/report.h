@@ -200,6 +200,10 @@ public:
     Group& addGroup(const QString& name, std::function<QVariant(const Context&)> expression);
     Group& group(const QString& name);
 
+    // An element of any band by name (the first found, title to page footer, groups and child
+    // bands included); throws ReportError when no band has it. Report-start hooks fill labels so.
+    Element& element(const QString& name);
+
     // A running sum of a field or expression over the printed details; it restarts with every
     // new group of resetGroup (or runs over the whole report when that is empty).
     void addSum(const QString& name, const QString& field, const QString& resetGroup = {});

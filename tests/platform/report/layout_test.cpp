@@ -74,9 +74,10 @@ TEST_F(LayoutTest, HooksChangeElementsAndSuppressBandsAndRunsStartAfresh) {
     // The report's own total, kept the way report classes do: zeroed at report start.
     double ownTotal = 0;
     int starts = 0;
-    report.beforePrint = [&](Report&) {
+    report.beforePrint = [&](Report& r) {
         ownTotal = 0;
         ++starts;
+        r.element("kop").text = "Omzet per groep " + QString::number(starts); // any band, any case
     };
     report.detail().beforePrint = [&](Band& band) {
         const Context& c = report.context();
@@ -94,6 +95,7 @@ TEST_F(LayoutTest, HooksChangeElementsAndSuppressBandsAndRunsStartAfresh) {
 
     const PageSet first = report.layout();
     const QStringList text = lines(first);
+    EXPECT_EQ(text.first(), "Omzet per groep 1 Blad 1 van 2");
     EXPECT_TRUE(text.contains("1 Appels 1234,50"));
     EXPECT_TRUE(text.contains("3 0,25"));
     EXPECT_TRUE(text.contains("5 Melk 1,00"));
@@ -109,8 +111,14 @@ TEST_F(LayoutTest, HooksChangeElementsAndSuppressBandsAndRunsStartAfresh) {
     report.preview();
     ASSERT_EQ(output->previews.size(), 1u);
     ASSERT_EQ(output->prints.size(), 1u);
-    EXPECT_EQ(lines(output->previews[0].pages), text);
-    EXPECT_EQ(lines(output->prints[0]), text);
+    // (The page header counts the runs.)
+    const auto body = [](QStringList l) {
+        l.removeIf([](const QString& line) { return line.startsWith("Omzet per groep"); });
+        return l;
+    };
+    EXPECT_EQ(body(lines(output->previews[0].pages)), body(text));
+    EXPECT_EQ(body(lines(output->prints[0])), body(text));
+    EXPECT_EQ(lines(output->prints[0]).first(), "Omzet per groep 3 Blad 1 van 2");
     EXPECT_EQ(starts, 3);
 }
 
@@ -172,6 +180,8 @@ TEST_F(LayoutTest, NoRowsOversizedBandAndUnknownNames) {
     EXPECT_EQ(pages.pageCount(), 3);
 
     EXPECT_THROW(report.detail().element("Geen"), ReportError);
+    EXPECT_THROW(report.element("Geen"), ReportError);
+    EXPECT_EQ(&report.element("s"), &report.summary().element("S"));
     EXPECT_THROW(report.addSum("X", "Bedrag", "GeenGroep"), ReportError);
     report.summary().addSumText("Onbekend", {0, 6, 20, 5}, "GeenTotaal");
     try {
