@@ -18,5 +18,6 @@ void TExceptionHandler::ToonFout(QObject* sender, const std::exception& fout) {
 }
 
 void TExceptionHandler::Installeer() {
-    pel::ui::setErrorHandler([this](const std::exception& fout, QObject* ontvanger) { ToonFout(ontvanger, fout); });
+    pel::ui::setErrorHandler(
+        [this](const std::exception& fout, QObject* ontvanger) { ToonFout(ontvanger, fout); });
 }

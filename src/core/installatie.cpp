@@ -91,14 +91,24 @@ void schrijfBestand(const QString& pad, const QByteArray& inhoud) {
 
 // Adds the settings that the file lacks (sections and keys compared without regard to case, as the
 // program reads them); with overschrijven the given values replace existing ones. Lines that are
-// not touched stay exactly as they were. The file is CR LF text; the defaults are plain ASCII.
-void vulIniAan(const QString& pad, const QList<Instelling>& instellingen, bool overschrijven = false) {
+// not touched stay exactly as they were. The file is CR LF text, byte for byte as it was read
+// (Kassa.ini and Ruvo.ini: the values written here are plain ASCII) or UTF-8 (the platform settings,
+// which hold host folders).
+enum class Codering { Bytes, Utf8 };
+void vulIniAan(const QString& pad, const QList<Instelling>& instellingen, bool overschrijven = false,
+               Codering codering = Codering::Bytes) {
+    const auto decodeer = [codering](const QByteArray& b) {
+        return codering == Codering::Utf8 ? QString::fromUtf8(b) : QString::fromLatin1(b);
+    };
+    const auto codeer = [codering](const QString& s) {
+        return codering == Codering::Utf8 ? s.toUtf8() : s.toLatin1();
+    };
     QStringList regels;
     QFile f(pad);
     if (f.exists()) {
         if (!f.open(QIODevice::ReadOnly))
             throw InstallatieFout(QStringLiteral("Kan het bestand %1 niet lezen.").arg(pad));
-        QString tekst = QString::fromLatin1(f.readAll());
+        QString tekst = decodeer(f.readAll());
         tekst.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         regels = tekst.split(QLatin1Char('\n'));
         if (!regels.isEmpty() && regels.last().isEmpty())
@@ -147,7 +157,7 @@ void vulIniAan(const QString& pad, const QList<Instelling>& instellingen, bool o
         return;
     QByteArray inhoud;
     for (const auto& r : regels)
-        inhoud += r.toLatin1() + "\r\n";
+        inhoud += codeer(r) + "\r\n";
     schrijfBestand(pad, inhoud);
 }
 
@@ -275,40 +285,64 @@ void vulDemoBedrijf(const QString& map) {
     QList<Rij> artRijen;
     for (const auto& a : artikelen)
         artRijen.append(Rij{{"Kode", a.kode},
-                         {"Omschrijving", a.omschrijving},
-                         {"Artikelgroepkode", a.groep},
-                         {"Eenheid", a.eenheid},
-                         {"Verkoopprijs", a.prijs},
-                         {"Kostprijs", a.kostprijs},
-                         {"BTW", "L"},
-                         {"Drogestof", 0},
-                         {"THTEtiket", "N"},
-                         {"Dagenhoudbaar", 5},
-                         {"ArtikelgroepKassa", a.kassaGroep},
-                         {"ExportKassa", true},
-                         {"NegPlu", "N"},
-                         {"Herkomst", "Nederland"},
-                         {"MilieukeurLogo", "N"}});
+                            {"Omschrijving", a.omschrijving},
+                            {"Artikelgroepkode", a.groep},
+                            {"Eenheid", a.eenheid},
+                            {"Verkoopprijs", a.prijs},
+                            {"Kostprijs", a.kostprijs},
+                            {"BTW", "L"},
+                            {"Drogestof", 0},
+                            {"THTEtiket", "N"},
+                            {"Dagenhoudbaar", 5},
+                            {"ArtikelgroepKassa", a.kassaGroep},
+                            {"ExportKassa", true},
+                            {"NegPlu", "N"},
+                            {"Herkomst", "Nederland"},
+                            {"MilieukeurLogo", "N"}});
     voegRijenToe(map, "art.DB", artRijen);
     const QDate vandaag = QDate::currentDate();
-    Rij actie{{"ArtikelKode", 1001},          {"VolgNr", 1},
-              {"Prijs", 9.95},                {"Van", vandaag},
-              {"TotEnMet", vandaag.addDays(13)}, {"AlleDagen", "J"}};
+    Rij actie{{"ArtikelKode", 1001},
+              {"VolgNr", 1},
+              {"Prijs", 9.95},
+              {"Van", vandaag},
+              {"TotEnMet", vandaag.addDays(13)},
+              {"AlleDagen", "J"}};
     static const char* const dagen[] = {"Dag1", "Dag2", "Dag3", "Dag4", "Dag5", "Dag6", "Dag7"};
     for (const char* dag : dagen)
         actie.append(qMakePair(dag, QVariant(QStringLiteral("J"))));
     voegRijenToe(map, "artprsac.db", {actie});
     voegRijenToe(map, "Kassa.db",
                  {
-                     {{"KassaNummer", 1}, {"KassaLocatie", "Toonbank vlees"}, {"Type", "D"}, {"Afdeling", 1},
-                      {"SchaalNr", 1}, {"MachineNr", 1}, {"Update", true}, {"Omzet", true}, {"Facturen", false},
+                     {{"KassaNummer", 1},
+                      {"KassaLocatie", "Toonbank vlees"},
+                      {"Type", "D"},
+                      {"Afdeling", 1},
+                      {"SchaalNr", 1},
+                      {"MachineNr", 1},
+                      {"Update", true},
+                      {"Omzet", true},
+                      {"Facturen", false},
                       {"Result", 0}},
-                     {{"KassaNummer", 2}, {"KassaLocatie", "Toonbank kaas"}, {"Type", "B"}, {"Afdeling", 2},
-                      {"SchaalNr", 2}, {"MachineNr", 2}, {"Update", true}, {"Omzet", true}, {"Facturen", false},
+                     {{"KassaNummer", 2},
+                      {"KassaLocatie", "Toonbank kaas"},
+                      {"Type", "B"},
+                      {"Afdeling", 2},
+                      {"SchaalNr", 2},
+                      {"MachineNr", 2},
+                      {"Update", true},
+                      {"Omzet", true},
+                      {"Facturen", false},
                       {"Result", 0}},
-                     {{"KassaNummer", 3}, {"KassaLocatie", "Weegschaal"}, {"Type", "M"}, {"Afdeling", 1},
-                      {"SchaalNr", 3}, {"MachineNr", 3}, {"Update", false}, {"Omzet", false},
-                      {"Facturen", false}, {"Result", 0}},
+                     {{"KassaNummer", 3},
+                      {"KassaLocatie", "Weegschaal"},
+                      {"Type", "M"},
+                      {"Afdeling", 1},
+                      {"SchaalNr", 3},
+                      {"MachineNr", 3},
+                      {"Update", false},
+                      {"Omzet", false},
+                      {"Facturen", false},
+                      {"Result", 0}},
                  });
 }
 
@@ -352,7 +386,7 @@ InstallatiePaden MaakInstallatie(const QString& basisMap) {
                       {"Windows", "TitleBackend", QStringLiteral("registry")},
                       {"Windows", "TitleRegistry", p.basis + QStringLiteral("/Titels")},
                   },
-                  true);
+                  false, Codering::Utf8);
 
         pel::db::EngineConfig config(p.engineConfig);
         zetAlias(config, QStringLiteral("RuvoDatabase"), p.template_);
@@ -395,7 +429,8 @@ InstallatiePaden MaakDemoInstallatie(const QString& basisMap) {
                   true);
         vulIniAan(p.programma + QStringLiteral("/Ruvo.ini"), {{"KASSA", "KASSA", "JA"}}, true);
     } catch (const pel::db::EngineError& e) {
-        throw InstallatieFout(QStringLiteral("Demo-installatie in %1 is mislukt: %2").arg(p.basis, e.message()));
+        throw InstallatieFout(
+            QStringLiteral("Demo-installatie in %1 is mislukt: %2").arg(p.basis, e.message()));
     }
     return p;
 }

@@ -36,14 +36,20 @@ QString standaardSleutel() {
     if (gebruiker.isEmpty())
         gebruiker = qEnvironmentVariable("LOGNAME");
     const QByteArray installatie = pel::db::EngineConfig::defaultPath().toUtf8();
-    return QStringLiteral("pelmora-%1-%2").arg(
-        gebruiker, QString::fromLatin1(QCryptographicHash::hash(installatie, QCryptographicHash::Sha1).toHex().left(12)));
+    return QStringLiteral("pelmora-%1-%2")
+        .arg(gebruiker,
+             QString::fromLatin1(
+                 QCryptographicHash::hash(installatie, QCryptographicHash::Sha1).toHex().left(12)));
 }
 
 } // namespace
 
-QString BdeVersie(const pel::db::EngineConfig& config) { return QString::number(config.version()); }
-QString BdeVersie() { return BdeVersie(pel::db::EngineConfig::instance()); }
+QString BdeVersie(const pel::db::EngineConfig& config) {
+    return QString::number(config.version());
+}
+QString BdeVersie() {
+    return BdeVersie(pel::db::EngineConfig::instance());
+}
 
 bool ControleerLocalShare(bool gedeeld, pel::db::EngineConfig& config) {
     if (!heeftInitSectie(config.path()))
@@ -58,15 +64,21 @@ bool ControleerLocalShare(bool gedeeld, pel::db::EngineConfig& config) {
                                QStringLiteral("Uw systeem moet opnieuw worden opgestart."));
     return true;
 }
-bool ControleerLocalShare(bool gedeeld) { return ControleerLocalShare(gedeeld, pel::db::EngineConfig::instance()); }
+bool ControleerLocalShare(bool gedeeld) {
+    return ControleerLocalShare(gedeeld, pel::db::EngineConfig::instance());
+}
 
-void HerstartWindows() { pel::sys::restartService().restartMachine(); }
+void HerstartWindows() {
+    pel::sys::restartService().restartMachine();
+}
 
 QString BasisDirectory(const pel::db::EngineConfig& config) {
     const QString pad = config.aliasPath(QStringLiteral("RuvoDatabase"));
     return pad.size() <= 13 ? QString() : pad.chopped(13);
 }
-QString BasisDirectory() { return BasisDirectory(pel::db::EngineConfig::instance()); }
+QString BasisDirectory() {
+    return BasisDirectory(pel::db::EngineConfig::instance());
+}
 
 QString ProgrammaDirectory() {
     const QString map = qEnvironmentVariable("PELMORA_PROGRAM_DIR");
@@ -133,7 +145,8 @@ OpstartResultaat TOpstart::Start() {
         dataModule->RuvoDatabase.open();
         dataModule->RuvoBedrijfDatabase.open();
     } catch (const std::exception&) {
-        pel::ui::dialogs().warning(QStringLiteral("De database kan niet worden geopend. Controleer uw instellingen."));
+        pel::ui::dialogs().warning(
+            QStringLiteral("De database kan niet worden geopend. Controleer uw instellingen."));
         HoofdDataModule = nullptr;
         dataModule.reset();
         return OpstartResultaat::DatabaseFout;
@@ -141,9 +154,10 @@ OpstartResultaat TOpstart::Start() {
 
     const QSize scherm = omgeving_.schermGrootte();
     if (scherm.width() < 800) {
-        pel::ui::dialogs().message(QStringLiteral("Schermresolutie is: %1x%2\n").arg(scherm.width()).arg(scherm.height()) +
-                                   QStringLiteral("Schermresolutie moet minstens 800x600 zijn.\n") +
-                                   QStringLiteral("De Kassa-module kan niet opgestart worden"));
+        pel::ui::dialogs().message(
+            QStringLiteral("Schermresolutie is: %1x%2\n").arg(scherm.width()).arg(scherm.height()) +
+            QStringLiteral("Schermresolutie moet minstens 800x600 zijn.\n") +
+            QStringLiteral("De Kassa-module kan niet opgestart worden"));
         HoofdDataModule = nullptr;
         dataModule.reset();
         return OpstartResultaat::SchermTeSmal;
@@ -151,13 +165,16 @@ OpstartResultaat TOpstart::Start() {
     return OpstartResultaat::Gestart;
 }
 
-void TOpstart::ZetHoofdVenster(QWidget* venster) { hoofdVenster_ = venster; }
+void TOpstart::ZetHoofdVenster(QWidget* venster) {
+    hoofdVenster_ = venster;
+}
 
 void TOpstart::BrengNaarVoren() {
     if (!hoofdVenster_)
         return;
     if (hoofdVenster_->isMinimized())
-        hoofdVenster_->setWindowState((hoofdVenster_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        hoofdVenster_->setWindowState((hoofdVenster_->windowState() & ~Qt::WindowMinimized) |
+                                      Qt::WindowActive);
     hoofdVenster_->show();
     hoofdVenster_->raise();
     hoofdVenster_->activateWindow();

@@ -47,12 +47,12 @@ QString BasisDirectory();
 QString ProgrammaDirectory();
 
 enum class OpstartResultaat {
-    Gestart,          // ready for the main window
-    TeOudeEngine,     // version message shown
-    AlActief,         // another instance runs and was brought forward; nothing shown
-    LocalShareGezet,  // the shared-file setting was changed; warned
-    DatabaseFout,     // the databases could not be opened; warned
-    SchermTeSmal      // the screen is narrower than 800 pixels; message shown
+    Gestart,         // ready for the main window
+    TeOudeEngine,    // version message shown
+    AlActief,        // another instance runs and was brought forward; nothing shown
+    LocalShareGezet, // the shared-file setting was changed; warned
+    DatabaseFout,    // the databases could not be opened; warned
+    SchermTeSmal     // the screen is narrower than 800 pixels; message shown
 };
 
 class TOpstart {

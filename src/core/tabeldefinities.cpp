@@ -14,12 +14,24 @@ FieldDef tekst(const char* naam, int lengte, bool verplicht = false) {
 FieldDef geheel(const char* naam, bool verplicht = false) {
     return {QString::fromLatin1(naam), FieldType::Integer, 0, verplicht};
 }
-FieldDef klein(const char* naam) { return {QString::fromLatin1(naam), FieldType::Smallint, 0, false}; }
-FieldDef getal(const char* naam) { return {QString::fromLatin1(naam), FieldType::Float, 0, false}; }
-FieldDef logisch(const char* naam) { return {QString::fromLatin1(naam), FieldType::Boolean, 0, false}; }
-FieldDef memo(const char* naam) { return {QString::fromLatin1(naam), FieldType::Memo, 0, false}; }
-FieldDef datum(const char* naam) { return {QString::fromLatin1(naam), FieldType::Date, 0, false}; }
-FieldDef tijd(const char* naam) { return {QString::fromLatin1(naam), FieldType::Time, 0, false}; }
+FieldDef klein(const char* naam) {
+    return {QString::fromLatin1(naam), FieldType::Smallint, 0, false};
+}
+FieldDef getal(const char* naam) {
+    return {QString::fromLatin1(naam), FieldType::Float, 0, false};
+}
+FieldDef logisch(const char* naam) {
+    return {QString::fromLatin1(naam), FieldType::Boolean, 0, false};
+}
+FieldDef memo(const char* naam) {
+    return {QString::fromLatin1(naam), FieldType::Memo, 0, false};
+}
+FieldDef datum(const char* naam) {
+    return {QString::fromLatin1(naam), FieldType::Date, 0, false};
+}
+FieldDef tijd(const char* naam) {
+    return {QString::fromLatin1(naam), FieldType::Time, 0, false};
+}
 
 IndexDef sleutel(QStringList velden) {
     IndexDef ix;
@@ -158,21 +170,23 @@ QList<TabelDefinitie> maakDefinities() {
     d.append({TabelPlaats::Bedrijven, bedrijven()});
 
     d.append({TabelPlaats::Bedrijf, tabel("art.DB", artikelVelden(), {sleutel({kode}), opOmschrijving()})});
-    d.append({TabelPlaats::Bedrijf,
-              tabel("AanvArt.DB", {tekst("Kode", 8), geheel("Preset")}, {sleutel({kode})})});
+    d.append(
+        {TabelPlaats::Bedrijf, tabel("AanvArt.DB", {tekst("Kode", 8), geheel("Preset")}, {sleutel({kode})})});
     QList<FieldDef> mutatie = artikelVelden();
     mutatie += {datum("Datum"), tijd("Tijd"), logisch("Nieuw")};
     d.append({TabelPlaats::Bedrijf, tabel("ArtKassa.DB", mutatie, {sleutel({kode})})});
     d.append({TabelPlaats::Bedrijf, tabel("prdgpn.DB", {tekst("Kode", 6), tekst("Omschrijving", 30)},
                                           {sleutel({kode}), opOmschrijving()})});
-    d.append({TabelPlaats::Bedrijf,
-              tabel("artgpn.db", {tekst("Kode", 6), tekst("ProduktieGroepKode", 6), tekst("Omschrijving", 30)},
-                    {sleutel({kode}), opOmschrijving()})});
+    d.append(
+        {TabelPlaats::Bedrijf,
+         tabel("artgpn.db", {tekst("Kode", 6), tekst("ProduktieGroepKode", 6), tekst("Omschrijving", 30)},
+               {sleutel({kode}), opOmschrijving()})});
     d.append({TabelPlaats::Bedrijf, tabel("ArtGpnK.db", {geheel("Kode"), tekst("Omschrijving", 30)},
                                           {sleutel({kode}), opOmschrijving()})});
-    d.append({TabelPlaats::Bedrijf,
-              tabel("Bediende.db", {geheel("Nummer"), tekst("Naam", 25), tekst("Mode", 1), tekst("Actief", 1)},
-                    {sleutel({nummer})})});
+    d.append(
+        {TabelPlaats::Bedrijf,
+         tabel("Bediende.db", {geheel("Nummer"), tekst("Naam", 25), tekst("Mode", 1), tekst("Actief", 1)},
+               {sleutel({nummer})})});
     d.append({TabelPlaats::Bedrijf,
               tabel("Afreken.db", {geheel("Nummer"), tekst("Omschrijving", 30), tekst("LadeGeld", 1)},
                     {sleutel({nummer}), opOmschrijving()})});
@@ -182,42 +196,33 @@ QList<TabelDefinitie> maakDefinities() {
               tabel("Lkrant.db", {geheel("Kode"), tekst("Omschrijving", 100)}, {sleutel({kode})})});
     d.append({TabelPlaats::Bedrijf,
               tabel("Afdeling.db", {geheel("Kode"), tekst("Omschrijving", 30)}, {sleutel({kode})})});
-    QList<FieldDef> actie{geheel("ArtikelKode"), geheel("VolgNr"), getal("Prijs"),
+    QList<FieldDef> actie{geheel("ArtikelKode"), geheel("VolgNr"),  getal("Prijs"),
                           datum("Van"),          datum("TotEnMet"), tekst("AlleDagen", 1)};
     for (int i = 1; i <= 7; ++i)
         actie.append({QStringLiteral("Dag%1").arg(i), FieldType::String, 1, false});
     actie += {getal("KantelPrijs1"), getal("KantelPrijs2"), getal("KantelAantal1"), getal("KantelAantal2")};
-    d.append({TabelPlaats::Bedrijf,
-              tabel("artprsac.db", actie, {sleutel({QStringLiteral("ArtikelKode"), QStringLiteral("VolgNr")})})});
+    d.append(
+        {TabelPlaats::Bedrijf,
+         tabel("artprsac.db", actie, {sleutel({QStringLiteral("ArtikelKode"), QStringLiteral("VolgNr")})})});
     d.append({TabelPlaats::Bedrijf, tabel("str.db", {tekst("Kode", 6), getal("Totaal")}, {sleutel({kode})})});
-    d.append({TabelPlaats::Bedrijf,
-              tabel("strign.DB",
-                    {tekst("SorteringKode", 6), klein("VolgNr"), tekst("ArtikelKode", 6), getal("Verhouding")},
-                    {sleutel({QStringLiteral("SorteringKode"), QStringLiteral("VolgNr")})})});
+    d.append(
+        {TabelPlaats::Bedrijf,
+         tabel("strign.DB",
+               {tekst("SorteringKode", 6), klein("VolgNr"), tekst("ArtikelKode", 6), getal("Verhouding")},
+               {sleutel({QStringLiteral("SorteringKode"), QStringLiteral("VolgNr")})})});
     // A till number appears once in every till list, so it is the key.
-    d.append({TabelPlaats::Bedrijf, tabel("Kassa.db",
-                                          {
-                                              geheel("KassaNummer"),
-                                              tekst("KassaLocatie", 60),
-                                              tekst("Type", 1),
-                                              geheel("Afdeling"),
-                                              geheel("SchaalNr"),
-                                              geheel("MachineNr"),
-                                              tekst("Toetsenbord", 3),
-                                              geheel("AantalPresets"),
-                                              tekst("Poort", 10),
-                                              tekst("Baudrate", 10),
-                                              logisch("Modem"),
-                                              tekst("Telefoon", 15),
-                                              logisch("Pulse"),
-                                              tekst("ModemConfig", 60),
-                                              logisch("HandShake"),
-                                              logisch("Update"),
-                                              logisch("Omzet"),
-                                              logisch("Facturen"),
-                                              geheel("Result"),
-                                          },
-                                          {sleutel({QStringLiteral("KassaNummer")})})});
+    d.append({TabelPlaats::Bedrijf,
+              tabel("Kassa.db",
+                    {
+                        geheel("KassaNummer"),   tekst("KassaLocatie", 60), tekst("Type", 1),
+                        geheel("Afdeling"),      geheel("SchaalNr"),        geheel("MachineNr"),
+                        tekst("Toetsenbord", 3), geheel("AantalPresets"),   tekst("Poort", 10),
+                        tekst("Baudrate", 10),   logisch("Modem"),          tekst("Telefoon", 15),
+                        logisch("Pulse"),        tekst("ModemConfig", 60),  logisch("HandShake"),
+                        logisch("Update"),       logisch("Omzet"),          logisch("Facturen"),
+                        geheel("Result"),
+                    },
+                    {sleutel({QStringLiteral("KassaNummer")})})});
 
     d.append({TabelPlaats::ZovReken, tabel("Systeem.db", {tekst("Soort", 1)}, {})});
     return d;

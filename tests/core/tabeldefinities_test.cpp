@@ -98,9 +98,13 @@ TEST(TabelDefinities, SleutelsEnVerplichteVelden) {
         QStringList sleutel;
     };
     const Geval gevallen[] = {
-        {"bdrksn.DB", {"Nummer"}},         {"art.DB", {"Kode"}},        {"ArtKassa.DB", {"Kode"}},
-        {"artprsac.db", {"ArtikelKode", "VolgNr"}}, {"strign.DB", {"SorteringKode", "VolgNr"}},
-        {"Kassa.db", {"KassaNummer"}},     {"Btw.db", {"Kode"}},
+        {"bdrksn.DB", {"Nummer"}},
+        {"art.DB", {"Kode"}},
+        {"ArtKassa.DB", {"Kode"}},
+        {"artprsac.db", {"ArtikelKode", "VolgNr"}},
+        {"strign.DB", {"SorteringKode", "VolgNr"}},
+        {"Kassa.db", {"KassaNummer"}},
+        {"Btw.db", {"Kode"}},
     };
     for (const auto& g : gevallen) {
         SCOPED_TRACE(g.tabel);

@@ -1,11 +1,27 @@
-#include <QApplication>
-#include <QMainWindow>
+// Pelmora's entry: the start-up steps, then the main window and the event loop until it closes.
+// The command line is not read.
+#include "app/pelmora/hoofdform.h"
+#include "core/opstart.h"
+#include "platform/widgets/errorhook.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("ZOV Kassa"));
-    w.resize(1024, 700);
-    w.show();
-    return app.exec();
+    pel::ui::Application app(argc, argv);
+    TOpstart opstart;
+    switch (opstart.Start()) {
+    case OpstartResultaat::Gestart:
+        break;
+    case OpstartResultaat::AlActief:
+    case OpstartResultaat::LocalShareGezet:
+        return 0;
+    default:
+        return 1;
+    }
+    THoofdForm hoofdForm;
+    HoofdForm = &hoofdForm;
+    hoofdForm.BasisDirectory = opstart.basisDirectory;
+    opstart.ZetHoofdVenster(&hoofdForm);
+    hoofdForm.showMaximized();
+    const int code = app.exec();
+    HoofdForm = nullptr;
+    return code;
 }

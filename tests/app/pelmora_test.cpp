@@ -1,0 +1,72 @@
+#include "app/pelmora/hoofdform.h"
+#include "core/installatie.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace {
+
+QString pelmoraProgramma() {
+    return qEnvironmentVariable("PELMORA_BUILD_DIR") + "/src/app/pelmora/pelmora";
+}
+
+QProcessEnvironment omgeving(const InstallatiePaden& p) {
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("PELMORA_ENGINE_CONFIG", p.engineConfig);
+    env.insert("PELMORA_PLATFORM_INI", p.platformIni);
+    env.insert("PELMORA_PROGRAM_DIR", p.programma);
+    return env;
+}
+
+bool eindigtBinnen(QProcess& proces, int ms) {
+    QElapsedTimer klok;
+    klok.start();
+    while (proces.state() != QProcess::NotRunning && klok.elapsed() < ms) {
+        proces.waitForFinished(20);
+        QThread::msleep(5);
+    }
+    return proces.state() == QProcess::NotRunning;
+}
+
+} // namespace
+
+TEST(HoofdForm, TitelVanHetProgramma) {
+    THoofdForm form;
+    EXPECT_EQ(form.windowTitle(), "ZOV Kassa module");
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "ZOV Kassa module");
+    EXPECT_EQ(form.objectName(), "HoofdForm");
+}
+
+// The program on the demo installation reaches its main window and stays; a second start on the
+// same installation ends at once, silently, and leaves the first running.
+TEST(Pelmora, StartOpDemoEnTweedeStartEindigt) {
+    QTemporaryDir dir;
+    const auto paden = MaakDemoInstallatie(dir.path() + "/demo");
+
+    QProcess eerste;
+    eerste.setProcessEnvironment(omgeving(paden));
+    eerste.start(pelmoraProgramma(), {});
+    ASSERT_TRUE(eerste.waitForStarted()) << pelmoraProgramma().toStdString();
+    EXPECT_FALSE(eindigtBinnen(eerste, 1500))
+        << "the first start stopped: " << eerste.readAllStandardError().toStdString();
+
+    QProcess tweede;
+    tweede.setProcessEnvironment(omgeving(paden));
+    tweede.start(pelmoraProgramma(), {});
+    ASSERT_TRUE(tweede.waitForStarted());
+    ASSERT_TRUE(eindigtBinnen(tweede, 15000)) << "the second start must end by itself";
+    EXPECT_EQ(tweede.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(tweede.exitCode(), 0);
+    EXPECT_EQ(eerste.state(), QProcess::Running);
+
+    eerste.terminate();
+    if (!eindigtBinnen(eerste, 5000))
+        eerste.kill();
+    eerste.waitForFinished(5000);
+}

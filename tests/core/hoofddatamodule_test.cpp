@@ -1,0 +1,189 @@
+#include "core/hoofddatamodule.h"
+#include "core/installatie.h"
+#include "platform/db/config.h"
+#include "platform/db/errors.h"
+#include "support/scripteddialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace {
+
+bool wachtOp(const std::function<bool()>& klaar, int ms = 20000) {
+    QElapsedTimer klok;
+    klok.start();
+    while (!klaar()) {
+        if (klok.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+class DataModule : public ::testing::Test {
+protected:
+    void SetUp() override {
+        paden = MaakDemoInstallatie(dir.path() + "/demo");
+        config = std::make_unique<pel::db::EngineConfig>(paden.engineConfig);
+        module = std::make_unique<THoofdDataModule>();
+        module->RuvoSession.setConfig(config.get());
+        module->RuvoSession.setNetFileDir(paden.basis);
+        module->RuvoSession.open();
+        module->RuvoDatabase.open();
+        module->RuvoBedrijfDatabase.open();
+    }
+    QTemporaryDir dir;
+    InstallatiePaden paden;
+    std::unique_ptr<pel::db::EngineConfig> config;
+    std::unique_ptr<THoofdDataModule> module;
+};
+
+} // namespace
+
+TEST(LockMelding, GebruikerNaUserEnEenTeken) {
+    struct Geval {
+        const char* melding;
+        const char* naam;
+    };
+    const Geval gevallen[] = {
+        {"Record locked by another user.\nTable: art.DB\nUser: JAN", "JAN"},
+        {"Record locked by another user. User: Piet Post", "Piet Post"},
+        {"User: JAN", "JAN"},
+        {"Fout. User:", ""},
+        {"Geen gebruiker", "gebruiker"}, // without "User:" the text from its sixth character
+        {"kort", ""},
+    };
+    for (const auto& g : gevallen)
+        EXPECT_EQ(GebruikerUitLockMelding(QString::fromUtf8(g.melding)), QString::fromUtf8(g.naam))
+            << g.melding;
+    EXPECT_EQ(GebruikerUitLockMelding(pel::db::RecordLocked("art.DB", "JAN").message()), "JAN");
+}
+
+TEST_F(DataModule, TabellenOpHunDatabases) {
+    EXPECT_EQ(module->RuvoSession.sessionName(), "RuvoSession");
+    EXPECT_EQ(module->RuvoDatabase.directory(), paden.template_) << "the template until a company is chosen";
+    EXPECT_EQ(module->RuvoBedrijfDatabase.directory(), paden.data);
+    module->BedrijfsKonstantenTabel.open();
+    EXPECT_EQ(module->BedrijfsKonstantenTabel.recordCount(), 1);
+    module->SysteemTable.open();
+    EXPECT_EQ(module->SysteemTable.fieldByName("Soort").asString(), "G");
+    module->SysteemTable.close();
+    module->AfdrukkenArtikelQuery.open();
+    EXPECT_EQ(module->AfdrukkenArtikelQuery.recordCount(), 0);
+}
+
+TEST_F(DataModule, BedrijfsDirectoryOmzetten) {
+    module->BedrijfsKonstantenTabel.open();
+    module->ArtikelTabel.open();
+    EXPECT_TRUE(module->ArtikelTabel.isEmpty());
+    module->ZetBedrijfsDirectory(paden.data + "/1");
+    EXPECT_FALSE(module->BedrijfsKonstantenTabel.active());
+    EXPECT_TRUE(module->RuvoDatabase.connected());
+    EXPECT_EQ(module->RuvoDatabase.params(), QStringList{"PATH=" + paden.data + "/1"});
+    module->ArtikelTabel.close();
+    module->ArtikelTabel.open();
+    EXPECT_GT(module->ArtikelTabel.recordCount(), 0);
+    module->ArtikelTabel.first();
+    EXPECT_EQ(module->ArtikelTabel.fieldByName("Kode").asInteger(), 1001) << "ordered by Kode";
+}
+
+TEST_F(DataModule, SysteemTabelExclusief) {
+    pel::db::Session ander("Ander");
+    ander.setNetFileDir(paden.basis);
+    ander.open();
+    pel::db::Table bezet;
+    bezet.setSession(&ander);
+    bezet.setDatabaseName(paden.zovReken);
+    bezet.setTableName("Systeem.db");
+    bezet.setExclusive(true);
+    bezet.open();
+    EXPECT_THROW(module->SysteemTable.open(), pel::db::EngineError);
+    bezet.close();
+    EXPECT_NO_THROW(module->SysteemTable.open());
+}
+
+// The holder of the second process: locks the first article as user JAN until told to let go.
+TEST(DataModuleHulp, HoudtArtikelVast) {
+    const QString map = qEnvironmentVariable("PELMORA_TEST_HOUDER_MAP");
+    if (map.isEmpty())
+        GTEST_SKIP() << "only run as the second process";
+    const QString signaal = qEnvironmentVariable("PELMORA_TEST_HOUDER_SIGNAAL");
+    pel::db::Session sessie("Houder");
+    sessie.setNetFileDir(qEnvironmentVariable("PELMORA_TEST_HOUDER_NETDIR"));
+    sessie.setUserName("JAN");
+    sessie.open();
+    pel::db::Table art;
+    art.setSession(&sessie);
+    art.setDatabaseName(map);
+    art.setTableName("art.DB");
+    art.open();
+    art.first();
+    art.edit();
+    {
+        QFile f(signaal + ".vast");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_TRUE(wachtOp([&] { return QFile::exists(signaal + ".los"); }, 60000));
+    art.cancel();
+}
+
+TEST_F(DataModule, RecordInGebruikDoorAnderProces) {
+    const QString bedrijf = paden.data + "/1";
+    module->ZetBedrijfsDirectory(bedrijf);
+    auto& art = module->ArtikelTabel;
+    art.open();
+    art.first();
+
+    pel::test::ScriptedDialogs dialogs;
+    EXPECT_FALSE(module->RecordInGebruik(art)) << "nobody holds it yet";
+    EXPECT_EQ(art.state(), pel::db::DataSetState::Browse);
+
+    const QString signaal = dir.path() + "/houder";
+    QProcess houder;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("PELMORA_TEST_HOUDER_MAP", bedrijf);
+    env.insert("PELMORA_TEST_HOUDER_NETDIR", paden.basis);
+    env.insert("PELMORA_TEST_HOUDER_SIGNAAL", signaal);
+    houder.setProcessEnvironment(env);
+    houder.setProcessChannelMode(QProcess::ForwardedChannels);
+    houder.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DataModuleHulp.HoudtArtikelVast"});
+    ASSERT_TRUE(houder.waitForStarted());
+    ASSERT_TRUE(
+        wachtOp([&] { return QFile::exists(signaal + ".vast") || houder.state() == QProcess::NotRunning; }));
+    ASSERT_TRUE(QFile::exists(signaal + ".vast")) << "the holder did not take the lock";
+
+    dialogs.expectInformation("Scherm is in gebruik door: JAN.\nProbeer het later nog eens");
+    EXPECT_TRUE(module->RecordInGebruik(art));
+    EXPECT_EQ(art.state(), pel::db::DataSetState::Browse) << "the table stays as it was";
+    EXPECT_EQ(art.fieldByName("Kode").asInteger(), 1001);
+    dialogs.verify();
+
+    art.next(); // a record nobody holds
+    EXPECT_FALSE(module->RecordInGebruik(art));
+    EXPECT_EQ(art.state(), pel::db::DataSetState::Browse);
+
+    {
+        QFile f(signaal + ".los");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(wachtOp([&] { return houder.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(houder.exitCode(), 0);
+    art.first();
+    EXPECT_FALSE(module->RecordInGebruik(art)) << "released when the holder let go";
+    dialogs.verify();
+}
+
+// Any other error while taking the lock is not turned into the in-use box: it goes on to the
+// program's error handler.
+TEST_F(DataModule, AndereFoutGaatDoor) {
+    pel::test::ScriptedDialogs dialogs; // no box from RecordInGebruik itself
+    module->ArtikelTabel.close();
+    EXPECT_THROW(module->RecordInGebruik(module->ArtikelTabel), pel::db::EngineError);
+}
