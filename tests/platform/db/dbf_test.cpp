@@ -1,7 +1,9 @@
 #include "platform/db/dbffile.h"
 
+#include "dbfixture.h"
 #include "platform/db/filter.h"
 #include "platform/db/storage.h"
+#include "platform/db/tabletools.h"
 
 #include "platform/db/errors.h"
 
@@ -480,4 +482,42 @@ TEST(DbfFile, DamagedBytesNeverCrash) {
     }
     EXPECT_GT(opened, 0);
     EXPECT_GT(refused, 0);
+}
+
+// The same file through the engine's cursor, as the table browser uses it.
+TEST(DbfTable, BrowsesFiltersEditsAndPacksThroughTheEngine) {
+    test::EngineSandbox box;
+    makeForeignTable(QDir(box.dir.path()));
+    auto t = box.table(QStringLiteral("artikel.dbf")); // the name resolves without regard to case
+    t->open();
+    EXPECT_EQ(t->recordCount(), 3);
+    EXPECT_EQ(t->fieldByName(QStringLiteral("omschr")).asString(), QStringLiteral("Crème brûlé"));
+
+    t->setFilter(QStringLiteral("PRIJS > 5 or PRIJS = NULL"));
+    t->setFiltered(true);
+    EXPECT_EQ(t->recordCount(), 2);
+    t->first();
+    EXPECT_EQ(t->fieldByName(QStringLiteral("KODE")).asInteger(), 2);
+    t->edit();
+    t->fieldByName(QStringLiteral("PRIJS")).setValue(1.25);
+    t->post(); // leaves the filter
+    EXPECT_EQ(t->recordCount(), 1);
+    EXPECT_THROW(t->setFilter(QStringLiteral("PRIJS >")), EngineError);
+
+    t->setFiltered(false);
+    t->last();
+    t->deleteRecord();
+    t->append();
+    t->fieldByName(QStringLiteral("KODE")).setValue(7);
+    t->fieldByName(QStringLiteral("DATUM")).setValue(QDate(2024, 3, 15));
+    t->post();
+    EXPECT_EQ(t->recordCount(), 3);
+    t->close();
+
+    packTable(t->filePath(), box.session.get());
+    DbfFile f = DbfFile::open(t->filePath());
+    ASSERT_EQ(f.recordCount(), 3);
+    EXPECT_EQ(f.value(1, 2), QVariant(1.25));
+    EXPECT_EQ(f.value(2, 0), i(7));
+    EXPECT_EQ(f.value(2, 4), QVariant(QDate(2024, 3, 15)));
 }
