@@ -6,10 +6,15 @@
 //
 // Syntax: comparisons = <> < > <= >=; and / or / not (any case); parentheses; field names, or
 // [Field Name] for names with blanks; texts in single quotes ('' for a quote) or double quotes;
-// numbers with '.'; dates dd-mm-yyyy, quoted or not; True / False; a quoted text ending in '*'
-// compared with = or <> is a prefix match (unless noPartialCompare). Blank tests:
-// Field = '' / Field = NULL / Field IS NULL (and the <> / IS NOT forms); a text field counts as
-// blank when it is null or empty. An empty expression lets every record through.
+// numbers with '.'; dates dd-mm-yyyy, quoted or not (quoted also yyyy-mm-dd); times 'hh:mm[:ss]';
+// timestamps 'dd-mm-yyyy[ hh:mm[:ss]]'; True / False; a quoted text ending in '*' compared with = or
+// <> is a prefix match (unless noPartialCompare). Blank tests: Field = '' / Field = NULL /
+// Field IS NULL (and the <> / IS NOT forms); a text field counts as blank when it is null or empty.
+// An empty expression lets every record through. At most 50 levels of not/parentheses and 200
+// comparisons, which keeps far from the stack and from SQLite's parser limits.
+//
+// Texts compare as SQLite does: code-point order; case-insensitive folds the ASCII letters only
+// (COLLATE NOCASE), so that matches() and toSql() give the same answer for every text.
 //
 // Null rule (matches and toSql agree): a null field compared with a value is false, except for <>,
 // which is true. Two fields that are both null are equal.
