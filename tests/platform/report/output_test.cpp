@@ -6,6 +6,7 @@
 #include "platform/report/report.h"
 #include "platform/report/reportoutput.h"
 #include "platform/text/format.h"
+#include "support/scripteddialogs.h"
 
 #include <QDir>
 #include <QLabel>
@@ -222,13 +223,14 @@ TEST_F(OutputTest, ModalPreviewReturnsWhenClosed) {
     Report report("Modaal");
     report.detail().addDataText("Nr", {0, 0, 10, 5}, "Nr");
     report.setRowSource(&rows);
+    // The modal show goes through the dialog seam; here it runs the window's own loop, which the
+    // close button ends.
     int seenPages = 0;
-    QTimer::singleShot(0, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<PreviewWindow*>(w); p && p->isVisible()) {
-                seenPages = p->pageCount();
-                p->findChild<QToolButton*>("CloseButton")->click();
-            }
+    pel::test::ScriptedDialogs dialogs;
+    dialogs.expectModal("PreviewWindow", [&](QDialog& window) {
+        seenPages = static_cast<PreviewWindow&>(window).pageCount();
+        QTimer::singleShot(0, &window, [&window] { window.findChild<QToolButton*>("CloseButton")->click(); });
+        return window.exec();
     });
     report.preview(true);
     EXPECT_EQ(seenPages, 1);
