@@ -41,7 +41,8 @@ static Parsed parseLine(const IniFile::Line& line, IniFile::Encoding encoding) {
     };
     Parsed p;
     const QByteArray& raw = line.text;
-    qsizetype i = 0;
+    // A byte-order mark written by an editor must not hide the first section.
+    qsizetype i = raw.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     while (i < raw.size() && (raw.at(i) == ' ' || raw.at(i) == '\t'))
         ++i;
     if (i == raw.size() || raw.at(i) == ';')
@@ -56,7 +57,7 @@ static Parsed parseLine(const IniFile::Line& line, IniFile::Encoding encoding) {
     if (eq < 0)
         return p;
     p.kind = Kind::Key;
-    p.name = stripBlanks(decode(raw.left(eq)));
+    p.name = stripBlanks(decode(raw.mid(i, eq - i)));
     p.valueOffset = eq + 1;
     p.value = decode(raw.mid(eq + 1));
     return p;

@@ -75,6 +75,9 @@ TEST_F(IniFileTest, ReadsWithTheOldRules) {
     EXPECT_FALSE(ini.sectionExists("Kassa"));
     EXPECT_TRUE(ini.valueExists("defaults", "PUNTEN"));
     EXPECT_FALSE(ini.valueExists("defaults", "BEDRIJFSNAAM"));
+
+    writeAll(path, "\xEF\xBB\xBF[BEDRIJF]\r\nBEDRIJFSNAAM=X\r\n");
+    EXPECT_EQ(ini.readString("BEDRIJF", "BEDRIJFSNAAM"), "X");
 }
 
 TEST_F(IniFileTest, IntegersAndBooleans) {
