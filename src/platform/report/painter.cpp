@@ -32,7 +32,8 @@ void paintPage(QPainter& painter, const Page& page, double k) {
                 break;
             painter.setPen(Qt::black);
             painter.setFont(item.font);
-            painter.drawText(r, int(item.alignment) | Qt::TextSingleLine, item.text);
+            // Texts are not cut at their rectangle: like auto-sized labels they may run past it.
+            painter.drawText(r, int(item.alignment) | Qt::TextSingleLine | Qt::TextDontClip, item.text);
             break;
         case ItemKind::Line:
             painter.setPen(penOf(item, k));
