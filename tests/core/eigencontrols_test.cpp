@@ -3,6 +3,7 @@
 #include "core/colorbtn.h"
 #include "core/statusprogressbar.h"
 #include "core/versioninfo.h"
+#include "platform/widgets/eventhooks.h"
 #include "support/scripteddialogs.h"
 
 #include <QApplication>
@@ -334,6 +335,19 @@ TEST(TAlignEdit, KeyPressHookAndMaxLengthFilterWhatIsTyped) {
     QApplication::clipboard()->setText(QStringLiteral("123456"));
     veld.paste();
     EXPECT_EQ(veld.text(), QStringLiteral("1234"));
+}
+
+TEST(TAlignEdit, TakesTheScreensKeyHooks) {
+    TAlignEdit veld;
+    pel::ui::useDecimalComma(&veld);
+    int binnen = 0;
+    pel::ui::onEnter(&veld, [&] { ++binnen; });
+    toon(veld);
+    veld.activateWindow();
+    veld.setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(&veld, QStringLiteral("12.5"));
+    EXPECT_EQ(veld.text(), QStringLiteral("12,5"));
+    EXPECT_EQ(binnen, 1);
 }
 
 // --- TVersionInfo ---
