@@ -107,14 +107,20 @@ TEST(X11Titles, RootChildrenWithoutWindowManagerAndClientListWithOne) {
     const QString xvfb = QStandardPaths::findExecutable("Xvfb");
     if (xvfb.isEmpty())
         GTEST_SKIP() << "Xvfb not installed";
-    int display = 50 + int(QCoreApplication::applicationPid() % 900);
-    while (QFile::exists(QString("/tmp/.X%1-lock").arg(display)))
-        ++display;
+    // The server picks a free display itself and tells us its number.
     QProcess server;
-    server.start(xvfb, {QString(":%1").arg(display), "-nolisten", "tcp", "-screen", "0", "320x240x24"});
+    server.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "320x240x24"});
     ASSERT_TRUE(server.waitForStarted(5000));
+    QByteArray number;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            number += server.readAllStandardOutput();
+            return number.contains('\n') || server.state() == QProcess::NotRunning;
+        },
+        10000));
+    ASSERT_FALSE(number.trimmed().isEmpty()) << "Xvfb did not start";
     const QByteArray savedDisplay = qgetenv("DISPLAY");
-    const QByteArray name = QString(":%1").arg(display).toLatin1();
+    const QByteArray name = ":" + number.trimmed();
     xcb_connection_t* c = nullptr;
     ASSERT_TRUE(waitUntil(
         [&] {
