@@ -319,6 +319,15 @@ void DataSet::resyncLast() {
     loadCurrent();
 }
 
+void DataSet::positionOn(const StoredRow& row) {
+    pageSize_ = kFirstPage;
+    stamp_ = changeStamp();
+    window_ = {row};
+    pos_ = 0;
+    bof_ = eof_ = false; // found by a search: Prior and Next find out whether there is more
+    loadCurrent();
+}
+
 void DataSet::last() {
     doScroll([this] { resyncLast(); });
 }
@@ -585,9 +594,13 @@ void DataSet::postOnce() {
     }
     editId_ = 0;
     state_ = DataSetState::Browse;
-    // The posted row takes its place in the order (a changed key moves it).
+    // The posted row takes its place in the order (a changed key moves it); its neighbours are
+    // read when the cursor moves.
     std::optional<StoredRow> row = fetchRow(id);
-    if (row) {
+    if (row && (!filtered_ || matchesFilterExpression(row->values)) && inSelection(row->values) &&
+        passesCallback(*row)) {
+        positionOn(*row);
+    } else if (row) {
         resync(row);
         if (pos_ >= 0 && window_[pos_].id != id) {
             // Outside the filter or range: keep showing it until the next move, as the old engine did.
@@ -791,7 +804,7 @@ bool DataSet::locate(const QString& fieldNames, const QVariantList& values, Loca
         const QList<StoredRow> rows = fetchFiltered(at, false, true, kMaxPage);
         for (const StoredRow& r : rows) {
             if (matchesLocate(r.values, idx, vals, options)) {
-                doScroll([&] { resync(r); });
+                doScroll([&] { positionOn(r); });
                 return true;
             }
         }

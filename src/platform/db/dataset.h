@@ -148,6 +148,8 @@ protected:
     virtual void setFilterExpression(const QString& text, bool caseInsensitive, bool noPartial);
     virtual bool hasFilterExpression() const { return false; }
     virtual bool matchesFilterExpression(const RowValues&) const { return true; }
+    // Whether a row belongs to the view (range, master link, filter); used after a Post.
+    virtual bool inSelection(const RowValues&) const { return true; }
     // Finds the place of a row of the given values in the data set's order (for Insert and posted rows).
     virtual std::optional<StoredRow> seek(const QVariantList& key, bool inclusive);
 
@@ -155,6 +157,7 @@ protected:
     void setState(DataSetState state);
     void resync(const std::optional<StoredRow>& at); // windows on `at`, or first when none
     void resyncLast();                                // windows on the last row
+    void positionOn(const StoredRow& row);            // a row known to be in view; neighbours read on demand
     void checkActive() const;
     void doScroll(const std::function<void()>& move); // a move with the scroll events
     void notifyDataSetChanged();

@@ -433,9 +433,17 @@ void SqliteStorage::finalizeAll() {
     for (auto* st : statements_)
         sqlite3_finalize(st);
     statements_.clear();
+    for (auto*& st : fixedOwn_) {
+        sqlite3_finalize(st);
+        st = nullptr;
+    }
     for (auto* st : groupStatements_)
         sqlite3_finalize(st);
     groupStatements_.clear();
+    for (auto*& st : fixedGroup_) {
+        sqlite3_finalize(st);
+        st = nullptr;
+    }
 }
 
 void SqliteStorage::exec(const QString& sql) {
@@ -450,6 +458,10 @@ void SqliteStorage::useGroup(TransactionGroup* group, const QString& schema) {
     for (auto* st : groupStatements_)
         sqlite3_finalize(st);
     groupStatements_.clear();
+    for (auto*& st : fixedGroup_) {
+        sqlite3_finalize(st);
+        st = nullptr;
+    }
     group_ = group;
     schema_ = schema;
 }
@@ -458,6 +470,10 @@ void SqliteStorage::dropGroup() {
     for (auto* st : groupStatements_)
         sqlite3_finalize(st);
     groupStatements_.clear();
+    for (auto*& st : fixedGroup_) {
+        sqlite3_finalize(st);
+        st = nullptr;
+    }
     group_ = nullptr;
     schema_ = QStringLiteral("main");
     ++localChanges_;
@@ -756,7 +772,7 @@ QList<StoredRow> SqliteStorage::read(const ReadRequest& request) {
 }
 
 std::optional<StoredRow> SqliteStorage::readRow(RowId id) {
-    sqlite3_stmt* st = prepare(QStringLiteral("SELECT %1 FROM %2 WHERE _id = ?").arg(columnList_, tableRef()));
+    sqlite3_stmt* st = statement(Sql::Row);
     sqlite3_bind_int64(st, 1, id);
     std::optional<StoredRow> row;
     const int rc = sqlite3_step(st);
@@ -785,22 +801,87 @@ qint64 SqliteStorage::count(const SortOrder& order, const RowSelection& selectio
     return n;
 }
 
+sqlite3_stmt* SqliteStorage::statement(Sql kind) {
+    sqlite3_stmt*& slot = (group_ ? fixedGroup_ : fixedOwn_)[int(kind)];
+    if (slot)
+        return slot;
+    QString sql;
+    QString marks = QStringLiteral("?");
+    for (int i = 1; i < def_.fields.size(); ++i)
+        marks += QStringLiteral(",?");
+    QStringList sets;
+    for (int i = 0; i < def_.fields.size(); ++i)
+        sets << quoted(i) + QStringLiteral("=?");
+    switch (kind) {
+    case Sql::Row:
+        sql = QStringLiteral("SELECT %1 FROM %2 WHERE _id = ?").arg(columnList_, tableRef());
+        break;
+    case Sql::Insert:
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(tableRef(), columnList_.mid(columnList_.indexOf(u',') + 1), marks);
+        break;
+    case Sql::Update:
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE _id=?").arg(tableRef(), sets.join(u','));
+        break;
+    case Sql::Delete:
+        sql = QStringLiteral("DELETE FROM %1 WHERE _id=?").arg(tableRef());
+        break;
+    case Sql::Savepoint:
+        sql = QStringLiteral("SAVEPOINT pel_write");
+        break;
+    case Sql::Release:
+        sql = QStringLiteral("RELEASE pel_write");
+        break;
+    case Sql::RollbackTo:
+        sql = QStringLiteral("ROLLBACK TO pel_write");
+        break;
+    case Sql::Begin:
+        sql = QStringLiteral("BEGIN IMMEDIATE");
+        break;
+    case Sql::Commit:
+        sql = QStringLiteral("COMMIT");
+        break;
+    case Sql::Rollback:
+        sql = QStringLiteral("ROLLBACK");
+        break;
+    }
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_prepare_v3(conn(), text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &slot, nullptr);
+    if (rc != SQLITE_OK)
+        raise(conn(), rc, def_.name, QStringLiteral("voorbereiden"));
+    return slot;
+}
+
+void SqliteStorage::step(Sql kind) {
+    sqlite3_stmt* st = statement(kind);
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        raise(conn(), rc, def_.name, QStringLiteral("schrijven"));
+}
+
 void SqliteStorage::writeBegin() {
     if (readOnly_)
         throw EngineError(QStringLiteral("Tabel '%1' is alleen geopend om te lezen").arg(def_.name));
-    // Inside a transaction a savepoint keeps a failed write from leaving half of itself behind.
-    exec(inTransaction() ? QStringLiteral("SAVEPOINT pel_write") : QStringLiteral("BEGIN IMMEDIATE"));
+    // Inside a transaction a savepoint keeps a failed write of several statements (the AutoInc
+    // counter and the row) from leaving half of itself behind; one statement is atomic by itself.
+    if (!inTransaction())
+        step(Sql::Begin);
+    else if (!autoIncFields_.isEmpty())
+        step(Sql::Savepoint);
 }
 
 void SqliteStorage::writeEnd(bool ok) {
-    if (inTransaction()) {
-        if (!ok)
-            exec(QStringLiteral("ROLLBACK TO pel_write"));
-        exec(QStringLiteral("RELEASE pel_write"));
-    } else {
-        exec(ok ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
-    }
     ++localChanges_;
+    if (inTransaction()) {
+        if (autoIncFields_.isEmpty())
+            return;
+        if (!ok)
+            step(Sql::RollbackTo);
+        step(Sql::Release);
+    } else {
+        step(ok ? Sql::Commit : Sql::Rollback);
+    }
 }
 
 void SqliteStorage::checkRequired(const RowValues& values) const {
@@ -852,11 +933,7 @@ RowId SqliteStorage::insertRow(const RowValues& values) {
     writeBegin();
     try {
         const RowValues row = prepareRow(values, true);
-        QString marks = QStringLiteral("?");
-        for (int i = 1; i < def_.fields.size(); ++i)
-            marks += QStringLiteral(",?");
-        sqlite3_stmt* st = prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                       .arg(tableRef(), columnList_.mid(columnList_.indexOf(u',') + 1), marks));
+        sqlite3_stmt* st = statement(Sql::Insert);
         bindRow(st, row, 1);
         const int rc = sqlite3_step(st);
         sqlite3_reset(st);
@@ -865,6 +942,7 @@ RowId SqliteStorage::insertRow(const RowValues& values) {
             raise(conn(), rc, def_.name, QStringLiteral("toevoegen"));
         const RowId id = sqlite3_last_insert_rowid(conn());
         writeEnd(true);
+        lastWritten_ = StoredRow{id, row};
         return id;
     } catch (...) {
         try {
@@ -879,10 +957,7 @@ void SqliteStorage::updateRow(RowId id, const RowValues& values) {
     writeBegin();
     try {
         const RowValues row = prepareRow(values, false);
-        QStringList sets;
-        for (int i = 0; i < def_.fields.size(); ++i)
-            sets << quoted(i) + QStringLiteral("=?");
-        sqlite3_stmt* st = prepare(QStringLiteral("UPDATE %1 SET %2 WHERE _id=?").arg(tableRef(), sets.join(u',')));
+        sqlite3_stmt* st = statement(Sql::Update);
         bindRow(st, row, 1);
         sqlite3_bind_int64(st, int(def_.fields.size()) + 1, id);
         const int rc = sqlite3_step(st);
@@ -893,6 +968,7 @@ void SqliteStorage::updateRow(RowId id, const RowValues& values) {
         if (sqlite3_changes(conn()) == 0)
             throw EngineError(QStringLiteral("Record is verwijderd door een andere gebruiker.\nTable: %1").arg(def_.name));
         writeEnd(true);
+        lastWritten_ = StoredRow{id, row};
     } catch (...) {
         try {
             writeEnd(false);
@@ -905,7 +981,7 @@ void SqliteStorage::updateRow(RowId id, const RowValues& values) {
 void SqliteStorage::deleteRow(RowId id) {
     writeBegin();
     try {
-        sqlite3_stmt* st = prepare(QStringLiteral("DELETE FROM %1 WHERE _id=?").arg(tableRef()));
+        sqlite3_stmt* st = statement(Sql::Delete);
         sqlite3_bind_int64(st, 1, id);
         const int rc = sqlite3_step(st);
         sqlite3_reset(st);

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <utility>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -74,6 +75,9 @@ public:
 
     quint64 changeStamp() override;
 
+    // The row as the last insert or update stored it (saves reading it back).
+    std::optional<StoredRow> takeLastWritten() { return std::exchange(lastWritten_, std::nullopt); }
+
     // Used by TransactionGroup.
     void useGroup(TransactionGroup* group, const QString& schema);
     void dropGroup();
@@ -101,6 +105,9 @@ private:
     void selectionCondition(const SortOrder& order, const RowSelection& sel, QString& where,
                             QList<QPair<QVariant, FieldType>>& params) const;
     [[noreturn]] void fail(const QString& what) const;
+    enum class Sql { Row, Insert, Update, Delete, Savepoint, Release, RollbackTo, Begin, Commit, Rollback };
+    sqlite3_stmt* statement(Sql kind); // the fixed statements, built once per connection
+    void step(Sql kind);
 
     QString path_;
     bool readOnly_;
@@ -114,6 +121,10 @@ private:
     quint64 localChanges_ = 0;
     QList<int> autoIncFields_;
     QString columnList_;
+    static constexpr int kFixedCount = 10;
+    sqlite3_stmt* fixedOwn_[kFixedCount] = {};   // on db_
+    sqlite3_stmt* fixedGroup_[kFixedCount] = {}; // on the group's connection
+    std::optional<StoredRow> lastWritten_;
 };
 
 } // namespace pel::db

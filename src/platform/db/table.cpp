@@ -26,6 +26,7 @@ struct Table::Impl {
     QMetaObject::Connection sessionClosing;
     QVariantList masterValues;
     bool masterEmpty = false;
+    std::optional<StoredRow> justWritten; // what the last Post stored, for reading it back at once
 };
 
 namespace {
@@ -335,6 +336,8 @@ QList<StoredRow> Table::fetch(const std::optional<StoredRow>& from, bool inclusi
 }
 
 std::optional<StoredRow> Table::fetchRow(RowId id) {
+    if (auto row = std::exchange(d_->justWritten, std::nullopt); row && row->id == id)
+        return row;
     joinTransaction();
     return d_->storage->readRow(id);
 }
@@ -376,6 +379,8 @@ RowId Table::doInsert(const RowValues& values) {
     joinTransaction();
     const RowId id = d_->storage->insertRow(values);
     d_->changes->fetch_add(1);
+    if (auto* s = dynamic_cast<SqliteStorage*>(d_->storage.get()))
+        d_->justWritten = s->takeLastWritten();
     return id;
 }
 
@@ -383,6 +388,8 @@ void Table::doUpdate(RowId id, const RowValues& values) {
     joinTransaction();
     d_->storage->updateRow(id, values);
     d_->changes->fetch_add(1);
+    if (auto* s = dynamic_cast<SqliteStorage*>(d_->storage.get()))
+        d_->justWritten = s->takeLastWritten();
 }
 
 void Table::doDelete(RowId id) {
@@ -431,6 +438,18 @@ bool Table::matchesFilterExpression(const RowValues& values) const {
     return !d_->filter || d_->filter->matches([&](int f) { return values.value(f); });
 }
 
+bool Table::inSelection(const RowValues& values) const {
+    if (master_ && d_->masterEmpty)
+        return false;
+    const RowSelection sel = selection();
+    const QVariantList key = keyOf(values);
+    if (!sel.low.isEmpty() && compareKeys(key, sel.low, order_.caseInsensitive) < 0)
+        return false;
+    if (!sel.high.isEmpty() && compareKeys(key, sel.high, order_.caseInsensitive) > 0)
+        return false;
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Search and ranges
 
@@ -441,7 +460,7 @@ bool Table::findKey(const QVariantList& values) {
     const std::optional<StoredRow> row = seek(key, true);
     if (!row || compareKeys(keyOf(row->values), key, order_.caseInsensitive) != 0)
         return false;
-    doScroll([&] { resync(row); });
+    doScroll([&] { positionOn(*row); });
     return true;
 }
 
@@ -452,7 +471,7 @@ void Table::findNearest(const QVariantList& values) {
     const std::optional<StoredRow> row = seek(key, true);
     doScroll([&] {
         if (row)
-            resync(row);
+            positionOn(*row);
         else
             resyncLast();
     });

@@ -95,6 +95,7 @@ protected:
     void setFilterExpression(const QString& text, bool caseInsensitive, bool noPartial) override;
     bool hasFilterExpression() const override;
     bool matchesFilterExpression(const RowValues& values) const override;
+    bool inSelection(const RowValues& values) const override;
     std::optional<StoredRow> seek(const QVariantList& key, bool inclusive) override;
 
 private:
