@@ -1,5 +1,9 @@
 #include "app/pelmora/hoofdform.h"
+#include "app/pelmora/programma.h"
 #include "core/installatie.h"
+#include "core/opstart.h"
+#include "platform/db/config.h"
+#include "support/scripteddialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +45,50 @@ TEST(HoofdForm, TitelVanHetProgramma) {
     EXPECT_EQ(form.windowTitle(), "ZOV Kassa module");
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), "ZOV Kassa module");
     EXPECT_EQ(form.objectName(), "HoofdForm");
+}
+
+TEST(HoofdForm, KrijgtBasisDirectoryVanDeOpstart) {
+    QTemporaryDir dir;
+    const auto paden = MaakDemoInstallatie(dir.path() + "/demo");
+    pel::db::EngineConfig config(paden.engineConfig);
+    TOpstart::Omgeving o;
+    o.config = &config;
+    o.schermGrootte = [] { return QSize(1024, 768); };
+    o.instantieSleutel = "pelmora-test-hoofdform-" + QString::number(QCoreApplication::applicationPid());
+    TOpstart opstart(o);
+    pel::test::ScriptedDialogs dialogs;
+    ASSERT_EQ(opstart.Start(), OpstartResultaat::Gestart);
+    const auto form = MaakHoofdForm(opstart);
+    EXPECT_EQ(form->BasisDirectory, paden.basis);
+    EXPECT_EQ(form->windowTitle(), "ZOV Kassa module");
+}
+
+TEST(InstallatieProgramma, MaaktDemoEnNoemtDeOmgeving) {
+    const QString programma =
+        qEnvironmentVariable("PELMORA_BUILD_DIR") + "/tools/installatie/pelmora-installatie";
+    QTemporaryDir dir;
+    QProcess p;
+    p.start(programma, {});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitCode(), 2);
+    EXPECT_TRUE(p.readAllStandardError().startsWith("Gebruik: pelmora-installatie MAP [--demo]"));
+
+    p.start(programma, {dir.path() + "/demo", "--demo"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QString uitvoer = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(uitvoer.contains("PELMORA_ENGINE_CONFIG=" + dir.path() + "/demo/engine.cfg\n"))
+        << uitvoer.toStdString();
+    EXPECT_TRUE(uitvoer.contains("PELMORA_PROGRAM_DIR=" + dir.path() + "/demo\n"));
+    EXPECT_TRUE(QFile::exists(dir.path() + "/demo/Data/1/art.DB"));
+
+    QFile bestand(dir.path() + "/bestand");
+    ASSERT_TRUE(bestand.open(QIODevice::WriteOnly));
+    bestand.close();
+    p.start(programma, {dir.path() + "/bestand/demo"});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(p.readAllStandardError().startsWith("Kan de map "));
 }
 
 // The program on the demo installation reaches its main window and stays; a second start on the

@@ -1,6 +1,6 @@
 // Pelmora's entry: the start-up steps, then the main window and the event loop until it closes.
 // The command line is not read.
-#include "app/pelmora/hoofdform.h"
+#include "app/pelmora/programma.h"
 #include "core/opstart.h"
 #include "platform/widgets/errorhook.h"
 
@@ -16,11 +16,9 @@ int main(int argc, char** argv) {
     default:
         return 1;
     }
-    THoofdForm hoofdForm;
-    HoofdForm = &hoofdForm;
-    hoofdForm.BasisDirectory = opstart.basisDirectory;
-    opstart.ZetHoofdVenster(&hoofdForm);
-    hoofdForm.showMaximized();
+    const auto hoofdForm = MaakHoofdForm(opstart);
+    HoofdForm = hoofdForm.get();
+    hoofdForm->showMaximized();
     const int code = app.exec();
     HoofdForm = nullptr;
     return code;
