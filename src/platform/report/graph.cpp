@@ -164,6 +164,7 @@ void Graph::apply() {
                     high = std::max(high, p.value);
                 }
         y->setRange(low, high > low ? high : low + 1);
+        y->applyNiceNumbers();
         if (bars) {
             bars->attachAxis(x);
             bars->attachAxis(y);
