@@ -1,0 +1,191 @@
+#include "tabelkijkfixture.h"
+
+#include "tabelkijk/tabelgrid.h"
+
+#include <QTableView>
+
+using namespace tk;
+
+namespace {
+
+const QList<FieldDef> kKassaVelden{veld("Nr", FieldType::Integer, 0, true), veld("Naam", FieldType::String, 20),
+                                   veld("Bedrag", FieldType::Currency), veld("Notitie", FieldType::Memo, 240)};
+
+void maakKassa(const QString& pad) {
+    maakTabel(pad, kKassaVelden, {primair({"Nr"}), index("ByNaam", {"Naam", "Nr"})},
+              {{1, "Jan", 50.0, "eerste"}, {2, "Piet", 150.0, QVariant()}, {3, "Anna", 250.0, QVariant()}});
+}
+
+} // namespace
+
+TEST_F(TabelkijkTest, DescribesATableWithPrimaryAndNamedIndexAndMemo) {
+    maakKassa(pad("Kassa.db"));
+    kies({"Kassa.db"});
+    EXPECT_EQ(memo(), (QStringList{"Namen en indices van de database in : " + data, "", "Kassa.db", "",
+                                   "<primaire> : Nr ; ", "ByNaam : Naam;Nr,", "Nr ; 0 ; Required ; Integer",
+                                   "Naam ; 20 ; Not required ; String", "Bedrag ; 0 ; Not required ; Currency",
+                                   "Notitie ; 240 ; Not required ; Memo"}));
+    EXPECT_EQ(aantal(), "Aantal records: 3");
+    EXPECT_EQ(inhoud(), "Inhoud van " + pad("Kassa.db"));
+    EXPECT_TRUE(venster().DBGridTabellen->isEnabled());
+    EXPECT_EQ(venster().DBGridTabellen->model()->rowCount(), 3);
+}
+
+TEST_F(TabelkijkTest, TwoTablesAreDescribedUnderOneHeadingWithoutContents) {
+    maakKassa(pad("Kassa.db"));
+    maakTabel(pad("Btw.db"), {veld("Code", FieldType::String, 1)}, {}, {{"H"}});
+    kies({"Btw.db", "Kassa.db"});
+    const QStringList regels = memo();
+    EXPECT_EQ(regels.count("Namen en indices van de database in : " + data), 1);
+    EXPECT_EQ(regels.mid(0, 6), (QStringList{"Namen en indices van de database in : " + data, "", "Btw.db", "",
+                                             "<primaire> : ", "Code ; 1 ; Not required ; String"}));
+    EXPECT_EQ(regels.mid(6, 3), (QStringList{"", "Kassa.db", ""}));
+    EXPECT_EQ(inhoud(), "Multiselect geeft geen inhoud");
+    EXPECT_FALSE(venster().DBGridTabellen->isEnabled());
+    EXPECT_EQ(venster().DBGridTabellen->model()->rowCount(), 0);
+    EXPECT_EQ(aantal(), "Aantal records: 3"); // the later one's count
+    EXPECT_FALSE(venster().Table1->active()); // so that the tools may work on the chosen tables
+}
+
+TEST_F(TabelkijkTest, AFolderWithoutTablesShowsNothing) {
+    maakKassa(pad("Kassa.db"));
+    QDir(data).mkdir("leeg");
+    QFile(data + "/leeg/notities.txt").open(QIODevice::WriteOnly);
+    kies({"Kassa.db"});
+    ASSERT_TRUE(venster().DBGridTabellen->isEnabled());
+    venster().DirectoryListBox1->setDirectory(data + "/leeg");
+    EXPECT_EQ(venster().FileListBoxTabellen->count(), 0);
+    EXPECT_EQ(inhoud(), "Inhoud");
+    EXPECT_FALSE(venster().DBGridTabellen->isEnabled());
+    EXPECT_TRUE(venster().MemoIndicesNamen->toPlainText().isEmpty());
+}
+
+TEST_F(TabelkijkTest, TheListShowsParadoxAndDbaseTablesWhateverTheCase) {
+    for (const char* naam : {"b.DB", "a.db", "c.DBF", "d.txt", "e.dbx"})
+        QFile(pad(naam)).open(QIODevice::WriteOnly);
+    QStringList namen;
+    for (int i = 0; i < venster().FileListBoxTabellen->count(); ++i)
+        namen << venster().FileListBoxTabellen->item(i)->text();
+    EXPECT_EQ(namen, (QStringList{"a.db", "b.DB", "c.DBF"}));
+    EXPECT_EQ(venster().FileListBoxTabellen->selectionMode(), QAbstractItemView::ExtendedSelection);
+}
+
+TEST_F(TabelkijkTest, ACurrentItemThatIsNotSelectedShowsItsRecordsOnly) {
+    maakKassa(pad("Kassa.db"));
+    QListWidget* lijst = venster().FileListBoxTabellen;
+    lijst->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    ASSERT_TRUE(lijst->selectedItems().isEmpty());
+    EXPECT_EQ(inhoud(), "Inhoud van " + pad("Kassa.db"));
+    EXPECT_TRUE(venster().DBGridTabellen->isEnabled());
+    EXPECT_TRUE(venster().MemoIndicesNamen->toPlainText().isEmpty());
+}
+
+TEST_F(TabelkijkTest, EnteringTheListChoosesTheFirstTable) {
+    maakKassa(pad("Kassa.db"));
+    maakTabel(pad("Btw.db"), {veld("Code", FieldType::String, 1)}, {});
+    venster().FileListBoxTabellenEnter();
+    EXPECT_EQ(venster().FileListBoxTabellen->currentRow(), 0);
+    EXPECT_EQ(inhoud(), "Inhoud van " + pad("Btw.db"));
+}
+
+TEST_F(TabelkijkTest, AliasesAreSortedAndADoubleClickGoesToTheirFolder) {
+    maakKassa(pad("Kassa.db"));
+    config->addAlias("ZovReken", {"PATH=" + map.path()});
+    config->addAlias("RuvoDatabase", {"PATH=" + data});
+    QListWidget* aliassen = venster().ListBoxAliassen;
+    ASSERT_EQ(aliassen->count(), 2);
+    EXPECT_EQ(aliassen->item(0)->text(), "RuvoDatabase");
+    venster().DirectoryListBox1->setDirectory(map.path());
+    ASSERT_EQ(venster().FileListBoxTabellen->count(), 0);
+
+    venster().ListBoxAliassenDblClick(); // nothing selected: nothing happens
+    EXPECT_EQ(venster().DirectoryListBox1->directory(), QDir(map.path()).canonicalPath());
+    aliassen->setCurrentRow(0);
+    venster().ListBoxAliassenDblClick();
+    EXPECT_EQ(venster().DirectoryListBox1->directory(), data);
+    EXPECT_EQ(venster().FileListBoxTabellen->count(), 1);
+}
+
+TEST_F(TabelkijkTest, ARealDbaseFileIsDescribedAndShown) {
+    schrijfDbf(pad("ARTIKEL.DBF"));
+    kies({"ARTIKEL.DBF"});
+    EXPECT_EQ(memo().mid(1), (QStringList{"", "ARTIKEL.DBF", "", "<primaire> : ", "KODE ; 0 ; Not required ; Integer",
+                                          "NAAM ; 10 ; Not required ; String", "PRIJS ; 0 ; Not required ; Float",
+                                          "DATUM ; 0 ; Not required ; Date", "ACTIEF ; 0 ; Not required ; Boolean"}));
+    EXPECT_EQ(aantal(), "Aantal records: 2"); // the deleted record is not in view
+    QAbstractItemModel* model = venster().DBGridTabellen->model();
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->index(1, 1).data().toString(), "Worst");
+    EXPECT_EQ(model->index(0, 3).data().toString(), "15-03-2024");
+}
+
+TEST_F(TabelkijkTest, ComingBackToTheWindowReadsTheTableAgainAndKeepsFilterAndIndex) {
+    maakKassa(pad("Kassa.db"));
+    kies({"Kassa.db"});
+    pel::db::Table& t = *venster().Table1;
+    t.setIndexName("ByNaam");
+    t.setFilter("Bedrag > 100");
+    t.setFiltered(true);
+    t.last();
+    venster().FormActivate();
+    ASSERT_TRUE(t.active());
+    EXPECT_EQ(t.fieldByName("Naam").asString(), "Anna"); // first record again, by name
+    EXPECT_EQ(t.indexName(), "ByNaam");
+    EXPECT_EQ(t.filter(), "Bedrag > 100");
+    EXPECT_TRUE(t.filtered());
+    EXPECT_EQ(t.recordCount(), 2);
+    EXPECT_TRUE(memo().contains("<primaire> : Naam ; Nr ; "));
+
+    // Choosing the table again starts afresh.
+    kies({"Kassa.db"});
+    venster().FileListBoxTabellenChange();
+    EXPECT_EQ(t.indexName(), "");
+    EXPECT_FALSE(t.filtered());
+    EXPECT_EQ(t.recordCount(), 3);
+}
+
+TEST_F(TabelkijkTest, AnEditInProgressIsPostedBeforeTheTableIsReadAgain) {
+    maakKassa(pad("Kassa.db"));
+    kies({"Kassa.db"});
+    pel::db::Table& t = *venster().Table1;
+    t.edit();
+    t.fieldByName("Naam").setAsString("Johan");
+    venster().FormActivate();
+    EXPECT_EQ(t.state(), pel::db::DataSetState::Browse);
+    t.first();
+    EXPECT_EQ(t.fieldByName("Naam").asString(), "Johan");
+
+    // A record the engine refuses stays in edit, the user is told why, once.
+    t.edit();
+    t.fieldByName("Nr").setAsInteger(2);
+    dialogen.expectError("Key violation.");
+    venster().FormActivate();
+    venster().FormActivate();
+    dialogen.verify();
+    EXPECT_EQ(t.state(), pel::db::DataSetState::Edit);
+    EXPECT_EQ(t.fieldByName("Naam").asString(), "Johan");
+    t.cancel();
+}
+
+TEST_F(TabelkijkTest, AnUnreadableTableIsReportedOnceAndTheOthersStillDescribed) {
+    maakKassa(pad("Kassa.db"));
+    QFile kapot(pad("Kapot.db"));
+    ASSERT_TRUE(kapot.open(QIODevice::WriteOnly));
+    kapot.write("dit is geen tabel");
+    kapot.close();
+    QString melding;
+    try {
+        aantalRecords(pad("Kapot.db"));
+    } catch (const pel::db::EngineError& fout) {
+        melding = fout.message();
+    }
+    ASSERT_FALSE(melding.isEmpty());
+
+    dialogen.expectError(melding);
+    kies({"Kapot.db", "Kassa.db"});
+    venster().FormActivate(); // back from the error box: not shown again
+    dialogen.verify();
+    const QStringList regels = memo();
+    EXPECT_EQ(regels.mid(1, 4), (QStringList{"", "Kapot.db", "", melding.split('\n').first()}));
+    EXPECT_TRUE(regels.contains("ByNaam : Naam;Nr,"));
+}
