@@ -1,6 +1,7 @@
 #include "core/opstart.h"
 
 #include "platform/db/config.h"
+#include "platform/db/errors.h"
 #include "platform/system/desktop.h"
 #include "platform/system/singleinstance.h"
 #include "platform/text/format.h"
@@ -128,8 +129,15 @@ OpstartResultaat TOpstart::Start() {
     QObject::connect(instantie_.get(), &pel::sys::SingleInstance::activationRequested,
                      [this] { BrengNaarVoren(); });
 
-    if (ControleerLocalShare(true, config))
-        return OpstartResultaat::LocalShareGezet;
+    // A configuration that cannot be written ends the start with the engine's reason, not a crash.
+    try {
+        if (ControleerLocalShare(true, config))
+            return OpstartResultaat::LocalShareGezet;
+    } catch (const pel::db::EngineError& e) {
+        pel::ui::dialogs().error(QStringLiteral("De database configuratie kan niet worden aangepast:\n") +
+                                 e.message());
+        return OpstartResultaat::ConfiguratieFout;
+    }
 
     exceptionHandler.Installeer();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Pelmora"));

@@ -52,7 +52,8 @@ enum class OpstartResultaat {
     AlActief,        // another instance runs and was brought forward; nothing shown
     LocalShareGezet, // the shared-file setting was changed; warned
     DatabaseFout,    // the databases could not be opened; warned
-    SchermTeSmal     // the screen is narrower than 800 pixels; message shown
+    SchermTeSmal,    // the screen is narrower than 800 pixels; message shown
+    ConfiguratieFout // the shared-file setting had to change but could not be written; error shown
 };
 
 class TOpstart {
