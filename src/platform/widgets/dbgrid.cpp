@@ -1,0 +1,112 @@
+#include "platform/widgets/dbgrid.h"
+
+#include "platform/widgets/errorhook.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+
+namespace pel::ui {
+
+DBGrid::DBGrid(QWidget* parent) : QTableView(parent) {
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed); // constant row height: no row measuring
+    verticalHeader()->hide();
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    connect(this, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& i) { emit cellClick(i.row(), i.column()); });
+}
+
+void DBGrid::setDataSource(DataSource* source) {
+    source_ = source;
+    QAbstractItemModel* old = model();
+    model_ = new GridModel(source, this);
+    model_->setReadOnly(readOnly_);
+    setModel(model_);
+    delete old;
+    connect(model_, &GridModel::currentRowChanged, this, &DBGrid::followCursor);
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        applyWidths();
+        followCursor(model_->currentRow());
+    });
+    applyWidths();
+    followCursor(model_->currentRow());
+}
+
+void DBGrid::setReadOnly(bool on) {
+    readOnly_ = on;
+    if (model_)
+        model_->setReadOnly(on);
+    setEditTriggers(on ? QAbstractItemView::NoEditTriggers
+                       : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed);
+}
+
+bool DBGrid::readOnly() const {
+    return readOnly_;
+}
+
+void DBGrid::setRowSelect(bool on) {
+    setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+}
+
+void DBGrid::setMultiSelect(bool on) {
+    setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+QList<pel::db::Bookmark> DBGrid::selectedBookmarks() const {
+    QList<pel::db::Bookmark> out;
+    if (!model_)
+        return out;
+    QList<int> rows;
+    for (const QModelIndex& i : selectionModel()->selectedIndexes())
+        if (!rows.contains(i.row()))
+            rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    for (int r : rows)
+        out << model_->rowBookmark(r);
+    return out;
+}
+
+void DBGrid::refreshColumns() {
+    if (model_)
+        model_->reload();
+}
+
+void DBGrid::applyWidths() {
+    if (!model_)
+        return;
+    const int charWidth = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    for (int c = 0; c < model_->columnCount(); ++c)
+        setColumnWidth(c, model_->columnWidthChars(c) * charWidth + 8);
+}
+
+void DBGrid::followCursor(int row) {
+    if (!model_ || row < 0)
+        return;
+    following_ = true;
+    const int column = std::max(0, currentIndex().column());
+    setCurrentIndex(model_->index(row, column));
+    following_ = false;
+}
+
+void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (following_ || !model_ || !current.isValid() || current.row() == previous.row())
+        return;
+    try {
+        model_->goToRow(current.row());
+    } catch (const std::exception& e) {
+        handleError(e, this);
+    }
+}
+
+void DBGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTableView::mouseDoubleClickEvent(event);
+    if (indexAt(event->position().toPoint()).isValid())
+        emit dblClick();
+}
+
+} // namespace pel::ui

@@ -1,0 +1,474 @@
+#include "platform/widgets/gridmodel.h"
+
+#include "platform/text/format.h"
+#include "platform/widgets/errorhook.h"
+
+#include <QTimer>
+
+namespace pel::ui {
+
+using pel::db::DataSet;
+using pel::db::DataSetState;
+using pel::db::Field;
+using pel::db::FieldType;
+using pel::db::StoredRow;
+
+namespace {
+constexpr int kCachedRows = 20000; // rows kept around the last page read
+
+bool isMemo(FieldType t) {
+    return t == FieldType::Memo || t == FieldType::FmtMemo;
+}
+} // namespace
+
+GridModel::GridModel(DataSource* source, QObject* parent) : QAbstractTableModel(parent), source_(source) {
+    if (source_)
+        connect(source_, &DataSource::dataChanged, this, [this] {
+            if (!reading_)
+                connectSource();
+        });
+    connectSource();
+}
+
+DataSet* GridModel::dataSet() const {
+    return source_ ? source_->dataSet() : nullptr;
+}
+
+DataSet* GridModel::reader() const {
+    return reader_ ? reader_.data() : dataSet();
+}
+
+void GridModel::setReader(DataSet* reader) {
+    reader_ = reader;
+    reload();
+}
+
+void GridModel::setReadOnly(bool on) {
+    readOnly_ = on;
+    if (rowCount_ > 0 && !columns_.isEmpty())
+        emit dataChanged(index(0, 0), index(rowCount_ - 1, int(columns_.size()) - 1), {Qt::EditRole});
+}
+
+void GridModel::connectSource() {
+    for (const auto& c : connections_)
+        disconnect(c);
+    connections_.clear();
+    DataSet* ds = dataSet();
+    if (ds) {
+        connections_ << connect(ds, &DataSet::dataSetChanged, this, [this] {
+            if (!reading_)
+                reload();
+        });
+        connections_ << connect(ds, &DataSet::stateChanged, this, [this] {
+            // Back in browse after a post or cancel: the rows are read again.
+            if (!reading_ && dataSet() && dataSet()->state() == DataSetState::Browse && stale_)
+                reload();
+            if (!reading_ && dataSet() && !dataSet()->active())
+                reload();
+        });
+        connections_ << connect(ds, &DataSet::recordChanged, this, [this](Field*) {
+            if (!reading_)
+                currentValuesChanged();
+        });
+        connections_ << connect(ds, &DataSet::scrolled, this, [this] {
+            if (!reading_)
+                emit currentRowChanged(currentRow());
+        });
+    }
+    reload();
+}
+
+void GridModel::reload() {
+    beginResetModel();
+    rows_.clear();
+    rowOfId_.clear();
+    columns_.clear();
+    rowCount_ = 0;
+    countKnown_ = true;
+    stale_ = false;
+    DataSet* ds = reader();
+    if (ds && ds->active()) {
+        for (Field* f : ds->fields())
+            if (f->visible())
+                columns_ << f;
+        try {
+            // The first page straight from a cursor that stands on the first row; else read it.
+            QList<StoredRow> first;
+            if (ds->bof())
+                first = ds->peekRows(pageSize_);
+            else if (ds->state() == DataSetState::Browse) {
+                readPage(0);
+            }
+            for (int i = 0; i < first.size(); ++i)
+                store(i, first[i]);
+            rowsRead_ += first.size();
+            const int have = rows_.empty() ? 0 : rows_.rbegin()->first + 1;
+            rowCount_ = have;
+            if (have >= pageSize_ || (have == 0 && !ds->isEmpty()))
+                countKnown_ = false;
+        } catch (const std::exception& e) {
+            qWarning("Grid: rows not read: %s", e.what());
+        }
+    }
+    endResetModel();
+    if (!countKnown_)
+        QTimer::singleShot(0, this, [this] { countRows(); });
+}
+
+void GridModel::countRows() {
+    if (countKnown_)
+        return;
+    countKnown_ = true;
+    DataSet* ds = reader();
+    if (!ds || !ds->active())
+        return;
+    qint64 n = 0;
+    try {
+        n = ds->recordCount();
+    } catch (const std::exception& e) {
+        qWarning("Grid: no record count: %s", e.what());
+        return;
+    }
+    const int total = int(std::min<qint64>(n, std::numeric_limits<int>::max()));
+    if (total > rowCount_) {
+        beginInsertRows({}, rowCount_, total - 1);
+        rowCount_ = total;
+        endInsertRows();
+    } else if (total < rowCount_) {
+        beginRemoveRows({}, total, rowCount_ - 1);
+        rowCount_ = total;
+        for (auto it = rows_.lower_bound(total); it != rows_.end();) {
+            rowOfId_.remove(it->second.id);
+            it = rows_.erase(it);
+        }
+        endRemoveRows();
+    }
+}
+
+void GridModel::store(int row, const StoredRow& stored) const {
+    auto it = rows_.find(row);
+    if (it != rows_.end())
+        rowOfId_.remove(it->second.id);
+    rows_[row] = stored;
+    rowOfId_.insert(stored.id, row);
+}
+
+void GridModel::trimCache(int around) const {
+    if (int(rows_.size()) <= kCachedRows)
+        return;
+    for (auto it = rows_.begin(); it != rows_.end();) {
+        if (std::abs(it->first - around) > kCachedRows / 2) {
+            rowOfId_.remove(it->second.id);
+            it = rows_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void GridModel::readPage(int row) const {
+    DataSet* ds = reader();
+    if (!ds || !ds->active() || ds->state() != DataSetState::Browse || reading_)
+        return;
+    const int start = row - row % pageSize_;
+    // The nearest place known: a row read before, the first row, or the last one.
+    int anchor = 0;
+    std::optional<pel::db::Bookmark> anchorMark;
+    int distance = start;
+    auto after = rows_.lower_bound(start);
+    if (after != rows_.end() && after->first - start < distance) {
+        anchor = after->first;
+        distance = after->first - start;
+        anchorMark = pel::db::Bookmark{after->second.id, true};
+    }
+    if (after != rows_.begin()) {
+        auto before = std::prev(after);
+        if (start - before->first < distance) {
+            anchor = before->first;
+            distance = start - before->first;
+            anchorMark = pel::db::Bookmark{before->second.id, true};
+        }
+    }
+    const bool fromEnd = countKnown_ && rowCount_ > 0 && (rowCount_ - 1 - start) < distance;
+
+    reading_ = true;
+    const pel::db::Bookmark back = ds->bookmark();
+    ds->disableControls();
+    bool lost = false;
+    try {
+        int wanted, moved;
+        if (fromEnd) {
+            ds->last();
+            wanted = start - (rowCount_ - 1);
+            moved = ds->moveBy(wanted);
+        } else if (anchorMark) {
+            ds->gotoBookmark(*anchorMark);
+            wanted = start - anchor;
+            moved = ds->moveBy(wanted);
+        } else {
+            ds->first();
+            wanted = start;
+            moved = ds->moveBy(wanted);
+        }
+        if (moved != wanted) {
+            lost = true; // rows came or went meanwhile
+        } else {
+            const QList<StoredRow> page = ds->peekRows(pageSize_);
+            rowsRead_ += page.size();
+            for (int i = 0; i < page.size(); ++i)
+                store(start + i, page[i]);
+        }
+        if (back.valid && ds->bookmarkValid(back))
+            ds->gotoBookmark(back);
+        else
+            ds->first();
+    } catch (const std::exception& e) {
+        qWarning("Grid: page not read: %s", e.what());
+        lost = true;
+    }
+    ds->enableControls();
+    reading_ = false;
+    trimCache(start);
+    if (lost && !stale_) {
+        stale_ = true;
+        QTimer::singleShot(0, const_cast<GridModel*>(this), [self = const_cast<GridModel*>(this)] {
+            if (self->stale_)
+                self->reload();
+        });
+    }
+}
+
+const StoredRow* GridModel::rowAt(int row) const {
+    if (row < 0 || row >= rowCount_)
+        return nullptr;
+    auto it = rows_.find(row);
+    if (it == rows_.end()) {
+        readPage(row);
+        it = rows_.find(row);
+        if (it == rows_.end())
+            return nullptr;
+    }
+    return &it->second;
+}
+
+int GridModel::currentRow() const {
+    DataSet* ds = dataSet();
+    if (!ds || !ds->active())
+        return -1;
+    const pel::db::Bookmark b = ds->bookmark();
+    return b.valid ? rowOfId_.value(b.id, -1) : -1;
+}
+
+bool GridModel::goToRow(int row) {
+    DataSet* ds = dataSet();
+    if (!ds || !ds->active())
+        return false;
+    if (row == currentRow())
+        return true;
+    if (reader_ && reader_ != ds) {
+        const StoredRow* r = rowAt(row);
+        if (!r)
+            return false;
+        ds->gotoBookmark({r->id, true});
+        return true;
+    }
+    const StoredRow* r = rowAt(row);
+    if (!r)
+        return false;
+    ds->gotoBookmark({r->id, true}); // posts a pending edit first, as leaving a row did
+    return true;
+}
+
+void GridModel::currentValuesChanged() {
+    DataSet* ds = dataSet();
+    if (!ds)
+        return;
+    const int row = currentRow();
+    if (row < 0) {
+        if (ds->state() != DataSetState::Browse)
+            stale_ = true;
+        return;
+    }
+    rows_[row].values = ds->currentValues();
+    if (ds->state() != DataSetState::Browse)
+        stale_ = true;
+    if (!columns_.isEmpty())
+        emit dataChanged(index(row, 0), index(row, int(columns_.size()) - 1));
+}
+
+Field* GridModel::columnField(int column) const {
+    return columns_.value(column, nullptr);
+}
+
+int GridModel::columnOf(const QString& fieldName) const {
+    for (int i = 0; i < columns_.size(); ++i)
+        if (columns_[i]->fieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int GridModel::columnWidthChars(int column) const {
+    const Field* f = columnField(column);
+    if (!f)
+        return 0;
+    return std::max<int>(std::min(f->displayWidth(), 64), int(f->displayLabel().size()));
+}
+
+QString GridModel::displayText(const Field& f, const QVariant& v) {
+    const FieldType t = f.dataType();
+    if (isMemo(t))
+        return QStringLiteral("(MEMO)");
+    if (t == FieldType::Graphic)
+        return QStringLiteral("(GRAPHIC)");
+    if (t == FieldType::Blob)
+        return QStringLiteral("(BLOB)");
+    if (!v.isValid() || v.isNull())
+        return {};
+    const QString fmt = f.displayFormat();
+    switch (t) {
+    case FieldType::Boolean:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case FieldType::Float:
+    case FieldType::Currency:
+    case FieldType::BCD:
+        return fmt.isEmpty() ? pel::text::floatToStr(v.toDouble())
+                             : pel::text::formatFloat(fmt, v.toDouble());
+    case FieldType::Smallint:
+    case FieldType::Integer:
+    case FieldType::Word:
+    case FieldType::AutoInc:
+    case FieldType::LargeInt:
+        return fmt.isEmpty() ? v.toString() : pel::text::formatFloat(fmt, v.toDouble());
+    case FieldType::Date:
+        return fmt.isEmpty() ? pel::text::dateToStr(v.toDate()) : pel::text::formatDate(fmt, v.toDate());
+    case FieldType::Time:
+        return fmt.isEmpty() ? pel::text::timeToStr(v.toTime()) : pel::text::formatTime(fmt, v.toTime());
+    case FieldType::DateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (!fmt.isEmpty())
+            return pel::text::formatDateTime(fmt, dt);
+        if (dt.time() == QTime(0, 0))
+            return pel::text::dateToStr(dt.date());
+        return pel::text::dateToStr(dt.date()) + u' ' + pel::text::timeToStr(dt.time());
+    }
+    case FieldType::Bytes:
+    case FieldType::VarBytes:
+        return QString::fromLatin1(v.toByteArray());
+    default:
+        return v.toString();
+    }
+}
+
+QString GridModel::cellText(int row, int column) const {
+    const Field* f = columnField(column);
+    const StoredRow* r = f ? rowAt(row) : nullptr;
+    if (!r)
+        return {};
+    return displayText(*f, r->values.value(f->index()));
+}
+
+pel::db::Bookmark GridModel::rowBookmark(int row) const {
+    const StoredRow* r = rowAt(row);
+    return r ? pel::db::Bookmark{r->id, true} : pel::db::Bookmark{};
+}
+
+int GridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rowCount_;
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(columns_.size());
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount_ || index.column() >= columns_.size())
+        return {};
+    const Field* f = columns_[index.column()];
+    switch (role) {
+    case Qt::DisplayRole:
+        return cellText(index.row(), index.column());
+    case Qt::EditRole: {
+        const StoredRow* r = rowAt(index.row());
+        if (!r || isMemo(f->dataType()))
+            return QString();
+        const QVariant v = r->values.value(f->index());
+        if (!v.isValid() || v.isNull())
+            return QString();
+        // The plain text form, as typing it back would give it.
+        return f->dataType() == FieldType::Boolean
+                   ? displayText(*f, v)
+                   : (f->displayFormat().isEmpty() ? displayText(*f, v) : [&] {
+                         switch (f->dataType()) {
+                         case FieldType::Float:
+                         case FieldType::Currency:
+                         case FieldType::BCD:
+                             return pel::text::floatToStr(v.toDouble());
+                         default:
+                             return v.toString();
+                         }
+                     }());
+    }
+    case Qt::TextAlignmentRole: {
+        const FieldType t = f->dataType();
+        const bool number = t == FieldType::Smallint || t == FieldType::Integer || t == FieldType::Word ||
+                            t == FieldType::Float || t == FieldType::Currency || t == FieldType::BCD ||
+                            t == FieldType::AutoInc || t == FieldType::LargeInt;
+        return QVariant::fromValue(
+            Qt::Alignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal) {
+        const Field* f = columnField(section);
+        return f ? f->displayLabel() : QVariant();
+    }
+    return section >= 0 && section < rowCount_ ? QVariant(section + 1) : QVariant();
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    const Field* field = columnField(index.column());
+    DataSet* ds = dataSet();
+    if (!readOnly_ && field && !field->readOnly() && !isMemo(field->dataType()) && ds && ds->canModify())
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    DataSet* ds = dataSet();
+    try {
+        if (!goToRow(index.row()))
+            return false;
+        if (!source_->edit())
+            return false;
+        Field* f = ds->findField(columns_[index.column()]->fieldName());
+        if (!f)
+            return false;
+        f->setAsString(value.toString());
+    } catch (const std::exception& e) {
+        handleError(e, qobject_cast<QObject*>(parent()));
+        return false;
+    }
+    return true;
+}
+
+bool GridModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && !countKnown_;
+}
+
+void GridModel::fetchMore(const QModelIndex& parent) {
+    if (!parent.isValid())
+        countRows();
+}
+
+} // namespace pel::ui

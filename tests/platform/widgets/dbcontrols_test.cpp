@@ -1,0 +1,191 @@
+#include "support/printers.h"
+#include "support/scripteddialogs.h"
+
+#include "demoform.h"
+#include "tables.h"
+
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using pel::db::DataSetState;
+using pel::test::TDemoArtikelenForm;
+
+namespace {
+
+struct DemoFixture : ::testing::Test {
+    pel::test::ShopTables tables;
+    std::unique_ptr<pel::db::Table> art = tables.table("art.DB");
+    std::unique_ptr<pel::db::Table> groepen = tables.table("artgpn.DB");
+    std::unique_ptr<TDemoArtikelenForm> form;
+
+    void SetUp() override {
+        art->open();
+        groepen->open();
+        form = pel::ui::makeForm<TDemoArtikelenForm>(art.get(), groepen.get());
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    void type(QWidget* w, const QString& keys) {
+        w->setFocus();
+        QTest::keyClicks(w, keys);
+    }
+};
+
+} // namespace
+
+TEST_F(DemoFixture, ARecordTypedIntoBoundControlsAndPostedReadsBackFromTheTable) {
+    form->ArtDBNavigator->btnClick(pel::ui::DBNavigator::nbInsert);
+    ASSERT_EQ(art->state(), DataSetState::Insert);
+    type(form->KodeDBEdit, "1234");
+    type(form->OmschrijvingDBEdit, "Volkoren brood");
+    type(form->VerkoopprijsDBEdit, "2.45"); // the '.' becomes ','
+    EXPECT_EQ(form->VerkoopprijsDBEdit->editText(), "2,45");
+    form->ActiefDBCheckBox->click();
+    form->GroepDBLookupComboBox->setFocus();
+    QTest::keyClick(form->GroepDBLookupComboBox, Qt::Key_Down); // Brood -> Vlees
+    QTest::keyClick(form->GroepDBLookupComboBox, Qt::Key_Down);
+    form->EenheidDBRadioGroup->button(1)->click();
+    type(form->NotitieDBMemo, "vers");
+    type(form->OmschrijvingDBEdit, " extra"); // still focused when posted: written by the post
+    form->ArtDBNavigator->btnClick(pel::ui::DBNavigator::nbPost);
+    ASSERT_EQ(art->state(), DataSetState::Browse);
+
+    auto check = tables.table("art.DB");
+    check->open();
+    ASSERT_TRUE(check->findKey({1234}));
+    EXPECT_EQ(check->fieldByName("Omschrijving").asString(), "Volkoren brood extra");
+    EXPECT_DOUBLE_EQ(check->fieldByName("Verkoopprijs").asFloat(), 2.45);
+    EXPECT_EQ(check->fieldByName("Actief").asString(), "J");
+    EXPECT_EQ(check->fieldByName("Artikelgroepkode").asInteger(), 2);
+    EXPECT_EQ(check->fieldByName("Eenheid").asString(), "G");
+    EXPECT_EQ(check->fieldByName("Notitie").asString(), "vers");
+    // The grid shows the new row.
+    QCoreApplication::processEvents();
+    auto* model = form->ArtDBGrid->gridModel();
+    EXPECT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->cellText(0, model->columnOf("Omschrijving")), "Volkoren brood extra");
+    EXPECT_EQ(model->cellText(0, model->columnOf("Notitie")), "(MEMO)");
+}
+
+TEST_F(DemoFixture, ARefusedValueShowsTheValidationMessageAndKeepsTheFocus) {
+    tables.fillArticles(3);
+    art->refresh();
+    art->first();
+    struct Case {
+        pel::ui::DBEdit* edit;
+        const char* typed;
+    } cases[] = {
+        {form->KodeDBEdit, "1x"},
+        {form->VerkoopprijsDBEdit, "1,2,3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        c.edit->setFocus();
+        c.edit->selectAll();
+        QTest::keyClicks(c.edit, c.typed);
+        EXPECT_EQ(art->state(), DataSetState::Edit); // typing started the edit
+        pel::test::ScriptedDialogs script;
+        script.expectError("Ongeldige waarde voor dit veld.");
+        form->OmschrijvingDBEdit->setFocus();
+        EXPECT_TRUE(script.done());
+        EXPECT_TRUE(c.edit->hasFocus());
+        art->cancel();
+    }
+    EXPECT_EQ(form->KodeDBEdit->editText(), "1"); // cancel shows the record again
+}
+
+TEST_F(DemoFixture, WithoutAutoEditTypingChangesNothing) {
+    tables.fillArticles(1);
+    art->refresh();
+    form->ArtDataSource->setAutoEdit(false);
+    type(form->OmschrijvingDBEdit, "xyz");
+    EXPECT_EQ(art->state(), DataSetState::Browse);
+    EXPECT_EQ(form->OmschrijvingDBEdit->editText(), "Artikel 1");
+    form->ActiefDBCheckBox->click();
+    EXPECT_FALSE(form->ActiefDBCheckBox->isChecked());
+    form->ArtDataSource->setAutoEdit(true);
+    form->ActiefDBCheckBox->click();
+    EXPECT_EQ(art->state(), DataSetState::Edit);
+    EXPECT_EQ(art->fieldByName("Actief").asString(), "J");
+}
+
+TEST_F(DemoFixture, CheckBoxReadsTheTextsForTrueAndFalse) {
+    tables.fillArticles(1);
+    art->refresh();
+    struct Case {
+        QVariant stored;
+        bool checked;
+    } cases[] = {{"J", true}, {"j", true}, {"N", false}, {"X", false}, {QVariant(), false}};
+    for (const Case& c : cases) {
+        art->edit();
+        art->fieldByName("Actief").setValue(c.stored);
+        EXPECT_EQ(form->ActiefDBCheckBox->isChecked(), c.checked) << c.stored.toString().toStdString();
+        art->cancel();
+    }
+    pel::ui::DBCheckBox nieuw;
+    nieuw.setDataSource(form->ArtDataSource);
+    nieuw.setDataField("Nieuw");
+    art->edit();
+    art->fieldByName("Nieuw").setAsBoolean(true);
+    EXPECT_TRUE(nieuw.isChecked());
+    nieuw.click();
+    EXPECT_FALSE(art->fieldByName("Nieuw").asBoolean());
+    art->cancel();
+}
+
+TEST_F(DemoFixture, ControlsFollowTheRecordAndTheSourceDisablesThem) {
+    tables.fillArticles(3);
+    art->refresh();
+    art->first();
+    form->ArtDBNavigator->btnClick(pel::ui::DBNavigator::nbNext);
+    EXPECT_EQ(form->KodeDBEdit->editText(), "2");
+    EXPECT_EQ(form->VerkoopprijsDBEdit->editText(), "2,5");
+    EXPECT_EQ(form->ArtDBGrid->gridModel()->currentRow(), 1);
+    form->ArtDBGrid->setCurrentIndex(form->ArtDBGrid->gridModel()->index(2, 0));
+    EXPECT_EQ(art->fieldByName("Kode").asInteger(), 3);
+    EXPECT_EQ(form->OmschrijvingDBEdit->editText(), "Artikel 3");
+    form->ArtDataSource->setControlsEnabled(false);
+    EXPECT_FALSE(form->KodeDBEdit->isEnabled());
+    EXPECT_FALSE(form->GroepDBLookupComboBox->isEnabled());
+    form->ArtDataSource->setControlsEnabled(true);
+    EXPECT_TRUE(form->NotitieDBMemo->isEnabled());
+}
+
+TEST_F(DemoFixture, NavigatorButtonsFollowTheStateAndDeleteAsksFirst) {
+    tables.fillArticles(2);
+    art->refresh();
+    art->first();
+    auto* nav = form->ArtDBNavigator;
+    using N = pel::ui::DBNavigator;
+    auto enabled = [&] {
+        QString s;
+        for (int b = 0; b < N::kButtonCount; ++b)
+            s += nav->button(N::Button(b))->isEnabled() ? '1' : '0';
+        return s;
+    };
+    nav->setDataSource(form->ArtDataSource); // picks up the refreshed table
+    EXPECT_EQ(enabled(), "0011111001");      // on the first row: no First/Prior, no Post/Cancel
+    nav->btnClick(N::nbEdit);
+    EXPECT_EQ(enabled(), "0000000110");
+    nav->btnClick(N::nbCancel);
+    {
+        pel::test::ScriptedDialogs script;
+        script.expectQuestion("Record verwijderen?", false).expectQuestion("Record verwijderen?", true);
+        nav->btnClick(N::nbDelete);
+        EXPECT_EQ(art->recordCount(), 2);
+        nav->btnClick(N::nbDelete);
+        EXPECT_EQ(art->recordCount(), 1);
+    }
+    nav->setConfirmDelete(false);
+    nav->btnClick(N::nbDelete); // no question
+    EXPECT_TRUE(art->isEmpty());
+    nav->setHints({"Eerste rij", "Vorige rij"});
+    EXPECT_EQ(nav->hint(N::nbPrior), "Vorige rij");
+    nav->setVisibleButtons({N::nbFirst, N::nbNext});
+    EXPECT_FALSE(nav->button(N::nbPost)->isVisibleTo(nav));
+    EXPECT_TRUE(nav->button(N::nbNext)->isVisibleTo(nav));
+}
