@@ -319,7 +319,9 @@ QList<Token> tokenize(const QString& s) {
             t.text = c;
             ++i;
         } else {
-            fail(QStringLiteral("onbekend teken '%1'").arg(c), t.pos);
+            fail(c == u',' ? QStringLiteral("onbekend teken ',' (schrijf getallen met een punt: 12.50)")
+                           : QStringLiteral("onbekend teken '%1'").arg(c),
+                 t.pos);
         }
         out.append(t);
     }

@@ -247,6 +247,7 @@ TEST_F(Filter, RefusedExpressionsSayWhatAndWhere) {
         {"Bedrag < NULL", "= of <>"},
         {"Naam = Bedrag", "niet met elkaar te vergelijken"},
         {"Naam ! 'x'", "onbekend teken '!'"},
+        {"Bedrag > 12,50", "schrijf getallen met een punt: 12.50) (positie 12)"},
     };
     // Pathological texts are refused before they can exhaust the stack or SQLite's limits.
     const std::string deep = std::string(10000, '(') + "Aantal = 1" + std::string(10000, ')');
