@@ -347,6 +347,8 @@ void TFormMain::ZetAan() {
         try {
             Table1->setTableName(pad);
             Table1->open();
+            for (pel::db::Field* veld : Table1->fields())
+                veld->setVisible(true);
             if (VeldenGekozen)
                 ToonVelden(*Table1, ListBoxVelden);
             gridKoppelen(true);

@@ -148,7 +148,9 @@ protected:
 
     // Chooses tables of the list as a user does: the first named becomes the current item.
     void kies(const QStringList& namen) {
-        QListWidget* lijst = venster().FileListBoxTabellen;
+        pel::ui::FileListBox* lijst = venster().FileListBoxTabellen;
+        if (lijst->count() != QDir(data).entryList({"*.db", "*.dbf"}, QDir::Files).size())
+            lijst->refresh(); // tables made after the window read the folder
         lijst->clearSelection();
         for (const QString& naam : namen) {
             const auto items = lijst->findItems(naam, Qt::MatchExactly);
