@@ -86,9 +86,19 @@ void DBGrid::applyWidths() {
 void DBGrid::followCursor(int row) {
     if (!model_ || row < 0)
         return;
+    if (currentIndex().row() == row)
+        return;
     following_ = true;
     const int column = std::max(0, currentIndex().column());
-    setCurrentIndex(model_->index(row, column));
+    // With several rows selectable the selection stays; otherwise it moves with the cursor.
+    QItemSelectionModel::SelectionFlags how = QItemSelectionModel::NoUpdate;
+    if (selectionMode() != QAbstractItemView::ExtendedSelection) {
+        how = QItemSelectionModel::ClearAndSelect;
+        if (selectionBehavior() == QAbstractItemView::SelectRows)
+            how |= QItemSelectionModel::Rows;
+    }
+    selectionModel()->setCurrentIndex(model_->index(row, column), how);
+    scrollTo(model_->index(row, column));
     following_ = false;
 }
 

@@ -111,11 +111,14 @@ void GridModel::reload() {
         }
     }
     endResetModel();
-    if (!countKnown_)
+    if (!countKnown_ && !countScheduled_) {
+        countScheduled_ = true;
         QTimer::singleShot(0, this, [this] { countRows(); });
+    }
 }
 
 void GridModel::countRows() {
+    countScheduled_ = false;
     if (countKnown_)
         return;
     countKnown_ = true;
@@ -467,8 +470,11 @@ bool GridModel::canFetchMore(const QModelIndex& parent) const {
 }
 
 void GridModel::fetchMore(const QModelIndex& parent) {
-    if (!parent.isValid())
-        countRows();
+    // The count comes in the next round of events (the view asks again while rows are changing).
+    if (!parent.isValid() && !countScheduled_) {
+        countScheduled_ = true;
+        QTimer::singleShot(0, this, [this] { countRows(); });
+    }
 }
 
 } // namespace pel::ui

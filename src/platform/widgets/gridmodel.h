@@ -85,6 +85,7 @@ private:
     mutable bool stale_ = false;
     int rowCount_ = 0;
     bool countKnown_ = true;
+    bool countScheduled_ = false;
     bool readOnly_ = false;
     int pageSize_ = 64;
 };

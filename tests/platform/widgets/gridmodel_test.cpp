@@ -1,0 +1,150 @@
+#include "support/printers.h"
+#include "support/scripteddialogs.h"
+
+#include "platform/widgets/dbgrid.h"
+#include "tables.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using pel::ui::DataSource;
+using pel::ui::GridModel;
+
+namespace {
+
+QStringList testerFailures;
+
+void collect(QtMsgType type, const QMessageLogContext&, const QString& msg) {
+    if (type != QtDebugMsg && msg.contains("FAIL"))
+        testerFailures << msg;
+}
+
+struct GridFixture : ::testing::Test {
+    pel::test::ShopTables tables;
+    std::unique_ptr<pel::db::Table> art = tables.table("art.DB");
+    void open(int rows) {
+        tables.fillArticles(rows);
+        art->open();
+    }
+};
+
+} // namespace
+
+TEST_F(GridFixture, PassesTheItemModelTesterWhileItPagesScrollsAndReloads) {
+    open(300);
+    DataSource source(art.get());
+    GridModel model(&source);
+    model.setPageSize(16);
+    testerFailures.clear();
+    QtMessageHandler previous = qInstallMessageHandler(collect);
+    {
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+        model.reload();
+        QCoreApplication::processEvents(); // the count arrives
+        for (int r : {0, 150, 299, 40, 298})
+            model.data(model.index(r, 0));
+        art->last();
+        art->edit();
+        art->fieldByName("Omschrijving").setAsString("Laatste");
+        art->post();
+        QCoreApplication::processEvents();
+        art->fieldByName("Notitie").setVisible(false);
+        model.reload();
+        QCoreApplication::processEvents();
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(testerFailures, QStringList{});
+    EXPECT_EQ(model.rowCount(), 300);
+    EXPECT_EQ(model.cellText(299, model.columnOf("Omschrijving")), "Laatste");
+    EXPECT_EQ(model.columnOf("Notitie"), -1);
+}
+
+TEST_F(GridFixture, ColumnsShowLabelsFormatsAndMemoAsTheOldGrid) {
+    open(3);
+    art->fieldByName("Verkoopprijs").setDisplayFormat("###,###,##0.00");
+    art->fieldByName("Verkoopprijs").setDisplayLabel("Prijs");
+    DataSource source(art.get());
+    GridModel model(&source);
+    const int prijs = model.columnOf("Verkoopprijs");
+    const int notitie = model.columnOf("Notitie");
+    EXPECT_EQ(model.headerData(prijs, Qt::Horizontal).toString(), "Prijs");
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "Kode");
+    EXPECT_EQ(model.cellText(1, prijs), "2,50");
+    EXPECT_EQ(model.data(model.index(1, prijs), Qt::EditRole).toString(), "2,5");
+    EXPECT_EQ(model.cellText(0, notitie), "(MEMO)");
+    EXPECT_EQ(model.cellText(1, notitie), "(MEMO)");
+    EXPECT_FALSE(model.flags(model.index(0, notitie)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(model.flags(model.index(0, prijs)) & Qt::ItemIsEditable);
+    model.setReadOnly(true);
+    EXPECT_FALSE(model.flags(model.index(0, prijs)) & Qt::ItemIsEditable);
+    EXPECT_GE(model.columnWidthChars(model.columnOf("Omschrijving")), 30);
+}
+
+TEST_F(GridFixture, OpensWithOnePageAndReachesTheLastRowWithoutTheRowsBetween) {
+    open(5000);
+    DataSource source(art.get());
+    GridModel model(&source);
+    EXPECT_EQ(model.rowsRead(), 64);
+    EXPECT_FALSE(model.rowCountKnown());
+    EXPECT_EQ(model.cellText(0, 0), "1");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(model.rowCount(), 5000);
+    EXPECT_EQ(model.cellText(4999, 0), "5000");
+    EXPECT_EQ(model.cellText(4990, 0), "4991");
+    EXPECT_LE(model.rowsRead(), 3 * 64);
+    EXPECT_EQ(model.cellText(100, 0), "101");           // near the first page
+    EXPECT_EQ(art->fieldByName("Kode").asInteger(), 1); // the cursor is back where it was
+    EXPECT_EQ(art->state(), pel::db::DataSetState::Browse);
+}
+
+TEST_F(GridFixture, EditsInPlaceThroughTheDataSourceAndPostsOnLeavingTheRow) {
+    open(5);
+    DataSource source(art.get());
+    GridModel model(&source);
+    const int omschrijving = model.columnOf("Omschrijving");
+    EXPECT_TRUE(model.setData(model.index(2, omschrijving), "Gewijzigd"));
+    EXPECT_EQ(art->state(), pel::db::DataSetState::Edit);
+    EXPECT_EQ(art->fieldByName("Kode").asInteger(), 3);
+    EXPECT_EQ(model.cellText(2, omschrijving), "Gewijzigd");
+    EXPECT_TRUE(model.goToRow(4));
+    EXPECT_EQ(art->state(), pel::db::DataSetState::Browse);
+    auto check = tables.table("art.DB");
+    check->open();
+    ASSERT_TRUE(check->findKey({3}));
+    EXPECT_EQ(check->fieldByName("Omschrijving").asString(), "Gewijzigd");
+
+    pel::test::ScriptedDialogs script;
+    script.expectError("Ongeldige waarde voor dit veld.");
+    EXPECT_FALSE(model.setData(model.index(1, model.columnOf("Verkoopprijs")), "duur"));
+    art->cancel();
+}
+
+TEST_F(GridFixture, GridFollowsTheCursorSelectsRowsAndSignalsDoubleClicks) {
+    open(10);
+    DataSource source(art.get());
+    pel::ui::DBGrid grid;
+    grid.setDataSource(&source);
+    grid.setReadOnly(true);
+    grid.setRowSelect(true);
+    grid.setMultiSelect(true);
+    grid.resize(600, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    art->moveBy(3);
+    EXPECT_EQ(grid.currentIndex().row(), 3);
+    QSignalSpy dbl(&grid, &pel::ui::DBGrid::dblClick);
+    const QRect cell = grid.visualRect(grid.gridModel()->index(5, 1));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(art->fieldByName("Kode").asInteger(), 6);
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(dbl.count(), 1);
+    EXPECT_EQ(art->state(), pel::db::DataSetState::Browse); // read-only: no editor
+    const QRect other = grid.visualRect(grid.gridModel()->index(7, 1));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, other.center());
+    const auto marks = grid.selectedBookmarks();
+    ASSERT_EQ(marks.size(), 2);
+    art->gotoBookmark(marks[1]);
+    EXPECT_EQ(art->fieldByName("Kode").asInteger(), 8);
+}
