@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QUuid>
+#include <unistd.h>
 
 namespace pel::db {
 
@@ -211,8 +212,11 @@ TransactionGroup* Session::transactionGroup() const {
 LockRegistry& Session::locks() {
     if (!locks_) {
         QString folder = netFileDir_.isEmpty() ? privateDir_ : netFileDir_;
-        if (folder.isEmpty())
-            folder = QDir::tempPath();
+        if (folder.isEmpty()) {
+            // No shared folder given: a registry of this user's own processes only.
+            folder = QDir::temp().filePath(QStringLiteral("pelmora-locks-%1").arg(::getuid()));
+            QDir().mkpath(folder);
+        }
         locks_ = std::make_unique<LockRegistry>(folder, ownerId_, userName());
     }
     return *locks_;

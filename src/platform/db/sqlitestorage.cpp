@@ -219,7 +219,9 @@ SqliteStorage::SqliteStorage(const QString& path, bool readOnly) : path_(path), 
     const QFileInfo fi(path);
     if (!fi.exists())
         throw EngineError(QStringLiteral("Table does not exist.\nTable: %1").arg(path));
-    db_ = Conn::open(path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, fi.fileName());
+    // A connection belongs to one cursor on one thread: SQLite's own locking of it is not needed.
+    db_ = Conn::open(path, (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX,
+                     fi.fileName());
     try {
         exec(QStringLiteral("PRAGMA synchronous=FULL"));
         sqlite3_stmt* st = prepare(QStringLiteral("PRAGMA application_id"));
@@ -732,6 +734,7 @@ QList<StoredRow> SqliteStorage::read(const ReadRequest& request) {
     orderBy += up ? QStringLiteral("_id ASC") : QStringLiteral("_id DESC");
 
     QList<StoredRow> rows;
+    rows.reserve(std::min(request.limit, 4096));
     auto run = [&](const QString& extra, const QList<QPair<QVariant, FieldType>>& extraParams, int limit) {
         const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 ORDER BY %5 LIMIT ?")
                                 .arg(columnList_, tableRef(), where, extra, orderBy);
