@@ -293,8 +293,11 @@ QString formatDecimal(const QString& pattern, const Decimal& value) {
     const Decimal absValue = value.isNegative() ? Decimal::fromUnits(-value.units(), value.scale()) : value;
     const Decimal firstRounded = absValue.rounded(first.maxDec);
     if (firstRounded.units() == 0) {
-        if (sections.size() >= 3 && !sections.at(2).isEmpty())
-            return render(analyse(sections.at(2)), firstRounded.toString(), false);
+        // A zero section that is there but empty ("0.00;0;") prints zero as nothing: the
+        // article list relies on it for blank price cells.
+        if (sections.size() >= 3)
+            return sections.at(2).isEmpty() ? QString()
+                                            : render(analyse(sections.at(2)), firstRounded.toString(), false);
         return render(first, firstRounded.toString(), false); // no "-0,00"
     }
     if (value.isNegative() && sections.size() >= 2 && !sections.at(1).isEmpty()) {
