@@ -6,26 +6,46 @@ using pel::db::FieldType;
 
 QString VeldTypeNaam(FieldType type) {
     switch (type) {
-    case FieldType::Unknown: return QStringLiteral("Unknown");
-    case FieldType::String: return QStringLiteral("String");
-    case FieldType::Smallint: return QStringLiteral("Smallint");
-    case FieldType::Integer: return QStringLiteral("Integer");
-    case FieldType::Word: return QStringLiteral("Word");
-    case FieldType::Boolean: return QStringLiteral("Boolean");
-    case FieldType::Float: return QStringLiteral("Float");
-    case FieldType::Currency: return QStringLiteral("Currency");
-    case FieldType::BCD: return QStringLiteral("BCD");
-    case FieldType::Date: return QStringLiteral("Date");
-    case FieldType::Time: return QStringLiteral("Time");
-    case FieldType::DateTime: return QStringLiteral("DateTime");
-    case FieldType::Bytes: return QStringLiteral("Bytes");
-    case FieldType::VarBytes: return QStringLiteral("VarBytes");
-    case FieldType::AutoInc: return QStringLiteral("AutoInc");
-    case FieldType::Blob: return QStringLiteral("Blob");
-    case FieldType::Memo: return QStringLiteral("Memo");
-    case FieldType::Graphic: return QStringLiteral("Graphic");
-    case FieldType::FmtMemo: return QStringLiteral("FmtMemo");
-    case FieldType::LargeInt: break; // came after the type names the browser knew
+    case FieldType::Unknown:
+        return QStringLiteral("Unknown");
+    case FieldType::String:
+        return QStringLiteral("String");
+    case FieldType::Smallint:
+        return QStringLiteral("Smallint");
+    case FieldType::Integer:
+        return QStringLiteral("Integer");
+    case FieldType::Word:
+        return QStringLiteral("Word");
+    case FieldType::Boolean:
+        return QStringLiteral("Boolean");
+    case FieldType::Float:
+        return QStringLiteral("Float");
+    case FieldType::Currency:
+        return QStringLiteral("Currency");
+    case FieldType::BCD:
+        return QStringLiteral("BCD");
+    case FieldType::Date:
+        return QStringLiteral("Date");
+    case FieldType::Time:
+        return QStringLiteral("Time");
+    case FieldType::DateTime:
+        return QStringLiteral("DateTime");
+    case FieldType::Bytes:
+        return QStringLiteral("Bytes");
+    case FieldType::VarBytes:
+        return QStringLiteral("VarBytes");
+    case FieldType::AutoInc:
+        return QStringLiteral("AutoInc");
+    case FieldType::Blob:
+        return QStringLiteral("Blob");
+    case FieldType::Memo:
+        return QStringLiteral("Memo");
+    case FieldType::Graphic:
+        return QStringLiteral("Graphic");
+    case FieldType::FmtMemo:
+        return QStringLiteral("FmtMemo");
+    case FieldType::LargeInt:
+        break; // came after the type names the browser knew
     }
     return {};
 }

@@ -168,15 +168,18 @@ void TFormMain::bouwVensters() {
     connect(Splitter2, &QSplitter::splitterMoved, this, &TFormMain::Splitter2Moved);
     connect(Splitter3, &QSplitter::splitterMoved, this, &TFormMain::Splitter3Moved);
     connect(ListBoxAliassen, &QListWidget::itemDoubleClicked, this, &TFormMain::ListBoxAliassenDblClick);
-    connect(DirectoryListBox1, &pel::ui::DirectoryListBox::directoryChanged, this, [this](const QString& map) {
-        {
-            const QSignalBlocker stil(FileListBoxTabellen);
-            FileListBoxTabellen->setDirectory(map);
-        }
-        FileListBoxTabellenChange();
-    });
-    connect(FileListBoxTabellen, &QListWidget::itemSelectionChanged, this, &TFormMain::FileListBoxTabellenChange);
-    connect(FileListBoxTabellen, &QListWidget::currentRowChanged, this, &TFormMain::FileListBoxTabellenChange);
+    connect(DirectoryListBox1, &pel::ui::DirectoryListBox::directoryChanged, this,
+            [this](const QString& map) {
+                {
+                    const QSignalBlocker stil(FileListBoxTabellen);
+                    FileListBoxTabellen->setDirectory(map);
+                }
+                FileListBoxTabellenChange();
+            });
+    connect(FileListBoxTabellen, &QListWidget::itemSelectionChanged, this,
+            &TFormMain::FileListBoxTabellenChange);
+    connect(FileListBoxTabellen, &QListWidget::currentRowChanged, this,
+            &TFormMain::FileListBoxTabellenChange);
     connect(DBGridTabellen, &QTableView::clicked, this, &TFormMain::DBGridTabellenCellClick);
     connect(DBGridTabellen, &QWidget::customContextMenuRequested, this, [this](const QPoint& punt) {
         if (!DBGridTabellen->isEnabled())
@@ -196,8 +199,10 @@ void TFormMain::bouwMenus() {
     Afdrukken1 = afdrukken->menuAction();
     Indices2 = afdrukken->addAction(QStringLiteral("Indices"), this, &TFormMain::Indices2Click);
     bestand->addSeparator();
-    Setprivatedir1 = bestand->addAction(QStringLiteral("Set private dir"), this, &TFormMain::Setprivatedir1Click);
-    Setnetfiledir1 = bestand->addAction(QStringLiteral("Set netfile dir"), this, &TFormMain::Setnetfiledir1Click);
+    Setprivatedir1 =
+        bestand->addAction(QStringLiteral("Set private dir"), this, &TFormMain::Setprivatedir1Click);
+    Setnetfiledir1 =
+        bestand->addAction(QStringLiteral("Set netfile dir"), this, &TFormMain::Setnetfiledir1Click);
     bestand->addSeparator();
     Afsluiten1 = bestand->addAction(QStringLiteral("&Afsluiten"), this, &TFormMain::Afsluiten1Click);
 
@@ -226,12 +231,14 @@ void TFormMain::bouwMenus() {
     Indexkiezen1 = PopupMenu1->addMenu(QStringLiteral("Index kiezen"));
     connect(Indexkiezen1, &QMenu::triggered, this, &TFormMain::IndexClick);
     PopupMenu1->addSeparator();
-    Selectmodeon1 = PopupMenu1->addAction(QStringLiteral("Select mode on"), this, &TFormMain::Selectmodeon1Click);
+    Selectmodeon1 =
+        PopupMenu1->addAction(QStringLiteral("Select mode on"), this, &TFormMain::Selectmodeon1Click);
     Selectmodeoff1 =
         PopupMenu1->addAction(QStringLiteral("Select mode off"), this, &TFormMain::Selectmodeoff1Click);
     Selectmodeoff1->setEnabled(false);
     PopupMenu1->addSeparator();
-    DeleteRange1 = PopupMenu1->addAction(QStringLiteral("Delete All Records"), this, &TFormMain::DeleteRange1Click);
+    DeleteRange1 =
+        PopupMenu1->addAction(QStringLiteral("Delete All Records"), this, &TFormMain::DeleteRange1Click);
     PopupMenu1->addSeparator();
     Replace1 = PopupMenu1->addAction(QStringLiteral("Replace..."), this, &TFormMain::Replace1Click);
 }
@@ -374,7 +381,8 @@ void TFormMain::ListBoxAliassenDblClick() {
         return;
     const QString pad = SessionTabelkijk.config().aliasPath(item->text());
     if (!DirectoryListBox1->setDirectory(pad)) {
-        pel::ui::dialogs().error(QStringLiteral("De map '%1' van alias %2 bestaat niet.").arg(pad, item->text()));
+        pel::ui::dialogs().error(
+            QStringLiteral("De map '%1' van alias %2 bestaat niet.").arg(pad, item->text()));
         return;
     }
     ZetAan();
@@ -425,7 +433,8 @@ void TFormMain::Splitter1Moved() {
 void TFormMain::Splitter2Moved() {
     const QList<int> maten = Splitter2->sizes();
     if (maten.size() == 2 && maten[1] < GroupBoxInhoud->minimumWidth())
-        Splitter2->setSizes({maten[0] + maten[1] - GroupBoxInhoud->minimumWidth(), GroupBoxInhoud->minimumWidth()});
+        Splitter2->setSizes(
+            {maten[0] + maten[1] - GroupBoxInhoud->minimumWidth(), GroupBoxInhoud->minimumWidth()});
 }
 
 void TFormMain::Splitter3Moved() {

@@ -3,8 +3,8 @@
 #include "platform/report/report.h"
 #include "platform/report/reportoutput.h"
 
-
-pel::report::PageSet RegelsOpPaginas(const QStringList& regels, const QString& titel, const QFont& lettertype) {
+pel::report::PageSet RegelsOpPaginas(const QStringList& regels, const QString& titel,
+                                     const QFont& lettertype) {
     pel::report::Report report(titel);
     report.font = lettertype;
     // The font's line height in millimetres (points are 1/72 inch; a line takes 1.2 times the size).
@@ -12,7 +12,8 @@ pel::report::PageSet RegelsOpPaginas(const QStringList& regels, const QString& t
     const double regelHoogte = punten * 25.4 / 72.0 * 1.2;
     pel::report::Band& detail = report.detail();
     detail.height = regelHoogte;
-    detail.addDataText(QStringLiteral("Regel"), QRectF(0, 0, report.page.printableRect().width(), regelHoogte),
+    detail.addDataText(QStringLiteral("Regel"),
+                       QRectF(0, 0, report.page.printableRect().width(), regelHoogte),
                        QStringLiteral("Regel"));
     std::vector<QVariantList> rijen;
     rijen.reserve(regels.size());

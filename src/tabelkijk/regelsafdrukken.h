@@ -14,5 +14,6 @@ pel::report::PageSet RegelsOpPaginas(const QStringList& regels, const QString& t
                                      const QFont& lettertype = QFont(QStringLiteral("Arial"), 10));
 
 // One print job of the lines through the report output; no job for no lines.
-void DrukRegelsAf(const QStringList& regels, const QString& titel, const pel::report::PrintOptions& opties = {},
+void DrukRegelsAf(const QStringList& regels, const QString& titel,
+                  const pel::report::PrintOptions& opties = {},
                   const QFont& lettertype = QFont(QStringLiteral("Arial"), 10));

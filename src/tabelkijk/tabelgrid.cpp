@@ -30,7 +30,7 @@ QString alsTekst(const QVariant& waarde, pel::db::FieldType type) {
         return pel::text::floatToStr(waarde.toDouble());
     case QMetaType::QByteArray:
         return QStringLiteral("(%1)").arg(pel::db::FieldType::Graphic == type ? QStringLiteral("GRAPHIC")
-                                                                               : QStringLiteral("BLOB"));
+                                                                              : QStringLiteral("BLOB"));
     default:
         break;
     }
@@ -184,13 +184,15 @@ TabelGrid::TabelGrid(QWidget* parent) {
     auto* rij = new QHBoxLayout(Navigator);
     rij->setContentsMargins(0, 0, 0, 0);
     rij->setSpacing(0);
-    const QStringList hints{QStringLiteral("Eerste rij"), QStringLiteral("Vorige rij"), QStringLiteral("Volgende rij"),
-                            QStringLiteral("Laatste rij"), QStringLiteral("Rij invoegen"),
-                            QStringLiteral("Rij verwijderen"), QStringLiteral("Bewerken"), QStringLiteral("Opslaan"),
-                            QStringLiteral("Annuleren"), QStringLiteral("Verversen")};
-    const QStringList tekens{QStringLiteral("|<"), QStringLiteral("<"), QStringLiteral(">"), QStringLiteral(">|"),
-                             QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("^"), QStringLiteral("v"),
-                             QStringLiteral("x"), QStringLiteral("@")};
+    const QStringList hints{QStringLiteral("Eerste rij"),   QStringLiteral("Vorige rij"),
+                            QStringLiteral("Volgende rij"), QStringLiteral("Laatste rij"),
+                            QStringLiteral("Rij invoegen"), QStringLiteral("Rij verwijderen"),
+                            QStringLiteral("Bewerken"),     QStringLiteral("Opslaan"),
+                            QStringLiteral("Annuleren"),    QStringLiteral("Verversen")};
+    const QStringList tekens{QStringLiteral("|<"), QStringLiteral("<"), QStringLiteral(">"),
+                             QStringLiteral(">|"), QStringLiteral("+"), QStringLiteral("-"),
+                             QStringLiteral("^"),  QStringLiteral("v"), QStringLiteral("x"),
+                             QStringLiteral("@")};
     for (int i = 0; i < hints.size(); ++i) {
         auto* k = new QToolButton(Navigator);
         k->setText(tekens[i]);
@@ -202,16 +204,36 @@ TabelGrid::TabelGrid(QWidget* parent) {
             if (!t || !t->active())
                 return;
             switch (i) {
-            case 0: t->first(); break;
-            case 1: t->prior(); break;
-            case 2: t->next(); break;
-            case 3: t->last(); break;
-            case 4: t->insert(); break;
-            case 5: t->deleteRecord(); break;
-            case 6: t->edit(); break;
-            case 7: t->post(); break;
-            case 8: t->cancel(); break;
-            case 9: t->refresh(); break;
+            case 0:
+                t->first();
+                break;
+            case 1:
+                t->prior();
+                break;
+            case 2:
+                t->next();
+                break;
+            case 3:
+                t->last();
+                break;
+            case 4:
+                t->insert();
+                break;
+            case 5:
+                t->deleteRecord();
+                break;
+            case 6:
+                t->edit();
+                break;
+            case 7:
+                t->post();
+                break;
+            case 8:
+                t->cancel();
+                break;
+            case 9:
+                t->refresh();
+                break;
             }
             if (i >= 4)
                 Model->herlees();

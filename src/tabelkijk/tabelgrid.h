@@ -60,7 +60,7 @@ public:
     void gaNaarRij(const QModelIndex& index); // the cursor to the row of the cell
     void veldenGewijzigd();                   // field visibility changed
     void zetSelectMode(bool aan);
-    QToolButton* knop(int nummer) const;      // navigator buttons, 0 = "Eerste rij"
+    QToolButton* knop(int nummer) const; // navigator buttons, 0 = "Eerste rij"
 
 private:
     QTableView* View;

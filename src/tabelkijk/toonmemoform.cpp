@@ -67,8 +67,8 @@ void TToonMemoForm::FormClose(pel::ui::CloseAction& action) {
 }
 
 void TToonMemoForm::Opslaan1Click() {
-    const QString bestand = pel::ui::dialogs().saveFileName(QStringLiteral("Opslaan"), QString(),
-                                                            QStringLiteral("Tekst (*.txt);;Alle bestanden (*)"));
+    const QString bestand = pel::ui::dialogs().saveFileName(
+        QStringLiteral("Opslaan"), QString(), QStringLiteral("Tekst (*.txt);;Alle bestanden (*)"));
     if (bestand.isEmpty())
         return;
     pel::text::writeTextLines(bestand, DBRichEdit1->toPlainText().split(QLatin1Char('\n')));

@@ -8,8 +8,9 @@ using namespace tk;
 
 namespace {
 
-const QList<FieldDef> kKassaVelden{veld("Nr", FieldType::Integer, 0, true), veld("Naam", FieldType::String, 20),
-                                   veld("Bedrag", FieldType::Currency), veld("Notitie", FieldType::Memo, 240)};
+const QList<FieldDef> kKassaVelden{veld("Nr", FieldType::Integer, 0, true),
+                                   veld("Naam", FieldType::String, 20), veld("Bedrag", FieldType::Currency),
+                                   veld("Notitie", FieldType::Memo, 240)};
 
 void maakKassa(const QString& pad) {
     maakTabel(pad, kKassaVelden, {primair({"Nr"}), index("ByNaam", {"Naam", "Nr"})},
@@ -21,10 +22,11 @@ void maakKassa(const QString& pad) {
 TEST_F(TabelkijkTest, DescribesATableWithPrimaryAndNamedIndexAndMemo) {
     maakKassa(pad("Kassa.db"));
     kies({"Kassa.db"});
-    EXPECT_EQ(memo(), (QStringList{"Namen en indices van de database in : " + data, "", "Kassa.db", "",
-                                   "<primaire> : Nr ; ", "ByNaam : Naam;Nr,", "Nr ; 0 ; Required ; Integer",
-                                   "Naam ; 20 ; Not required ; String", "Bedrag ; 0 ; Not required ; Currency",
-                                   "Notitie ; 240 ; Not required ; Memo"}));
+    EXPECT_EQ(memo(),
+              (QStringList{"Namen en indices van de database in : " + data, "", "Kassa.db", "",
+                           "<primaire> : Nr ; ", "ByNaam : Naam;Nr,", "Nr ; 0 ; Required ; Integer",
+                           "Naam ; 20 ; Not required ; String", "Bedrag ; 0 ; Not required ; Currency",
+                           "Notitie ; 240 ; Not required ; Memo"}));
     EXPECT_EQ(aantal(), "Aantal records: 3");
     EXPECT_EQ(inhoud(), "Inhoud van " + pad("Kassa.db"));
     EXPECT_TRUE(venster().DBGridTabellen->isEnabled());
@@ -37,8 +39,8 @@ TEST_F(TabelkijkTest, TwoTablesAreDescribedUnderOneHeadingWithoutContents) {
     kies({"Btw.db", "Kassa.db"});
     const QStringList regels = memo();
     EXPECT_EQ(regels.count("Namen en indices van de database in : " + data), 1);
-    EXPECT_EQ(regels.mid(0, 6), (QStringList{"Namen en indices van de database in : " + data, "", "Btw.db", "",
-                                             "<primaire> : ", "Code ; 1 ; Not required ; String"}));
+    EXPECT_EQ(regels.mid(0, 6), (QStringList{"Namen en indices van de database in : " + data, "", "Btw.db",
+                                             "", "<primaire> : ", "Code ; 1 ; Not required ; String"}));
     EXPECT_EQ(regels.mid(6, 3), (QStringList{"", "Kassa.db", ""}));
     EXPECT_EQ(inhoud(), "Multiselect geeft geen inhoud");
     EXPECT_FALSE(venster().DBGridTabellen->isEnabled());
@@ -109,9 +111,10 @@ TEST_F(TabelkijkTest, AliasesAreSortedAndADoubleClickGoesToTheirFolder) {
 TEST_F(TabelkijkTest, ARealDbaseFileIsDescribedAndShown) {
     schrijfDbf(pad("ARTIKEL.DBF"));
     kies({"ARTIKEL.DBF"});
-    EXPECT_EQ(memo().mid(1), (QStringList{"", "ARTIKEL.DBF", "", "<primaire> : ", "KODE ; 0 ; Not required ; Integer",
-                                          "NAAM ; 10 ; Not required ; String", "PRIJS ; 0 ; Not required ; Float",
-                                          "DATUM ; 0 ; Not required ; Date", "ACTIEF ; 0 ; Not required ; Boolean"}));
+    EXPECT_EQ(memo().mid(1),
+              (QStringList{"", "ARTIKEL.DBF", "", "<primaire> : ", "KODE ; 0 ; Not required ; Integer",
+                           "NAAM ; 10 ; Not required ; String", "PRIJS ; 0 ; Not required ; Float",
+                           "DATUM ; 0 ; Not required ; Date", "ACTIEF ; 0 ; Not required ; Boolean"}));
     EXPECT_EQ(aantal(), "Aantal records: 2"); // the deleted record is not in view
     QAbstractItemModel* model = venster().DBGridTabellen->model();
     ASSERT_EQ(model->rowCount(), 2);

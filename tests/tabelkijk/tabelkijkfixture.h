@@ -87,8 +87,11 @@ inline void schrijfDbf(const QString& pad) {
         char type;
         int breedte, decimalen;
     };
-    const Veld velden[] = {{"KODE", 'N', 5, 0}, {"NAAM", 'C', 10, 0}, {"PRIJS", 'N', 8, 2},
-                           {"DATUM", 'D', 8, 0}, {"ACTIEF", 'L', 1, 0}};
+    const Veld velden[] = {{"KODE", 'N', 5, 0},
+                           {"NAAM", 'C', 10, 0},
+                           {"PRIJS", 'N', 8, 2},
+                           {"DATUM", 'D', 8, 0},
+                           {"ACTIEF", 'L', 1, 0}};
     // KODE(5) NAAM(10) PRIJS(8) DATUM(8) ACTIEF(1)
     const QByteArray rijen[] = {QByteArray("    1") + "Kaas      " + "    2.50" + "20240315" + "T",
                                 QByteArray("    2") + "Worst     " + "   12.95" + "20231231" + "F",

@@ -10,9 +10,8 @@ int main(int argc, char** argv) {
     pel::ui::Application app(argc, argv);
     app.setApplicationName(QStringLiteral("Tabelkijk"));
     // Every error that escapes a handler shows its message in a plain error box; the program goes on.
-    pel::ui::setErrorHandler([](const std::exception& fout, QObject*) {
-        pel::ui::dialogs().error(pel::ui::errorMessage(fout));
-    });
+    pel::ui::setErrorHandler(
+        [](const std::exception& fout, QObject*) { pel::ui::dialogs().error(pel::ui::errorMessage(fout)); });
     auto hoofd = pel::ui::makeForm<TFormMain>();
     QObject::connect(hoofd.get(), &QDialog::finished, &app, &QApplication::quit);
     hoofd->Show();
