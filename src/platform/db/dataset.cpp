@@ -43,6 +43,8 @@ void DataSet::open() {
     }
     if (afterOpen)
         afterOpen(*this);
+    if (afterScroll)
+        afterScroll(*this);
     emit stateChanged();
     notifyDataSetChanged();
 }
@@ -585,6 +587,10 @@ void DataSet::append() {
 }
 
 void DataSet::postOnce() {
+    // Required fields are checked here too, so every backend refuses them with the same message.
+    for (const auto& f : fields_)
+        if (f->required() && f->dataType() != FieldType::AutoInc && f->isNull())
+            throw ValidationError(QStringLiteral("Veld '%1' moet een waarde hebben.").arg(f->fieldName()));
     RowId id = editId_;
     if (state_ == DataSetState::Insert) {
         id = doInsert(buffer_);

@@ -558,8 +558,7 @@ void Table::masterChanged() {
     }
     if (!active())
         return;
-    if (state() == DataSetState::Edit || state() == DataSetState::Insert)
-        cancel();
+    checkBrowseMode(); // a pending detail edit is posted before the detail follows its master
     computeMasterValues();
     resync(std::nullopt);
     notifyDataSetChanged();

@@ -230,6 +230,72 @@ TEST_F(TableTest, NavigationFlagsAcrossPages) {
     EXPECT_EQ(t->recordCount(), 1000);
 }
 
+// Keyset paging must agree with a plain sort, also over nulls, duplicates, case and descending
+// indexes, forwards and backwards across many page boundaries.
+TEST_F(TableTest, PagedOrderMatchesASortWithNullsAndDuplicates) {
+    TableDef def;
+    def.fields = {fd("Nr", FieldType::Integer, 0, true), fd("Naam", FieldType::String, 10),
+                  fd("Groep", FieldType::Integer)};
+    IndexDef desc = secondary("GroepAf", {"Groep"});
+    desc.descending = true;
+    def.indexes = {primary({"Nr"}), secondary("Naam", {"Naam"}, true), desc,
+                   secondary("GroepNaam", {"Groep", "Naam"})};
+    createTable(box.path("orde.db"), def);
+    auto t = box.table("orde.db");
+    t->open();
+    struct Row {
+        int nr;
+        QVariant naam, groep;
+    };
+    QList<Row> rows;
+    const QStringList names = {"anna", "Anna", "bob", "BOB", "cees", "", "dirk"};
+    box.session->startTransaction();
+    for (int i = 0; i < 300; ++i) {
+        Row r{i, (i % 9 == 0) ? QVariant() : QVariant(names[(i * 7) % names.size()]),
+              (i % 5 == 0) ? QVariant() : QVariant::fromValue<qint64>((i * 13) % 6)};
+        rows << r;
+        t->append();
+        t->fieldByName("Nr").setAsInteger(i);
+        t->fieldByName("Naam").setValue(r.naam);
+        t->fieldByName("Groep").setValue(r.groep);
+        t->post();
+    }
+    box.session->commit();
+
+    struct Case {
+        const char* index;
+        std::function<int(const Row&, const Row&)> cmp;
+    };
+    const QList<Case> cases = {
+        {"Naam", [](const Row& a, const Row& b) { return compareValues(a.naam, b.naam, true); }},
+        {"GroepAf", [](const Row& a, const Row& b) { return -compareValues(a.groep, b.groep); }},
+        {"GroepNaam",
+         [](const Row& a, const Row& b) {
+             const int c = compareValues(a.groep, b.groep);
+             return c ? c : compareValues(a.naam, b.naam);
+         }},
+    };
+    for (const Case& c : cases) {
+        QList<Row> expected = rows;
+        const bool descending = QByteArray(c.index) == "GroepAf";
+        std::stable_sort(expected.begin(), expected.end(), [&](const Row& a, const Row& b) {
+            const int r = c.cmp(a, b);
+            return r != 0 ? r < 0 : (descending ? a.nr > b.nr : a.nr < b.nr);
+        });
+        QList<int> want;
+        for (const Row& r : expected)
+            want << r.nr;
+        t->setIndexName(c.index);
+        QList<int> forward, backward;
+        for (t->first(); !t->eof(); t->next())
+            forward << int(t->fieldByName("Nr").asInteger());
+        for (t->last(); !t->bof(); t->prior())
+            backward.prepend(int(t->fieldByName("Nr").asInteger()));
+        EXPECT_EQ(forward, want) << c.index;
+        EXPECT_EQ(backward, want) << c.index;
+    }
+}
+
 TEST_F(TableTest, FindKeyFindNearestAndSetKey) {
     auto t = makeArticles(kArticles);
     EXPECT_TRUE(t->findKey({30}));
