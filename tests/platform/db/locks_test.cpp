@@ -64,6 +64,21 @@ TEST(LockChild, Hold) {
         t.findKey({2});
         t.edit();
     }
+    if (mode == u"crash") {
+        // Two committed Posts, then a transaction the process dies in.
+        for (int n : {10, 11}) {
+            t.append();
+            t.fieldByName("Nummer").setAsInteger(n);
+            t.post();
+        }
+        session.startTransaction();
+        for (int n = 100; n < 60100; ++n) { // more than the page cache holds: pages reach the file
+            t.append();
+            t.fieldByName("Nummer").setAsInteger(n);
+            t.fieldByName("Naam").setAsString(QString(20, u'x'));
+            t.post();
+        }
+    }
     QFile(dir + QStringLiteral("/ready")).open(QIODevice::WriteOnly);
     ASSERT_TRUE(waitForFile(dir + QStringLiteral("/stop"), 60000));
 }
@@ -115,6 +130,21 @@ TEST_F(LockTest, RecordLockedByAnotherProcessUntilItDies) {
     t->findKey({2});
     t->edit();
     t->fieldByName("Naam").setAsString("Overgenomen");
+    t->post();
+}
+
+TEST_F(LockTest, KilledInATransactionLosesOnlyTheUncommitted) {
+    startChild("crash");
+    child.kill();
+    child.waitForFinished();
+    EXPECT_TRUE(QFile::exists(box.path("bdrksn.DB-journal"))) << "the crash left no journal to recover";
+    auto t = box.table("bdrksn.db");
+    t->open();
+    EXPECT_EQ(t->recordCount(), 5); // three from the set-up and the two committed Posts
+    EXPECT_TRUE(t->findKey({11}));
+    EXPECT_FALSE(t->findKey({100}));
+    t->append(); // and the table takes new rows
+    t->fieldByName("Nummer").setAsInteger(100);
     t->post();
 }
 

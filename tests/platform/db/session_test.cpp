@@ -165,6 +165,38 @@ TEST(SessionTest, PostsAreCommittedAndGroupedTransactionsAreAllOrNothing) {
     EXPECT_EQ(count("KasBnRgl.db"), 7);
 }
 
+TEST(SessionTest, TransactionOverMoreTablesThanOneConnectionAttaches) {
+    EngineSandbox box;
+    std::vector<std::unique_ptr<Table>> tables;
+    for (int i = 0; i < 13; ++i) {
+        const QString name = QStringLiteral("Tabel%1.db").arg(i);
+        createTable(box.path(name), numberTable());
+        tables.push_back(box.table(name));
+        tables.back()->open();
+    }
+    auto postAll = [&](int n) {
+        for (auto& t : tables) {
+            t->append();
+            t->fieldByName("Nummer").setAsInteger(n);
+            t->post();
+        }
+    };
+    box.session->startTransaction();
+    postAll(1);
+    box.session->rollback();
+    for (auto& t : tables)
+        EXPECT_EQ(t->recordCount(), 0) << t->tableName().toStdString();
+    box.session->startTransaction();
+    postAll(2);
+    box.session->commit();
+    auto other = box.makeSession("ander");
+    for (int i = 0; i < 13; ++i) {
+        auto t = box.table(QStringLiteral("Tabel%1.db").arg(i), other.get());
+        t->open();
+        EXPECT_EQ(t->recordCount(), 1) << i;
+    }
+}
+
 TEST(QueryTest, SelectsWithBoundParameters) {
     EngineSandbox box;
     TableDef def;
