@@ -754,10 +754,15 @@ void DataSet::gotoBookmark(const Bookmark& mark) {
     if (!row)
         throw EngineError(QStringLiteral("Record niet gevonden"));
     doScroll([&] {
+        if ((!filtered_ || matchesFilterExpression(row->values)) && inSelection(row->values) && passesCallback(*row)) {
+            positionOn(*row);
+            return;
+        }
         resync(row);
         if (pos_ >= 0 && window_[pos_].id != mark.id) {
             window_.insert(pos_, *row);
             eof_ = false;
+            loadCurrent();
         }
     });
 }

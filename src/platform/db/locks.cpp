@@ -72,23 +72,35 @@ LockRegistry::LockRegistry(const QString& folder, const QString& ownerId, const 
     if (!QDir(folder).exists())
         throw EngineError(QStringLiteral("De netwerkmap '%1' bestaat niet").arg(folder));
     announceProcess(folder);
-    const QByteArray path = QFile::encodeName(QDir(folder).filePath(QStringLiteral("PELMORA.LCK")));
-    if (sqlite3_open_v2(path.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw EngineError(QStringLiteral("Het vergrendelbestand in '%1' kan niet worden geopend").arg(folder));
-    }
-    sqlite3_busy_timeout(db_, 10000);
-    try {
-        // Locks are worth nothing after a crash of the machine, so NORMAL durability is enough.
-        exec(QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA synchronous=NORMAL;"
-                            "CREATE TABLE IF NOT EXISTS locks (tbl TEXT NOT NULL, rec INTEGER NOT NULL, kind TEXT "
-                            "NOT NULL, owner TEXT NOT NULL, token TEXT NOT NULL, user TEXT NOT NULL);"
-                            "CREATE INDEX IF NOT EXISTS locks_tbl ON locks (tbl, rec)"));
-    } catch (...) {
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw;
+    const QString file = QDir(folder).filePath(QStringLiteral("PELMORA.LCK"));
+    // Locks mean nothing after a crash of the machine, so the registry skips fsync; a registry that
+    // such a crash damaged is simply made anew.
+    for (int attempt = 0;; ++attempt) {
+        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            nullptr) != SQLITE_OK) {
+            sqlite3_close(db_);
+            db_ = nullptr;
+            throw EngineError(QStringLiteral("Het vergrendelbestand in '%1' kan niet worden geopend").arg(folder));
+        }
+        sqlite3_busy_timeout(db_, 10000);
+        try {
+            exec(QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA synchronous=OFF;"
+                                "CREATE TABLE IF NOT EXISTS locks (tbl TEXT NOT NULL, rec INTEGER NOT NULL, kind TEXT "
+                                "NOT NULL, owner TEXT NOT NULL, token TEXT NOT NULL, user TEXT NOT NULL);"
+                                "CREATE INDEX IF NOT EXISTS locks_tbl ON locks (tbl, rec)"));
+            Stmt check(db_, "SELECT count(*) FROM locks");
+            if (check.step() != SQLITE_ROW)
+                throw EngineError(QStringLiteral("Het vergrendelbestand in '%1' is beschadigd").arg(folder));
+            return;
+        } catch (const EngineError&) {
+            const int code = sqlite3_errcode(db_) & 0xff;
+            sqlite3_close(db_);
+            db_ = nullptr;
+            if (attempt > 0 || (code != SQLITE_CORRUPT && code != SQLITE_NOTADB))
+                throw;
+            QFile::remove(file);
+            QFile::remove(file + QStringLiteral("-journal"));
+        }
     }
 }
 

@@ -159,6 +159,23 @@ TEST_F(LockTest, ExclusiveOpenElsewhereRefusesEveryOpen) {
     EXPECT_EQ(t->recordCount(), 3);
 }
 
+TEST(LockRegistryTest, ADamagedRegistryIsMadeAnew) {
+    EngineSandbox box;
+    {
+        QFile f(box.path("PELMORA.LCK"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, '\x5a'));
+    }
+    makeTable(box.path("bdrksn.DB"));
+    auto t = box.table("bdrksn.db");
+    t->open();
+    t->edit();
+    auto other = box.makeSession("KEES");
+    auto u = box.table("bdrksn.db", other.get());
+    u->open();
+    EXPECT_THROW(u->edit(), RecordLocked);
+}
+
 TEST_F(LockTest, SessionsExcludeEachOtherAndPostOrCancelRelease) {
     auto other = box.makeSession("KEES");
     auto a = box.table("bdrksn.db");
