@@ -174,6 +174,14 @@ bool FieldDataLink::canModify() const {
 bool FieldDataLink::startEdit() {
     if (!canModify())
         return false;
+    if (source_->editing())
+        return true;
+    // The control that starts the edit keeps its text and cursor; the others show the record again.
+    starting_ = true;
+    struct Reset {
+        bool& b;
+        ~Reset() { b = false; }
+    } reset{starting_};
     try {
         return source_->edit();
     } catch (const std::exception& e) {
@@ -198,7 +206,7 @@ void FieldDataLink::updateRecord() {
 
 void FieldDataLink::refresh() {
     // A control that is writing its own field keeps what the user sees.
-    if (writing_ || !onRefresh)
+    if (writing_ || starting_ || !onRefresh)
         return;
     if (modified_ && editing() && control_->hasFocus())
         return;

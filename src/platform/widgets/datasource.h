@@ -111,6 +111,7 @@ private:
     bool readOnly_ = false;
     bool modified_ = false;
     bool writing_ = false;
+    bool starting_ = false;
 };
 
 } // namespace pel::ui

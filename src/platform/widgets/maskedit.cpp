@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 
 namespace pel::ui {
 
@@ -18,6 +20,7 @@ MaskEdit::MaskEdit(const QString& mask, QWidget* parent) : QLineEdit(parent) {
 void MaskEdit::setEditMask(const QString& mask) {
     const QString old = mask_.isEmpty() ? QLineEdit::text() : value();
     mask_ = EditMask(mask);
+    setAcceptDrops(mask_.isEmpty()); // a drop would insert past the mask
     setMaxLength(mask_.isEmpty() ? 32767 : mask_.length());
     setValue(old);
 }
@@ -160,6 +163,35 @@ void MaskEdit::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QLineEdit::keyPressEvent(e);
+}
+
+void MaskEdit::contextMenuEvent(QContextMenuEvent* e) {
+    if (mask_.isEmpty()) {
+        QLineEdit::contextMenuEvent(e);
+        return;
+    }
+    // The menu's cut, paste and delete go through the mask like the keys do.
+    std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    for (QAction* a : menu->actions()) {
+        const QString name = a->objectName();
+        if (name == u"edit-paste" || name == u"edit-cut" || name == u"edit-delete") {
+            disconnect(a, &QAction::triggered, nullptr, nullptr);
+            connect(a, &QAction::triggered, this, [this, name] {
+                if (isReadOnly())
+                    return;
+                if (name == u"edit-paste") {
+                    typeText(QApplication::clipboard()->text());
+                    return;
+                }
+                if (name == u"edit-cut")
+                    copy();
+                blankRange(selectionStart(), selectionStart() + int(selectedText().size()));
+            });
+        } else if (name == u"edit-undo" || name == u"edit-redo") {
+            a->setEnabled(false);
+        }
+    }
+    menu->exec(e->globalPos());
 }
 
 void MaskEdit::focusOutEvent(QFocusEvent* e) {

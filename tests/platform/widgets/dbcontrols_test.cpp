@@ -113,6 +113,19 @@ TEST_F(DemoFixture, WithoutAutoEditTypingChangesNothing) {
     EXPECT_EQ(art->fieldByName("Actief").asString(), "J");
 }
 
+TEST_F(DemoFixture, TypingIntoABrowsingRecordStartsTheEditWhereTheCursorIs) {
+    tables.fillArticles(1);
+    art->refresh();
+    form->OmschrijvingDBEdit->setFocus();
+    form->OmschrijvingDBEdit->end(false);
+    QTest::keyClicks(form->OmschrijvingDBEdit, "x");
+    EXPECT_EQ(art->state(), DataSetState::Edit);
+    EXPECT_EQ(form->OmschrijvingDBEdit->editText(), "Artikel 1x");
+    EXPECT_EQ(form->KodeDBEdit->editText(), "1");
+    QTest::keyClick(form->OmschrijvingDBEdit, Qt::Key_Escape); // takes back the typing
+    EXPECT_EQ(form->OmschrijvingDBEdit->editText(), "Artikel 1");
+}
+
 TEST_F(DemoFixture, CheckBoxReadsTheTextsForTrueAndFalse) {
     tables.fillArticles(1);
     art->refresh();
