@@ -2,6 +2,9 @@
 
 #include "platform/db/tabletools.h"
 #include "platform/text/format.h"
+#include "platform/widgets/datasource.h"
+#include "platform/widgets/dbgrid.h"
+#include "platform/widgets/dbnavigator.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/folderchooser.h"
 #include "tabelkijk/beschrijving.h"
@@ -9,7 +12,6 @@
 #include "tabelkijk/formvelden.h"
 #include "tabelkijk/regelsafdrukken.h"
 #include "tabelkijk/replaceform.h"
-#include "tabelkijk/tabelgrid.h"
 #include "tabelkijk/toonmemoform.h"
 
 #include <QDir>
@@ -52,6 +54,8 @@ TFormMain::TFormMain(QWidget* parent) : pel::ui::Form(parent) {
     Table1 = new pel::db::Table(this);
     Table1->setObjectName(QStringLiteral("Table1"));
     Table1->setSession(&SessionTabelkijk);
+    DataSource1 = new pel::ui::DataSource(Table1, this);
+    DataSource1->setObjectName(QStringLiteral("DataSource1"));
     SessionTabelkijk.open();
     bouwVensters();
     bouwMenus();
@@ -60,9 +64,7 @@ TFormMain::TFormMain(QWidget* parent) : pel::ui::Form(parent) {
     resize(957, 552);
 }
 
-TFormMain::~TFormMain() {
-    Grid.reset();
-}
+TFormMain::~TFormMain() = default;
 
 void TFormMain::bouwVensters() {
     Splitter1 = new QSplitter(Qt::Horizontal, this);
@@ -124,16 +126,19 @@ void TFormMain::bouwVensters() {
 
     GroupBoxInhoud = groep(QStringLiteral("Inhoud"), Splitter2, "GroupBoxInhoud");
     GroupBoxInhoud->setMinimumWidth(207);
-    Grid = std::make_unique<TabelGrid>(GroupBoxInhoud);
-    DBGridTabellen = Grid->view();
+    DBGridTabellen = new pel::ui::DBGrid(GroupBoxInhoud);
     DBGridTabellen->setObjectName(QStringLiteral("DBGridTabellen"));
     DBGridTabellen->setEnabled(false);
     DBGridTabellen->setContextMenuPolicy(Qt::CustomContextMenu);
     PanelNavigator = new QWidget(GroupBoxInhoud);
     PanelNavigator->setObjectName(QStringLiteral("PanelNavigator"));
-    DBNavigator1 = Grid->navigator();
-    DBNavigator1->setParent(PanelNavigator);
+    DBNavigator1 = new pel::ui::DBNavigator(PanelNavigator);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    DBNavigator1->setHints({QStringLiteral("Eerste rij"), QStringLiteral("Vorige rij"),
+                            QStringLiteral("Volgende rij"), QStringLiteral("Laatste rij"),
+                            QStringLiteral("Rij invoegen"), QStringLiteral("Rij verwijderen"),
+                            QStringLiteral("Bewerken"), QStringLiteral("Opslaan"),
+                            QStringLiteral("Annuleren"), QStringLiteral("Verversen")});
     auto* navigator = new QHBoxLayout(PanelNavigator);
     navigator->setContentsMargins(0, 0, 0, 0);
     navigator->addWidget(DBNavigator1);
@@ -180,7 +185,7 @@ void TFormMain::bouwVensters() {
             &TFormMain::FileListBoxTabellenChange);
     connect(FileListBoxTabellen, &QListWidget::currentRowChanged, this,
             &TFormMain::FileListBoxTabellenChange);
-    connect(DBGridTabellen, &QTableView::clicked, this, &TFormMain::DBGridTabellenCellClick);
+    connect(DBGridTabellen, &pel::ui::DBGrid::cellClick, this, &TFormMain::DBGridTabellenCellClick);
     connect(DBGridTabellen, &QWidget::customContextMenuRequested, this, [this](const QPoint& punt) {
         if (!DBGridTabellen->isEnabled())
             return;
@@ -306,7 +311,8 @@ void TFormMain::toonAantal() {
 // --- Reading the chosen tables
 
 void TFormMain::gridKoppelen(bool koppelen) {
-    Grid->koppel(koppelen ? Table1 : nullptr);
+    DBGridTabellen->setDataSource(koppelen ? DataSource1 : nullptr);
+    DBNavigator1->setDataSource(koppelen ? DataSource1 : nullptr);
 }
 
 void TFormMain::ZetAan() {
@@ -411,13 +417,14 @@ void TFormMain::FileListBoxTabellenEnter() {
     }
 }
 
-void TFormMain::DBGridTabellenCellClick(const QModelIndex& index) {
-    pel::db::Field* veld = Grid->veldVan(index);
+void TFormMain::DBGridTabellenCellClick(int row, int column) {
+    pel::ui::GridModel* model = DBGridTabellen->gridModel();
+    pel::db::Field* veld = model ? model->columnField(column) : nullptr;
     if (!veld || veld->dataType() != pel::db::FieldType::Memo)
         return;
-    Grid->gaNaarRij(index);
+    model->goToRow(row);
     TToonMemoForm viewer(this);
-    viewer.koppel(*Table1, veld->fieldName());
+    viewer.koppel(*DataSource1, veld->fieldName());
     viewer.ShowModal();
 }
 

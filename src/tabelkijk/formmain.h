@@ -17,17 +17,18 @@ class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
 class QSplitter;
-class QTableView;
 class QWidget;
 
 namespace pel::ui {
+class DataSource;
+class DBGrid;
+class DBNavigator;
 class DriveComboBox;
 class DirectoryListBox;
 class FileListBox;
 } // namespace pel::ui
 
 class TReplaceForm;
-class TabelGrid;
 
 class TFormMain : public pel::ui::Form {
     Q_OBJECT
@@ -45,7 +46,7 @@ public:
     void ListBoxAliassenDblClick();
     void FileListBoxTabellenChange();
     void FileListBoxTabellenEnter();
-    void DBGridTabellenCellClick(const QModelIndex& index);
+    void DBGridTabellenCellClick(int row, int column);
     void Splitter1Moved();
     void Splitter2Moved();
     void Splitter3Moved();
@@ -69,6 +70,7 @@ public:
 
     pel::db::Session SessionTabelkijk{QStringLiteral("Tabelkijk")};
     pel::db::Table* Table1;
+    pel::ui::DataSource* DataSource1;
 
     QMenuBar* MainMenu1;
     QAction* Afdrukken1;
@@ -108,9 +110,9 @@ public:
     QListWidget* ListBoxAliassen;
     QLabel* LabelAantalRec;
     pel::ui::FileListBox* FileListBoxTabellen;
-    QTableView* DBGridTabellen;
+    pel::ui::DBGrid* DBGridTabellen;
     QWidget* PanelNavigator;
-    QWidget* DBNavigator1;
+    pel::ui::DBNavigator* DBNavigator1;
     QPlainTextEdit* MemoIndicesNamen;
 
     // The fields chosen as visible; they stay chosen until another table is chosen.
@@ -134,8 +136,8 @@ private:
     void toonAantal();
     void leeg(const QString& pad);
     void zetSessieMap(bool privateMap);
+    void zetSelectMode(bool aan);
 
-    std::unique_ptr<TabelGrid> Grid;
     bool SelectMode = false;
     bool Activering = false;
     QString LaatsteMelding;

@@ -1,19 +1,20 @@
 // The commands of the main window on the open table: the grid's context menu, the menu "&Tools"
 // and the session folders of the menu "&Bestand".
 #include "platform/db/tabletools.h"
+#include "platform/widgets/dbgrid.h"
 #include "platform/widgets/dialogs.h"
 #include "tabelkijk/formfilter.h"
 #include "tabelkijk/formmain.h"
 #include "tabelkijk/formvelden.h"
 #include "tabelkijk/regelsafdrukken.h"
 #include "tabelkijk/replaceform.h"
-#include "tabelkijk/tabelgrid.h"
 
 #include "platform/widgets/folderchooser.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -67,7 +68,7 @@ void TFormMain::Velden1Click() {
         // The choice holds until another table is chosen, also when the table is read again.
         ListBoxVelden = dialoog.gekozen();
         VeldenGekozen = true;
-        Grid->veldenGewijzigd();
+        DBGridTabellen->refreshColumns();
     }
 }
 
@@ -93,18 +94,25 @@ void TFormMain::IndexClick(QAction* keuze) {
     Table1->setIndexName(keuze->data().toString());
 }
 
+void TFormMain::zetSelectMode(bool aan) {
+    SelectMode = aan;
+    DBGridTabellen->setReadOnly(aan);
+    DBGridTabellen->setRowSelect(aan);
+    DBGridTabellen->setMultiSelect(aan);
+    DBGridTabellen->horizontalHeader()->setSectionResizeMode(aan ? QHeaderView::Fixed
+                                                                 : QHeaderView::Interactive);
+}
+
 void TFormMain::Selectmodeon1Click() {
     Selectmodeon1->setEnabled(false);
     Selectmodeoff1->setEnabled(true);
-    SelectMode = true;
-    Grid->zetSelectMode(true);
+    zetSelectMode(true);
 }
 
 void TFormMain::Selectmodeoff1Click() {
     Selectmodeon1->setEnabled(true);
     Selectmodeoff1->setEnabled(false);
-    SelectMode = false;
-    Grid->zetSelectMode(false);
+    zetSelectMode(false);
 }
 
 void TFormMain::DeleteRange1Click() {

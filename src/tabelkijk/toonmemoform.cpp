@@ -1,27 +1,28 @@
 #include "tabelkijk/toonmemoform.h"
 
-#include "platform/db/dataset.h"
 #include "platform/report/painter.h"
 #include "platform/report/report.h"
 #include "platform/report/reportoutput.h"
 #include "platform/text/textfile.h"
+#include "platform/widgets/datasource.h"
+#include "platform/widgets/dbcontrols.h"
 #include "platform/widgets/dialogs.h"
 #include "tabelkijk/regelsafdrukken.h"
 
 #include <QFontDialog>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTextDocumentFragment>
-#include <QTextEdit>
 #include <QVBoxLayout>
 
 TToonMemoForm::TToonMemoForm(QWidget* parent) : pel::ui::Form(parent) {
     setObjectName(QStringLiteral("ToonMemoForm"));
-    DBRichEdit1 = new QTextEdit(this);
+    DBRichEdit1 = new pel::ui::DBMemo(this);
     DBRichEdit1->setObjectName(QStringLiteral("DBRichEdit1"));
-    DBRichEdit1->setAcceptRichText(false);
-    DBRichEdit1->setLineWrapMode(QTextEdit::WidgetWidth);
+    DBRichEdit1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    DBRichEdit1->installEventFilter(this);
 
     MainMenu1 = new QMenuBar(this);
     QMenu* bestand = MainMenu1->addMenu(QStringLiteral("&Bestand"));
@@ -43,26 +44,43 @@ TToonMemoForm::TToonMemoForm(QWidget* parent) : pel::ui::Form(parent) {
     resize(544, 375);
 }
 
-void TToonMemoForm::koppel(pel::db::DataSet& tabel, const QString& veldnaam) {
-    Tabel = &tabel;
-    Veldnaam = veldnaam;
+void TToonMemoForm::koppel(pel::ui::DataSource& bron, const QString& veldnaam) {
+    Bron = &bron;
     setWindowTitle(veldnaam);
-    DBRichEdit1->setPlainText(tabel.fieldByName(veldnaam).asString());
-    DBRichEdit1->document()->setModified(false);
-    DBRichEdit1->setReadOnly(!tabel.canModify());
+    DBRichEdit1->setDataSource(&bron);
+    DBRichEdit1->setDataField(veldnaam);
 }
 
-void TToonMemoForm::schrijfTerug() {
-    if (!Tabel || !Tabel->active() || !DBRichEdit1->document()->isModified())
-        return;
-    if (Tabel->state() == pel::db::DataSetState::Browse)
-        Tabel->edit();
-    Tabel->fieldByName(Veldnaam).setAsString(DBRichEdit1->toPlainText());
-    DBRichEdit1->document()->setModified(false);
+bool TToonMemoForm::eventFilter(QObject* watched, QEvent* event) {
+    // The bound memo shows its field afresh when typing starts the edit, which drops the selection
+    // and the cursor; start the edit first and put them back, so that typing replaces the selection.
+    if (watched == DBRichEdit1 && event->type() == QEvent::KeyPress && Bron &&
+        Bron->state() == pel::db::DataSetState::Browse) {
+        auto* toets = static_cast<QKeyEvent*>(event);
+        const QString tekst = toets->text();
+        const bool verandert = toets->key() == Qt::Key_Backspace || toets->key() == Qt::Key_Delete ||
+                               toets->key() == Qt::Key_Return || toets->key() == Qt::Key_Enter ||
+                               toets->matches(QKeySequence::Paste) || toets->matches(QKeySequence::Cut) ||
+                               (!tekst.isEmpty() && tekst[0].isPrint() &&
+                                !(toets->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
+        if (verandert) {
+            const QTextCursor oud = DBRichEdit1->textCursor();
+            const int anker = oud.anchor(), positie = oud.position();
+            if (Bron->edit()) {
+                QTextCursor c = DBRichEdit1->textCursor();
+                c.setPosition(anker);
+                c.setPosition(positie, QTextCursor::KeepAnchor);
+                DBRichEdit1->setTextCursor(c);
+            }
+        }
+    }
+    return pel::ui::Form::eventFilter(watched, event);
 }
 
 void TToonMemoForm::FormClose(pel::ui::CloseAction& action) {
-    schrijfTerug();
+    // What was typed reaches the record also when the editor still has the focus.
+    if (Bron)
+        Bron->updateRecord();
     action = pel::ui::CloseAction::caHide;
 }
 
@@ -108,7 +126,8 @@ void TToonMemoForm::Afsluiten1Click() {
 }
 
 void TToonMemoForm::Tekstterugloop1Click() {
-    DBRichEdit1->setLineWrapMode(Tekstterugloop1->isChecked() ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+    DBRichEdit1->setLineWrapMode(Tekstterugloop1->isChecked() ? QPlainTextEdit::WidgetWidth
+                                                              : QPlainTextEdit::NoWrap);
 }
 
 void TToonMemoForm::Lettertype1Click() {

@@ -1,26 +1,26 @@
 #pragma once
 // The memo viewer: the text of one memo field of the open table, with save, print, word wrap and
-// font. Text typed here goes into the table's record as a bound editor does; the main window posts
-// it when it reads the table again.
+// font. Its editor is bound to the main window's data source: text typed here goes into the record
+// as in any bound control, and the main window posts it when it reads the table again.
 #include "platform/widgets/form.h"
 
 #include <QPointer>
 
 class QAction;
 class QMenuBar;
-class QTextEdit;
 
-namespace pel::db {
-class DataSet;
-}
+namespace pel::ui {
+class DataSource;
+class DBMemo;
+} // namespace pel::ui
 
 class TToonMemoForm : public pel::ui::Form {
     Q_OBJECT
 public:
     explicit TToonMemoForm(QWidget* parent = nullptr);
 
-    // Binds the editor to the field of the table's current record; the caption is the field name.
-    void koppel(pel::db::DataSet& tabel, const QString& veldnaam);
+    // Binds the editor to the field of the source's current record; the caption is the field name.
+    void koppel(pel::ui::DataSource& bron, const QString& veldnaam);
 
     void FormClose(pel::ui::CloseAction& action) override;
     void Opslaan1Click();
@@ -29,7 +29,7 @@ public:
     void Tekstterugloop1Click();
     void Lettertype1Click();
 
-    QTextEdit* DBRichEdit1;
+    pel::ui::DBMemo* DBRichEdit1;
     QMenuBar* MainMenu1;
     QAction* Opslaan1;
     QAction* Afdrukken1;
@@ -37,8 +37,9 @@ public:
     QAction* Tekstterugloop1;
     QAction* Lettertype1;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    void schrijfTerug();
-    QPointer<pel::db::DataSet> Tabel;
-    QString Veldnaam;
+    QPointer<pel::ui::DataSource> Bron;
 };

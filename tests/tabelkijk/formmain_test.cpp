@@ -1,7 +1,5 @@
 #include "tabelkijkfixture.h"
 
-#include "tabelkijk/tabelgrid.h"
-
 #include <QTableView>
 
 using namespace tk;

@@ -4,6 +4,8 @@
 #include "platform/db/config.h"
 #include "platform/db/table.h"
 #include "platform/db/tabletools.h"
+#include "platform/widgets/dbgrid.h"
+#include "platform/widgets/dbnavigator.h"
 #include "platform/widgets/folderchooser.h"
 #include "support/scripteddialogs.h"
 #include "tabelkijk/formmain.h"

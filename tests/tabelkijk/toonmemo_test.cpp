@@ -4,10 +4,13 @@
 #include "tabelkijk/regelsafdrukken.h"
 #include "tabelkijk/toonmemoform.h"
 
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTableView>
-#include <QTextEdit>
+#include <QTest>
+
+#include "platform/widgets/dbcontrols.h"
 
 using namespace tk;
 
@@ -24,8 +27,6 @@ protected:
                   {{1, "regel een\nregel twee", "x", QByteArray("b")}, {2, "tweede", {}, {}}});
         kies({"Notas.db"});
     }
-
-    QModelIndex cel(int rij, int kolom) { return venster().DBGridTabellen->model()->index(rij, kolom); }
 
     pel::report::ScopedCapturingOutput uitvoer;
 };
@@ -45,24 +46,24 @@ TEST_F(MemoTest, AClickOnAMemoCellShowsItsTextAndOtherCellsNothing) {
         EXPECT_EQ(viewer.DBRichEdit1->toPlainText(), "tweede");
         EXPECT_TRUE(viewer.Tekstterugloop1->isChecked());
         viewer.Tekstterugloop1->trigger();
-        EXPECT_EQ(viewer.DBRichEdit1->lineWrapMode(), QTextEdit::NoWrap);
+        EXPECT_EQ(viewer.DBRichEdit1->lineWrapMode(), QPlainTextEdit::NoWrap);
         return int(QDialog::Rejected);
     });
-    venster().DBGridTabellenCellClick(cel(1, 1));
+    venster().DBGridTabellenCellClick(1, 1);
     dialogen.verify();
     for (int kolom : {0, 2, 3}) // a number, a formatted memo and a blob
-        venster().DBGridTabellenCellClick(cel(0, kolom));
+        venster().DBGridTabellenCellClick(0, kolom);
 }
 
 TEST_F(MemoTest, TextTypedInTheViewerIsStoredWhenTheTableIsReadAgain) {
     dialogen.expectModal("ToonMemoForm", [](QDialog& d) {
         auto& viewer = static_cast<TToonMemoForm&>(d);
         viewer.DBRichEdit1->selectAll();
-        viewer.DBRichEdit1->insertPlainText("nieuw"); // as typed
+        QTest::keyClicks(viewer.DBRichEdit1, "nieuw");
         viewer.Afsluiten1Click();
         return int(QDialog::Rejected);
     });
-    venster().DBGridTabellenCellClick(cel(0, 1));
+    venster().DBGridTabellenCellClick(0, 1);
     venster().FormActivate();
     pel::db::Table& t = *venster().Table1;
     t.first();
@@ -96,7 +97,7 @@ TEST_F(MemoTest, PrintingTheViewerPrintsTheSelectionOrAllInAsManyJobsAsCopies) {
             viewer.Afdrukken1Click();
             return int(QDialog::Rejected);
         });
-        venster().DBGridTabellenCellClick(cel(0, 1));
+        venster().DBGridTabellenCellClick(0, 1);
         dialogen.verify();
         ASSERT_EQ(int(uitvoer->prints.size()), g.kopieen);
         for (const auto& job : uitvoer->prints) {
