@@ -185,13 +185,14 @@ DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent), link_(new FieldData
     link_->onRefresh = [this] {
         const pel::db::Field* f = link_->field();
         const QString v = f ? f->asString() : QString();
+        const bool was = loading_;
         loading_ = true;
         const int i = findText(v, Qt::MatchFixedString);
         if (isEditable())
             setEditText(v);
         else
             setCurrentIndex(i);
-        loading_ = false;
+        loading_ = was;
     };
     link_->onWrite = [this] {
         if (pel::db::Field* f = link_->field())
@@ -208,8 +209,15 @@ DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent), link_(new FieldData
         writeAndReport(*link_);
     });
     connect(this, &QComboBox::editTextChanged, this, [this] {
-        if (!loading_ && isEditable() && hasFocus())
+        if (loading_ || !isEditable())
+            return;
+        if (link_->startEdit()) {
             link_->setModified(true);
+        } else {
+            loading_ = true; // no edit: the field's text comes back
+            link_->refresh();
+            loading_ = false;
+        }
     });
 }
 
@@ -223,7 +231,7 @@ void DBComboBox::setItems(const QStringList& items) {
 
 void DBComboBox::focusOutEvent(QFocusEvent* e) {
     QComboBox::focusOutEvent(e);
-    if (isEditable() && link_->modified() && link_->startEdit())
+    if (isEditable() && link_->modified())
         writeAndReport(*link_);
 }
 

@@ -170,28 +170,25 @@ void MaskEdit::contextMenuEvent(QContextMenuEvent* e) {
         QLineEdit::contextMenuEvent(e);
         return;
     }
-    // The menu's cut, paste and delete go through the mask like the keys do.
-    std::unique_ptr<QMenu> menu(createStandardContextMenu());
-    for (QAction* a : menu->actions()) {
-        const QString name = a->objectName();
-        if (name == u"edit-paste" || name == u"edit-cut" || name == u"edit-delete") {
-            disconnect(a, &QAction::triggered, nullptr, nullptr);
-            connect(a, &QAction::triggered, this, [this, name] {
-                if (isReadOnly())
-                    return;
-                if (name == u"edit-paste") {
-                    typeText(QApplication::clipboard()->text());
-                    return;
-                }
-                if (name == u"edit-cut")
-                    copy();
-                blankRange(selectionStart(), selectionStart() + int(selectedText().size()));
-            });
-        } else if (name == u"edit-undo" || name == u"edit-redo") {
-            a->setEnabled(false);
-        }
-    }
-    menu->exec(e->globalPos());
+    // Our own menu, so that cut, paste and delete go through the mask like the keys do.
+    QMenu menu(this);
+    const bool selection = hasSelectedText();
+    const bool writable = !isReadOnly();
+    menu.addAction(QStringLiteral("K&nippen"), this,
+                   [this] {
+                       copy();
+                       blankRange(selectionStart(), selectionStart() + int(selectedText().size()));
+                   })
+        ->setEnabled(selection && writable);
+    menu.addAction(QStringLiteral("&Kopi\u00EBren"), this, [this] { copy(); })->setEnabled(selection);
+    menu.addAction(QStringLiteral("&Plakken"), this, [this] { typeText(QApplication::clipboard()->text()); })
+        ->setEnabled(writable && !QApplication::clipboard()->text().isEmpty());
+    menu.addAction(QStringLiteral("&Verwijderen"), this,
+                   [this] { blankRange(selectionStart(), selectionStart() + int(selectedText().size())); })
+        ->setEnabled(selection && writable);
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("&Alles selecteren"), this, [this] { selectAll(); });
+    menu.exec(e->globalPos());
 }
 
 void MaskEdit::focusOutEvent(QFocusEvent* e) {

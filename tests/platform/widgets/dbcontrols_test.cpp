@@ -126,6 +126,41 @@ TEST_F(DemoFixture, TypingIntoABrowsingRecordStartsTheEditWhereTheCursorIs) {
     EXPECT_EQ(form->OmschrijvingDBEdit->editText(), "Artikel 1");
 }
 
+TEST_F(DemoFixture, CombosWriteTheChosenTextOrTheLookupKey) {
+    tables.fillArticles(1);
+    art->refresh();
+    pel::ui::DBComboBox eenheid(form.get());
+    eenheid.setDataSource(form->ArtDataSource);
+    eenheid.setDataField("Eenheid");
+    eenheid.setItems({"S", "G"});
+    eenheid.show();
+    EXPECT_EQ(eenheid.currentIndex(), -1); // the field is empty
+    eenheid.setFocus();
+    QTest::keyClick(&eenheid, Qt::Key_Down);
+    EXPECT_EQ(art->fieldByName("Eenheid").asString(), "S");
+    eenheid.setEditable(true);
+    eenheid.setFocus();
+    eenheid.lineEdit()->selectAll();
+    QTest::keyClicks(eenheid.lineEdit(), "X");
+    form->KodeDBEdit->setFocus(); // leaving the editable combo writes its text
+    EXPECT_EQ(art->fieldByName("Eenheid").asString(), "X");
+
+    pel::ui::DBLookupComboBox groep(form.get());
+    groep.setDataSource(form->ArtDataSource);
+    groep.setDataField("Artikelgroepkode");
+    groep.setListSource(groepen.get(), "Nummer", "Naam;Nummer");
+    groep.show();
+    EXPECT_EQ(groep.model()->columnCount(), 2);
+    EXPECT_EQ(groep.count(), 3);
+    art->fieldByName("Artikelgroepkode").setAsInteger(3);
+    EXPECT_EQ(groep.currentText(), "Kaas"); // follows the field
+    groep.setFocus();
+    QTest::keyClick(&groep, Qt::Key_Up);
+    EXPECT_EQ(art->fieldByName("Artikelgroepkode").asInteger(), 2);
+    EXPECT_EQ(form->GroepDBLookupComboBox->currentText(), "Vlees");
+    art->cancel();
+}
+
 TEST_F(DemoFixture, CheckBoxReadsTheTextsForTrueAndFalse) {
     tables.fillArticles(1);
     art->refresh();
