@@ -73,6 +73,7 @@ void TFormMain::bouwVensters() {
 
     // Left: folder choice, aliases and the record count.
     PanelLinks = new QWidget(Splitter1);
+    PanelLinks->setMinimumWidth(1); // gives way to the right-hand panel
     auto* links = new QVBoxLayout(PanelLinks);
     links->setContentsMargins(0, 0, 0, 0);
     GroupBoxDatabases = groep(QStringLiteral("Databases"), PanelLinks, "GroupBoxDatabases");
@@ -108,6 +109,7 @@ void TFormMain::bouwVensters() {
 
     PanelRechtsBoven = new QWidget(Splitter3);
     PanelRechtsBoven->setObjectName(QStringLiteral("PanelRechtsBoven"));
+    PanelRechtsBoven->setMinimumHeight(1); // the splitter may fold it to a strip (see Splitter3Moved)
     auto* boven = new QVBoxLayout(PanelRechtsBoven);
     boven->setContentsMargins(0, 0, 0, 0);
     Splitter2 = new QSplitter(Qt::Horizontal, PanelRechtsBoven);

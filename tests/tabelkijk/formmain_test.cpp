@@ -1,6 +1,11 @@
 #include "tabelkijkfixture.h"
 
+#include <QElapsedTimer>
+#include <QSplitter>
 #include <QTableView>
+#include <QTest>
+
+#include "platform/db/storage.h"
 
 using namespace tk;
 
@@ -189,4 +194,64 @@ TEST_F(TabelkijkTest, AnUnreadableTableIsReportedOnceAndTheOthersStillDescribed)
     const QStringList regels = memo();
     EXPECT_EQ(regels.mid(1, 4), (QStringList{"", "Kapot.db", "", melding.split('\n').first()}));
     EXPECT_TRUE(regels.contains("ByNaam : Naam;Nr,"));
+}
+
+TEST_F(TabelkijkTest, AMillionRowTableShowsItsFirstPageWithoutReadingTheRest) {
+    constexpr int kRijen = 1'000'000;
+    {
+        TableDef def;
+        def.name = "Groot.db";
+        def.fields = {veld("Kode", FieldType::Integer, 0, true), veld("Omschrijving", FieldType::String, 30)};
+        def.indexes = {primair({"Kode"})};
+        pel::db::createTableStorage(pad("Groot.db"), def);
+        auto opslag = pel::db::openTableStorage(pad("Groot.db"), false);
+        opslag->beginTransaction();
+        for (int i = 1; i <= kRijen; ++i)
+            opslag->insertRow({qint64(i), QStringLiteral("Artikel %1").arg(i)});
+        opslag->commit();
+    }
+    QElapsedTimer klok;
+    klok.start();
+    kies({"Groot.db"});
+    const qint64 ms = klok.elapsed();
+    pel::ui::GridModel* model = venster().DBGridTabellen->gridModel();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(aantal(), "Aantal records: 1000000");
+    EXPECT_EQ(model->cellText(0, 1), "Artikel 1");
+    EXPECT_LT(model->rowsRead(), 1000);
+    RecordProperty("open_ms", int(ms));
+}
+
+TEST_F(TabelkijkTest, TheWindowKeepsItsSplitterLimitsAndNavigatorHints) {
+    maakKassa(pad("Kassa.db"));
+    kies({"Kassa.db"});
+    TFormMain& w = venster();
+    EXPECT_EQ(w.windowTitle(), "Database browser");
+    QStringList hints;
+    for (int b = 0; b < pel::ui::DBNavigator::kButtonCount; ++b)
+        hints << w.DBNavigator1->hint(pel::ui::DBNavigator::Button(b));
+    EXPECT_EQ(hints, (QStringList{"Eerste rij", "Vorige rij", "Volgende rij", "Laatste rij", "Rij invoegen",
+                                  "Rij verwijderen", "Bewerken", "Opslaan", "Annuleren", "Verversen"}));
+
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    struct Geval {
+        int boven;
+        int daarna;
+        bool navigator;
+    };
+    for (const Geval& g :
+         {Geval{30, 15, false}, Geval{39, 15, false}, Geval{40, 40, true}, Geval{120, 120, true}}) {
+        const int totaal = w.Splitter3->sizes()[0] + w.Splitter3->sizes()[1];
+        w.Splitter3->setSizes({g.boven, totaal - g.boven});
+        w.Splitter3Moved();
+        EXPECT_EQ(w.Splitter3->sizes()[0], g.daarna) << g.boven;
+        EXPECT_EQ(!w.PanelNavigator->isHidden(), g.navigator) << g.boven;
+    }
+    EXPECT_GE(w.GroupBoxInhoud->minimumWidth(), 207);
+    EXPECT_GE(w.PanelRechts->minimumWidth(), 270);
+    w.Splitter1->setSizes({2000, 10});
+    w.Splitter1Moved();
+    EXPECT_GE(w.Splitter1->sizes()[1], 270);
+    w.hide();
 }
