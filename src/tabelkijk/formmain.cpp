@@ -14,6 +14,7 @@
 #include "tabelkijk/replaceform.h"
 #include "tabelkijk/toonmemoform.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QEvent>
 #include <QGroupBox>
@@ -162,6 +163,7 @@ void TFormMain::bouwVensters() {
     indices->addWidget(MemoIndicesNamen);
     Splitter3->setStretchFactor(0, 3);
     Splitter3->setStretchFactor(1, 1);
+    Splitter3->setSizes({330, 190});
 
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
@@ -272,6 +274,18 @@ void TFormMain::FormClose(pel::ui::CloseAction& action) {
 
 void TFormMain::Afsluiten1Click() {
     Close();
+}
+
+bool TFormMain::event(QEvent* e) {
+    // The table is read again when the user comes back from another window of this program (a
+    // dialog, a box, the memo viewer), not when he comes back from another program.
+    if (e->type() == QEvent::WindowDeactivate)
+        NaarAnderProgramma = QApplication::activeWindow() == nullptr;
+    if (e->type() == QEvent::WindowActivate && NaarAnderProgramma) {
+        NaarAnderProgramma = false;
+        return QDialog::event(e); // past the form's activation handler
+    }
+    return pel::ui::Form::event(e);
 }
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {

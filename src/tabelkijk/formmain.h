@@ -124,6 +124,7 @@ public:
     bool selectMode() const { return SelectMode; }
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -140,5 +141,6 @@ private:
 
     bool SelectMode = false;
     bool Activering = false;
+    bool NaarAnderProgramma = false; // the window lost the focus to another program
     QString LaatsteMelding;
 };

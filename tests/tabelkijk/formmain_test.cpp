@@ -255,3 +255,17 @@ TEST_F(TabelkijkTest, TheWindowKeepsItsSplitterLimitsAndNavigatorHints) {
     EXPECT_GE(w.Splitter1->sizes()[1], 270);
     w.hide();
 }
+
+TEST_F(TabelkijkTest, ComingBackFromAnotherProgramDoesNotReadTheTableAgain) {
+    maakKassa(pad("Kassa.db"));
+    kies({"Kassa.db"});
+    pel::db::Table& t = *venster().Table1;
+    t.last();
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    QEvent weg(QEvent::WindowDeactivate), terug(QEvent::WindowActivate);
+    QApplication::sendEvent(&venster(), &weg);
+    QApplication::sendEvent(&venster(), &terug);
+    EXPECT_EQ(t.fieldByName("Nr").asInteger(), 3);
+    QApplication::sendEvent(&venster(), &terug); // an activation of its own reads it again
+    EXPECT_EQ(t.fieldByName("Nr").asInteger(), 1);
+}

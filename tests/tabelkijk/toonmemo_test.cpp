@@ -71,6 +71,22 @@ TEST_F(MemoTest, TextTypedInTheViewerIsStoredWhenTheTableIsReadAgain) {
     EXPECT_EQ(t.fieldByName("Notitie").asString(), "nieuw");
 }
 
+TEST_F(MemoTest, TheViewerSavesItsLinesToAFile) {
+    const QString bestand = map.filePath("notitie.txt");
+    dialogen.expectModal("ToonMemoForm", [&](QDialog& d) {
+        dialogen.expectSaveFile("Opslaan", bestand);
+        static_cast<TToonMemoForm&>(d).Opslaan1Click();
+        dialogen.expectSaveFile("Opslaan", "");
+        static_cast<TToonMemoForm&>(d).Opslaan1Click(); // cancelled: nothing written
+        return int(QDialog::Rejected);
+    });
+    venster().DBGridTabellenCellClick(0, 1);
+    dialogen.verify();
+    QFile f(bestand);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("regel een\r\nregel twee\r\n"));
+}
+
 TEST_F(MemoTest, PrintingTheViewerPrintsTheSelectionOrAllInAsManyJobsAsCopies) {
     struct Geval {
         bool selectie;
