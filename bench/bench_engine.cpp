@@ -272,21 +272,22 @@ void Engine_FilteredCount1M(benchmark::State& state) {
         benchmark::DoNotOptimize(t.recordCount());
 }
 
-BENCHMARK(Raw_Append100k)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(Engine_Append100k)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(Raw_Scan1M)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(Engine_Scan1M)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(Raw_FindKey1M)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Engine_FindKey1M)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Raw_FilteredCount1M)->Unit(benchmark::kMillisecond);
-BENCHMARK(Engine_FilteredCount1M)->Unit(benchmark::kMillisecond);
+// Repeated, and the ratios taken from the medians, so that a busy machine does not decide them.
+BENCHMARK(Raw_Append100k)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(Engine_Append100k)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(Raw_Scan1M)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(Engine_Scan1M)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(Raw_FindKey1M)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(Engine_FindKey1M)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(Raw_FilteredCount1M)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(Engine_FilteredCount1M)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-// Keeps the mean real time of every run so the ratios can be printed at the end.
+// Keeps the median real time of every benchmark so the ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred)
                 times_[r.run_name.function_name] = r.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }

@@ -158,12 +158,19 @@ void DataSet::clearWindow() {
     buffer_.clear();
 }
 
+// While browsing, fields read the window's row itself; the buffer holds only an edit or insert.
 void DataSet::loadCurrent() {
-    if (pos_ >= 0 && pos_ < window_.size())
-        buffer_ = window_[pos_].values;
-    else
-        buffer_ = RowValues(fieldCount());
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) {
+        buffer_ = pos_ >= 0 && pos_ < window_.size() ? window_[pos_].values : RowValues(fieldCount());
+    }
     modified_ = false;
+}
+
+const RowValues& DataSet::currentValues() const {
+    static const RowValues none;
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
+        return buffer_;
+    return pos_ >= 0 && pos_ < window_.size() ? window_[pos_].values : none;
 }
 
 bool DataSet::passesCallback(const StoredRow& row) {
@@ -336,8 +343,7 @@ void DataSet::last() {
 
 void DataSet::next() {
     checkActive();
-    checkBrowseMode();
-    if (eof_)
+    if (eof_ && state_ == DataSetState::Browse)
         return;
     doScroll([this] {
         checkStale();
@@ -451,12 +457,20 @@ void DataSet::refresh() {
 // ---------------------------------------------------------------------------------------------
 // Field values
 
-QVariant DataSet::readValue(int index) const {
+const QVariant& DataSet::readValue(int index) const {
+    static const QVariant null;
+    const RowValues* row;
     if (evalRow_)
-        return index < evalRow_->size() ? evalRow_->at(index) : QVariant();
-    if (state_ == DataSetState::SetKey)
-        return index < keyBuffer_.size() ? keyBuffer_.at(index) : QVariant();
-    return index < buffer_.size() ? buffer_.at(index) : QVariant();
+        row = evalRow_;
+    else if (state_ == DataSetState::SetKey)
+        row = &keyBuffer_;
+    else if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
+        row = &buffer_;
+    else if (pos_ >= 0 && pos_ < window_.size())
+        row = &window_[pos_].values;
+    else
+        return null;
+    return index < row->size() ? row->at(index) : null;
 }
 
 void DataSet::writeValue(int index, const QVariant& value) {

@@ -120,7 +120,7 @@ public:
     QList<StoredRow> peekRows(int count);
 
     // For controls: the current row's values (the edit buffer while editing).
-    const RowValues& currentValues() const { return buffer_; }
+    const RowValues& currentValues() const;
     bool canModify() const;
 
 signals:
@@ -171,7 +171,7 @@ protected:
 
 private:
     friend class Field;
-    QVariant readValue(int index) const;
+    const QVariant& readValue(int index) const;
     void writeValue(int index, const QVariant& value);
     void loadCurrent();
     void clearWindow();

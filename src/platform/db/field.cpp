@@ -64,12 +64,12 @@ QVariant Field::value() const {
 }
 
 bool Field::isNull() const {
-    const QVariant v = value();
+    const QVariant& v = dataSet_->readValue(index_);
     return !v.isValid() || v.isNull();
 }
 
 QString Field::asString() const {
-    const QVariant v = value();
+    const QVariant& v = dataSet_->readValue(index_);
     if (!v.isValid() || v.isNull())
         return {};
     switch (def_.type) {
@@ -100,7 +100,7 @@ QString Field::asString() const {
 }
 
 qint64 Field::asInteger() const {
-    const QVariant v = value();
+    const QVariant& v = dataSet_->readValue(index_);
     if (!v.isValid() || v.isNull())
         return 0;
     if (isIntegerType(def_.type))
@@ -113,7 +113,7 @@ qint64 Field::asInteger() const {
 }
 
 double Field::asFloat() const {
-    const QVariant v = value();
+    const QVariant& v = dataSet_->readValue(index_);
     if (!v.isValid() || v.isNull())
         return 0.0;
     if (isIntegerType(def_.type) || isFloatType(def_.type))

@@ -621,9 +621,10 @@ StoredRow SqliteStorage::readCurrent(sqlite3_stmt* st) const {
     StoredRow row;
     row.id = sqlite3_column_int64(st, 0);
     const int n = int(def_.fields.size());
-    row.values.reserve(n);
+    row.values.resize(n);
+    QVariant* out = row.values.data();
     for (int i = 0; i < n; ++i)
-        row.values.append(columnValue(st, i + 1, def_.fields[i].type));
+        out[i] = columnValue(st, i + 1, def_.fields[i].type);
     return row;
 }
 
@@ -637,7 +638,14 @@ void SqliteStorage::keysetCondition(const SortOrder& order, const QVariantList& 
     const bool full = m == order.fields.size();
     QList<QPair<QVariant, FieldType>> p;
     QString tail;
-    if (full && id) {
+    bool keyHasNull = false;
+    for (int i = 0; i < m; ++i)
+        keyHasNull = keyHasNull || key[i].isNull() || !key[i].isValid();
+    if (full && id && order.unique && !keyHasNull) {
+        // On a unique key no other row shares the position's key: the id adds nothing, and a
+        // plain range lets SQLite walk the index without testing every row.
+        tail = inclusive ? QStringLiteral("1") : QStringLiteral("0");
+    } else if (full && id) {
         tail = QStringLiteral("_id %1 ?").arg(up ? (inclusive ? ">=" : ">") : (inclusive ? "<=" : "<"));
         p.append({QVariant::fromValue<qint64>(*id), FieldType::LargeInt});
     } else {
@@ -690,8 +698,9 @@ void SqliteStorage::keysetCondition(const SortOrder& order, const QVariantList& 
     }
     if (expr == u"1")
         return;
-    // A plain bound on the first field lets SQLite start from the index instead of scanning.
-    if (m > 0 && parts[0].hasValue) {
+    // A plain bound on the first field lets SQLite start from the index instead of scanning
+    // (not needed when the whole condition is already that bound).
+    if (m > 0 && parts[0].hasValue && !(m == 1 && tail == u"0" && up)) {
         const QString col = orderTerm(order.fields[0], order.caseInsensitive);
         where += QStringLiteral(" AND %1 %2 ?").arg(col, up ? QStringLiteral(">=") : QStringLiteral("<="));
         params.append({parts[0].value, parts[0].type});

@@ -31,6 +31,7 @@ struct SortOrder {
     QList<int> fields;
     bool descending = false;
     bool caseInsensitive = false; // text fields compare without regard to case
+    bool unique = false;          // a unique index: two rows never share a key without nulls (a hint)
 };
 
 // Which rows a read or count sees. The range applies to the leading fields of the order:

@@ -264,6 +264,7 @@ void Table::applyOrder() {
             if (same) {
                 order.descending = ix.descending;
                 order.caseInsensitive = ix.caseInsensitive;
+                order.unique = (ix.primary || ix.unique) && ix.fields.size() == order.fields.size();
                 break;
             }
         }
@@ -276,6 +277,7 @@ void Table::applyOrder() {
                 order.fields << def_.fieldIndex(n);
             order.descending = ix->descending;
             order.caseInsensitive = ix->caseInsensitive;
+            order.unique = ix->primary || ix->unique;
         }
     }
     if (!masterFields_.isEmpty() && masterFields_.size() > order.fields.size())
