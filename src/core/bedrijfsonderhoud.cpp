@@ -1,0 +1,684 @@
+#include "core/bedrijfsonderhoud.h"
+
+#include "core/bedrijven.h"
+#include "core/hoofddatamodule.h"
+#include "platform/db/errors.h"
+#include "platform/db/tabletools.h"
+#include "platform/system/paths.h"
+#include "platform/widgets/datasource.h"
+#include "platform/widgets/dbcontrols.h"
+#include "platform/widgets/dbnavigator.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/eventhooks.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+const QString kNummer = QStringLiteral("Nummer");
+const QString kMapInGebruik = QStringLiteral("Huidige nummer is al in gebruik, probeer een ander nummer!");
+const QString kDubbelNummer =
+    QStringLiteral("Er bestaat reeds een record met het door u opgegeven bedrijfsnummer . "
+                   "Type een ander bedrijfsnummer in.");
+
+pel::db::Table& tabel() {
+    return HoofdDataModule->BedrijfsKonstantenTabel;
+}
+
+pel::db::Session* sessie() {
+    return HoofdDataModule ? &HoofdDataModule->RuvoSession : nullptr;
+}
+
+QPushButton* knop(QWidget* ouder, const char* naam, const QString& tekst) {
+    auto* b = new QPushButton(tekst, ouder);
+    b->setObjectName(QString::fromLatin1(naam));
+    b->setAutoDefault(false);
+    return b;
+}
+
+bool isTabelBestand(const QFileInfo& fi) {
+    return fi.suffix().compare(QLatin1String("db"), Qt::CaseInsensitive) == 0;
+}
+
+// The engine's own side files of a table being written are not part of the copy.
+bool isBijbestand(const QString& naam) {
+    return naam.endsWith(QLatin1String("-journal"), Qt::CaseInsensitive) ||
+           naam.endsWith(QLatin1String("-wal"), Qt::CaseInsensitive) ||
+           naam.endsWith(QLatin1String("-shm"), Qt::CaseInsensitive);
+}
+
+// The progress shown while the template is copied: a bar that stays on top, without buttons.
+// Once the files outnumber the bar's range it stays full.
+class Voortgang {
+public:
+    Voortgang(QWidget* ouder, const QString& titel, int maximum) : dialoog_(ouder) {
+        dialoog_.setWindowTitle(titel);
+        dialoog_.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                Qt::WindowStaysOnTopHint);
+        dialoog_.setCancelButton(nullptr);
+        dialoog_.setAutoReset(false);
+        dialoog_.setAutoClose(false);
+        dialoog_.setMinimumDuration(0);
+        dialoog_.setRange(0, maximum);
+        dialoog_.setValue(0);
+        dialoog_.show();
+    }
+    void IncProgress() {
+        if (dialoog_.value() < dialoog_.maximum())
+            dialoog_.setValue(dialoog_.value() + 1);
+    }
+
+private:
+    QProgressDialog dialoog_;
+};
+
+QString verwijderInhoud(const QString& map) {
+    const QFileInfoList inhoud =
+        QDir(map).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo& fi : inhoud) {
+        const QString pad = fi.absoluteFilePath();
+        if (fi.isDir() && !fi.isSymLink()) {
+            const QString fout = verwijderInhoud(pad);
+            if (!fout.isEmpty())
+                return fout;
+            if (!QDir().rmdir(pad))
+                return pad;
+            continue;
+        }
+        if (isTabelBestand(fi) && !fi.isSymLink()) {
+            try {
+                pel::db::deleteTable(pad, sessie());
+                continue;
+            } catch (const pel::db::TableBusy&) {
+                return pad; // another user has it open
+            } catch (const pel::db::EngineError&) {
+                // not one of the engine's tables: removed as a plain file below
+            }
+        }
+        if (!QFile::remove(pad))
+            return pad;
+    }
+    return {};
+}
+
+} // namespace
+
+QString VerwijderBedrijfsMap(const QString& map) {
+    if (map.isEmpty() || !QFileInfo(map).isDir())
+        return {};
+    const QString fout = verwijderInhoud(map);
+    if (!fout.isEmpty())
+        return fout;
+    return QDir().rmdir(map) ? QString() : map;
+}
+
+QString KopieerSjabloon(const QString& sjabloonMap, const QString& doelMap,
+                        const std::function<void()>& naElkBestand) {
+    const QFileInfoList bestanden =
+        QDir(sjabloonMap).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& fi : bestanden) {
+        if (isBijbestand(fi.fileName()))
+            continue;
+        const QString doel = doelMap + QLatin1Char('/') + fi.fileName();
+        if (isTabelBestand(fi)) {
+            try {
+                pel::db::copyTable(fi.absoluteFilePath(), doel, sessie());
+            } catch (const pel::db::EngineError&) {
+                return fi.fileName();
+            }
+        } else {
+            QFile::remove(doel);
+            if (!QFile::copy(fi.absoluteFilePath(), doel))
+                return fi.fileName();
+        }
+        if (naElkBestand)
+            naElkBestand();
+    }
+    return {};
+}
+
+TOnderhoudBedrijfsKonstantenForm::TOnderhoudBedrijfsKonstantenForm(QWidget* parent) : pel::ui::Form(parent) {
+    setObjectName(QStringLiteral("OnderhoudBedrijfsKonstantenForm"));
+    setWindowTitle(QStringLiteral("Onderhouden stamgegevens"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    KeyPreview = true;
+
+    BedrijfsKonstantenDS = new pel::ui::DataSource(this);
+    BedrijfsKonstantenDS->setAutoEdit(false);
+
+    BedrijfsKonstantenDBNavigator = new pel::ui::DBNavigator(this);
+    BedrijfsKonstantenDBNavigator->setObjectName(QStringLiteral("BedrijfsKonstantenDBNavigator"));
+    BedrijfsKonstantenDBNavigator->setVisibleButtons(
+        {pel::ui::DBNavigator::nbFirst, pel::ui::DBNavigator::nbPrior, pel::ui::DBNavigator::nbNext,
+         pel::ui::DBNavigator::nbLast});
+    BedrijfsKonstantenDBNavigator->setDataSource(BedrijfsKonstantenDS);
+
+    InvoegenBitBtn = knop(this, "InvoegenBitBtn", QStringLiteral("&Nieuw"));
+    WijzigenBitbtn = knop(this, "WijzigenBitbtn", QStringLiteral("&Wijzigen"));
+    VerwijderenBitBtn = knop(this, "VerwijderenBitBtn", QStringLiteral("&Verwijderen"));
+    AfsluitenBitBtn = knop(this, "AfsluitenBitBtn", QStringLiteral("&Afsluiten"));
+    AnnulerenBitBtn = knop(this, "AnnulerenBitBtn", QStringLiteral("&Annuleren"));
+    OpslaanBitBtn = knop(this, "OpslaanBitBtn", QStringLiteral("&Opslaan"));
+
+    BedrijfsKonstantenNummerDBEdit = new pel::ui::DBText(this);
+    BedrijfsKonstantenNummerDBEdit->setObjectName(QStringLiteral("BedrijfsKonstantenNummerDBEdit"));
+    BedrijfsKonstantenNummerDBEdit->setDataSource(BedrijfsKonstantenDS);
+    BedrijfsKonstantenNummerDBEdit->setDataField(kNummer);
+    BedrijfsKonstantenNaamDBText = new pel::ui::DBText(this);
+    BedrijfsKonstantenNaamDBText->setObjectName(QStringLiteral("BedrijfsKonstantenNaamDBText"));
+    BedrijfsKonstantenNaamDBText->setDataSource(BedrijfsKonstantenDS);
+    BedrijfsKonstantenNaamDBText->setDataField(QStringLiteral("Naam"));
+
+    const auto veld = [this](const char* naam, const char* veldNaam) {
+        auto* e = new pel::ui::DBEdit(this);
+        e->setObjectName(QString::fromLatin1(naam));
+        e->setDataSource(BedrijfsKonstantenDS);
+        e->setDataField(QString::fromLatin1(veldNaam));
+        return e;
+    };
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    AlgemeenTabSheet = new QWidget;
+    AlgemeenTabSheet->setObjectName(QStringLiteral("AlgemeenTabSheet"));
+    FinancieelTabSheet = new QWidget;
+    FinancieelTabSheet->setObjectName(QStringLiteral("FinancieelTabSheet"));
+    PageControl->addTab(AlgemeenTabSheet, QStringLiteral("Algemeen"));
+    PageControl->addTab(FinancieelTabSheet, QStringLiteral("Financieel"));
+
+    ZoekEdit = new QLineEdit(this);
+    ZoekEdit->setObjectName(QStringLiteral("ZoekEdit"));
+    ZoekEdit->setMaxLength(6);
+    pel::ui::allowDigitsOnly(ZoekEdit);
+    NaamDBEdit = veld("NaamDBEdit", "Naam");
+    AdresDBEdit = veld("AdresDBEdit", "Adres");
+    PostcodeDBEdit = veld("PostcodeDBEdit", "Postcode");
+    PostcodeDBEdit->setEditMask(QStringLiteral("0000 >LL;1; "));
+    WoonplaatsDBEdit = veld("WoonplaatsDBEdit", "Woonplaats");
+    TelefoonDBEdit = veld("TelefoonDBEdit", "TelefoonNummer");
+    FaxDBEdit = veld("FaxDBEdit", "FaxNummer");
+    LaatsteFaktuurNummerDBEdit = veld("LaatsteFaktuurNummerDBEdit", "LaatsteFaktuurNummer");
+    LaatsteOrderNummerDBEdit = veld("LaatsteOrderNummerDBEdit", "LaatsteOrderNummer");
+    EMailEdit = new QLineEdit(this);
+    EMailEdit->setObjectName(QStringLiteral("EMailEdit"));
+    auto* algemeen = new QFormLayout(AlgemeenTabSheet);
+    algemeen->addRow(QStringLiteral("Nummer"), ZoekEdit);
+    algemeen->addRow(QStringLiteral("Naam"), NaamDBEdit);
+    algemeen->addRow(QStringLiteral("Adres"), AdresDBEdit);
+    algemeen->addRow(QStringLiteral("Postcode"), PostcodeDBEdit);
+    algemeen->addRow(QStringLiteral("Woonplaats"), WoonplaatsDBEdit);
+    algemeen->addRow(QStringLiteral("Telefoon"), TelefoonDBEdit);
+    algemeen->addRow(QStringLiteral("Fax"), FaxDBEdit);
+    algemeen->addRow(QStringLiteral("Laatste Factuurnummer"), LaatsteFaktuurNummerDBEdit);
+    algemeen->addRow(QStringLiteral("Laatste ordernummer"), LaatsteOrderNummerDBEdit);
+    algemeen->addRow(QStringLiteral("EMail"), EMailEdit);
+
+    BedrijfsKonstantenBTWHoogDBEdit = veld("BedrijfsKonstantenBTWHoogDBEdit", "BTWHoog");
+    BedrijfsKonstantenBTWLaagDBEdit = veld("BedrijfsKonstantenBTWLaagDBEdit", "BTWLaag");
+    ProduktieLoonPerMinuutDBEdit = veld("ProduktieLoonPerMinuutDBEdit", "ProduktieLoonPerMinuut");
+    for (QWidget* e : {static_cast<QWidget*>(BedrijfsKonstantenBTWHoogDBEdit),
+                       static_cast<QWidget*>(BedrijfsKonstantenBTWLaagDBEdit),
+                       static_cast<QWidget*>(ProduktieLoonPerMinuutDBEdit)})
+        pel::ui::useDecimalComma(e);
+    PrijsExclusiefBTWKeuzeDBComboBox = new pel::ui::DBComboBox(this);
+    PrijsExclusiefBTWKeuzeDBComboBox->setObjectName(QStringLiteral("PrijsExclusiefBTWKeuzeDBComboBox"));
+    PrijsExclusiefBTWKeuzeDBComboBox->setEditable(true);
+    PrijsExclusiefBTWKeuzeDBComboBox->setItems({QStringLiteral("J"), QStringLiteral("N")});
+    PrijsExclusiefBTWKeuzeDBComboBox->setDataSource(BedrijfsKonstantenDS);
+    PrijsExclusiefBTWKeuzeDBComboBox->setDataField(QStringLiteral("PrijsExclusiefBTWKeuze"));
+    PrijsExclusiefBTWKeuzeDBComboBox->lineEdit()->installEventFilter(this);
+    auto* financieel = new QFormLayout(FinancieelTabSheet);
+    financieel->addRow(QStringLiteral("BTW hoog"), BedrijfsKonstantenBTWHoogDBEdit);
+    financieel->addRow(QStringLiteral("BTW laag"), BedrijfsKonstantenBTWLaagDBEdit);
+    financieel->addRow(QStringLiteral("Prijs excl. BTW?"), PrijsExclusiefBTWKeuzeDBComboBox);
+    financieel->addRow(QStringLiteral("Produktieloon per minuut"), ProduktieLoonPerMinuutDBEdit);
+
+    auto* boven = new QHBoxLayout;
+    boven->addWidget(BedrijfsKonstantenDBNavigator);
+    boven->addWidget(BedrijfsKonstantenNummerDBEdit);
+    boven->addWidget(BedrijfsKonstantenNaamDBText, 1);
+    auto* knoppen = new QHBoxLayout;
+    for (QPushButton* b : {InvoegenBitBtn, WijzigenBitbtn, VerwijderenBitBtn, OpslaanBitBtn, AnnulerenBitBtn})
+        knoppen->addWidget(b);
+    knoppen->addStretch();
+    knoppen->addWidget(AfsluitenBitBtn);
+    auto* hoofd = new QVBoxLayout(this);
+    hoofd->addLayout(boven);
+    hoofd->addWidget(PageControl);
+    hoofd->addLayout(knoppen);
+    resize(560, 420);
+
+    connect(InvoegenBitBtn, &QPushButton::clicked, this, [this] { InvoegenBitBtnClick(); });
+    connect(WijzigenBitbtn, &QPushButton::clicked, this, [this] { WijzigenBitbtnClick(); });
+    connect(VerwijderenBitBtn, &QPushButton::clicked, this, [this] { VerwijderenBitBtnClick(); });
+    connect(OpslaanBitBtn, &QPushButton::clicked, this, [this] { OpslaanBitBtnClick(); });
+    connect(AnnulerenBitBtn, &QPushButton::clicked, this, [this] { AnnulerenBitBtnClick(); });
+    connect(AfsluitenBitBtn, &QPushButton::clicked, this, [this] { AfsluitenBitBtnClick(); });
+    connect(ZoekEdit, &QLineEdit::textEdited, this, [this] { ZoekEditChange(); });
+    pel::ui::onExit(ZoekEdit, [this] { ZoekEditExit(); });
+    connect(BedrijfsKonstantenDS, &pel::ui::DataSource::recordChanged, this,
+            [this] { BedrijfsKonstantenNummerDBEditChange(); });
+    connect(BedrijfsKonstantenDS, &pel::ui::DataSource::dataChanged, this,
+            [this] { BedrijfsKonstantenNummerDBEditChange(); });
+    connect(PrijsExclusiefBTWKeuzeDBComboBox, &QComboBox::editTextChanged, this, [this] {
+        if (PrijsExclusiefBTWKeuzeDBComboBox->hasFocus())
+            PrijsExclusiefBTWKeuzeDBComboBoxChange();
+    });
+    pel::ui::onExit(PrijsExclusiefBTWKeuzeDBComboBox, [this] { PrijsExclusiefBTWKeuzeDBComboBoxExit(); });
+    ensureCreated();
+}
+
+TOnderhoudBedrijfsKonstantenForm::~TOnderhoudBedrijfsKonstantenForm() = default;
+
+void TOnderhoudBedrijfsKonstantenForm::FormCreate() {
+    BasisDir = BasisDirectory(HoofdDataModule->RuvoSession.config());
+    nieuw_ = false;
+    wijzigen_ = false;
+    auto& t = tabel();
+    t.open();
+    t.refresh();
+    for (const char* naam : {"BTWHoog", "BTWLaag", "ProduktieLoonPerMinuut"})
+        if (pel::db::Field* f = t.findField(QString::fromLatin1(naam)))
+            f->setDisplayFormat(QStringLiteral("0.00"));
+    BedrijfsKonstantenDS->setDataSet(&t);
+    PageControl->setCurrentWidget(AlgemeenTabSheet);
+    zetVelden(false);
+    zetKnoppenBewerken(false);
+    BedrijfsKonstantenNummerDBEditChange();
+}
+
+void TOnderhoudBedrijfsKonstantenForm::FormActivate() {
+    // The current company is looked up when the window first comes up, not each time a message
+    // box hands the focus back.
+    if (geactiveerd_ || nieuw_ || wijzigen_)
+        return;
+    geactiveerd_ = true;
+    if (tabel().active())
+        tabel().locate(kNummer, HuidigBedrijfNummer);
+}
+
+void TOnderhoudBedrijfsKonstantenForm::FormKeyDown(QKeyEvent* event) {
+    if (nieuw_ || wijzigen_) {
+        if (event->key() == Qt::Key_Escape) {
+            AnnulerenBitBtnClick();
+            event->accept();
+        }
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Up:
+        tabel().next();
+        break;
+    case Qt::Key_Down:
+        tabel().prior();
+        break;
+    case Qt::Key_Insert:
+        InvoegenBitBtnClick();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        WijzigenBitbtnClick();
+        break;
+    default:
+        return;
+    }
+    event->accept();
+}
+
+void TOnderhoudBedrijfsKonstantenForm::FormClose(pel::ui::CloseAction& action) {
+    BedrijfsKonstantenDS->disconnect(this);
+    if (tabel().state() == pel::db::DataSetState::Edit || tabel().state() == pel::db::DataSetState::Insert)
+        tabel().cancel();
+    BedrijfsKonstantenDS->setDataSet(nullptr);
+    action = pel::ui::CloseAction::caFree;
+}
+
+bool TOnderhoudBedrijfsKonstantenForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick && PrijsExclusiefBTWKeuzeDBComboBox &&
+        watched == PrijsExclusiefBTWKeuzeDBComboBox->lineEdit()) {
+        PrijsExclusiefBTWKeuzeDBComboBoxDblClick();
+        return true;
+    }
+    return pel::ui::Form::eventFilter(watched, event);
+}
+
+void TOnderhoudBedrijfsKonstantenForm::zetVelden(bool aan) {
+    for (QWidget* w : {static_cast<QWidget*>(NaamDBEdit), static_cast<QWidget*>(AdresDBEdit),
+                       static_cast<QWidget*>(PostcodeDBEdit), static_cast<QWidget*>(WoonplaatsDBEdit),
+                       static_cast<QWidget*>(TelefoonDBEdit), static_cast<QWidget*>(FaxDBEdit),
+                       static_cast<QWidget*>(LaatsteFaktuurNummerDBEdit),
+                       static_cast<QWidget*>(LaatsteOrderNummerDBEdit), static_cast<QWidget*>(EMailEdit)})
+        w->setEnabled(aan);
+    PageControl->setTabEnabled(PageControl->indexOf(FinancieelTabSheet), aan);
+}
+
+void TOnderhoudBedrijfsKonstantenForm::zetKnoppenBewerken(bool bewerken) {
+    InvoegenBitBtn->setEnabled(!bewerken);
+    WijzigenBitbtn->setEnabled(!bewerken);
+    AfsluitenBitBtn->setEnabled(!bewerken);
+    VerwijderenBitBtn->setEnabled(!bewerken);
+    BedrijfsKonstantenDBNavigator->setEnabled(!bewerken);
+    OpslaanBitBtn->setEnabled(bewerken);
+    AnnulerenBitBtn->setEnabled(bewerken);
+}
+
+void TOnderhoudBedrijfsKonstantenForm::naarBladeren() {
+    zetVelden(false);
+    nieuw_ = false;
+    wijzigen_ = false;
+    zetKnoppenBewerken(false);
+    BedrijfsKonstantenNummerDBEditChange();
+    ZoekEdit->setFocus();
+}
+
+void TOnderhoudBedrijfsKonstantenForm::ZoekEditChange() {
+    // Only while browsing: a search would otherwise leave the record being typed.
+    if (nieuw_ || wijzigen_ || !tabel().active())
+        return;
+    bool ok = false;
+    const int nummer = ZoekEdit->text().toInt(&ok);
+    if (ok)
+        tabel().locate(kNummer, nummer);
+}
+
+void TOnderhoudBedrijfsKonstantenForm::ZoekEditExit() {
+    if (!nieuw_ && !wijzigen_)
+        BedrijfsKonstantenNummerDBEditChange();
+}
+
+void TOnderhoudBedrijfsKonstantenForm::BedrijfsKonstantenNummerDBEditChange() {
+    if (nieuw_ || wijzigen_ || !tabel().active())
+        return;
+    ZoekEdit->setText(tabel().isEmpty() ? QString() : tabel().fieldByName(kNummer).asString());
+}
+
+void TOnderhoudBedrijfsKonstantenForm::InvoegenBitBtnClick() {
+    zetVelden(true);
+    zetKnoppenBewerken(true);
+    nieuw_ = true;
+    PageControl->setCurrentWidget(AlgemeenTabSheet);
+    ZoekEdit->clear();
+    ZoekEdit->setFocus();
+    tabel().append();
+}
+
+void TOnderhoudBedrijfsKonstantenForm::WijzigenBitbtnClick() {
+    auto& t = tabel();
+    if (t.isEmpty()) {
+        if (pel::ui::dialogs().question(
+                QStringLiteral("Er zijn nog geen bedrijven ingevoerd in de Bedrijfskonstanten.\n\n"
+                               "Wilt u nu toevoegen?")))
+            InvoegenBitBtnClick();
+        return;
+    }
+    bool ok = false;
+    const int nummer = ZoekEdit->text().toInt(&ok);
+    if (!ok || !t.locate(kNummer, nummer)) {
+        if (pel::ui::dialogs().question(
+                QStringLiteral("Dit bedrijf komt nog niet voor in de Bedrijfskonstanten.\n\n"
+                               "Wilt u deze nu toevoegen?"))) {
+            const QString getypt = ZoekEdit->text();
+            InvoegenBitBtnClick();
+            ZoekEdit->setText(getypt);
+            NaamDBEdit->setFocus();
+        } else {
+            AnnulerenBitBtnClick();
+        }
+        return;
+    }
+    if (HoofdDataModule->RecordInGebruik(t))
+        return;
+    zetVelden(true);
+    wijzigen_ = true;
+    zetKnoppenBewerken(true);
+    t.edit();
+    if (PageControl->currentWidget() == FinancieelTabSheet)
+        PrijsExclusiefBTWKeuzeDBComboBox->setFocus();
+    else
+        NaamDBEdit->setFocus();
+}
+
+bool TOnderhoudBedrijfsKonstantenForm::controleerKeuze() {
+    const QString tekst = PrijsExclusiefBTWKeuzeDBComboBox->currentText();
+    if (tekst.isEmpty())
+        return true;
+    const QString hoofdletter = tekst.toUpper();
+    if (hoofdletter != tekst) {
+        PrijsExclusiefBTWKeuzeDBComboBox->setEditText(hoofdletter);
+        PrijsExclusiefBTWKeuzeDBComboBox->link().setModified(true);
+    }
+    return hoofdletter == QLatin1String("J") || hoofdletter == QLatin1String("N");
+}
+
+bool TOnderhoudBedrijfsKonstantenForm::isBedrijfInGebruik(int nummer) const {
+    if (nummer == HuidigBedrijfNummer)
+        return true;
+    // While the choice window is open the number is 0, but the company database still has the
+    // previous company's folder open; that company cannot go either.
+    const auto& db = HoofdDataModule->RuvoDatabase;
+    if (!db.connected())
+        return false;
+    const QString open = QFileInfo(db.directory()).canonicalFilePath();
+    QString map;
+    try {
+        map = QFileInfo(BedrijfsDataDirectory(BasisDir, nummer)).canonicalFilePath();
+    } catch (const pel::sys::PathError&) {
+        return false;
+    }
+    return !open.isEmpty() && open == map;
+}
+
+bool TOnderhoudBedrijfsKonstantenForm::maakBedrijfsMap(int nummer, const QString& map) {
+    (void)nummer;
+    // A folder left by an earlier company is not taken over: its tables are not this company's.
+    if (QFileInfo::exists(map)) {
+        pel::ui::dialogs().information(kMapInGebruik + QStringLiteral("\nDe map %1 bestaat al.").arg(map));
+        return false;
+    }
+    auto voortgang = std::make_unique<Voortgang>(this, QStringLiteral("Initialiseren database"), 126);
+    if (!QDir().mkdir(map)) {
+        voortgang.reset();
+        pel::ui::dialogs().information(kMapInGebruik +
+                                       QStringLiteral("\nDe map %1 kan niet worden aangemaakt.").arg(map));
+        return false;
+    }
+    QString sjabloon;
+    try {
+        sjabloon = pel::sys::hostPath(
+            HoofdDataModule->RuvoSession.config().aliasPath(QStringLiteral("RuvoDatabase")));
+    } catch (const pel::sys::PathError&) {
+    }
+    QString fout;
+    if (sjabloon.isEmpty() || !QFileInfo(sjabloon).isDir())
+        fout = sjabloon.isEmpty() ? QStringLiteral("RuvoDatabase") : sjabloon;
+    else
+        fout = KopieerSjabloon(sjabloon, map, [&voortgang] { voortgang->IncProgress(); });
+    voortgang.reset();
+    if (fout.isEmpty())
+        return true;
+    // Nothing half-made stays behind: the folder goes and the record is not saved.
+    VerwijderBedrijfsMap(map);
+    pel::ui::dialogs().error(
+        QStringLiteral("Aanmaken van nieuwe database voor dit bedrijf is niet goed gegaan.\n") +
+        QStringLiteral("Het bestand %1 kon niet worden gekopieerd.").arg(fout));
+    return false;
+}
+
+void TOnderhoudBedrijfsKonstantenForm::OpslaanBitBtnClick() {
+    if (!nieuw_ && !wijzigen_) {
+        ZoekEdit->setFocus();
+        return;
+    }
+    auto& t = tabel();
+    const QString tekst = ZoekEdit->text().trimmed();
+    if (tekst.isEmpty()) {
+        pel::ui::dialogs().information(QStringLiteral("U moet een nummer invullen!"));
+        PageControl->setCurrentWidget(AlgemeenTabSheet);
+        ZoekEdit->setFocus();
+        return;
+    }
+    const int nummer = tekst.toInt();
+    if (wijzigen_ && nummer != t.fieldByName(kNummer).asInteger()) {
+        // The number names the company's data folder; a new number would leave the data behind.
+        pel::ui::dialogs().information(
+            QStringLiteral("Het nummer van een bestaand bedrijf kan niet worden gewijzigd."));
+        PageControl->setCurrentWidget(AlgemeenTabSheet);
+        ZoekEdit->setFocus();
+        return;
+    }
+    if (!controleerKeuze()) {
+        pel::ui::dialogs().warning(
+            QStringLiteral("U kunt heeft een verkeerde waarde ingevuld. U mag alleen \"J\" of "
+                           "\"N\" invullen"));
+        PageControl->setCurrentWidget(FinancieelTabSheet);
+        PrijsExclusiefBTWKeuzeDBComboBox->setFocus();
+        return;
+    }
+    QString map;
+    try {
+        map = BedrijfsDataDirectory(BasisDir, nummer);
+    } catch (const pel::sys::PathError& e) {
+        pel::ui::dialogs().error(QStringLiteral("Kan record niet opslaan.\n") + e.message());
+        return;
+    }
+    t.fieldByName(kNummer).setAsInteger(nummer);
+    t.fieldByName(QStringLiteral("RuvoDirectory")).setAsString(map);
+
+    if (nieuw_) {
+        // A number in use is refused before any folder is made for it.
+        pel::db::Table lijst;
+        lijst.setSession(&HoofdDataModule->RuvoSession);
+        lijst.setDatabaseName(t.databaseName());
+        lijst.setTableName(t.tableName());
+        lijst.setIndexFieldNames(kNummer);
+        lijst.open();
+        const bool bestaat = lijst.findKey({nummer});
+        lijst.close();
+        if (bestaat) {
+            pel::ui::dialogs().error(kDubbelNummer);
+            return;
+        }
+        if (!maakBedrijfsMap(nummer, map))
+            return;
+    }
+    try {
+        t.post();
+    } catch (const pel::db::KeyViolation&) {
+        if (nieuw_)
+            VerwijderBedrijfsMap(map);
+        pel::ui::dialogs().error(kDubbelNummer);
+        return;
+    } catch (const pel::db::EngineError&) {
+        if (nieuw_)
+            VerwijderBedrijfsMap(map);
+        pel::ui::dialogs().error(QStringLiteral("Kan record niet opslaan."));
+        return;
+    }
+    naarBladeren();
+}
+
+void TOnderhoudBedrijfsKonstantenForm::AnnulerenBitBtnClick() {
+    if (nieuw_ || wijzigen_) {
+        zetVelden(false);
+        nieuw_ = false;
+        wijzigen_ = false;
+        zetKnoppenBewerken(false);
+        tabel().cancel();
+        BedrijfsKonstantenNummerDBEditChange();
+    }
+    ZoekEdit->setFocus();
+}
+
+void TOnderhoudBedrijfsKonstantenForm::VerwijderenBitBtnClick() {
+    auto& t = tabel();
+    if (t.isEmpty()) {
+        pel::ui::dialogs().information(QStringLiteral("Er zijn geen gegevens ingevoerd"));
+        return;
+    }
+    if (HoofdDataModule->RecordInGebruik(t))
+        return;
+    const int nummer = static_cast<int>(t.fieldByName(kNummer).asInteger());
+    if (isBedrijfInGebruik(nummer)) {
+        pel::ui::dialogs().information(
+            QStringLiteral("U probeert het bedrijf te verwijderen waar u op dit moment mee "
+                           "werkt. Dit wordt niet toegestaan."));
+        return;
+    }
+    if (!pel::ui::dialogs().question(
+            QStringLiteral("Wilt U het bedrijf verwijderen ? (Alle informatie van dit bedrijf "
+                           "wordt verwijderd!)")))
+        return;
+    QString fout;
+    try {
+        fout = VerwijderBedrijfsMap(BedrijfsDataDirectory(BasisDir, nummer));
+    } catch (const pel::sys::PathError& e) {
+        fout = e.message();
+    }
+    if (!fout.isEmpty()) {
+        // The record stays, so the company and what is left of its data can still be reached.
+        pel::ui::dialogs().error(
+            QStringLiteral(
+                "Er is geprobeerd de data van het te verwijderen bedrijf van de harde-schijf te wissen. "
+                "Dit is niet (volledig) gelukt: %1 kon niet worden verwijderd.\n"
+                "Het bedrijf blijft bestaan.")
+                .arg(fout));
+        return;
+    }
+    t.deleteRecord();
+    t.refresh();
+    if (!t.isEmpty())
+        t.first();
+    BedrijfsKonstantenNummerDBEditChange();
+}
+
+void TOnderhoudBedrijfsKonstantenForm::AfsluitenBitBtnClick() {
+    if (nieuw_ || wijzigen_) {
+        pel::ui::dialogs().information(QStringLiteral("U heeft het Record niet opgeslagen"));
+        return;
+    }
+    BedrijfsKonstantenDS->setDataSet(nullptr);
+    tabel().close();
+    Close();
+}
+
+void TOnderhoudBedrijfsKonstantenForm::PrijsExclusiefBTWKeuzeDBComboBoxChange() {
+    if (!keuzeMelden_ || controleerKeuze())
+        return;
+    keuzeMelden_ = false; // one box at a time: the box itself takes the focus away
+    pel::ui::dialogs().information(
+        QStringLiteral("Ongeldige keuze, probeer opnieuw (\"J\" of \"N\" s.v.p.)!"));
+    keuzeMelden_ = true;
+    PrijsExclusiefBTWKeuzeDBComboBox->setFocus();
+}
+
+void TOnderhoudBedrijfsKonstantenForm::PrijsExclusiefBTWKeuzeDBComboBoxExit() {
+    PrijsExclusiefBTWKeuzeDBComboBoxChange();
+}
+
+void TOnderhoudBedrijfsKonstantenForm::PrijsExclusiefBTWKeuzeDBComboBoxDblClick() {
+    if (!nieuw_ && !wijzigen_)
+        return;
+    const QString tekst = PrijsExclusiefBTWKeuzeDBComboBox->currentText();
+    QString nieuw = tekst;
+    if (tekst.isEmpty() || tekst == QLatin1String("J") || tekst == QLatin1String("j"))
+        nieuw = QStringLiteral("N");
+    else if (tekst == QLatin1String("N") || tekst == QLatin1String("n"))
+        nieuw = QStringLiteral("J");
+    if (nieuw == tekst)
+        return;
+    PrijsExclusiefBTWKeuzeDBComboBox->setEditText(nieuw);
+    PrijsExclusiefBTWKeuzeDBComboBox->link().setModified(true);
+    PrijsExclusiefBTWKeuzeDBComboBox->link().updateRecord();
+}

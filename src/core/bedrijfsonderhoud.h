@@ -1,0 +1,107 @@
+#pragma once
+// The company maintenance ("Onderhouden stamgegevens"): browse, add, change and delete the companies
+// of the company list. A new company gets its own data folder with a copy of the template company's
+// tables; deleting a company removes its folder.
+#include "platform/widgets/form.h"
+
+#include <QString>
+
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+namespace pel::ui {
+class DataSource;
+class DBComboBox;
+class DBEdit;
+class DBNavigator;
+class DBText;
+} // namespace pel::ui
+
+class TOnderhoudBedrijfsKonstantenForm : public pel::ui::Form {
+    Q_OBJECT
+public:
+    explicit TOnderhoudBedrijfsKonstantenForm(QWidget* parent = nullptr);
+    ~TOnderhoudBedrijfsKonstantenForm() override;
+
+    void FormCreate() override;
+    void FormActivate() override;
+    void FormKeyDown(QKeyEvent* event) override;
+    void FormClose(pel::ui::CloseAction& action) override;
+
+    void InvoegenBitBtnClick();
+    void WijzigenBitbtnClick();
+    void VerwijderenBitBtnClick();
+    void OpslaanBitBtnClick();
+    void AnnulerenBitBtnClick();
+    void AfsluitenBitBtnClick();
+    void ZoekEditChange();
+    void ZoekEditExit();
+    void BedrijfsKonstantenNummerDBEditChange();
+    void PrijsExclusiefBTWKeuzeDBComboBoxChange();
+    void PrijsExclusiefBTWKeuzeDBComboBoxExit();
+    void PrijsExclusiefBTWKeuzeDBComboBoxDblClick();
+
+    bool Nieuw() const { return nieuw_; }
+    bool Wijzigen() const { return wijzigen_; }
+
+    QString BasisDir;
+    pel::ui::DataSource* BedrijfsKonstantenDS = nullptr;
+    pel::ui::DBNavigator* BedrijfsKonstantenDBNavigator = nullptr;
+    QPushButton* InvoegenBitBtn = nullptr;
+    QPushButton* WijzigenBitbtn = nullptr;
+    QPushButton* VerwijderenBitBtn = nullptr;
+    QPushButton* AfsluitenBitBtn = nullptr;
+    QPushButton* AnnulerenBitBtn = nullptr;
+    QPushButton* OpslaanBitBtn = nullptr;
+    pel::ui::DBText* BedrijfsKonstantenNummerDBEdit = nullptr; // number and name of the record, on top
+    pel::ui::DBText* BedrijfsKonstantenNaamDBText = nullptr;
+    QTabWidget* PageControl = nullptr;
+    QWidget* AlgemeenTabSheet = nullptr;
+    QWidget* FinancieelTabSheet = nullptr;
+    QLineEdit* ZoekEdit = nullptr;
+    pel::ui::DBEdit* NaamDBEdit = nullptr;
+    pel::ui::DBEdit* AdresDBEdit = nullptr;
+    pel::ui::DBEdit* PostcodeDBEdit = nullptr;
+    pel::ui::DBEdit* WoonplaatsDBEdit = nullptr;
+    pel::ui::DBEdit* TelefoonDBEdit = nullptr;
+    pel::ui::DBEdit* FaxDBEdit = nullptr;
+    pel::ui::DBEdit* LaatsteFaktuurNummerDBEdit = nullptr;
+    pel::ui::DBEdit* LaatsteOrderNummerDBEdit = nullptr;
+    QLineEdit* EMailEdit = nullptr;
+    pel::ui::DBEdit* BedrijfsKonstantenBTWHoogDBEdit = nullptr;
+    pel::ui::DBEdit* BedrijfsKonstantenBTWLaagDBEdit = nullptr;
+    pel::ui::DBComboBox* PrijsExclusiefBTWKeuzeDBComboBox = nullptr;
+    pel::ui::DBEdit* ProduktieLoonPerMinuutDBEdit = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void zetVelden(bool aan);
+    void zetKnoppenBewerken(bool bewerken);
+    void naarBladeren();
+    bool controleerKeuze();
+    bool maakBedrijfsMap(int nummer, const QString& map);
+    bool isBedrijfInGebruik(int nummer) const;
+
+    bool nieuw_ = false;
+    bool wijzigen_ = false;
+    bool geactiveerd_ = false;
+    bool keuzeMelden_ = true;
+};
+
+// The removal of a company's data folder: every file and folder in it, then the folder itself,
+// stopping at the first entry that cannot be removed. Tables go through the engine, which refuses
+// a table that another user has open. Returns the path that could not be removed, or "" when the
+// folder is gone (or was not there).
+QString VerwijderBedrijfsMap(const QString& map);
+
+// The copy of the template company into a new company's folder: every plain file, tables through
+// the engine so that a table being written is still copied whole. Stops at the first failure and
+// returns the name of the file that failed, or "" when every file was copied. naElkBestand runs
+// after each copied file.
+QString KopieerSjabloon(const QString& sjabloonMap, const QString& doelMap,
+                        const std::function<void()>& naElkBestand = {});
