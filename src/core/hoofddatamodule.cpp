@@ -52,6 +52,11 @@ THoofdDataModule::THoofdDataModule(QObject* parent) : QObject(parent) {
     AfdrukkenArtikelQuery.setDatabaseName(bedrijf);
     AfdrukkenArtikelQuery.setSql(QStringLiteral("SELECT * FROM art"));
 
+    // These screens start an edit only through their own buttons, never by typing.
+    for (auto* ds :
+         {&BedrijfsKonstantenDS, &ArtikelDS, &ProduktieGroepenDS, &ArtikelGroepenDS, &ActiePrijsDS})
+        ds->setAutoEdit(false);
+
     DataModuleCreate();
 }
 

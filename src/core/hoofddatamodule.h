@@ -6,6 +6,7 @@
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 #include "platform/db/table.h"
+#include "platform/widgets/datasource.h"
 
 #include <QObject>
 
@@ -47,6 +48,22 @@ public:
     pel::db::Table SorteringenIngredientenTabel;
     pel::db::Table SysteemTable;
     pel::db::Query AfdrukkenArtikelQuery;
+
+    // The data sources of the screens' data-aware controls, one per table or query but Systeem.db.
+    pel::ui::DataSource BedrijfsKonstantenDS{&BedrijfsKonstantenTabel};
+    pel::ui::DataSource ArtikelDS{&ArtikelTabel};
+    pel::ui::DataSource ProduktieGroepenDS{&ProduktieGroepenTabel};
+    pel::ui::DataSource ArtikelGroepenDS{&ArtikelGroepenTabel};
+    pel::ui::DataSource KassaGroepenDS{&KassaGroepenTable};
+    pel::ui::DataSource BediendesDS{&BediendesTable};
+    pel::ui::DataSource AfrekenWijzeDS{&AfrekenWijzeTable};
+    pel::ui::DataSource BtwDS{&BtwTable};
+    pel::ui::DataSource LKrantDS{&LKrantTable};
+    pel::ui::DataSource AfdelingenDS{&AfdelingenTable};
+    pel::ui::DataSource ActiePrijsDS{&ActiePrijsTable};
+    pel::ui::DataSource SorteringenDS{&SorteringenTabel};
+    pel::ui::DataSource SorteringenIngredientenDS{&SorteringenIngredientenTabel};
+    pel::ui::DataSource AfdrukkenArtikelDS{&AfdrukkenArtikelQuery};
 };
 
 // The one data module of the run (not owned here; the start-up owns it). Null before it is created.

@@ -77,6 +77,19 @@ TEST_F(DataModule, TabellenOpHunDatabases) {
     module->SysteemTable.close();
     module->AfdrukkenArtikelQuery.open();
     EXPECT_EQ(module->AfdrukkenArtikelQuery.recordCount(), 0);
+
+    // Only the screens with their own edit buttons keep their sources from starting an edit.
+    const std::pair<pel::ui::DataSource*, bool> bronnen[] = {{&module->BedrijfsKonstantenDS, false},
+                                                             {&module->ArtikelDS, false},
+                                                             {&module->ProduktieGroepenDS, false},
+                                                             {&module->ArtikelGroepenDS, false},
+                                                             {&module->ActiePrijsDS, false},
+                                                             {&module->BediendesDS, true},
+                                                             {&module->BtwDS, true},
+                                                             {&module->KassaGroepenDS, true}};
+    for (const auto& [bron, autoEdit] : bronnen)
+        EXPECT_EQ(bron->autoEdit(), autoEdit);
+    EXPECT_EQ(module->AfdrukkenArtikelDS.dataSet(), &module->AfdrukkenArtikelQuery);
 }
 
 TEST_F(DataModule, BedrijfsDirectoryOmzetten) {
