@@ -2,11 +2,13 @@
 
 #include "platform/db/errors.h"
 #include "platform/db/filter.h"
+#include "platform/db/locks.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
+#include <atomic>
 #include <cstdio>
 #include <sqlite3.h>
 
@@ -105,11 +107,14 @@ void execOn(sqlite3* db, const QString& sql, const QString& label) {
 // TransactionGroup
 
 TransactionGroup::TransactionGroup(const QString& anchorFolder) {
+    // An anchor of its own per transaction: BEGIN IMMEDIATE locks the main database too, so a
+    // shared anchor would make every grouped transaction of every process wait for the others.
+    static std::atomic<int> counter{0};
     const QString folder = anchorFolder.isEmpty() ? QDir::tempPath() : anchorFolder;
-    const QString anchor = QDir(folder).filePath(QStringLiteral("pelmora.trn"));
-    db_ = Conn::open(anchor, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, QStringLiteral("pelmora.trn"));
-    execOn(db_, QStringLiteral("PRAGMA synchronous=FULL"), anchor);
-    execOn(db_, QStringLiteral("PRAGMA journal_mode=DELETE"), anchor);
+    anchor_ = QDir(folder).filePath(QStringLiteral("PELMORA-%1-%2.TRN").arg(processToken()).arg(++counter));
+    db_ = Conn::open(anchor_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, QFileInfo(anchor_).fileName());
+    execOn(db_, QStringLiteral("PRAGMA synchronous=FULL"), anchor_);
+    execOn(db_, QStringLiteral("PRAGMA journal_mode=DELETE"), anchor_);
 }
 
 TransactionGroup::~TransactionGroup() {
@@ -121,6 +126,10 @@ TransactionGroup::~TransactionGroup() {
     for (auto* s : attached_)
         s->dropGroup();
     sqlite3_close_v2(db_);
+    // After a commit or rollback SQLite has removed the super-journal; the anchor can go as well.
+    // One that a crash leaves behind is harmless (it holds no data).
+    if (QDir(QFileInfo(anchor_).absolutePath()).entryList({QFileInfo(anchor_).fileName() + QStringLiteral("-mj*")}).isEmpty())
+        QFile::remove(anchor_);
 }
 
 bool TransactionGroup::attach(SqliteStorage& storage) {

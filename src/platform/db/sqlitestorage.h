@@ -40,6 +40,7 @@ public:
 private:
     void finish(bool commit);
     sqlite3* db_ = nullptr;
+    QString anchor_;
     QHash<QString, QString> schemas_; // file path -> schema name
     QSet<SqliteStorage*> attached_;
     QSet<SqliteStorage*> own_; // storages with a transaction on their own connection

@@ -165,6 +165,29 @@ TEST(SessionTest, PostsAreCommittedAndGroupedTransactionsAreAllOrNothing) {
     EXPECT_EQ(count("KasBnRgl.db"), 7);
 }
 
+TEST(SessionTest, TransactionsOfTwoUsersOnDifferentTablesDoNotWaitForEachOther) {
+    EngineSandbox box;
+    createTable(box.path("Data1.db"), numberTable());
+    createTable(box.path("Data2.db"), numberTable());
+    auto other = box.makeSession("KEES");
+    auto a = box.table("Data1.db");
+    auto b = box.table("Data2.db", other.get());
+    a->open();
+    b->open();
+    box.session->startTransaction();
+    other->startTransaction(); // would wait and fail if both shared one lock
+    for (Table* t : {a.get(), b.get()}) {
+        t->append();
+        t->fieldByName("Nummer").setAsInteger(1);
+        t->post();
+    }
+    other->commit();
+    box.session->commit();
+    EXPECT_EQ(a->recordCount(), 1);
+    EXPECT_EQ(b->recordCount(), 1);
+    EXPECT_TRUE(QDir(box.dir.path()).entryList({"*.TRN*"}).isEmpty()); // no anchors left behind
+}
+
 TEST(SessionTest, TransactionOverMoreTablesThanOneConnectionAttaches) {
     EngineSandbox box;
     std::vector<std::unique_ptr<Table>> tables;
