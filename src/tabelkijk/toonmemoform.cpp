@@ -10,7 +10,6 @@
 #include "tabelkijk/regelsafdrukken.h"
 
 #include <QFontDialog>
-#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -22,7 +21,6 @@ TToonMemoForm::TToonMemoForm(QWidget* parent) : pel::ui::Form(parent) {
     DBRichEdit1 = new pel::ui::DBMemo(this);
     DBRichEdit1->setObjectName(QStringLiteral("DBRichEdit1"));
     DBRichEdit1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    DBRichEdit1->installEventFilter(this);
 
     MainMenu1 = new QMenuBar(this);
     QMenu* bestand = MainMenu1->addMenu(QStringLiteral("&Bestand"));
@@ -49,32 +47,6 @@ void TToonMemoForm::koppel(pel::ui::DataSource& bron, const QString& veldnaam) {
     setWindowTitle(veldnaam);
     DBRichEdit1->setDataSource(&bron);
     DBRichEdit1->setDataField(veldnaam);
-}
-
-bool TToonMemoForm::eventFilter(QObject* watched, QEvent* event) {
-    // The bound memo shows its field afresh when typing starts the edit, which drops the selection
-    // and the cursor; start the edit first and put them back, so that typing replaces the selection.
-    if (watched == DBRichEdit1 && event->type() == QEvent::KeyPress && Bron &&
-        Bron->state() == pel::db::DataSetState::Browse) {
-        auto* toets = static_cast<QKeyEvent*>(event);
-        const QString tekst = toets->text();
-        const bool verandert = toets->key() == Qt::Key_Backspace || toets->key() == Qt::Key_Delete ||
-                               toets->key() == Qt::Key_Return || toets->key() == Qt::Key_Enter ||
-                               toets->matches(QKeySequence::Paste) || toets->matches(QKeySequence::Cut) ||
-                               (!tekst.isEmpty() && tekst[0].isPrint() &&
-                                !(toets->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
-        if (verandert) {
-            const QTextCursor oud = DBRichEdit1->textCursor();
-            const int anker = oud.anchor(), positie = oud.position();
-            if (Bron->edit()) {
-                QTextCursor c = DBRichEdit1->textCursor();
-                c.setPosition(anker);
-                c.setPosition(positie, QTextCursor::KeepAnchor);
-                DBRichEdit1->setTextCursor(c);
-            }
-        }
-    }
-    return pel::ui::Form::eventFilter(watched, event);
 }
 
 void TToonMemoForm::FormClose(pel::ui::CloseAction& action) {

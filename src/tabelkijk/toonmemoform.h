@@ -37,9 +37,6 @@ public:
     QAction* Tekstterugloop1;
     QAction* Lettertype1;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QPointer<pel::ui::DataSource> Bron;
 };

@@ -134,3 +134,13 @@ TEST_F(VervangTest, RecordsThatMoveInTheIndexInForceAreVisitedOnce) {
     run("Naam", "zzz", "a", true);
     EXPECT_EQ(labels(), (QStringList{"Gevonden: 3 record(s)", "Vervangen: 3 / 3", "Aantal records : 5 / 5"}));
 }
+
+TEST_F(VervangTest, UnderAFilterEveryRecordInViewIsVisitedOnceAsItLeavesTheView) {
+    maak({"abc", "b", "abc", "abc"});
+    venster().Table1->setFilter("Naam = 'abc'");
+    venster().Table1->setFiltered(true);
+    run("Naam", "abc", "zzz", true);
+    EXPECT_EQ(labels(), (QStringList{"Gevonden: 3 record(s)", "Vervangen: 3 / 3", "Aantal records : 3 / 3"}));
+    EXPECT_EQ(namen(), (QStringList{"zzz", "b", "zzz", "zzz"}));
+    EXPECT_EQ(venster().Table1->recordCount(), 0);
+}
