@@ -13,7 +13,8 @@
 enum class TabelPlaats {
     Bedrijf,   // each company's data folder, and the template company "Data\Default" (alias RuvoDatabase)
     Bedrijven, // the company list's folder "Data" (alias RuvoBedrijven)
-    ZovReken   // the sibling program's folder (alias ZovReken)
+    ZovReken,  // the sibling program's folder (alias ZovReken)
+    Werk       // a run's work table: made fresh in the company folder by the run, never installed
 };
 
 struct TabelDefinitie {
