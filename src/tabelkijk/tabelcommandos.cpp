@@ -3,22 +3,18 @@
 #include "platform/db/tabletools.h"
 #include "platform/widgets/dbgrid.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/folderchooser.h"
 #include "tabelkijk/formfilter.h"
 #include "tabelkijk/formmain.h"
 #include "tabelkijk/formvelden.h"
 #include "tabelkijk/regelsafdrukken.h"
 #include "tabelkijk/replaceform.h"
 
-#include "platform/widgets/folderchooser.h"
-
 #include <QCheckBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QTableView>
 
 using pel::db::DataSetState;
 using pel::db::EngineError;
