@@ -269,3 +269,14 @@ TEST_F(TabelkijkTest, ComingBackFromAnotherProgramDoesNotReadTheTableAgain) {
     QApplication::sendEvent(&venster(), &terug); // an activation of its own reads it again
     EXPECT_EQ(t.fieldByName("Nr").asInteger(), 1);
 }
+
+TEST_F(TabelkijkTest, AValueTypedInTheGridIsStoredWhenTheWindowReadsTheTableAgain) {
+    maakKassa(pad("Kassa.db"));
+    kies({"Kassa.db"});
+    QAbstractItemModel* model = venster().DBGridTabellen->model();
+    ASSERT_TRUE(model->setData(model->index(1, 1), "Pieter", Qt::EditRole));
+    EXPECT_EQ(venster().Table1->state(), pel::db::DataSetState::Edit);
+    venster().FormActivate();
+    EXPECT_EQ(venster().Table1->state(), pel::db::DataSetState::Browse);
+    EXPECT_EQ(venster().DBGridTabellen->model()->index(1, 1).data().toString(), "Pieter");
+}
