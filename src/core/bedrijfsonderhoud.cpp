@@ -2,6 +2,7 @@
 
 #include "core/bedrijven.h"
 #include "core/hoofddatamodule.h"
+#include "core/kleinevensters.h"
 #include "platform/db/errors.h"
 #include "platform/db/tabletools.h"
 #include "platform/system/paths.h"
@@ -19,7 +20,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -59,31 +59,6 @@ bool isBijbestand(const QString& naam) {
            naam.endsWith(QLatin1String("-wal"), Qt::CaseInsensitive) ||
            naam.endsWith(QLatin1String("-shm"), Qt::CaseInsensitive);
 }
-
-// The progress shown while the template is copied: a bar that stays on top, without buttons.
-// Once the files outnumber the bar's range it stays full.
-class Voortgang {
-public:
-    Voortgang(QWidget* ouder, const QString& titel, int maximum) : dialoog_(ouder) {
-        dialoog_.setWindowTitle(titel);
-        dialoog_.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                Qt::WindowStaysOnTopHint);
-        dialoog_.setCancelButton(nullptr);
-        dialoog_.setAutoReset(false);
-        dialoog_.setAutoClose(false);
-        dialoog_.setMinimumDuration(0);
-        dialoog_.setRange(0, maximum);
-        dialoog_.setValue(0);
-        dialoog_.show();
-    }
-    void IncProgress() {
-        if (dialoog_.value() < dialoog_.maximum())
-            dialoog_.setValue(dialoog_.value() + 1);
-    }
-
-private:
-    QProgressDialog dialoog_;
-};
 
 QString verwijderInhoud(const QString& map) {
     const QFileInfoList inhoud =
@@ -487,9 +462,11 @@ bool TOnderhoudBedrijfsKonstantenForm::maakBedrijfsMap(int nummer, const QString
         pel::ui::dialogs().information(kMapInGebruik + QStringLiteral("\nDe map %1 bestaat al.").arg(map));
         return false;
     }
-    auto voortgang = std::make_unique<Voortgang>(this, QStringLiteral("Initialiseren database"), 126);
+    auto voortgang = std::make_unique<TVoortgangForm>(this);
+    voortgang->InitForm(QStringLiteral("Initialiseren database"), 126);
+    voortgang->Show();
     if (!QDir().mkdir(map)) {
-        voortgang.reset();
+        voortgang->Close();
         pel::ui::dialogs().information(kMapInGebruik +
                                        QStringLiteral("\nDe map %1 kan niet worden aangemaakt.").arg(map));
         return false;
@@ -505,7 +482,7 @@ bool TOnderhoudBedrijfsKonstantenForm::maakBedrijfsMap(int nummer, const QString
         fout = sjabloon.isEmpty() ? QStringLiteral("RuvoDatabase") : sjabloon;
     else
         fout = KopieerSjabloon(sjabloon, map, [&voortgang] { voortgang->IncProgress(); });
-    voortgang.reset();
+    voortgang->Close();
     if (fout.isEmpty())
         return true;
     // Nothing half-made stays behind: the folder goes and the record is not saved.
