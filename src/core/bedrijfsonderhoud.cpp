@@ -597,6 +597,10 @@ void TOnderhoudBedrijfsKonstantenForm::VerwijderenBitBtnClick() {
             QStringLiteral("Wilt U het bedrijf verwijderen ? (Alle informatie van dit bedrijf "
                            "wordt verwijderd!)")))
         return;
+    // The record stays locked while its folder goes, so nobody starts changing the company meanwhile.
+    if (HoofdDataModule->RecordInGebruik(t))
+        return;
+    t.edit();
     QString fout;
     try {
         fout = VerwijderBedrijfsMap(BedrijfsDataDirectory(BasisDir, nummer));
@@ -604,6 +608,7 @@ void TOnderhoudBedrijfsKonstantenForm::VerwijderenBitBtnClick() {
         fout = e.message();
     }
     if (!fout.isEmpty()) {
+        t.cancel();
         // The record stays, so the company and what is left of its data can still be reached.
         pel::ui::dialogs().error(
             QStringLiteral(
