@@ -15,11 +15,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -46,10 +48,36 @@ bool wachtOp(const std::function<bool()>& klaar, int ms = 20000) {
     return true;
 }
 
+// The demo installation is made once per run and copied for each test: making it takes seconds,
+// copying its files a fraction of that.
+void kopieerMap(const QString& van, const QString& naar) {
+    QDir().mkpath(naar);
+    for (const QFileInfo& fi :
+         QDir(van).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (fi.isDir())
+            kopieerMap(fi.filePath(), naar + "/" + fi.fileName());
+        else
+            QFile::copy(fi.filePath(), naar + "/" + fi.fileName());
+    }
+}
+
+InstallatiePaden demoInstallatieIn(const QString& basis) {
+    static QTemporaryDir bron;
+    static const InstallatiePaden origineel = MaakDemoInstallatie(bron.path() + "/demo");
+    kopieerMap(origineel.basis, basis);
+    const InstallatiePaden p = PadenVanInstallatie(basis);
+    pel::db::EngineConfig config(p.engineConfig);
+    config.modifyAlias("RuvoDatabase", {"PATH=" + p.template_});
+    config.modifyAlias("RuvoBedrijven", {"PATH=" + p.data});
+    config.modifyAlias("ZovReken", {"PATH=" + p.zovReken});
+    config.save();
+    return p;
+}
+
 class Bedrijfsonderhoud : public ::testing::Test {
 protected:
     void SetUp() override {
-        paden = MaakDemoInstallatie(sandbox.path("inst"));
+        paden = demoInstallatieIn(sandbox.path("inst"));
         config = std::make_unique<pel::db::EngineConfig>(paden.engineConfig);
         module = std::make_unique<THoofdDataModule>();
         HoofdDataModule = module.get();
@@ -79,7 +107,7 @@ protected:
         t.fieldByName("Nummer").setValue(nummer);
         t.fieldByName("Naam").setValue(naam);
         t.post();
-        MaakBedrijfsTabellen(paden.data + "/" + QString::number(nummer));
+        kopieerMap(paden.template_, paden.data + "/" + QString::number(nummer)); // empty company tables
     }
 
     QStringList nummers() {

@@ -13,17 +13,45 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
+// The demo installation is made once per run and copied for each test: making it takes seconds,
+// copying its files a fraction of that.
+void kopieerMap(const QString& van, const QString& naar) {
+    QDir().mkpath(naar);
+    for (const QFileInfo& fi :
+         QDir(van).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (fi.isDir())
+            kopieerMap(fi.filePath(), naar + "/" + fi.fileName());
+        else
+            QFile::copy(fi.filePath(), naar + "/" + fi.fileName());
+    }
+}
+
+InstallatiePaden demoInstallatieIn(const QString& basis) {
+    static QTemporaryDir bron;
+    static const InstallatiePaden origineel = MaakDemoInstallatie(bron.path() + "/demo");
+    kopieerMap(origineel.basis, basis);
+    const InstallatiePaden p = PadenVanInstallatie(basis);
+    pel::db::EngineConfig config(p.engineConfig);
+    config.modifyAlias("RuvoDatabase", {"PATH=" + p.template_});
+    config.modifyAlias("RuvoBedrijven", {"PATH=" + p.data});
+    config.modifyAlias("ZovReken", {"PATH=" + p.zovReken});
+    config.save();
+    return p;
+}
+
 class Bedrijfskeuze : public ::testing::Test {
 protected:
     void SetUp() override {
-        paden = MaakDemoInstallatie(sandbox.path("inst"));
+        paden = demoInstallatieIn(sandbox.path("inst"));
         config = std::make_unique<pel::db::EngineConfig>(paden.engineConfig);
         module = std::make_unique<THoofdDataModule>();
         HoofdDataModule = module.get();
@@ -57,7 +85,7 @@ protected:
         t.fieldByName("BTWHoog").setValue(hoog);
         t.post();
         if (metMap)
-            MaakBedrijfsTabellen(paden.data + "/" + QString::number(nummer));
+            kopieerMap(paden.template_, paden.data + "/" + QString::number(nummer)); // empty company tables
     }
 
     TSelectBedrijfForm& maakKeuze() {
