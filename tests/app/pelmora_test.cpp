@@ -42,7 +42,7 @@ bool eindigtBinnen(QProcess& proces, int ms) {
 
 TEST(HoofdForm, TitelVanHetProgramma) {
     THoofdForm form;
-    EXPECT_EQ(form.windowTitle(), "ZOV Kassa module");
+    EXPECT_EQ(form.windowTitle(), "ZOV Kassa module versie (1.0.0)");
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), "ZOV Kassa module");
     EXPECT_EQ(form.objectName(), "HoofdForm");
 }
@@ -60,7 +60,7 @@ TEST(HoofdForm, KrijgtBasisDirectoryVanDeOpstart) {
     ASSERT_EQ(opstart.Start(), OpstartResultaat::Gestart);
     const auto form = MaakHoofdForm(opstart);
     EXPECT_EQ(form->BasisDirectory, paden.basis);
-    EXPECT_EQ(form->windowTitle(), "ZOV Kassa module");
+    EXPECT_EQ(form->windowTitle(), "ZOV Kassa module versie (1.0.0)");
 }
 
 TEST(InstallatieProgramma, MaaktDemoEnNoemtDeOmgeving) {

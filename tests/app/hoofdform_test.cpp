@@ -1,0 +1,421 @@
+// The main window: settings read at creation, the menus they switch, the compact layout, the
+// caption, activation with login and company choice, standby, function keys and closing.
+#include "app/pelmora/hoofdform.h"
+#include "app/pelmora/programma.h"
+#include "core/installatie.h"
+#include "core/login.h"
+#include "core/opstart.h"
+#include "platform/db/config.h"
+#include "platform/system/inifile.h"
+#include "platform/text/format.h"
+#include "platform/widgets/errorhook.h"
+#include "support/sandbox.h"
+#include "support/scripteddialogs.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString fout = "Wachtwoord niet goed; opnieuw aanmelden !";
+
+// A sandbox with its own ini files and stand-ins for the company screens and the program's end.
+class HoofdFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        HuidigBedrijfNummer = 0;
+        HuidigeBedrijfNaam().clear();
+        auto& o = THoofdForm::omgeving();
+        vorige_ = o;
+        o.schermBreedte = [this] { return breedte; };
+        o.plaatjesMap = sandbox.path("plaatjes");
+        o.beeindig = [this] { ++beeindigd; };
+        o.bedrijf.Kies = [this](QWidget*) {
+            ++gekozen;
+            HuidigBedrijfNummer = 7;
+            HuidigeBedrijfNaam() = "Bakkerij Test";
+            return true;
+        };
+        o.bedrijf.Toon = [this](QWidget*) {
+            ++getoond;
+            HuidigBedrijfNummer = 8;
+            HuidigeBedrijfNaam() = "Tweede";
+        };
+        o.bedrijf.Onderhoud = [](QWidget*) { throw std::runtime_error("Tabel bdrksn.DB is in gebruik."); };
+    }
+    void TearDown() override {
+        THoofdForm::omgeving() = vorige_;
+        HuidigBedrijfNummer = 0;
+    }
+
+    void kassa(const QString& sectie, const QString& sleutel, const QString& waarde) {
+        pel::sys::IniFile(sandbox.kassaIni()).writeString(sectie, sleutel, waarde);
+    }
+    void ruvo(const QString& sectie, const QString& sleutel, const QString& waarde) {
+        pel::sys::IniFile(sandbox.ruvoIni()).writeString(sectie, sleutel, waarde);
+    }
+
+    pel::test::Sandbox sandbox;
+    int breedte = 1280;
+    int beeindigd = 0;
+    int gekozen = 0;
+    int getoond = 0;
+
+private:
+    THoofdForm::Omgeving vorige_;
+};
+
+// Answers the login window with the entries, one after the other, then closes it as the user would.
+std::function<int(QDialog&)> login(QStringList invoer) {
+    return [invoer](QDialog& d) {
+        auto& form = static_cast<TLoginForm&>(d);
+        for (const QString& tekst : invoer) {
+            if (!form.isHidden() && form.AanmeldingGelukt)
+                break;
+            form.WachtwoordEdit->setText(tekst);
+            form.WachtwoordEditExit();
+        }
+        if (!form.AanmeldingGelukt && form.FoutePogingen() < 4)
+            form.Close();
+        return int(form.AanmeldingGelukt ? pel::ui::mrOk : pel::ui::mrCancel);
+    };
+}
+
+} // namespace
+
+TEST_F(HoofdFormTest, TitelVoorEnNaActiveringEnNaElkeToets) {
+    kassa("BEDRIJF", "BEDRIJFSNAAM", "  Winkel uit Kassa.ini ");
+    pel::test::ScriptedDialogs dialogs;
+    THoofdForm form;
+    EXPECT_EQ(form.VersieTekst, "1.0.0");
+    EXPECT_EQ(form.windowTitle(), "ZOV Kassa module versie (1.0.0)");
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "ZOV Kassa module");
+    EXPECT_EQ(form.BedrijfNaamLabel->text(), "Winkel uit Kassa.ini");
+
+    // Any key rebuilds the caption; with no company chosen it shows 0 and the name from Kassa.ini.
+    QTest::keyClick(&form, Qt::Key_A);
+    EXPECT_EQ(form.windowTitle(), "ZOV Kassa versie (1.0.0)     0 - Winkel uit Kassa.ini");
+
+    form.FormActivate();
+    EXPECT_EQ(gekozen, 1);
+    EXPECT_TRUE(form.AanmeldingGelukt) << "no password: no login window";
+    EXPECT_TRUE(form.DatabasesSluiten);
+    EXPECT_EQ(form.windowTitle(), "ZOV Kassa versie (1.0.0)     7 - Bakkerij Test");
+
+    // F3 shows the company choice again, every time, and the caption follows it.
+    QTest::keyClick(&form, Qt::Key_F3);
+    EXPECT_EQ(getoond, 1);
+    EXPECT_EQ(form.windowTitle(), "ZOV Kassa versie (1.0.0)     8 - Tweede");
+    EXPECT_TRUE(form.AlgemeenMI->isEnabled());
+}
+
+TEST_F(HoofdFormTest, RuvoIniSchakeltMenusExact) {
+    const struct {
+        const char* waarde; // nullptr: not in the file
+        bool zichtbaar;
+    } gevallen[] = {{"JA", true}, {"ja", false}, {" JA", false}, {"JA ", false}, {"NEE", false}, {nullptr, false}};
+    for (const auto& g : gevallen) {
+        QFile::remove(sandbox.ruvoIni());
+        if (g.waarde) {
+            ruvo("QUANDELIJN", "QUANDELIJN", g.waarde);
+            ruvo("SORVAK", "SORVAK", g.waarde);
+        }
+        THoofdForm form;
+        const std::string naam = g.waarde ? g.waarde : "(geen)";
+        EXPECT_EQ(form.Filiaal1->menuAction()->isVisible(), g.zichtbaar) << naam;
+        EXPECT_EQ(form.ExporterenImporterenkassabonnen1->isVisible(), g.zichtbaar) << naam;
+        EXPECT_EQ(FiliaalModus, g.waarde ? g.waarde : "NEE") << "kept untrimmed";
+    }
+
+    const struct {
+        const char* waarde;
+        bool aan;
+    } kassaGevallen[] = {{" JA ", true}, {"JA", true}, {"ja", false}, {"NEE", false}};
+    for (const auto& g : kassaGevallen) {
+        ruvo("KASSA", "KASSA", g.waarde);
+        THoofdForm form;
+        EXPECT_EQ(PluMutatiesBijhouden, g.aan) << g.waarde;
+    }
+}
+
+TEST_F(HoofdFormTest, MenuBalkOpschriftenEnVerborgenScheiding) {
+    THoofdForm form;
+    QStringList menus;
+    for (QAction* a : form.menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, QStringList({"&Systeem", "&Algemeen", "&Importeren", "&Exporteren", "&Overzichten",
+                                  "&Kassaopmaak", "&Filiaal", "&Help"}));
+    QStringList systeem;
+    for (QAction* a : form.SysteemMI->actions())
+        systeem << (a->isSeparator() ? (a->isVisible() ? "-" : "(-)") : a->text());
+    EXPECT_EQ(systeem.join("|"),
+              "&Configuratiescherm|&Printer instellingen|Formulieren printers|(-)|&Aanpassen config-bestand|-|"
+              "Reorganiseren database|Database onderhoud|-|Reservekopie &maken|Reservekopie &lezen|-|"
+              "Backup &Online|-|Update tabellen|-|Wachtwoord instellen|-|&Wachtstand|-|&Afsluiten");
+    EXPECT_EQ(form.SysteemMI->menuAction()->statusTip(), "Systeemfunctie");
+    EXPECT_EQ(form.AlgemeenMI->menuAction()->statusTip(), "Algemene functies van Ruvo");
+    EXPECT_EQ(form.MenuItems.value("HoofdfunctiesAfsluitenMI")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
+    EXPECT_EQ(form.MenuItems.value("Helpfunctietoetsen1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F1));
+
+    // An entry whose screen is not there yet says so; the entries without action do nothing.
+    pel::test::ScriptedDialogs dialogs;
+    dialogs.expectMessage("Nog niet beschikbaar").expectMessage("Nog niet beschikbaar");
+    form.MenuItems.value("Plus1")->trigger();
+    form.ImpOmzColorBtn->click();
+    EXPECT_FALSE(form.HandmatigeActie) << "set only while the import window is shown";
+    form.MenuItems.value("Presets1")->trigger();
+    form.MenuItems.value("Helpfunctietoetsen1")->trigger();
+}
+
+TEST_F(HoofdFormTest, CompacteIndelingBijHoogstens800Pixels) {
+    breedte = 801;
+    THoofdForm breed;
+    EXPECT_FALSE(breed.CompacteIndeling());
+    breedte = 800;
+    THoofdForm smal;
+    ASSERT_TRUE(smal.CompacteIndeling());
+    EXPECT_EQ(smal.Image1->size(), QSize(800, 549));
+
+    const struct {
+        const char* naam;
+        QPoint verschuiving;
+    } gevallen[] = {
+        {"ColorBtn5", {-150, -30}}, {"HelpdeskLabel", {-170, -30}}, {"ZovImage", {0, -30}},
+        {"TimerColorBtn", {-205, 0}}, {"Panel21", {-205, -50}},     {"Panel26", {-205, -135}},
+        {"PakketLabel", {0, -50}},   {"ExpArtColorBtn", {0, -65}},  {"Label1", {-5, -65}},
+        {"BedrijfNaamLabel", {-205, -135}},
+    };
+    for (const auto& g : gevallen) {
+        const auto* a = breed.findChild<QWidget*>(g.naam);
+        const auto* b = smal.findChild<QWidget*>(g.naam);
+        ASSERT_TRUE(a && b) << g.naam;
+        EXPECT_EQ(b->pos() - a->pos(), g.verschuiving) << g.naam;
+    }
+    EXPECT_EQ(smal.findChild<QWidget*>("Shape1")->width(), breed.findChild<QWidget*>("Shape1")->width() - 60);
+    // Nothing of the compact layout lies beyond the 800 pixels.
+    for (const auto* w : smal.centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        EXPECT_LE(w->geometry().right(), 800) << w->objectName().toStdString();
+}
+
+TEST_F(HoofdFormTest, VierdeFoutOfGeslotenLoginEindigtHetProgramma) {
+    kassa("DEFAULTS", "PW", WachtwoordHash("goed"));
+    const struct {
+        const char* naam;
+        QStringList invoer;
+        int meldingen;
+        bool gelukt;
+    } gevallen[] = {
+        {"vierde fout", {"a", "b", "c", "d"}, 3, false},
+        {"gesloten", {}, 0, false},
+        {"derde keer goed", {"a", "b", "goed"}, 2, true},
+    };
+    for (const auto& g : gevallen) {
+        beeindigd = gekozen = 0;
+        pel::test::ScriptedDialogs dialogs;
+        dialogs.expectModal("LoginForm", login(g.invoer));
+        for (int i = 0; i < g.meldingen; ++i)
+            dialogs.expectMessage(fout);
+        THoofdForm form;
+        form.show();
+        form.FormActivate();
+        dialogs.verify();
+        EXPECT_EQ(form.AanmeldingGelukt, g.gelukt) << g.naam;
+        EXPECT_EQ(beeindigd, g.gelukt ? 0 : 1) << g.naam;
+        EXPECT_EQ(gekozen, g.gelukt ? 1 : 0) << g.naam;
+        EXPECT_EQ(form.isVisible(), g.gelukt) << g.naam;
+    }
+}
+
+// The password window stores a hash; the next start (a new main window) logs in with it.
+TEST_F(HoofdFormTest, GewijzigdWachtwoordGeldtBijVolgendeStart) {
+    kassa("DEFAULTS", "PW", "oud");
+    {
+        pel::test::ScriptedDialogs dialogs;
+        dialogs.expectModal("LoginForm", login({"oud"}));
+        dialogs.expectModal("WachtwoordInstellenForm", [](QDialog& d) {
+            auto& form = static_cast<TWachtwoordInstellenForm&>(d);
+            form.OudeWachtwoordEdit->setText("oud");
+            form.NieuweWachtwoordEdit->setText("Nieuw wachtwoord");
+            form.BtnOkClick();
+            return int(pel::ui::mrOk);
+        });
+        THoofdForm form;
+        form.FormActivate();
+        form.MenuItems.value("Wachtwoordinstellen1")->trigger();
+        EXPECT_EQ(form.Wachtwoord, "oud") << "this run keeps the password it read";
+    }
+    const QByteArray bestand = sandbox.readFile("programma/Kassa.ini");
+    EXPECT_FALSE(bestand.contains("Nieuw wachtwoord"));
+    EXPECT_FALSE(bestand.contains("=oud"));
+
+    pel::test::ScriptedDialogs dialogs;
+    dialogs.expectModal("LoginForm", login({"oud", "Nieuw wachtwoord"}));
+    dialogs.expectMessage(fout);
+    THoofdForm form;
+    form.FormActivate();
+    EXPECT_TRUE(form.AanmeldingGelukt);
+    EXPECT_EQ(beeindigd, 0);
+}
+
+TEST_F(HoofdFormTest, WachtstandVraagtOokZonderWachtwoord) {
+    pel::test::ScriptedDialogs dialogs;
+    dialogs.expectModal("LoginForm", login({""}));
+    dialogs.expectModal("LoginForm", login({"x", "y", "z", "w"}));
+    for (int i = 0; i < 3; ++i)
+        dialogs.expectMessage(fout);
+    THoofdForm form;
+    form.show();
+    form.Wachtstand1Click();
+    EXPECT_TRUE(form.AanmeldingGelukt) << "an empty field opens the program again";
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(beeindigd, 0);
+    form.WachtstandColorBtn->click();
+    EXPECT_FALSE(form.AanmeldingGelukt);
+    EXPECT_EQ(beeindigd, 1);
+}
+
+// "Nu online backup maken?" only with the switch exactly "JA", after a login that succeeded and
+// with a company chosen.
+TEST_F(HoofdFormTest, OnlineBackupAlleenNaAanmeldingMetBedrijf) {
+    kassa("DEFAULTS", "PW", WachtwoordHash("goed"));
+    const struct {
+        const char* naam;
+        const char* schakelaar;
+        QStringList invoer;
+        bool metBedrijf;
+        bool vraag;
+    } gevallen[] = {
+        {"aangemeld met bedrijf", "JA", {"goed"}, true, true},
+        {"kleine letters", "ja", {"goed"}, true, false},
+        {"aanmelding mislukt", "JA", {}, true, false},
+        {"geen bedrijf gekozen", "JA", {"goed"}, false, false},
+    };
+    for (const auto& g : gevallen) {
+        ruvo("BACKUP", "ONLINEBACKUP", g.schakelaar);
+        const bool metBedrijf = g.metBedrijf;
+        THoofdForm::omgeving().bedrijf.Kies = [metBedrijf](QWidget*) {
+            HuidigBedrijfNummer = metBedrijf ? 3 : 0;
+            return metBedrijf;
+        };
+        HuidigBedrijfNummer = 0;
+        pel::test::ScriptedDialogs dialogs;
+        dialogs.expectModal("LoginForm", login(g.invoer));
+        if (g.vraag)
+            dialogs.expectQuestion("Nu online backup maken?", true).expectMessage("Nog niet beschikbaar");
+        THoofdForm form;
+        form.show();
+        form.FormActivate();
+        form.close();
+        dialogs.verify();
+        EXPECT_FALSE(form.isVisible()) << g.naam;
+    }
+}
+
+// A bad time in [AUTOMATISCH] is reported, and the other settings, the registry store and the
+// title are set up all the same.
+TEST_F(HoofdFormTest, FoutInEenStapLaatDeRestDoorgaan) {
+    kassa("AUTOMATISCH", "AUTOMATISCHOPHALEN", " J ");
+    kassa("AUTOMATISCH", "TIJDOPHALEN1", "7:05");
+    kassa("AUTOMATISCH", "TIJDOPHALEN2", "25:99");
+    ruvo("QUANDELIJN", "QUANDELIJN", "JA");
+    QString melding;
+    try {
+        pel::text::strToTime("25:99");
+    } catch (const std::exception& e) {
+        melding = pel::ui::errorMessage(e);
+    }
+    ASSERT_FALSE(melding.isEmpty());
+    pel::test::ScriptedDialogs dialogs;
+    dialogs.expectError(melding);
+    THoofdForm form;
+    dialogs.verify();
+    EXPECT_TRUE(form.AutomatischOphalen);
+    EXPECT_EQ(form.TijdOphalen1, "07:05");
+    EXPECT_TRUE(form.Filiaal1->menuAction()->isVisible());
+    EXPECT_TRUE(form.InstellingenRegister);
+    EXPECT_EQ(form.windowTitle(), "ZOV Kassa module versie (1.0.0)");
+}
+
+TEST_F(HoofdFormTest, TimerWeergaveNaActivering) {
+    kassa("AUTOMATISCH", "AUTOMATISCHOPHALEN", "J");
+    kassa("AUTOMATISCH", "TIJDOPHALEN1", "00:00");
+    kassa("AUTOMATISCH", "TIJDOPHALEN3", " 12:30 ");
+    kassa("AUTOMATISCH", "DAGAFSLUITING1", "J");
+    THoofdForm form;
+    EXPECT_FALSE(form.OphalenTimer->isActive());
+    EXPECT_TRUE(form.DagAfsluiting1);
+    EXPECT_FALSE(form.DagAfsluiting3);
+    form.show();
+    form.FormActivate();
+    EXPECT_TRUE(form.OphalenTimer->isActive());
+    EXPECT_TRUE(form.TimerColorBtn->isVisible());
+    EXPECT_TRUE(form.TimerImage->isVisible());
+    EXPECT_EQ(form.TimerColorBtn->text(), "00:00/00:00/12:30");
+}
+
+// An error from a screen opened with the hourglass reaches the program's error handler.
+TEST_F(HoofdFormTest, FoutVanSchermMetZandloperWordtGemeld) {
+    pel::test::ScriptedDialogs dialogs;
+    dialogs.expectError("Tabel bdrksn.DB is in gebruik.");
+    THoofdForm form;
+    form.MenuItems.value("AlgemeenOnderhoudBedrijfsKonstantenMI")->trigger();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_NE(form.cursor().shape(), Qt::WaitCursor);
+}
+
+TEST_F(HoofdFormTest, HelpVenstersEnSnelknoppen) {
+    pel::test::ScriptedDialogs dialogs;
+    const auto sluit = [](QDialog&) { return int(pel::ui::mrOk); };
+    dialogs.expectModal("CopyrightsForm", sluit)
+        .expectModal("TelefoonnummersForm", sluit)
+        .expectModal("TelefoonnummersForm", sluit);
+    THoofdForm form;
+    form.MenuItems.value("Copyrights1")->trigger();
+    form.MenuItems.value("Telefoonnummers1")->trigger();
+    form.ColorBtn5->click();
+    EXPECT_FALSE(form.ColorBtn6->isEnabled());
+
+    form.ShortcutMouseMove(form.PluColorBtn);
+    EXPECT_EQ(form.PluColorBtn->ButtonColor(), QColor(Qt::white));
+    form.Image1MouseMove();
+    EXPECT_EQ(form.PluColorBtn->ButtonColor(), QColor(32, 87, 128));
+    EXPECT_EQ(form.ColorBtn5->ButtonColor(), QColor(29, 163, 226));
+}
+
+// Against the demo installation with its real company choice: one company is chosen without
+// showing the window, F3 shows it.
+TEST(HoofdFormDemo, EenBedrijfZonderVragenEnF3ToontDeKeuze) {
+    THoofdForm::Omgeving vorige = THoofdForm::omgeving();
+    THoofdForm::omgeving() = THoofdForm::Omgeving{};
+    THoofdForm::omgeving().schermBreedte = [] { return 1024; };
+    QTemporaryDir dir;
+    const auto paden = MaakDemoInstallatie(dir.path() + "/demo");
+    qputenv("PELMORA_PROGRAM_DIR", paden.programma.toUtf8());
+    pel::db::EngineConfig config(paden.engineConfig);
+    TOpstart::Omgeving o;
+    o.config = &config;
+    o.schermGrootte = [] { return QSize(1024, 768); };
+    o.instantieSleutel = "pelmora-test-demo-" + QString::number(QCoreApplication::applicationPid());
+    TOpstart opstart(o);
+    {
+        pel::test::ScriptedDialogs dialogs;
+        ASSERT_EQ(opstart.Start(), OpstartResultaat::Gestart);
+        auto form = MaakHoofdForm(opstart);
+        EXPECT_EQ(form->windowTitle(), "ZOV Kassa module versie (1.0.0)");
+        form->FormActivate();
+        EXPECT_EQ(HuidigBedrijfNummer, 1);
+        EXPECT_TRUE(form->windowTitle().startsWith("ZOV Kassa versie (1.0.0)     1 - "))
+            << form->windowTitle().toStdString();
+        EXPECT_FALSE(form->WinkelSoort.isEmpty());
+
+        dialogs.expectModal("SelectBedrijfForm", [](QDialog&) { return int(pel::ui::mrCancel); });
+        QTest::keyClick(form.get(), Qt::Key_F3);
+        dialogs.verify();
+        form->close();
+    }
+    qunsetenv("PELMORA_PROGRAM_DIR");
+    THoofdForm::omgeving() = vorige;
+}
