@@ -65,13 +65,15 @@ ScriptedDialogs& ScriptedDialogs::expectError(const QString& text) {
     expected_.push_back(Expected{BoxKind::Error, text, 0, std::nullopt, {}});
     return *this;
 }
-ScriptedDialogs& ScriptedDialogs::expectQuestion(const QString& text, bool answerYes) {
-    expected_.push_back(
-        Expected{BoxKind::Question, text, answerYes ? pel::ui::mrYes : pel::ui::mrNo, std::nullopt, {}});
+ScriptedDialogs& ScriptedDialogs::expectQuestion(const QString& text, bool answerYes,
+                                                 std::optional<pel::ui::BoxIcon> icon) {
+    expected_.push_back(Expected{
+        BoxKind::Question, text, answerYes ? pel::ui::mrYes : pel::ui::mrNo, std::nullopt, {}, icon});
     return *this;
 }
-ScriptedDialogs& ScriptedDialogs::expectQuestionYesNoCancel(const QString& text, int answer) {
-    expected_.push_back(Expected{BoxKind::QuestionYesNoCancel, text, answer, std::nullopt, {}});
+ScriptedDialogs& ScriptedDialogs::expectQuestionYesNoCancel(const QString& text, int answer,
+                                                            std::optional<pel::ui::BoxIcon> icon) {
+    expected_.push_back(Expected{BoxKind::QuestionYesNoCancel, text, answer, std::nullopt, {}, icon});
     return *this;
 }
 ScriptedDialogs& ScriptedDialogs::expectInput(const QString& prompt, std::optional<QString> answer) {
@@ -95,7 +97,22 @@ ScriptedDialogs& ScriptedDialogs::expectModal(const QString& name, std::function
     return *this;
 }
 
-std::optional<ScriptedDialogs::Expected> ScriptedDialogs::take(BoxKind kind, const QString& text) {
+namespace {
+const char* iconName(pel::ui::BoxIcon icon) {
+    switch (icon) {
+    case pel::ui::BoxIcon::Information:
+        return "information";
+    case pel::ui::BoxIcon::Warning:
+        return "warning";
+    case pel::ui::BoxIcon::Question:
+        break;
+    }
+    return "question";
+}
+} // namespace
+
+std::optional<ScriptedDialogs::Expected> ScriptedDialogs::take(BoxKind kind, const QString& text,
+                                                               std::optional<pel::ui::BoxIcon> icon) {
     shown_ << boxKindName(kind) + QStringLiteral(": ") + text;
     if (expected_.empty()) {
         ADD_FAILURE() << "Unexpected box: " << boxKindName(kind).toStdString() << ": \"" << text.toStdString()
@@ -111,6 +128,12 @@ std::optional<ScriptedDialogs::Expected> ScriptedDialogs::take(BoxKind kind, con
         return std::nullopt;
     }
     expected_.pop_front();
+    if (next.icon && icon && *next.icon != *icon) {
+        ADD_FAILURE() << "Box " << boxKindName(kind).toStdString() << ": \"" << text.toStdString()
+                      << "\" has the " << iconName(*icon) << " icon, expected the " << iconName(*next.icon)
+                      << " icon";
+        return std::nullopt;
+    }
     return next;
 }
 
@@ -127,13 +150,13 @@ void ScriptedDialogs::error(const QString& text) {
     take(BoxKind::Error, text);
 }
 
-bool ScriptedDialogs::question(const QString& text) {
-    auto e = take(BoxKind::Question, text);
+bool ScriptedDialogs::question(const QString& text, pel::ui::BoxIcon icon) {
+    auto e = take(BoxKind::Question, text, icon);
     return e && e->answer == pel::ui::mrYes;
 }
 
-int ScriptedDialogs::questionYesNoCancel(const QString& text) {
-    auto e = take(BoxKind::QuestionYesNoCancel, text);
+int ScriptedDialogs::questionYesNoCancel(const QString& text, pel::ui::BoxIcon icon) {
+    auto e = take(BoxKind::QuestionYesNoCancel, text, icon);
     return e ? e->answer : pel::ui::mrCancel;
 }
 

@@ -42,8 +42,11 @@ public:
     ScriptedDialogs& expectInformation(const QString& text);
     ScriptedDialogs& expectWarning(const QString& text);
     ScriptedDialogs& expectError(const QString& text);
-    ScriptedDialogs& expectQuestion(const QString& text, bool answerYes);
-    ScriptedDialogs& expectQuestionYesNoCancel(const QString& text, int answer); // mrYes, mrNo, mrCancel
+    // A question with any icon, or only with the given one.
+    ScriptedDialogs& expectQuestion(const QString& text, bool answerYes,
+                                    std::optional<pel::ui::BoxIcon> icon = std::nullopt);
+    ScriptedDialogs& expectQuestionYesNoCancel(const QString& text, int answer, // mrYes, mrNo, mrCancel
+                                               std::optional<pel::ui::BoxIcon> icon = std::nullopt);
     // The prompt is checked; nullopt answers Cancel.
     ScriptedDialogs& expectInput(const QString& prompt, std::optional<QString> answer);
     // The caption is checked; "" answers Cancel.
@@ -65,8 +68,8 @@ public:
     void information(const QString& text) override;
     void warning(const QString& text) override;
     void error(const QString& text) override;
-    bool question(const QString& text) override;
-    int questionYesNoCancel(const QString& text) override;
+    bool question(const QString& text, pel::ui::BoxIcon icon) override;
+    int questionYesNoCancel(const QString& text, pel::ui::BoxIcon icon) override;
     std::optional<QString> inputBox(const QString& caption, const QString& prompt,
                                     const QString& defaultValue) override;
     QString openFileName(const QString& caption, const QString& folder, const QString& filter) override;
@@ -81,9 +84,11 @@ private:
         int answer = 0;
         std::optional<QString> textAnswer;
         std::function<int(QDialog&)> handler;
+        std::optional<pel::ui::BoxIcon> icon = std::nullopt;
     };
     // The next expectation when it matches kind and text, else nullopt (and a test failure).
-    std::optional<Expected> take(BoxKind kind, const QString& text);
+    std::optional<Expected> take(BoxKind kind, const QString& text,
+                                 std::optional<pel::ui::BoxIcon> icon = std::nullopt);
 
     std::deque<Expected> expected_;
     QStringList shown_;

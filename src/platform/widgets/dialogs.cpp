@@ -41,6 +41,18 @@ int showBox(QMessageBox::Icon icon, const QString& text, std::initializer_list<B
     return results.value(box.clickedButton(), escapeResult);
 }
 
+QMessageBox::Icon iconOf(BoxIcon icon) {
+    switch (icon) {
+    case BoxIcon::Information:
+        return QMessageBox::Information;
+    case BoxIcon::Warning:
+        return QMessageBox::Warning;
+    case BoxIcon::Question:
+        break;
+    }
+    return QMessageBox::Question;
+}
+
 class QtDialogs final : public DialogService {
 public:
     void message(const QString& text) override { ok(QMessageBox::NoIcon, text); }
@@ -48,14 +60,14 @@ public:
     void warning(const QString& text) override { ok(QMessageBox::Warning, text); }
     void error(const QString& text) override { ok(QMessageBox::Critical, text); }
 
-    bool question(const QString& text) override {
-        return showBox(QMessageBox::Question, text,
+    bool question(const QString& text, BoxIcon icon) override {
+        return showBox(iconOf(icon), text,
                        {{"Ja", QMessageBox::YesRole, mrYes}, {"Nee", QMessageBox::NoRole, mrNo}}, 0,
                        mrNo) == mrYes;
     }
 
-    int questionYesNoCancel(const QString& text) override {
-        return showBox(QMessageBox::Question, text,
+    int questionYesNoCancel(const QString& text, BoxIcon icon) override {
+        return showBox(iconOf(icon), text,
                        {{"Ja", QMessageBox::YesRole, mrYes},
                         {"Nee", QMessageBox::NoRole, mrNo},
                         {"Annuleren", QMessageBox::RejectRole, mrCancel}},

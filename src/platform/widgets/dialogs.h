@@ -22,16 +22,21 @@ enum ModalResult : int {
     mrNo = 7,
 };
 
+// The icon of a question box: the screens ask with a question, information or warning box.
+enum class BoxIcon { Question, Information, Warning };
+
 class DialogService {
 public:
     virtual ~DialogService() = default;
 
-    virtual void message(const QString& text) = 0;            // plain box, OK
-    virtual void information(const QString& text) = 0;        // information box, OK
-    virtual void warning(const QString& text) = 0;            // warning box, OK
-    virtual void error(const QString& text) = 0;              // error box, OK
-    virtual bool question(const QString& text) = 0;           // Ja/Nee; true = Ja
-    virtual int questionYesNoCancel(const QString& text) = 0; // mrYes, mrNo or mrCancel
+    virtual void message(const QString& text) = 0;     // plain box, OK
+    virtual void information(const QString& text) = 0; // information box, OK
+    virtual void warning(const QString& text) = 0;     // warning box, OK
+    virtual void error(const QString& text) = 0;       // error box, OK
+    // Ja/Nee; true = Ja.
+    virtual bool question(const QString& text, BoxIcon icon = BoxIcon::Question) = 0;
+    // Ja/Nee/Annuleren: mrYes, mrNo or mrCancel (Escape and the close button give mrCancel).
+    virtual int questionYesNoCancel(const QString& text, BoxIcon icon = BoxIcon::Question) = 0;
     // Input box: the text typed, or nullopt when cancelled.
     virtual std::optional<QString> inputBox(const QString& caption, const QString& prompt,
                                             const QString& defaultValue) = 0;

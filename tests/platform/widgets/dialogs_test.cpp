@@ -87,6 +87,13 @@ TEST(ScriptedDialogs, FailsOnWrongTextWrongKindUnexpectedAndMissingBoxes) {
             EXPECT_FALSE(dialogs().question("Zomaar?")); // unexpected: answered No
         },
         "Unexpected box: Question: \"Zomaar?\"");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedDialogs s;
+            s.expectQuestion("Leegmaken?", true, BoxIcon::Warning);
+            EXPECT_FALSE(dialogs().question("Leegmaken?", BoxIcon::Information));
+        },
+        "has the information icon, expected the warning icon");
     EXPECT_NONFATAL_FAILURE({ ScriptedDialogs().expectInformation("Klaar"); },
                             "did not come: Information: \"Klaar\"");
 }
