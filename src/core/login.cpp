@@ -189,10 +189,13 @@ void TLoginForm::WachtwoordEditExit() {
     }
     if (WachtwoordKlopt(invoer, FWachtwoord)) {
         if (!FWachtwoord.isEmpty() && !IsWachtwoordHash(FWachtwoord)) {
-            // A password from before hashing: from now on only its hash is kept. The login stands
+            // A password from before hashing: from now on only its hash is kept, unless the file
+            // holds another value by now (a password changed in this run stays). The login stands
             // even when the file cannot be written.
             try {
-                pel::sys::IniFile(FKassaIni).writeString(defaults, pw, WachtwoordHash(invoer));
+                pel::sys::IniFile ini(FKassaIni);
+                if (ini.readString(defaults, pw) == FWachtwoord)
+                    ini.writeString(defaults, pw, WachtwoordHash(invoer));
             } catch (const std::exception& fout) {
                 qWarning("Wachtwoord niet beveiligd opgeslagen: %s", fout.what());
             }

@@ -4,6 +4,7 @@
 #include "app/pelmora/programma.h"
 #include "core/installatie.h"
 #include "core/login.h"
+#include "core/hoofddatamodule.h"
 #include "core/opstart.h"
 #include "platform/db/config.h"
 #include "platform/system/inifile.h"
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -229,6 +231,32 @@ TEST_F(HoofdFormTest, VierdeFoutOfGeslotenLoginEindigtHetProgramma) {
     }
 }
 
+// The activation steps run when the shown window becomes active; a modal screen closing over it is
+// no new activation, showing the window again is.
+TEST_F(HoofdFormTest, ActiveringBijTonenNietNaEenModaalScherm) {
+    const auto wachtOp = [this](int aantal) {
+        for (int i = 0; i < 200 && gekozen < aantal; ++i)
+            QTest::qWait(10);
+        return gekozen;
+    };
+    THoofdForm form;
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(wachtOp(1), 1);
+
+    QDialog scherm(&form);
+    QTimer::singleShot(50, &scherm, &QDialog::accept);
+    scherm.exec();
+    QTest::qWait(100);
+    EXPECT_EQ(gekozen, 1);
+
+    form.hide();
+    form.show();
+    form.activateWindow();
+    EXPECT_EQ(wachtOp(2), 2);
+}
+
 // The password window stores a hash; the next start (a new main window) logs in with it.
 TEST_F(HoofdFormTest, GewijzigdWachtwoordGeldtBijVolgendeStart) {
     kassa("DEFAULTS", "PW", "oud");
@@ -414,7 +442,21 @@ TEST(HoofdFormDemo, EenBedrijfZonderVragenEnF3ToontDeKeuze) {
         dialogs.expectModal("SelectBedrijfForm", [](QDialog&) { return int(pel::ui::mrCancel); });
         QTest::keyClick(form.get(), Qt::Key_F3);
         dialogs.verify();
+
+        // After "Database onderhoud" closing leaves the databases to the program's end.
+        dialogs.expectMessage("Nog niet beschikbaar");
+        form->MenuItems.value("Databaseonderhoud1")->trigger();
         form->close();
+        EXPECT_TRUE(HoofdDataModule->RuvoDatabase.connected());
+        EXPECT_TRUE(HoofdDataModule->RuvoSession.active());
+
+        // Otherwise closing closes the databases and the session.
+        auto tweede = MaakHoofdForm(opstart);
+        tweede->FormActivate();
+        tweede->close();
+        EXPECT_FALSE(HoofdDataModule->RuvoDatabase.connected());
+        EXPECT_FALSE(HoofdDataModule->RuvoBedrijfDatabase.connected());
+        EXPECT_FALSE(HoofdDataModule->RuvoSession.active());
     }
     qunsetenv("PELMORA_PROGRAM_DIR");
     THoofdForm::omgeving() = vorige;

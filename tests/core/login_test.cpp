@@ -117,6 +117,14 @@ TEST(LoginForm, OudWachtwoordInKlareTekstWordtHash) {
     EXPECT_TRUE(IsWachtwoordHash(nu));
     EXPECT_TRUE(WachtwoordKlopt("Winkel", nu));
     EXPECT_FALSE(s.readFile("programma/Kassa.ini").contains("Winkel"));
+
+    // A login after standby with the value read at start leaves a password changed meanwhile.
+    const QString gewijzigd = WachtwoordHash("Nieuw");
+    pel::sys::IniFile(s.kassaIni()).writeString("DEFAULTS", "PW", gewijzigd);
+    TLoginForm later("Winkel", s.kassaIni());
+    probeer(later, {"Winkel"});
+    EXPECT_TRUE(later.AanmeldingGelukt);
+    EXPECT_EQ(opgeslagenPw(s), gewijzigd);
 }
 
 // Typed for real: the field takes the full 20 characters and Enter leaves it, which checks it.
