@@ -116,6 +116,16 @@ TEST_F(Opstart, SchermBreedteGrens) {
     {
         pel::test::ScriptedDialogs dialogs;
         EXPECT_EQ(start({800, 480}), OpstartResultaat::Gestart) << "the height is not tested";
+        // From here on errors that escape a handler reach the program's own box.
+        QWidget form;
+        form.setObjectName("HoofdForm");
+        auto* knop = new QWidget(&form);
+        knop->setObjectName("PluColorBtn");
+        dialogs.expectError(
+            "Een niet afgehandelde fout is opgetreden met de melding:\n\nboem\nModule: HoofdForm\n"
+            "Caused by: PluColorBtn\n\nNeem contact op met uw softwareleverancier als het probleem "
+            "zich blijft voordoen.");
+        pel::ui::handleError(std::runtime_error("boem"), knop);
     }
 }
 
