@@ -824,6 +824,14 @@ bool DataSet::locate(const QString& fieldNames, const QVariantList& values, Loca
         vals << (textual ? QVariant(values[i].isNull() ? QVariant() : QVariant(values[i].toString()))
                          : coerceValue(values[i], f.def()));
     }
+    if (options == 0 && !(filtered_ && onFilterRecord)) {
+        if (const auto found = locateByKey(idx, vals)) {
+            if (!*found)
+                return false;
+            doScroll([&] { positionOn(**found); });
+            return true;
+        }
+    }
     std::optional<StoredRow> at;
     for (;;) {
         const QList<StoredRow> rows = fetchFiltered(at, false, true, kMaxPage);

@@ -152,6 +152,11 @@ protected:
     virtual bool inSelection(const RowValues&) const { return true; }
     // Finds the place of a row of the given values in the data set's order (for Insert and posted rows).
     virtual std::optional<StoredRow> seek(const QVariantList& key, bool inclusive);
+    // Locate through the order's index when the fields are its leading fields: the row found, or
+    // nullopt when the index cannot answer (then the rows are read one by one).
+    virtual std::optional<std::optional<StoredRow>> locateByKey(const QList<int>&, const QVariantList&) {
+        return std::nullopt;
+    }
 
     void setFieldDefs(const QList<FieldDef>& defs);
     void setState(DataSetState state);

@@ -370,6 +370,29 @@ std::optional<StoredRow> Table::seek(const QVariantList& key, bool inclusive) {
     return rows.first();
 }
 
+std::optional<std::optional<StoredRow>> Table::locateByKey(const QList<int>& fields, const QVariantList& values) {
+    // Only when the located fields are the leading fields of the order, compared as the index
+    // compares them (a case-insensitive index would find more than an exact Locate).
+    if (fields.isEmpty() || fields.size() > order_.fields.size() || order_.caseInsensitive)
+        return std::nullopt;
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i] != order_.fields[i])
+            return std::nullopt;
+    QVariantList key;
+    for (int i = 0; i < values.size(); ++i) {
+        if (values[i].isNull())
+            return std::nullopt;
+        const QVariant v = coerceValue(values[i], def_.fields[fields[i]]);
+        if (v.typeId() == QMetaType::QString && v.toString() != values[i].toString())
+            return std::nullopt; // cut to the field's size: it cannot equal a stored value
+        key << v;
+    }
+    const std::optional<StoredRow> row = seek(key, true);
+    if (!row || compareKeys(keyOf(row->values), key) != 0)
+        return std::optional<StoredRow>();
+    return row;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Writing
 

@@ -97,6 +97,7 @@ protected:
     bool matchesFilterExpression(const RowValues& values) const override;
     bool inSelection(const RowValues& values) const override;
     std::optional<StoredRow> seek(const QVariantList& key, bool inclusive) override;
+    std::optional<std::optional<StoredRow>> locateByKey(const QList<int>& fields, const QVariantList& values) override;
 
 private:
     void applyOrder();

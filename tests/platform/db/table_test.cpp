@@ -342,6 +342,7 @@ TEST_F(TableTest, LocateAndLookup) {
         {"Groep;Omschrijving", {"BAKKER", "Brood"}, 0, 10},
         {"Prijs", {"0,5"}, 0, 50},
         {"Kode", {99}, 0, 0},
+        {"Kode", {"40"}, 0, 40}, // through the index
     };
     for (const Case& c : cases) {
         t->first();
@@ -552,6 +553,41 @@ TEST_F(TableTest, BadTablesGiveClearErrors) {
     } catch (const EngineError& e) {
         EXPECT_TRUE(e.message().startsWith("Table does not exist")) << e.message().toStdString();
     }
+    // A real table whose pages were overwritten: an error naming it, and the other tables unharmed.
+    auto good = makeArticles(kArticles);
+    good->close();
+    createTable(box.path("stuk.db"), articleDef());
+    {
+        auto s = box.table("stuk.db");
+        s->open();
+        box.session->startTransaction();
+        for (int i = 0; i < 2000; ++i) {
+            s->append();
+            s->fieldByName("Kode").setAsInteger(i);
+            s->fieldByName("Omschrijving").setAsString("regel");
+            s->post();
+        }
+        box.session->commit();
+    }
+    {
+        QFile f(box.path("stuk.db"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const qint64 size = f.size();
+        f.seek(4096);
+        f.write(QByteArray(int(size - 4096), '\xff'));
+    }
+    auto s = box.table("stuk.db");
+    try {
+        s->open();
+        for (s->first(); !s->eof(); s->next())
+            s->fieldByName("Kode").asInteger();
+        FAIL() << "a damaged table read without error";
+    } catch (const EngineError& e) {
+        EXPECT_TRUE(e.message().contains("stuk.db")) << e.message().toStdString();
+    }
+    good->open();
+    EXPECT_EQ(good->recordCount(), 5);
+
     auto nofolder = std::make_unique<Table>();
     nofolder->setSession(box.session.get());
     nofolder->setTableName(box.path("geen/map/art.db"));
