@@ -43,21 +43,21 @@ bool isBooleanField(const pel::db::Field* f) {
 // DBEdit
 
 DBEdit::DBEdit(QWidget* parent) : MaskEdit(parent), link_(new FieldDataLink(this)) {
-    link_->onRefresh = [this] { show(); };
+    link_->onRefresh = [this] { showField(); };
     link_->onWrite = [this] {
         if (pel::db::Field* f = link_->field())
             f->setAsString(editMask().isEmpty() ? editText() : value());
     };
     connect(this, &QLineEdit::textEdited, this, [this] { link_->setModified(true); });
-    show();
+    showField();
 }
 
 void DBEdit::setFieldReadOnly(bool on) {
     link_->setReadOnly(on);
-    show();
+    showField();
 }
 
-void DBEdit::show() {
+void DBEdit::showField() {
     const pel::db::Field* f = link_->field();
     const bool blockedBefore = blockSignals(true);
     if (!f) {
@@ -75,13 +75,19 @@ void DBEdit::show() {
     blockSignals(blockedBefore);
     setModified(false);
     QLineEdit::setReadOnly(!link_->canModify());
+    // A text field takes no more than its size, unless the screen set a length of its own.
+    if (f && editMask().isEmpty() && f->dataType() == pel::db::FieldType::String && f->size() > 0 &&
+        (maxLength() == 32767 || autoMaxLength_)) {
+        setMaxLength(f->size());
+        autoMaxLength_ = true;
+    }
 }
 
 void DBEdit::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape && link_->modified()) {
         // Escape takes back what was typed in this control.
         link_->setModified(false);
-        show();
+        showField();
         e->accept();
         return;
     }
@@ -103,7 +109,7 @@ void DBEdit::inputMethodEvent(QInputMethodEvent* e) {
 void DBEdit::focusInEvent(QFocusEvent* e) {
     MaskEdit::focusInEvent(e);
     if (!link_->modified())
-        show();
+        showField();
 }
 
 void DBEdit::focusOutEvent(QFocusEvent* e) {
@@ -114,7 +120,7 @@ void DBEdit::focusOutEvent(QFocusEvent* e) {
         return;
     writeAndReport(*link_);
     if (!link_->modified() && !hasFocus())
-        show();
+        showField();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -37,8 +37,9 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
-    void show();
+    void showField();
     FieldDataLink* link_;
+    bool autoMaxLength_ = false;
 };
 
 // Label showing the field's display text.

@@ -125,13 +125,38 @@ void MaskEdit::typeText(const QString& text) {
     replaceEditText(t, cursor);
 }
 
+QString MaskEdit::cased(const QString& text) const {
+    switch (charCase_) {
+    case CharCase::Upper:
+        return text.toUpper();
+    case CharCase::Lower:
+        return text.toLower();
+    case CharCase::Normal:
+        break;
+    }
+    return text;
+}
+
 void MaskEdit::keyPressEvent(QKeyEvent* e) {
+    const QString typed = e->text();
+    const bool printable = !typed.isEmpty() && typed[0].isPrint() &&
+                           !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (mask_.isEmpty() || isReadOnly()) {
+        if (!isReadOnly() && charCase_ != CharCase::Normal && e == QKeySequence::Paste) {
+            insert(cased(QApplication::clipboard()->text()));
+            return;
+        }
+        if (printable && cased(typed) != typed) {
+            QKeyEvent converted(e->type(), e->key(), e->modifiers(), cased(typed), e->isAutoRepeat(),
+                                e->count());
+            QLineEdit::keyPressEvent(&converted);
+            return;
+        }
         QLineEdit::keyPressEvent(e);
         return;
     }
     if (e == QKeySequence::Paste) {
-        typeText(QApplication::clipboard()->text());
+        typeText(cased(QApplication::clipboard()->text()));
         return;
     }
     if (e == QKeySequence::Cut) {
@@ -155,11 +180,8 @@ void MaskEdit::keyPressEvent(QKeyEvent* e) {
         }
         return;
     }
-    const QString text = e->text();
-    const bool printable = !text.isEmpty() && text[0].isPrint() &&
-                           !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (printable) {
-        typeText(text);
+        typeText(cased(typed));
         return;
     }
     QLineEdit::keyPressEvent(e);
@@ -181,7 +203,8 @@ void MaskEdit::contextMenuEvent(QContextMenuEvent* e) {
                    })
         ->setEnabled(selection && writable);
     menu.addAction(QStringLiteral("&Kopi\u00EBren"), this, [this] { copy(); })->setEnabled(selection);
-    menu.addAction(QStringLiteral("&Plakken"), this, [this] { typeText(QApplication::clipboard()->text()); })
+    menu.addAction(QStringLiteral("&Plakken"), this,
+                   [this] { typeText(cased(QApplication::clipboard()->text())); })
         ->setEnabled(writable && !QApplication::clipboard()->text().isEmpty());
     menu.addAction(QStringLiteral("&Verwijderen"), this,
                    [this] { blankRange(selectionStart(), selectionStart() + int(selectedText().size())); })

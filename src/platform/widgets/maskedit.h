@@ -13,6 +13,9 @@ namespace pel::ui {
 class MaskEdit : public QLineEdit {
     Q_OBJECT
 public:
+    // Typed (and pasted) letters in upper or lower case, as the old edits' CharCase.
+    enum class CharCase { Normal, Upper, Lower };
+
     explicit MaskEdit(QWidget* parent = nullptr);
     explicit MaskEdit(const QString& mask, QWidget* parent = nullptr);
 
@@ -26,6 +29,9 @@ public:
     QString value() const;
     void setValue(const QString& value);
     bool isBlank() const;
+
+    void setCharCase(CharCase c) { charCase_ = c; }
+    CharCase charCase() const { return charCase_; }
 
     // Throws pel::db::ValidationError when the text is not blank and does not fill the mask.
     void validateEdit() const;
@@ -42,7 +48,10 @@ private:
     void blankRange(int from, int to);
     void replaceEditText(const QString& text, int cursor);
 
+    QString cased(const QString& text) const;
+
     EditMask mask_;
+    CharCase charCase_ = CharCase::Normal;
 };
 
 } // namespace pel::ui

@@ -124,6 +124,15 @@ TEST_F(DemoFixture, TypingIntoABrowsingRecordStartsTheEditWhereTheCursorIs) {
     EXPECT_EQ(form->KodeDBEdit->editText(), "1");
     QTest::keyClick(form->OmschrijvingDBEdit, Qt::Key_Escape); // takes back the typing
     EXPECT_EQ(form->OmschrijvingDBEdit->editText(), "Artikel 1");
+
+    pel::ui::DBEdit eenheid(form.get()); // one character, typed in upper case
+    eenheid.setDataSource(form->ArtDataSource);
+    eenheid.setDataField("Eenheid");
+    eenheid.setCharCase(pel::ui::MaskEdit::CharCase::Upper);
+    eenheid.show();
+    eenheid.setFocus();
+    QTest::keyClicks(&eenheid, "gx");
+    EXPECT_EQ(eenheid.editText(), "G");
 }
 
 TEST_F(DemoFixture, CombosWriteTheChosenTextOrTheLookupKey) {
