@@ -10,6 +10,7 @@
 #include "platform/system/inifile.h"
 #include "platform/text/format.h"
 #include "platform/widgets/errorhook.h"
+#include "support/fakeclock.h"
 #include "support/sandbox.h"
 #include "support/scripteddialogs.h"
 
@@ -382,6 +383,48 @@ TEST_F(HoofdFormTest, TimerWeergaveNaActivering) {
     EXPECT_TRUE(form.TimerColorBtn->isVisible());
     EXPECT_TRUE(form.TimerImage->isVisible());
     EXPECT_EQ(form.TimerColorBtn->text(), "00:00/00:00/12:30");
+}
+
+// Each tick compares one reading of the clock with the slots: slot 1 always, slots 2 and 3 unless
+// "00:00"; every slot that matches runs, in order.
+TEST_F(HoofdFormTest, KlokStartDeLezingenVanDeTijden) {
+    kassa("AUTOMATISCH", "AUTOMATISCHOPHALEN", "J");
+    kassa("AUTOMATISCH", "TIJDOPHALEN1", "00:00");
+    kassa("AUTOMATISCH", "DAGAFSLUITING1", "J");
+    kassa("AUTOMATISCH", "TIJDOPHALEN2", "13:15");
+    kassa("AUTOMATISCH", "TIJDOPHALEN3", "13:15");
+    kassa("AUTOMATISCH", "DAGAFSLUITING3", "J");
+    QStringList lezingen;
+    THoofdForm::omgeving().tijdOphalen = [&](THoofdForm& f, bool dag) {
+        EXPECT_EQ(f.TimerColorBtn->text(), "Actief!");
+        EXPECT_FALSE(f.OphalenTimer->isActive());
+        lezingen << (dag ? "dag" : "tussen");
+    };
+    pel::test::FakeClock klok;
+    THoofdForm form;
+    form.show();
+    form.FormActivate();
+    const struct {
+        QTime tijd;
+        const char* verwacht;
+    } gevallen[] = {{QTime(0, 0, 30), "dag"}, {QTime(13, 15), "tussen,dag"}, {QTime(13, 16), ""}, {QTime(23, 0), ""}};
+    for (const auto& g : gevallen) {
+        lezingen.clear();
+        klok.set(QDateTime(QDate(2024, 3, 15), g.tijd));
+        form.OphalenTimerTimer();
+        EXPECT_EQ(lezingen.join(","), g.verwacht) << g.tijd.toString().toStdString();
+        EXPECT_TRUE(form.OphalenTimer->isActive());
+        EXPECT_EQ(form.TimerColorBtn->text(), "00:00/13:15/13:15");
+        EXPECT_EQ(form.TimerColorBtn->ButtonColor(), QColor(0, 128, 0));
+    }
+
+    // A reading that fails leaves the clock off, red, with "Actief!".
+    THoofdForm::omgeving().tijdOphalen = [](THoofdForm&, bool) { throw std::runtime_error("kapot"); };
+    klok.set(QDateTime(QDate(2024, 3, 16), QTime(0, 0)));
+    EXPECT_THROW(form.OphalenTimerTimer(), std::runtime_error);
+    EXPECT_FALSE(form.OphalenTimer->isActive());
+    EXPECT_EQ(form.TimerColorBtn->text(), "Actief!");
+    EXPECT_EQ(form.TimerColorBtn->ButtonColor(), QColor(255, 0, 0));
 }
 
 // An error from a screen opened with the hourglass reaches the program's error handler.

@@ -726,7 +726,28 @@ void THoofdForm::Image1MouseMove() {
 
 void THoofdForm::OphalenTimerTimer() {
     OphalenTimer->setInterval(pel::ui::scaledInterval(50000));
-    // The readings themselves come with the turnover import; the clock has nothing to start yet.
+    // One reading of the clock serves all three slots, so two slots of one minute both run.
+    const QString nu = pel::ui::currentTime().toString(QStringLiteral("hh:mm"));
+    const struct {
+        const QString& tijd;
+        bool dagAfsluiting;
+        bool altijd;
+    } tijden[] = {{TijdOphalen1, DagAfsluiting1, true}, {TijdOphalen2, DagAfsluiting2, false}, {TijdOphalen3, DagAfsluiting3, false}};
+    for (const auto& slot : tijden) {
+        if (!(slot.altijd || slot.tijd != QLatin1String("00:00")) || nu != slot.tijd)
+            continue;
+        OphalenTimer->stop();
+        TimerColorBtn->setText(QStringLiteral("Actief!"));
+        TimerColorBtn->setButtonColor(QColor(255, 0, 0));
+        // An error in the reading reaches the program's error handler and leaves the clock off
+        // with "Actief!" showing, until the next activation switches it on again.
+        if (omgeving().tijdOphalen)
+            omgeving().tijdOphalen(*this, slot.dagAfsluiting);
+        OphalenTimer->setInterval(pel::ui::scaledInterval(60000));
+        OphalenTimer->start();
+        TimerColorBtn->setText(TijdenTekst());
+        TimerColorBtn->setButtonColor(QColor(0, 128, 0));
+    }
 }
 
 // --- Opening screens ------------------------------------------------------------------------------

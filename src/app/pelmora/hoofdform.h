@@ -54,6 +54,9 @@ public:
         TBedrijfKoppeling bedrijf;          // default: StandaardBedrijfKoppeling()
         std::function<void()> beeindig;     // ends the application; default: the event loop quits
         QString plaatjesMap;                // default: the program folder's "Plaatjes"
+        // Runs one timed reading (an end-of-day reading when the flag is set, else an interim
+        // one) and returns when it is over; empty: the clock starts no reading.
+        std::function<void(THoofdForm& venster, bool dagAfsluiting)> tijdOphalen;
     };
     static Omgeving& omgeving();
 
