@@ -39,7 +39,6 @@ Sandbox::Sandbox() {
     setEnv("PELMORA_TITLE_REGISTRY", titleRegistry());
     setEnv("PELMORA_REGISTRY_INI", registryIni());
     setEnv("XDG_CONFIG_HOME", path(QStringLiteral("config")));
-    savedRegistry_ = pel::sys::RegistryStore::defaultLocation();
     pel::sys::RegistryStore::setDefaultLocation(registryIni());
     reloadSettings();
 }
@@ -51,7 +50,8 @@ Sandbox::~Sandbox() {
         else
             qunsetenv(it->first.constData());
     }
-    pel::sys::RegistryStore::setDefaultLocation(savedRegistry_ == registryIni() ? QString() : savedRegistry_);
+    // Back to the location the restored environment gives (an outer sandbox's, or the user's).
+    pel::sys::RegistryStore::setDefaultLocation(QString());
     reloadSettings();
 }
 

@@ -52,7 +52,6 @@ private:
 
     QTemporaryDir dir_;
     QList<QPair<QByteArray, std::optional<QByteArray>>> savedEnv_;
-    QString savedRegistry_;
 };
 
 } // namespace pel::test

@@ -1,6 +1,8 @@
 #include "support/scripteddialogs.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 namespace pel::test {
@@ -111,6 +113,13 @@ const char* iconName(pel::ui::BoxIcon icon) {
 }
 } // namespace
 
+ScriptedDialogs& ScriptedDialogs::expectModalShown(const QString& name,
+                                                   std::function<int(QDialog&)> handler) {
+    expectModal(name, std::move(handler));
+    expected_.back().shown = true;
+    return *this;
+}
+
 std::optional<ScriptedDialogs::Expected> ScriptedDialogs::take(BoxKind kind, const QString& text,
                                                                std::optional<pel::ui::BoxIcon> icon) {
     shown_ << boxKindName(kind) + QStringLiteral(": ") + text;
@@ -187,7 +196,16 @@ int ScriptedDialogs::showModal(QDialog& dialog) {
     auto e = take(BoxKind::Modal, name);
     if (!e || !e->handler)
         return QDialog::Rejected;
-    return e->handler(dialog);
+    if (!e->shown)
+        return e->handler(dialog);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QCoreApplication::processEvents();
+    const QPointer<QDialog> alive(&dialog);
+    const int result = e->handler(dialog);
+    if (alive && alive->isVisible())
+        alive->done(result);
+    return result;
 }
 
 } // namespace pel::test

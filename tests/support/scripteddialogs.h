@@ -56,6 +56,10 @@ public:
     // A modal show of a dialog with this object name (or class name when the object has no name);
     // the handler gets the dialog (it may fill it in and call its handlers) and returns the result.
     ScriptedDialogs& expectModal(const QString& name, std::function<int(QDialog&)> handler);
+    // The same, but the dialog is shown and made active first (a form's FormShow and FormActivate
+    // run), and closed with the handler's result afterwards when the handler left it open (its
+    // close handlers run), as a real modal show does.
+    ScriptedDialogs& expectModalShown(const QString& name, std::function<int(QDialog&)> handler);
 
     // Fails the test for every expected box that has not come, and forgets them.
     void verify();
@@ -85,6 +89,7 @@ private:
         std::optional<QString> textAnswer;
         std::function<int(QDialog&)> handler;
         std::optional<pel::ui::BoxIcon> icon = std::nullopt;
+        bool shown = false;
     };
     // The next expectation when it matches kind and text, else nullopt (and a test failure).
     std::optional<Expected> take(BoxKind kind, const QString& text,

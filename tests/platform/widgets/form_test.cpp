@@ -153,6 +153,19 @@ TEST(Form, ShowModalGoesThroughTheDialogSeam) {
     EXPECT_TRUE(form->log.contains("close"));
     EXPECT_FALSE(form->showingModal());
 
+    // Scripted but shown: the life cycle runs as in a real modal show.
+    form->log.clear();
+    {
+        pel::test::ScriptedDialogs script;
+        script.expectModalShown("TProefForm", [](QDialog& d) {
+            EXPECT_TRUE(d.isVisible());
+            return int(mrOk);
+        });
+        EXPECT_EQ(form->ShowModal(), mrOk);
+    }
+    EXPECT_EQ(form->log, (QStringList{"show", "activate", "closequery", "close"}));
+    EXPECT_FALSE(form->isVisible());
+
     // The real modal loop: a result set from inside ends it, after the close handlers.
     DialogService* previous = setDialogService(&productionDialogs());
     form->log.clear();
