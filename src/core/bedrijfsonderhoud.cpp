@@ -394,7 +394,8 @@ void TOnderhoudBedrijfsKonstantenForm::WijzigenBitbtnClick() {
     if (t.isEmpty()) {
         if (pel::ui::dialogs().question(
                 QStringLiteral("Er zijn nog geen bedrijven ingevoerd in de Bedrijfskonstanten.\n\n"
-                               "Wilt u nu toevoegen?")))
+                               "Wilt u nu toevoegen?"),
+                pel::ui::BoxIcon::Information))
             InvoegenBitBtnClick();
         return;
     }
@@ -403,7 +404,8 @@ void TOnderhoudBedrijfsKonstantenForm::WijzigenBitbtnClick() {
     if (!ok || !t.locate(kNummer, nummer)) {
         if (pel::ui::dialogs().question(
                 QStringLiteral("Dit bedrijf komt nog niet voor in de Bedrijfskonstanten.\n\n"
-                               "Wilt u deze nu toevoegen?"))) {
+                               "Wilt u deze nu toevoegen?"),
+                pel::ui::BoxIcon::Information)) {
             const QString getypt = ZoekEdit->text();
             InvoegenBitBtnClick();
             ZoekEdit->setText(getypt);
@@ -595,7 +597,8 @@ void TOnderhoudBedrijfsKonstantenForm::VerwijderenBitBtnClick() {
     }
     if (!pel::ui::dialogs().question(
             QStringLiteral("Wilt U het bedrijf verwijderen ? (Alle informatie van dit bedrijf "
-                           "wordt verwijderd!)")))
+                           "wordt verwijderd!)"),
+            pel::ui::BoxIcon::Information))
         return;
     // The record stays locked while its folder goes, so nobody starts changing the company meanwhile.
     if (HoofdDataModule->RecordInGebruik(t))

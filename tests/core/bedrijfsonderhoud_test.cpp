@@ -235,13 +235,13 @@ TEST_F(Bedrijfsonderhoud, VerwijderenVanHetHuidigeEnVanEenAnderBedrijf) {
     dialogs.verify();
 
     zoek("2");
-    dialogs.expectQuestion(kVerwijderVraag, false);
+    dialogs.expectQuestion(kVerwijderVraag, false, pel::ui::BoxIcon::Information);
     form->VerwijderenBitBtnClick();
     dialogs.verify();
     EXPECT_TRUE(QFileInfo::exists(paden.data + "/2"));
     EXPECT_EQ(nummers(), (QStringList{"1", "2"}));
 
-    dialogs.expectQuestion(kVerwijderVraag, true);
+    dialogs.expectQuestion(kVerwijderVraag, true, pel::ui::BoxIcon::Information);
     form->VerwijderenBitBtnClick();
     dialogs.verify();
     EXPECT_FALSE(QFileInfo::exists(paden.data + "/2"));
@@ -277,7 +277,7 @@ TEST_F(Bedrijfsonderhoud, MapNietTeVerwijderenHoudtHetBedrijf) {
 
     pel::test::ScriptedDialogs dialogs;
     zoek("2");
-    dialogs.expectQuestion(kVerwijderVraag, true);
+    dialogs.expectQuestion(kVerwijderVraag, true, pel::ui::BoxIcon::Information);
     dialogs.expectError(
         "Er is geprobeerd de data van het te verwijderen bedrijf van de harde-schijf te wissen. Dit "
         "is niet (volledig) gelukt: " +
@@ -286,7 +286,7 @@ TEST_F(Bedrijfsonderhoud, MapNietTeVerwijderenHoudtHetBedrijf) {
     dialogs.verify();
     EXPECT_EQ(nummers(), (QStringList{"1", "2"}));
     open.close();
-    dialogs.expectQuestion(kVerwijderVraag, true);
+    dialogs.expectQuestion(kVerwijderVraag, true, pel::ui::BoxIcon::Information);
     form->VerwijderenBitBtnClick();
     dialogs.verify();
     EXPECT_EQ(nummers(), QStringList{"1"}) << "once the table is free the company goes";
@@ -380,12 +380,14 @@ TEST_F(Bedrijfsonderhoud, WijzigenBewaartMaarHoudtHetNummer) {
     // A number nobody has: asked whether to add it; No leaves the window browsing.
     zoek("8");
     dialogs.expectQuestion(
-        "Dit bedrijf komt nog niet voor in de Bedrijfskonstanten.\n\nWilt u deze nu toevoegen?", false);
+        "Dit bedrijf komt nog niet voor in de Bedrijfskonstanten.\n\nWilt u deze nu toevoegen?", false,
+        pel::ui::BoxIcon::Information);
     form->WijzigenBitbtnClick();
     dialogs.verify();
     EXPECT_FALSE(form->Wijzigen() || form->Nieuw());
     dialogs.expectQuestion(
-        "Dit bedrijf komt nog niet voor in de Bedrijfskonstanten.\n\nWilt u deze nu toevoegen?", true);
+        "Dit bedrijf komt nog niet voor in de Bedrijfskonstanten.\n\nWilt u deze nu toevoegen?", true,
+        pel::ui::BoxIcon::Information);
     zoek("8");
     form->WijzigenBitbtnClick();
     dialogs.verify();
