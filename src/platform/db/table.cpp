@@ -141,6 +141,9 @@ void Table::doOpen() {
     setFieldDefs(def_.fields);
     try {
         applyOrder();
+        // A range set before opening gets the key fields' types now.
+        rangeLow_ = coerceKey(rangeLow_);
+        rangeHigh_ = coerceKey(rangeHigh_);
     } catch (...) {
         doClose();
         throw;

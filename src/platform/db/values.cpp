@@ -147,6 +147,17 @@ QDateTime toDateTime(const QVariant& value, const FieldDef& field) {
 double roundTo(double v, int places) {
     if (!std::isfinite(v))
         return v;
+    // Most amounts already sit on the grid of `places` decimals: then the nearest double of that
+    // decimal is had by one multiplication and division, without the decimal text round trip.
+    if (places >= 0 && places <= 8) {
+        static const double scales[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+        const double scaled = v * scales[places];
+        if (std::fabs(scaled) < 1e15) {
+            const double r = std::nearbyint(scaled);
+            if (std::fabs(scaled - r) <= 1e-9 * std::max(1.0, std::fabs(scaled)))
+                return r / scales[places];
+        }
+    }
     try {
         return pel::text::Decimal::fromDouble(v).rounded(places).toDouble();
     } catch (const pel::text::ConversionError&) {

@@ -128,6 +128,22 @@ TEST_F(TableTest, ValuesRoundTripWithNullKeptApart) {
     EXPECT_EQ(r->fieldByName("Tekst").asString(), "");
 }
 
+TEST(ValueTest, MoneyRoundsHalfAwayFromZeroOnTheDecimalValue) {
+    const FieldDef money = fd("Geld", FieldType::Currency);
+    const FieldDef bcd2 = fd("Bcd", FieldType::BCD, 2);
+    struct Case {
+        const FieldDef* field;
+        double in;
+        double out;
+    };
+    for (const Case& c : {Case{&money, 0.07, 0.07}, Case{&money, 1.23455, 1.2346}, Case{&money, -1.00005, -1.0001},
+                          Case{&money, 2.675, 2.675}, Case{&money, 123456789.12344, 123456789.1234},
+                          Case{&bcd2, 2.675, 2.68}, Case{&bcd2, 1.005, 1.01}, Case{&bcd2, -0.125, -0.13},
+                          Case{&bcd2, 19.99, 19.99}}) {
+        EXPECT_EQ(coerceValue(c.in, *c.field).toDouble(), c.out) << c.in;
+    }
+}
+
 TEST_F(TableTest, RefusedValuesRaiseValidationErrors) {
     TableDef def;
     def.fields = {fd("Kode", FieldType::Integer, 0, true), fd("Klein", FieldType::Smallint),
