@@ -7,6 +7,8 @@
 #include "core/hoofddatamodule.h"
 #include "core/opstart.h"
 #include "platform/db/config.h"
+#include "platform/db/session.h"
+#include "platform/db/table.h"
 #include "platform/system/inifile.h"
 #include "platform/text/format.h"
 #include "platform/widgets/errorhook.h"
@@ -333,7 +335,7 @@ TEST_F(HoofdFormTest, OnlineBackupAlleenNaAanmeldingMetBedrijf) {
         pel::test::ScriptedDialogs dialogs;
         dialogs.expectModal("LoginForm", login(g.invoer));
         if (g.vraag)
-            dialogs.expectQuestion("Nu online backup maken?", true).expectMessage("Nog niet beschikbaar");
+            dialogs.expectQuestion("Nu online backup maken?", true, pel::ui::BoxIcon::Information).expectMessage("Nog niet beschikbaar");
         THoofdForm form;
         form.show();
         form.FormActivate();
@@ -474,7 +476,46 @@ TEST(HoofdFormDemo, EenBedrijfZonderVragenEnF3ToontDeKeuze) {
     {
         pel::test::ScriptedDialogs dialogs;
         ASSERT_EQ(opstart.Start(), OpstartResultaat::Gestart);
+        {
+            // Systeem.db held exclusively by another program: reported, and the window is set up.
+            pel::db::Session ander("Ander");
+            ander.setConfig(&config);
+            ander.setNetFileDir(HoofdDataModule->RuvoSession.netFileDir());
+            ander.setPrivateDir(HoofdDataModule->RuvoSession.privateDir());
+            pel::db::Table bezet;
+            bezet.setSession(&ander);
+            bezet.setDatabaseName("ZovReken");
+            bezet.setTableName("Systeem.db");
+            bezet.setExclusive(true);
+            bezet.open();
+            QString melding;
+            try {
+                pel::db::Table proef;
+                proef.setSession(&HoofdDataModule->RuvoSession);
+                proef.setDatabaseName("ZovReken");
+                proef.setTableName("Systeem.db");
+                proef.open();
+            } catch (const std::exception& e) {
+                melding = pel::ui::errorMessage(e);
+            }
+            ASSERT_FALSE(melding.isEmpty());
+            QStringList gemeld;
+            pel::ui::setErrorHandler([&](const std::exception& e, QObject*) { gemeld << pel::ui::errorMessage(e); });
+            auto form = MaakHoofdForm(opstart);
+            opstart.exceptionHandler.Installeer();
+            EXPECT_EQ(gemeld, QStringList{melding});
+            EXPECT_EQ(form->WinkelSoort, "");
+            EXPECT_EQ(form->windowTitle(), "ZOV Kassa module versie (1.0.0)");
+            EXPECT_TRUE(form->InstellingenRegister);
+        }
+        // Read without holding it: a reader that keeps it open does not stop the main window.
+        pel::db::Table lezer;
+        lezer.setSession(&HoofdDataModule->RuvoSession);
+        lezer.setDatabaseName("ZovReken");
+        lezer.setTableName("Systeem.db");
+        lezer.open();
         auto form = MaakHoofdForm(opstart);
+        lezer.close();
         EXPECT_EQ(form->windowTitle(), "ZOV Kassa module versie (1.0.0)");
         form->FormActivate();
         EXPECT_EQ(HuidigBedrijfNummer, 1);
@@ -501,6 +542,7 @@ TEST(HoofdFormDemo, EenBedrijfZonderVragenEnF3ToontDeKeuze) {
         EXPECT_FALSE(HoofdDataModule->RuvoBedrijfDatabase.connected());
         EXPECT_FALSE(HoofdDataModule->RuvoSession.active());
     }
+    pel::ui::setErrorHandler({}); // the start-up's handler goes with it
     qunsetenv("PELMORA_PROGRAM_DIR");
     THoofdForm::omgeving() = vorige;
 }

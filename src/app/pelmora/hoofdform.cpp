@@ -672,7 +672,7 @@ void THoofdForm::FormClose() {
     // The online backup only after a login that succeeded with a company chosen: a failed login
     // must not reach any screen, and without a company there is nothing to back up.
     if (OnlineBackup == QLatin1String("JA") && AanmeldingGelukt && HuidigBedrijfNummer != 0 &&
-        pel::ui::dialogs().question(QStringLiteral("Nu online backup maken?")))
+        pel::ui::dialogs().question(QStringLiteral("Nu online backup maken?"), pel::ui::BoxIcon::Information))
         OpenMetZandloper(QStringLiteral("BackupOnlineForm"), nullptr);
     OphalenTimer->stop();
     if (!HoofdDataModule)
