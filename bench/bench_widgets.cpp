@@ -3,6 +3,7 @@
 //     vs. the engine opening the table and reading its first 50 rows    (target: at most 3x)
 //   the same with the grid widget painted offscreen (for information)
 //   jumping to the last row of an open grid (reads no rows in between; rows read are counted)
+//   jumping to the middle row (walks from the nearest page read: the cost of a far scroll-bar drag)
 #include "platform/db/session.h"
 #include "platform/db/storage.h"
 #include "platform/db/table.h"
@@ -135,10 +136,30 @@ void Grid_JumpToLastRow(benchmark::State& state) {
     state.counters["rows_read"] = double(read);
 }
 
+// Dragging the scroll bar to the middle: reached from the nearest page read (here the first).
+void Grid_JumpToMiddle(benchmark::State& state) {
+    makeTable();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto t = openTable();
+        auto source = std::make_unique<pel::ui::DataSource>(t.get());
+        auto model = std::make_unique<pel::ui::GridModel>(source.get());
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(model->data(model->index(model->rowCount() / 2, 1)));
+        state.PauseTiming();
+        model.reset();
+        source.reset();
+        t->close();
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(Engine_OpenFirst50)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Grid_OpenFirstPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Grid_OpenFirstPagePainted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Grid_JumpToLastRow)->Unit(benchmark::kMicrosecond)->Iterations(20);
+BENCHMARK(Grid_JumpToMiddle)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
