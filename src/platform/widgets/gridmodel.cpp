@@ -268,13 +268,6 @@ bool GridModel::goToRow(int row) {
         return false;
     if (row == currentRow())
         return true;
-    if (reader_ && reader_ != ds) {
-        const StoredRow* r = rowAt(row);
-        if (!r)
-            return false;
-        ds->gotoBookmark({r->id, true});
-        return true;
-    }
     const StoredRow* r = rowAt(row);
     if (!r)
         return false;
@@ -391,25 +384,27 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         return cellText(index.row(), index.column());
     case Qt::EditRole: {
+        // The plain text form, as typing it back gives the same value.
         const StoredRow* r = rowAt(index.row());
         if (!r || isMemo(f->dataType()))
             return QString();
         const QVariant v = r->values.value(f->index());
         if (!v.isValid() || v.isNull())
             return QString();
-        // The plain text form, as typing it back would give it.
-        return f->dataType() == FieldType::Boolean
-                   ? displayText(*f, v)
-                   : (f->displayFormat().isEmpty() ? displayText(*f, v) : [&] {
-                         switch (f->dataType()) {
-                         case FieldType::Float:
-                         case FieldType::Currency:
-                         case FieldType::BCD:
-                             return pel::text::floatToStr(v.toDouble());
-                         default:
-                             return v.toString();
-                         }
-                     }());
+        switch (f->dataType()) {
+        case FieldType::Float:
+        case FieldType::Currency:
+        case FieldType::BCD:
+            return pel::text::floatToStr(v.toDouble());
+        case FieldType::Smallint:
+        case FieldType::Integer:
+        case FieldType::Word:
+        case FieldType::AutoInc:
+        case FieldType::LargeInt:
+            return v.toString();
+        default:
+            return displayText(*f, v);
+        }
     }
     case Qt::TextAlignmentRole: {
         const FieldType t = f->dataType();
