@@ -41,7 +41,8 @@ QPushButton* knop(QWidget* ouder, const QString& naam, const QString& tekst) {
 }
 
 QString bouwDatum() {
-    const QDate d = QLocale(QLocale::English).toDate(QString::fromLatin1(__DATE__).simplified(), QStringLiteral("MMM d yyyy"));
+    const QDate d = QLocale(QLocale::English)
+                        .toDate(QString::fromLatin1(__DATE__).simplified(), QStringLiteral("MMM d yyyy"));
     return d.isValid() ? d.toString(QStringLiteral("dd-MM-yyyy")) : QString::fromLatin1(__DATE__);
 }
 
@@ -71,7 +72,8 @@ QPixmap tekenAchtergrond(QSize maat) {
     f.setBold(true);
     f.setPixelSize(maat.height() / 9);
     p.setFont(f);
-    p.drawText(beeld.rect().adjusted(0, 0, -40, -30), Qt::AlignRight | Qt::AlignBottom, QStringLiteral("ZOV Kassa"));
+    p.drawText(beeld.rect().adjusted(0, 0, -40, -30), Qt::AlignRight | Qt::AlignBottom,
+               QStringLiteral("ZOV Kassa"));
     return beeld;
 }
 
@@ -96,9 +98,10 @@ const char* stateNaam(pel::db::DataSetState s) {
 TMakerGegevens MakerGegevens(const QString& kassaIni) {
     const pel::sys::IniFile ini(kassaIni);
     const QString s = QStringLiteral("LOGOS");
-    return {ini.readString(s, QStringLiteral("WEBSITE"), QStringLiteral("https://www.pelmora.example")).trimmed(),
-            ini.readString(s, QStringLiteral("EMAIL"), QStringLiteral("helpdesk@pelmora.example")).trimmed(),
-            ini.readString(s, QStringLiteral("TELEFOON"), QStringLiteral("0000 - 000 000")).trimmed()};
+    return {
+        ini.readString(s, QStringLiteral("WEBSITE"), QStringLiteral("https://www.pelmora.example")).trimmed(),
+        ini.readString(s, QStringLiteral("EMAIL"), QStringLiteral("helpdesk@pelmora.example")).trimmed(),
+        ini.readString(s, QStringLiteral("TELEFOON"), QStringLiteral("0000 - 000 000")).trimmed()};
 }
 
 // --- TVoortgangForm -------------------------------------------------------------------------------
@@ -199,23 +202,27 @@ TTelefoonnummersForm::TTelefoonnummersForm(const TMakerGegevens& maker, QWidget*
     const QString tel = FMaker.Telefoon;
     const QString mail = FMaker.EMail;
     groepen->addRow(QStringLiteral("Algemeen:"), new QLabel(QStringLiteral("tel. %1").arg(tel), this));
-    WebAlgemeenLabel = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(FMaker.Web.toHtmlEscaped()), this);
+    WebAlgemeenLabel =
+        new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(FMaker.Web.toHtmlEscaped()), this);
     WebAlgemeenLabel->setObjectName(QStringLiteral("WebAlgemeenLabel"));
     WebAlgemeenLabel->setTextFormat(Qt::RichText);
     connect(WebAlgemeenLabel, &QLabel::linkActivated, this, [this] { WebAlgemeenLabelClick(); });
     groepen->addRow(QString(), WebAlgemeenLabel);
-    groepen->addRow(QStringLiteral("Administratief:"), new QLabel(QStringLiteral("tel. %1, toets 2").arg(tel), this));
-    groepen->addRow(QString(), new QLabel(QStringLiteral("administratie@") + mail.section(QLatin1Char('@'), 1), this));
-    groepen->addRow(QStringLiteral("Helpdesk:"), new QLabel(QStringLiteral("tel. %1, toets 1").arg(tel), this));
+    groepen->addRow(QStringLiteral("Administratief:"),
+                    new QLabel(QStringLiteral("tel. %1, toets 2").arg(tel), this));
+    groepen->addRow(QString(),
+                    new QLabel(QStringLiteral("administratie@") + mail.section(QLatin1Char('@'), 1), this));
+    groepen->addRow(QStringLiteral("Helpdesk:"),
+                    new QLabel(QStringLiteral("tel. %1, toets 1").arg(tel), this));
     groepen->addRow(QString(), new QLabel(mail, this));
 
     OnderwerpenMemo = new QPlainTextEdit(this);
     OnderwerpenMemo->setObjectName(QStringLiteral("OnderwerpenMemo"));
     OnderwerpenMemo->setReadOnly(true);
-    OnderwerpenMemo->setPlainText(QStringLiteral(
-        "Algemeen: nieuwe modules, uitbreiding van kassa's en weegschalen\n"
-        "Administratief: facturen, onderhoudscontracten, adreswijzigingen\n"
-        "Helpdesk: storingen, vragen over het programma, het inlezen en verzenden"));
+    OnderwerpenMemo->setPlainText(
+        QStringLiteral("Algemeen: nieuwe modules, uitbreiding van kassa's en weegschalen\n"
+                       "Administratief: facturen, onderhoudscontracten, adreswijzigingen\n"
+                       "Helpdesk: storingen, vragen over het programma, het inlezen en verzenden"));
     AfsluitenBitBtn = knop(this, QStringLiteral("AfsluitenBitBtn"), QStringLiteral("&Afsluiten"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(KopLabel);
@@ -242,12 +249,14 @@ void TTelefoonnummersForm::FormClose(pel::ui::CloseAction& action) {
 
 // --- TImagesForm ----------------------------------------------------------------------------------
 
-TImagesForm::TImagesForm(const QString& plaatjesMap, QWidget* parent) : pel::ui::Form(parent), FMap(plaatjesMap) {
+TImagesForm::TImagesForm(const QString& plaatjesMap, QWidget* parent)
+    : pel::ui::Form(parent), FMap(plaatjesMap) {
     setObjectName(QStringLiteral("ImagesForm"));
     setWindowTitle(QStringLiteral("Images"));
     const QSize logo(150, 50);
-    FZov = {QStringLiteral("ZovLogo"), QStringLiteral("ZOV Kassa"), QString(),
-            laad(QStringLiteral("ZovLogo"), QStringLiteral("ZOV Kassa"), QSize(120, 60), QColor(32, 87, 128))};
+    FZov = {
+        QStringLiteral("ZovLogo"), QStringLiteral("ZOV Kassa"), QString(),
+        laad(QStringLiteral("ZovLogo"), QStringLiteral("ZOV Kassa"), QSize(120, 60), QColor(32, 87, 128))};
     // The organisations per trade kind: bakers, butchers, greengrocers, fishmongers. Their names
     // and addresses are this installation's own examples.
     const struct {
@@ -272,7 +281,8 @@ TImagesForm::TImagesForm(const QString& plaatjesMap, QWidget* parent) : pel::ui:
     }
     FAchtergrond = QPixmap();
     if (!FMap.isEmpty())
-        for (const QString& ext : {QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".gif"), QStringLiteral(".png")}) {
+        for (const QString& ext : {QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".gif"),
+                                   QStringLiteral(".png")}) {
             const QString pad = QDir(FMap).filePath(QStringLiteral("Achtergrond") + ext);
             if (!QFileInfo::exists(pad))
                 continue;
@@ -291,13 +301,15 @@ TImagesForm::TImagesForm(const QString& plaatjesMap, QWidget* parent) : pel::ui:
 QPixmap TImagesForm::laad(const QString& naam, const QString& tekst, QSize maat, QColor kleur) {
     if (!FMap.isEmpty()) {
         const QDir map(FMap);
-        for (const QString& ext : {QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".gif"), QStringLiteral(".png")}) {
+        for (const QString& ext : {QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".gif"),
+                                   QStringLiteral(".png")}) {
             const QString pad = map.filePath(naam + ext);
             if (!QFileInfo::exists(pad))
                 continue;
             const auto d = pel::image::loadPicture(pad);
             if (!d.image.isNull())
-                return QPixmap::fromImage(d.image.scaled(maat, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+                return QPixmap::fromImage(
+                    d.image.scaled(maat, Qt::KeepAspectRatio, Qt::SmoothTransformation));
             FFouten << d.error;
             qWarning("%s", qPrintable(d.error));
             break;
@@ -395,7 +407,8 @@ TSysMonForm::TSysMonForm(QWidget* parent) : pel::ui::Form(parent) {
 }
 
 void TSysMonForm::FormCreate() {
-    pel::db::Session& sessie = HoofdDataModule ? HoofdDataModule->RuvoSession : pel::db::Session::defaultSession();
+    pel::db::Session& sessie =
+        HoofdDataModule ? HoofdDataModule->RuvoSession : pel::db::Session::defaultSession();
     PrivateDir = sessie.privateDir();
     NetDir = sessie.netFileDir().isEmpty() ? PrivateDir : sessie.netFileDir();
 }
@@ -410,9 +423,10 @@ void TSysMonForm::Ververs() {
     LockEdit->setText(!NetDir.isEmpty() && lck.isFile() && lck.isReadable() ? QString::number(lck.size())
                                                                             : QStringLiteral("Fout"));
     const QDir net(NetDir);
-    LevendEdit->setText(!NetDir.isEmpty() && net.exists()
-                            ? QString::number(net.entryList({QStringLiteral("PELMORA-*.LIV")}, QDir::Files).size())
-                            : QStringLiteral("Fout"));
+    LevendEdit->setText(
+        !NetDir.isEmpty() && net.exists()
+            ? QString::number(net.entryList({QStringLiteral("PELMORA-*.LIV")}, QDir::Files).size())
+            : QStringLiteral("Fout"));
     PrivateEdit->setText(PrivateDir);
 
     QStringList regels;
@@ -420,7 +434,8 @@ void TSysMonForm::Ververs() {
         regels << QStringLiteral("Databases");
         if (HoofdDataModule) {
             for (const pel::db::Database* db : HoofdDataModule->RuvoSession.databases())
-                regels << QStringLiteral("  ") + (db->aliasName().isEmpty() ? db->databaseName() : db->aliasName());
+                regels << QStringLiteral("  ") +
+                              (db->aliasName().isEmpty() ? db->databaseName() : db->aliasName());
             const std::pair<const char*, const pel::db::DataSet*> tabellen[] = {
                 {"BedrijfsKonstantenTabel", &HoofdDataModule->BedrijfsKonstantenTabel},
                 {"ArtikelTabel", &HoofdDataModule->ArtikelTabel},

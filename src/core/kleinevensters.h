@@ -153,9 +153,9 @@ public:
     QString NetDir;     // the session's network control folder (the lock registry's folder)
     QString PrivateDir; // the session's private folder
     QPlainTextEdit* Memo1;
-    QLineEdit* LockEdit;     // size of PELMORA.LCK
-    QLineEdit* LevendEdit;   // number of live processes (liveness files)
-    QLineEdit* PrivateEdit;  // the private folder
+    QLineEdit* LockEdit;    // size of PELMORA.LCK
+    QLineEdit* LevendEdit;  // number of live processes (liveness files)
+    QLineEdit* PrivateEdit; // the private folder
     QTimer* Timer1;
     QMenuBar* MainMenu1;
     QAction* ActiveMI;

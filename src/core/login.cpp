@@ -70,7 +70,8 @@ QLineEdit* wachtwoordVeld(QWidget* ouder, const QString& naam, int lengte) {
 // message box or another program taking the focus does not count.
 class VerlaatFilter : public QObject {
 public:
-    VerlaatFilter(QWidget* veld, std::function<void()> handler) : QObject(veld), handler_(std::move(handler)) {
+    VerlaatFilter(QWidget* veld, std::function<void()> handler)
+        : QObject(veld), handler_(std::move(handler)) {
         veld->installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* event) override {
@@ -154,7 +155,8 @@ TLoginForm::TLoginForm(const QString& wachtwoord, const QString& kassaIni, QWidg
     // Clicking "Ok" moves the focus off the field, which checks the entry; the button has no
     // action of its own. Without a focus change (field already left) a click checks too.
     connect(OkColorBtn, &QPushButton::clicked, this, [this] {
-        if (!FControleBezig && isVisible() && !AanmeldingGelukt && QApplication::focusWidget() != WachtwoordEdit)
+        if (!FControleBezig && isVisible() && !AanmeldingGelukt &&
+            QApplication::focusWidget() != WachtwoordEdit)
             WachtwoordEditExit();
     });
     new VerlaatFilter(WachtwoordEdit, [this] {
@@ -307,14 +309,16 @@ void TWachtwoordInstellenForm::FormActivate() {
 
 void TWachtwoordInstellenForm::BtnOkClick() {
     const QString oud = OudeWachtwoordEdit->text();
-    if (!WachtwoordKlopt(oud, FHuidigWachtwoord) && !BeheerCodeKlopt(BeheerCode::MeesterCode, oud, FKassaIni)) {
+    if (!WachtwoordKlopt(oud, FHuidigWachtwoord) &&
+        !BeheerCodeKlopt(BeheerCode::MeesterCode, oud, FKassaIni)) {
         pel::ui::dialogs().message(QStringLiteral("Oude wachtwoord niet goed !"));
         OudeWachtwoordEdit->setFocus();
         return;
     }
     // Empty removes the password; anything else, spaces too, is kept as its hash.
     const QString nieuw = NieuweWachtwoordEdit->text();
-    pel::sys::IniFile(FKassaIni).writeString(defaults, pw, nieuw.isEmpty() ? QString() : WachtwoordHash(nieuw));
+    pel::sys::IniFile(FKassaIni).writeString(defaults, pw,
+                                             nieuw.isEmpty() ? QString() : WachtwoordHash(nieuw));
     FOpgeslagen = true;
     Close();
 }

@@ -2,9 +2,9 @@
 // caption, activation with login and company choice, standby, function keys and closing.
 #include "app/pelmora/hoofdform.h"
 #include "app/pelmora/programma.h"
+#include "core/hoofddatamodule.h"
 #include "core/installatie.h"
 #include "core/login.h"
-#include "core/hoofddatamodule.h"
 #include "core/opstart.h"
 #include "platform/db/config.h"
 #include "platform/db/session.h"
@@ -121,7 +121,8 @@ TEST_F(HoofdFormTest, RuvoIniSchakeltMenusExact) {
     const struct {
         const char* waarde; // nullptr: not in the file
         bool zichtbaar;
-    } gevallen[] = {{"JA", true}, {"ja", false}, {" JA", false}, {"JA ", false}, {"NEE", false}, {nullptr, false}};
+    } gevallen[] = {{"JA", true},   {"ja", false},  {" JA", false},
+                    {"JA ", false}, {"NEE", false}, {nullptr, false}};
     for (const auto& g : gevallen) {
         QFile::remove(sandbox.ruvoIni());
         if (g.waarde) {
@@ -156,13 +157,15 @@ TEST_F(HoofdFormTest, MenuBalkOpschriftenEnVerborgenScheiding) {
     QStringList systeem;
     for (QAction* a : form.SysteemMI->actions())
         systeem << (a->isSeparator() ? (a->isVisible() ? "-" : "(-)") : a->text());
-    EXPECT_EQ(systeem.join("|"),
-              "&Configuratiescherm|&Printer instellingen|Formulieren printers|(-)|&Aanpassen config-bestand|-|"
-              "Reorganiseren database|Database onderhoud|-|Reservekopie &maken|Reservekopie &lezen|-|"
-              "Backup &Online|-|Update tabellen|-|Wachtwoord instellen|-|&Wachtstand|-|&Afsluiten");
+    EXPECT_EQ(
+        systeem.join("|"),
+        "&Configuratiescherm|&Printer instellingen|Formulieren printers|(-)|&Aanpassen config-bestand|-|"
+        "Reorganiseren database|Database onderhoud|-|Reservekopie &maken|Reservekopie &lezen|-|"
+        "Backup &Online|-|Update tabellen|-|Wachtwoord instellen|-|&Wachtstand|-|&Afsluiten");
     EXPECT_EQ(form.SysteemMI->menuAction()->statusTip(), "Systeemfunctie");
     EXPECT_EQ(form.AlgemeenMI->menuAction()->statusTip(), "Algemene functies van Ruvo");
-    EXPECT_EQ(form.MenuItems.value("HoofdfunctiesAfsluitenMI")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
+    EXPECT_EQ(form.MenuItems.value("HoofdfunctiesAfsluitenMI")->shortcut(),
+              QKeySequence(Qt::ALT | Qt::Key_F4));
     EXPECT_EQ(form.MenuItems.value("Helpfunctietoetsen1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F1));
 
     // An entry whose screen is not there yet says so; the entries without action do nothing.
@@ -188,9 +191,9 @@ TEST_F(HoofdFormTest, CompacteIndelingBijHoogstens800Pixels) {
         const char* naam;
         QPoint verschuiving;
     } gevallen[] = {
-        {"ColorBtn5", {-150, -30}}, {"HelpdeskLabel", {-170, -30}}, {"ZovImage", {0, -30}},
-        {"TimerColorBtn", {-205, 0}}, {"Panel21", {-205, -50}},     {"Panel26", {-205, -135}},
-        {"PakketLabel", {0, -50}},   {"ExpArtColorBtn", {0, -65}},  {"Label1", {-5, -65}},
+        {"ColorBtn5", {-150, -30}},         {"HelpdeskLabel", {-170, -30}}, {"ZovImage", {0, -30}},
+        {"TimerColorBtn", {-205, 0}},       {"Panel21", {-205, -50}},       {"Panel26", {-205, -135}},
+        {"PakketLabel", {0, -50}},          {"ExpArtColorBtn", {0, -65}},   {"Label1", {-5, -65}},
         {"BedrijfNaamLabel", {-205, -135}},
     };
     for (const auto& g : gevallen) {
@@ -335,7 +338,8 @@ TEST_F(HoofdFormTest, OnlineBackupAlleenNaAanmeldingMetBedrijf) {
         pel::test::ScriptedDialogs dialogs;
         dialogs.expectModal("LoginForm", login(g.invoer));
         if (g.vraag)
-            dialogs.expectQuestion("Nu online backup maken?", true, pel::ui::BoxIcon::Information).expectMessage("Nog niet beschikbaar");
+            dialogs.expectQuestion("Nu online backup maken?", true, pel::ui::BoxIcon::Information)
+                .expectMessage("Nog niet beschikbaar");
         THoofdForm form;
         form.show();
         form.FormActivate();
@@ -409,7 +413,8 @@ TEST_F(HoofdFormTest, KlokStartDeLezingenVanDeTijden) {
     const struct {
         QTime tijd;
         const char* verwacht;
-    } gevallen[] = {{QTime(0, 0, 30), "dag"}, {QTime(13, 15), "tussen,dag"}, {QTime(13, 16), ""}, {QTime(23, 0), ""}};
+    } gevallen[] = {
+        {QTime(0, 0, 30), "dag"}, {QTime(13, 15), "tussen,dag"}, {QTime(13, 16), ""}, {QTime(23, 0), ""}};
     for (const auto& g : gevallen) {
         lezingen.clear();
         klok.set(QDateTime(QDate(2024, 3, 15), g.tijd));
@@ -500,7 +505,8 @@ TEST(HoofdFormDemo, EenBedrijfZonderVragenEnF3ToontDeKeuze) {
             }
             ASSERT_FALSE(melding.isEmpty());
             QStringList gemeld;
-            pel::ui::setErrorHandler([&](const std::exception& e, QObject*) { gemeld << pel::ui::errorMessage(e); });
+            pel::ui::setErrorHandler(
+                [&](const std::exception& e, QObject*) { gemeld << pel::ui::errorMessage(e); });
             auto form = MaakHoofdForm(opstart);
             opstart.exceptionHandler.Installeer();
             EXPECT_EQ(gemeld, QStringList{melding});

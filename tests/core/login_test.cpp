@@ -38,18 +38,19 @@ TEST(Wachtwoord, OpslagAlsHashEnVergelijking) {
         QString opgeslagen;
         bool goed;
     } gevallen[] = {
-        {"Geheim 1", h1, true},   {"geheim 1", h1, false},  {"Geheim 1 ", h1, false},
-        {"", h1, false},          {"oud", "oud", true},     {"OUD", "oud", false},
-        {" oud", "oud", false},   {"", "", true},           {"x", "", false},
-        {"   ", "   ", true},     {"", "   ", false},
+        {"Geheim 1", h1, true}, {"geheim 1", h1, false}, {"Geheim 1 ", h1, false}, {"", h1, false},
+        {"oud", "oud", true},   {"OUD", "oud", false},   {" oud", "oud", false},   {"", "", true},
+        {"x", "", false},       {"   ", "   ", true},    {"", "   ", false},
     };
     for (const auto& g : gevallen)
-        EXPECT_EQ(WachtwoordKlopt(g.invoer, g.opgeslagen), g.goed) << g.invoer << " / " << g.opgeslagen.toStdString();
+        EXPECT_EQ(WachtwoordKlopt(g.invoer, g.opgeslagen), g.goed)
+            << g.invoer << " / " << g.opgeslagen.toStdString();
 }
 
 TEST(Wachtwoord, BeheerCodesInHoofdlettersEnAlleenAlsHash) {
     pel::test::Sandbox s;
-    EXPECT_FALSE(BeheerCodeKlopt(BeheerCode::MeesterWachtwoord, "")) << "a code that is not set opens nothing";
+    EXPECT_FALSE(BeheerCodeKlopt(BeheerCode::MeesterWachtwoord, ""))
+        << "a code that is not set opens nothing";
     ZetBeheerCode(BeheerCode::MeesterWachtwoord, "Sleutel");
     ZetBeheerCode(BeheerCode::ToegangsCode, "config");
     EXPECT_TRUE(BeheerCodeKlopt(BeheerCode::MeesterWachtwoord, "sleutel"));

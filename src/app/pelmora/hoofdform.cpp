@@ -172,13 +172,14 @@ void THoofdForm::MaakOnderdelen() {
         {"PluColorBtn", "PLU'S", &THoofdForm::Plus1Click},
         {"KopieMakenColorBtn", "RESERVEKOPIE MAKEN", &THoofdForm::Backupmaken1Click},
     };
-    TColorBtn** velden[] = {&ExpArtColorBtn, &ExpKlantColorBtn, &ImpOmzColorBtn,
-                            &ImpFactColorBtn, &PluColorBtn,     &KopieMakenColorBtn};
+    TColorBtn** velden[] = {&ExpArtColorBtn,  &ExpKlantColorBtn, &ImpOmzColorBtn,
+                            &ImpFactColorBtn, &PluColorBtn,      &KopieMakenColorBtn};
     for (int i = 0; i < 6; ++i) {
         const int y = 170 + 50 * i;
         TColorBtn* b = knop(QString::fromLatin1(snel[i].knop), QRect(40, y, 25, 25), donkerBlauw);
         *velden[i] = b;
-        auto* l = label(QStringLiteral("Label%1").arg(i + 1), QString::fromLatin1(snel[i].label), QRect(75, y + 4, 220, 18));
+        auto* l = label(QStringLiteral("Label%1").arg(i + 1), QString::fromLatin1(snel[i].label),
+                        QRect(75, y + 4, 220, 18));
         l->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
         auto* lijn = new QFrame(FVlak);
         lijn->setObjectName(QStringLiteral("Shape%1").arg(i + 1));
@@ -203,16 +204,18 @@ void THoofdForm::MaakOnderdelen() {
     ColorBtn5 = knop(QStringLiteral("ColorBtn5"), QRect(340, 610, 25, 25), lichtBlauw);
     ColorBtn6 = knop(QStringLiteral("ColorBtn6"), QRect(340, 645, 25, 25), lichtBlauw);
     ColorBtn6->setEnabled(false);
-    auto* helpdesk = label(QStringLiteral("HelpdeskLabel"), QStringLiteral("Belangrijke telefoonnrs!  Klik hier!!"),
-                           QRect(375, 614, 260, 18));
+    auto* helpdesk = label(QStringLiteral("HelpdeskLabel"),
+                           QStringLiteral("Belangrijke telefoonnrs!  Klik hier!!"), QRect(375, 614, 260, 18));
     HelpdeskLabel = helpdesk;
     helpdesk->setCursor(Qt::PointingHandCursor);
     helpdesk->klik = [this] { HelpdeskLabelClick(); };
     connect(ColorBtn5, &QPushButton::clicked, this, &THoofdForm::HelpdeskLabelClick);
     new BeweegFilter(ColorBtn5, [this] { ShortcutMouseMove(ColorBtn5); });
     EMailLabel = label(QStringLiteral("EMailLabel"), QString(), QRect(375, 649, 260, 18));
-    Label9 = label(QStringLiteral("Label9"), QStringLiteral("Dit programma wordt ondersteund door de"), QRect(805, 112, 165, 16));
-    Label10 = label(QStringLiteral("Label10"), QStringLiteral("onderstaande bedrijven en organisaties"), QRect(805, 128, 165, 16));
+    Label9 = label(QStringLiteral("Label9"), QStringLiteral("Dit programma wordt ondersteund door de"),
+                   QRect(805, 112, 165, 16));
+    Label10 = label(QStringLiteral("Label10"), QStringLiteral("onderstaande bedrijven en organisaties"),
+                    QRect(805, 128, 165, 16));
     for (QLabel* l : {HelpdeskLabel, EMailLabel, Label9, Label10})
         l->setStyleSheet(QStringLiteral("color: white;"));
     for (QLabel* l : {Label9, Label10}) {
@@ -222,7 +225,8 @@ void THoofdForm::MaakOnderdelen() {
     }
 
     for (int i = 0; i < 6; ++i) {
-        auto* paneel = label(QStringLiteral("Panel%1").arg(21 + i), QString(), QRect(840, 160 + 70 * i, 150, 50));
+        auto* paneel =
+            label(QStringLiteral("Panel%1").arg(21 + i), QString(), QRect(840, 160 + 70 * i, 150, 50));
         paneel->setFrameShape(QFrame::Panel);
         paneel->setFrameShadow(QFrame::Raised);
         paneel->setAlignment(Qt::AlignCenter);
@@ -291,29 +295,31 @@ void THoofdForm::MaakMenu() {
     menuBar()->setObjectName(QStringLiteral("HoofdMainMenu"));
 
     SysteemMI = menu("&Systeem", "SysteemMI", "Systeemfunctie");
-    vul(SysteemMI, {{"&Configuratiescherm", "HoofdmenuConfiguratieschermMI", &H::HoofdmenuConfiguratieschermMIClick},
-                    {"&Printer instellingen", "HoofdmenuPrinterinstellingenMI", &H::HoofdmenuPrinterinstellingenMIClick},
-                    {"Formulieren printers", "SelecteerprintersMI", &H::SelecteerprintersMIClick},
-                    {"-", "N1", nullptr},
-                    {"&Aanpassen config-bestand", "Aanpassenconfigbestand1", &H::Aanpassenconfigbestand1Click},
-                    {"-", nullptr, nullptr},
-                    {"Reorganiseren database", "Reorganiserendatabase1", &H::Reorganiserendatabase1Click},
-                    {"Database onderhoud", "Databaseonderhoud1", &H::Databaseonderhoud1Click},
-                    {"-", nullptr, nullptr},
-                    {"Reservekopie &maken", "Backupmaken1", &H::Backupmaken1Click},
-                    {"Reservekopie &lezen", "Backupophalen1", &H::Backupophalen1Click},
-                    {"-", nullptr, nullptr},
-                    {"Backup &Online", "BackupOnline1", &H::BackupOnline1Click},
-                    {"-", nullptr, nullptr},
-                    {"Update tabellen", "Updatetabellen1", &H::Updatetabellen1Click},
-                    {"-", nullptr, nullptr},
-                    {"Wachtwoord instellen", "Wachtwoordinstellen1", &H::Wachtwoordinstellen1Click},
-                    {"-", nullptr, nullptr},
-                    {"&Wachtstand", "Wachtstand1", &H::Wachtstand1Click},
-                    {"-", nullptr, nullptr},
-                    {"&Afsluiten", "HoofdfunctiesAfsluitenMI", &H::HoofdfunctiesAfsluitenMIClick}});
+    vul(SysteemMI,
+        {{"&Configuratiescherm", "HoofdmenuConfiguratieschermMI", &H::HoofdmenuConfiguratieschermMIClick},
+         {"&Printer instellingen", "HoofdmenuPrinterinstellingenMI", &H::HoofdmenuPrinterinstellingenMIClick},
+         {"Formulieren printers", "SelecteerprintersMI", &H::SelecteerprintersMIClick},
+         {"-", "N1", nullptr},
+         {"&Aanpassen config-bestand", "Aanpassenconfigbestand1", &H::Aanpassenconfigbestand1Click},
+         {"-", nullptr, nullptr},
+         {"Reorganiseren database", "Reorganiserendatabase1", &H::Reorganiserendatabase1Click},
+         {"Database onderhoud", "Databaseonderhoud1", &H::Databaseonderhoud1Click},
+         {"-", nullptr, nullptr},
+         {"Reservekopie &maken", "Backupmaken1", &H::Backupmaken1Click},
+         {"Reservekopie &lezen", "Backupophalen1", &H::Backupophalen1Click},
+         {"-", nullptr, nullptr},
+         {"Backup &Online", "BackupOnline1", &H::BackupOnline1Click},
+         {"-", nullptr, nullptr},
+         {"Update tabellen", "Updatetabellen1", &H::Updatetabellen1Click},
+         {"-", nullptr, nullptr},
+         {"Wachtwoord instellen", "Wachtwoordinstellen1", &H::Wachtwoordinstellen1Click},
+         {"-", nullptr, nullptr},
+         {"&Wachtstand", "Wachtstand1", &H::Wachtstand1Click},
+         {"-", nullptr, nullptr},
+         {"&Afsluiten", "HoofdfunctiesAfsluitenMI", &H::HoofdfunctiesAfsluitenMIClick}});
     MenuItems.value(QStringLiteral("N1"))->setVisible(false);
-    MenuItems.value(QStringLiteral("HoofdfunctiesAfsluitenMI"))->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    MenuItems.value(QStringLiteral("HoofdfunctiesAfsluitenMI"))
+        ->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
 
     AlgemeenMI = menu("&Algemeen", "AlgemeenMI", "Algemene functies van Ruvo");
     vul(AlgemeenMI, {{"&Plu's", "Plus1", &H::Plus1Click},
@@ -334,7 +340,8 @@ void THoofdForm::MaakMenu() {
                      {"-", nullptr, nullptr},
                      {"Kassa(s)", "Kassa1", &H::Kassa1Click},
                      {"-", nullptr, nullptr},
-                     {"Stamgegevens", "AlgemeenOnderhoudBedrijfsKonstantenMI", &H::AlgemeenOnderhoudBedrijfsKonstantenMIClick},
+                     {"Stamgegevens", "AlgemeenOnderhoudBedrijfsKonstantenMI",
+                      &H::AlgemeenOnderhoudBedrijfsKonstantenMIClick},
                      {"-", nullptr, nullptr},
                      {"Parameters", "Parameters1", &H::Parameters1Click},
                      {"-", nullptr, nullptr}});
@@ -344,31 +351,37 @@ void THoofdForm::MaakMenu() {
     vul(overzichtenSub, {{"&Plu overzicht", "Pluoverzicht1", &H::Pluoverzicht1Click}});
 
     QMenu* importeren = menu("&Importeren", "Importeren1", nullptr);
-    vul(importeren, {{"&Omzetgegevens van kassa(s)", "omzetgegevensvandekassa1", &H::omzetgegevensvandekassa1Click},
-                     {"-", nullptr, nullptr},
-                     {"&Factuurgegevens van kassa(s)", "factuurgegevensvandekassas1", &H::factuurgegevensvandekassas1Click},
-                     {"-", nullptr, nullptr},
-                     {"Volledig &plu-bestand van kassa(s)", "Volledigplubestand1", nullptr}});
+    vul(importeren,
+        {{"&Omzetgegevens van kassa(s)", "omzetgegevensvandekassa1", &H::omzetgegevensvandekassa1Click},
+         {"-", nullptr, nullptr},
+         {"&Factuurgegevens van kassa(s)", "factuurgegevensvandekassas1",
+          &H::factuurgegevensvandekassas1Click},
+         {"-", nullptr, nullptr},
+         {"Volledig &plu-bestand van kassa(s)", "Volledigplubestand1", nullptr}});
 
     QMenu* exporteren = menu("&Exporteren", "Exporteren1", nullptr);
-    vul(exporteren, {{"&PLU-mutaties naar kassa(s)", "exporterenplumutatiesnaarkassas1", &H::exporterenplumutatiesnaarkassas1Click},
-                     {"-", nullptr, nullptr},
-                     {"&Klantgegevens naar kassa(s)", "Exporterenklantgegevens1", &H::Exporterenklantgegevens1Click}});
+    vul(exporteren,
+        {{"&PLU-mutaties naar kassa(s)", "exporterenplumutatiesnaarkassas1",
+          &H::exporterenplumutatiesnaarkassas1Click},
+         {"-", nullptr, nullptr},
+         {"&Klantgegevens naar kassa(s)", "Exporterenklantgegevens1", &H::Exporterenklantgegevens1Click}});
 
     QMenu* overzichten = menu("&Overzichten", "Overzichten1", nullptr);
-    vul(overzichten, {{"&Omzet overzichten", "OmzetOverzichten1", &H::OmzetOverzichten1Click},
-                      {"-", nullptr, nullptr},
-                      {"Omzet &analyse", "Omzetanalyse1", &H::Omzetanalyse1Click},
-                      {"-", nullptr, nullptr},
-                      {"&Grafieken", "Grafieken1", &H::Grafieken1Click},
-                      {"Grafieken per om&zetgroep", "Grafiekenperomzetgroep1", &H::Grafiekenperomzetgroep1Click},
-                      {"-", nullptr, nullptr},
-                      {"&Raadplegen kassabonnen", "Raadplegenkassabonnen1", &H::Raadplegenkassabonnen1Click},
-                      {"&Exporteren/Importeren kassabonnen", "ExporterenImporterenkassabonnen1", &H::ExporterenImporterenkassabonnen1Click},
-                      {"-", "N2", nullptr},
-                      {"Plu-mutaties + &opschonen", "Plumutaties1", &H::Plumutaties1Click},
-                      {"-", nullptr, nullptr},
-                      {"&Log bekijken / opschonen", "Logbekijken1", &H::Logbekijken1Click}});
+    vul(overzichten,
+        {{"&Omzet overzichten", "OmzetOverzichten1", &H::OmzetOverzichten1Click},
+         {"-", nullptr, nullptr},
+         {"Omzet &analyse", "Omzetanalyse1", &H::Omzetanalyse1Click},
+         {"-", nullptr, nullptr},
+         {"&Grafieken", "Grafieken1", &H::Grafieken1Click},
+         {"Grafieken per om&zetgroep", "Grafiekenperomzetgroep1", &H::Grafiekenperomzetgroep1Click},
+         {"-", nullptr, nullptr},
+         {"&Raadplegen kassabonnen", "Raadplegenkassabonnen1", &H::Raadplegenkassabonnen1Click},
+         {"&Exporteren/Importeren kassabonnen", "ExporterenImporterenkassabonnen1",
+          &H::ExporterenImporterenkassabonnen1Click},
+         {"-", "N2", nullptr},
+         {"Plu-mutaties + &opschonen", "Plumutaties1", &H::Plumutaties1Click},
+         {"-", nullptr, nullptr},
+         {"&Log bekijken / opschonen", "Logbekijken1", &H::Logbekijken1Click}});
     ExporterenImporterenkassabonnen1 = MenuItems.value(QStringLiteral("ExporterenImporterenkassabonnen1"));
 
     QMenu* kassaopmaak = menu("&Kassaopmaak", "KassaopmaakMI", nullptr);
@@ -377,7 +390,8 @@ void THoofdForm::MaakMenu() {
     Filiaal1 = menu("&Filiaal", "Filiaal1", nullptr);
     vul(Filiaal1, {{"Email naar hoofdkantoor", "EmailHoofdkantoor1", &H::EmailHoofdkantoor1Click},
                    {"-", nullptr, nullptr},
-                   {"&Inlezen plu-mutaties hoofdkantoor", "Inlezenplumutatieshoofdkantoor1", &H::Inlezenplumutatieshoofdkantoor1Click}});
+                   {"&Inlezen plu-mutaties hoofdkantoor", "Inlezenplumutatieshoofdkantoor1",
+                    &H::Inlezenplumutatieshoofdkantoor1Click}});
 
     QMenu* help = menu("&Help", "Help1", "Help bij Ruvo");
     vul(help, {{"Help", "Helpfunctietoetsen1", nullptr},
@@ -407,10 +421,12 @@ void THoofdForm::FormCreate() {
     Filiaal1->menuAction()->setVisible(FiliaalModus == QLatin1String("JA"));
     ExporterenImporterenkassabonnen1->setVisible(BonnenUitwisseling == QLatin1String("JA"));
     pel::text::installDutchLocale();
-    InstellingenRegister = std::make_unique<pel::sys::RegistryStore>(QStringLiteral("Software\\melkorisant\\ruvo5"));
+    InstellingenRegister =
+        std::make_unique<pel::sys::RegistryStore>(QStringLiteral("Software\\melkorisant\\ruvo5"));
     const int breedte = omgeving().schermBreedte ? omgeving().schermBreedte()
-                        : QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry().width()
-                                                           : 1024;
+                        : QGuiApplication::primaryScreen()
+                            ? QGuiApplication::primaryScreen()->geometry().width()
+                            : 1024;
     if (breedte <= 800)
         ZetCompacteIndeling();
     Stap("Systeem.db", [this] { LeesWinkelSoort(); });
@@ -423,20 +439,26 @@ void THoofdForm::FormCreate() {
 
 void THoofdForm::LeesKassaIni() {
     const pel::sys::IniFile ini(kassaIni());
-    HuidigeBedrijfNaam() = ini.readString(QStringLiteral("BEDRIJF"), QStringLiteral("BEDRIJFSNAAM")).trimmed();
+    HuidigeBedrijfNaam() =
+        ini.readString(QStringLiteral("BEDRIJF"), QStringLiteral("BEDRIJFSNAAM")).trimmed();
     BedrijfNaamLabel->setText(HuidigeBedrijfNaam());
     Wachtwoord = ini.readString(QStringLiteral("DEFAULTS"), QStringLiteral("PW"));
     const QString a = QStringLiteral("AUTOMATISCH");
-    AutomatischOphalen = ini.readString(a, QStringLiteral("AUTOMATISCHOPHALEN"), QStringLiteral("N")).trimmed() == QLatin1String("J");
+    AutomatischOphalen =
+        ini.readString(a, QStringLiteral("AUTOMATISCHOPHALEN"), QStringLiteral("N")).trimmed() ==
+        QLatin1String("J");
     ActiePrijzenMeesturen =
-        ini.readString(a, QStringLiteral("ACTIEPRIJZENMEESTUREN"), QStringLiteral("N")).trimmed() == QLatin1String("J");
+        ini.readString(a, QStringLiteral("ACTIEPRIJZENMEESTUREN"), QStringLiteral("N")).trimmed() ==
+        QLatin1String("J");
     if (AutomatischOphalen) {
         const auto tijd = [&](const char* sleutel, const char* standaard) {
-            const QString tekst = ini.readString(a, QString::fromLatin1(sleutel), QString::fromLatin1(standaard)).trimmed();
+            const QString tekst =
+                ini.readString(a, QString::fromLatin1(sleutel), QString::fromLatin1(standaard)).trimmed();
             return pel::text::strToTime(tekst).toString(QStringLiteral("hh:mm"));
         };
         const auto dag = [&](const char* sleutel) {
-            return ini.readString(a, QString::fromLatin1(sleutel), QStringLiteral("N")).trimmed() == QLatin1String("J");
+            return ini.readString(a, QString::fromLatin1(sleutel), QStringLiteral("N")).trimmed() ==
+                   QLatin1String("J");
         };
         // A bad time is reported; the times before it stay, the reading kinds are still read.
         DagAfsluiting1 = dag("DAGAFSLUITING1");
@@ -454,7 +476,8 @@ void THoofdForm::LeesRuvoIni() {
     FiliaalModus = ini.readString(QStringLiteral("QUANDELIJN"), QStringLiteral("QUANDELIJN"), nee);
     BonnenUitwisseling = ini.readString(QStringLiteral("SORVAK"), QStringLiteral("SORVAK"), nee);
     OnlineBackup = ini.readString(QStringLiteral("BACKUP"), QStringLiteral("ONLINEBACKUP"), nee);
-    PluMutatiesBijhouden = ini.readString(QStringLiteral("KASSA"), QStringLiteral("KASSA"), nee).trimmed() == QLatin1String("JA");
+    PluMutatiesBijhouden = ini.readString(QStringLiteral("KASSA"), QStringLiteral("KASSA"), nee).trimmed() ==
+                           QLatin1String("JA");
 }
 
 void THoofdForm::LeesWinkelSoort() {
@@ -475,12 +498,13 @@ void THoofdForm::LeesWinkelSoort() {
 
 void THoofdForm::ToonLogos() {
     const QString map = omgeving().plaatjesMap.isNull() ? ProgrammaDirectory() + QStringLiteral("/Plaatjes")
-                                                         : omgeving().plaatjesMap;
+                                                        : omgeving().plaatjesMap;
     const TImagesForm plaatjes(map);
     for (const QString& f : plaatjes.Fouten())
         qWarning("%s", qPrintable(f));
     Image1->setPixmap(plaatjes.Achtergrond());
-    ZovImage->setPixmap(plaatjes.ZovLogo().Beeld.scaled(ZovImage->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    ZovImage->setPixmap(
+        plaatjes.ZovLogo().Beeld.scaled(ZovImage->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     const TMakerGegevens maker = MakerGegevens(kassaIni());
     static_cast<KlikLabel*>(ZovImage)->klik = [web = maker.Web] { pel::sys::openWithDesktop(web); };
     ZovImage->setToolTip(maker.Web);
@@ -504,7 +528,7 @@ void THoofdForm::ToonLogos() {
             }
         } else {
             paneel->setText(i == FLogoPanelen.size() - 1 ? QStringLiteral("Hier kan uw sponsorlogo staan!")
-                                                          : QStringLiteral("Hier kan uw sponsorlogo staan"));
+                                                         : QStringLiteral("Hier kan uw sponsorlogo staan"));
         }
     }
     EMailLabel->setText(WinkelSoort == QLatin1String("K") ? maker.EMail : QString());
@@ -517,7 +541,8 @@ QWidget* THoofdForm::Onderdeel(const QString& naam) const {
 void THoofdForm::ZetCompacteIndeling() {
     FCompact = true;
     const auto verschuif = [](QWidget* w, int dx, int dy) { w->move(w->x() + dx, w->y() + dy); };
-    for (const char* n : {"ZovImage", "Shape7", "ColorBtn5", "ColorBtn6", "HelpdeskLabel", "EMailLabel", "Label9", "Label10"})
+    for (const char* n :
+         {"ZovImage", "Shape7", "ColorBtn5", "ColorBtn6", "HelpdeskLabel", "EMailLabel", "Label9", "Label10"})
         verschuif(Onderdeel(QString::fromLatin1(n)), 0, -30);
     for (const char* n : {"ColorBtn5", "ColorBtn6"})
         verschuif(Onderdeel(QString::fromLatin1(n)), -150, 0);
@@ -560,8 +585,9 @@ bool THoofdForm::event(QEvent* e) {
 }
 
 QString THoofdForm::BedrijfsTitel() const {
-    return QStringLiteral("ZOV Kassa versie (") + VersieTekst + QStringLiteral(") ") + QStringLiteral("    ") +
-           QString::number(HuidigBedrijfNummer) + QStringLiteral(" - ") + HuidigeBedrijfNaam();
+    return QStringLiteral("ZOV Kassa versie (") + VersieTekst + QStringLiteral(") ") +
+           QStringLiteral("    ") + QString::number(HuidigBedrijfNummer) + QStringLiteral(" - ") +
+           HuidigeBedrijfNaam();
 }
 
 QString THoofdForm::TijdenTekst() const {
@@ -597,7 +623,8 @@ void THoofdForm::FormActivate() {
         BeeindigProgramma();
         return;
     }
-    const TBedrijfKoppeling& bedrijf = omgeving().bedrijf.Kies ? omgeving().bedrijf : StandaardBedrijfKoppeling();
+    const TBedrijfKoppeling& bedrijf =
+        omgeving().bedrijf.Kies ? omgeving().bedrijf : StandaardBedrijfKoppeling();
     if (bedrijf.Kies)
         bedrijf.Kies(this);
     MenuItemsEnable();
@@ -635,7 +662,8 @@ void THoofdForm::FormKeyDown(QKeyEvent* e) {
     switch (e->key()) {
     case Qt::Key_F3: {
         e->accept();
-        const TBedrijfKoppeling& bedrijf = omgeving().bedrijf.Toon ? omgeving().bedrijf : StandaardBedrijfKoppeling();
+        const TBedrijfKoppeling& bedrijf =
+            omgeving().bedrijf.Toon ? omgeving().bedrijf : StandaardBedrijfKoppeling();
         if (bedrijf.Toon)
             bedrijf.Toon(this);
         MenuItemsEnable();
@@ -732,7 +760,9 @@ void THoofdForm::OphalenTimerTimer() {
         const QString& tijd;
         bool dagAfsluiting;
         bool altijd;
-    } tijden[] = {{TijdOphalen1, DagAfsluiting1, true}, {TijdOphalen2, DagAfsluiting2, false}, {TijdOphalen3, DagAfsluiting3, false}};
+    } tijden[] = {{TijdOphalen1, DagAfsluiting1, true},
+                  {TijdOphalen2, DagAfsluiting2, false},
+                  {TijdOphalen3, DagAfsluiting3, false}};
     for (const auto& slot : tijden) {
         if (!(slot.altijd || slot.tijd != QLatin1String("00:00")) || nu != slot.tijd)
             continue;
@@ -794,7 +824,9 @@ void THoofdForm::HoofdmenuPrinterinstellingenMIClick() {
     }
 }
 
-void THoofdForm::SelecteerprintersMIClick() { OpenMetZandloper(QStringLiteral("PrintersSelectForm"), nullptr); }
+void THoofdForm::SelecteerprintersMIClick() {
+    OpenMetZandloper(QStringLiteral("PrintersSelectForm"), nullptr);
+}
 
 void THoofdForm::Aanpassenconfigbestand1Click() {
     IngevoerdeCode.clear();
@@ -812,10 +844,18 @@ void THoofdForm::Databaseonderhoud1Click() {
     OpenGewoon(QStringLiteral("DatabaseOnderhoudForm"), nullptr);
 }
 
-void THoofdForm::Backupmaken1Click() { OpenMetZandloper(QStringLiteral("BackupMakenForm"), nullptr); }
-void THoofdForm::Backupophalen1Click() { OpenMetZandloper(QStringLiteral("BackupOphalenForm"), nullptr); }
-void THoofdForm::BackupOnline1Click() { OpenMetZandloper(QStringLiteral("BackupOnlineForm"), nullptr); }
-void THoofdForm::Updatetabellen1Click() { OpenGewoon(QStringLiteral("UpdateDirForm"), nullptr); }
+void THoofdForm::Backupmaken1Click() {
+    OpenMetZandloper(QStringLiteral("BackupMakenForm"), nullptr);
+}
+void THoofdForm::Backupophalen1Click() {
+    OpenMetZandloper(QStringLiteral("BackupOphalenForm"), nullptr);
+}
+void THoofdForm::BackupOnline1Click() {
+    OpenMetZandloper(QStringLiteral("BackupOnlineForm"), nullptr);
+}
+void THoofdForm::Updatetabellen1Click() {
+    OpenGewoon(QStringLiteral("UpdateDirForm"), nullptr);
+}
 
 void THoofdForm::Wachtwoordinstellen1Click() {
     OpenGewoon(QStringLiteral("WachtwoordInstellenForm"),
@@ -838,24 +878,51 @@ void THoofdForm::Wachtstand1Click() {
     BeeindigProgramma();
 }
 
-void THoofdForm::HoofdfunctiesAfsluitenMIClick() { close(); }
+void THoofdForm::HoofdfunctiesAfsluitenMIClick() {
+    close();
+}
 
-void THoofdForm::Plus1Click() { OpenMetZandloper(QStringLiteral("OnderhoudArtikelenForm"), nullptr); }
-void THoofdForm::Actieprijzen1Click() { OpenMetZandloper(QStringLiteral("OnderhoudActiePrijzenForm"), nullptr); }
-void THoofdForm::Subgroepen1Click() { OpenMetZandloper(QStringLiteral("OnderhoudArtikelgroepenForm"), nullptr); }
-void THoofdForm::Hoofdgroepen1Click() { OpenMetZandloper(QStringLiteral("OnderhoudProduktieGroepenForm"), nullptr); }
-void THoofdForm::Kassagroepen1Click() { OpenMetZandloper(QStringLiteral("OnderhoudKassaGroepenForm"), nullptr); }
-void THoofdForm::Bedienden1Click() { OpenMetZandloper(QStringLiteral("OnderhoudBediendesForm"), nullptr); }
-void THoofdForm::Lichtkrant1Click() { OpenMetZandloper(QStringLiteral("OnderhoudLichtKrantForm"), nullptr); }
-void THoofdForm::Datumentijd1Click() { OpenMetZandloper(QStringLiteral("ZendDatumTijdForm"), nullptr); }
-void THoofdForm::Btwkodes1Click() { OpenMetZandloper(QStringLiteral("OnderhoudBtwKodesForm"), nullptr); }
-void THoofdForm::Afdelingen1Click() { OpenMetZandloper(QStringLiteral("OnderhoudAfdelingenForm"), nullptr); }
-void THoofdForm::Afrekenwijzen1Click() { OpenMetZandloper(QStringLiteral("OnderhoudAfrekenwijzenForm"), nullptr); }
-void THoofdForm::Kassa1Click() { OpenGewoon(QStringLiteral("OnderhoudKassaForm"), nullptr); }
+void THoofdForm::Plus1Click() {
+    OpenMetZandloper(QStringLiteral("OnderhoudArtikelenForm"), nullptr);
+}
+void THoofdForm::Actieprijzen1Click() {
+    OpenMetZandloper(QStringLiteral("OnderhoudActiePrijzenForm"), nullptr);
+}
+void THoofdForm::Subgroepen1Click() {
+    OpenMetZandloper(QStringLiteral("OnderhoudArtikelgroepenForm"), nullptr);
+}
+void THoofdForm::Hoofdgroepen1Click() {
+    OpenMetZandloper(QStringLiteral("OnderhoudProduktieGroepenForm"), nullptr);
+}
+void THoofdForm::Kassagroepen1Click() {
+    OpenMetZandloper(QStringLiteral("OnderhoudKassaGroepenForm"), nullptr);
+}
+void THoofdForm::Bedienden1Click() {
+    OpenMetZandloper(QStringLiteral("OnderhoudBediendesForm"), nullptr);
+}
+void THoofdForm::Lichtkrant1Click() {
+    OpenMetZandloper(QStringLiteral("OnderhoudLichtKrantForm"), nullptr);
+}
+void THoofdForm::Datumentijd1Click() {
+    OpenMetZandloper(QStringLiteral("ZendDatumTijdForm"), nullptr);
+}
+void THoofdForm::Btwkodes1Click() {
+    OpenMetZandloper(QStringLiteral("OnderhoudBtwKodesForm"), nullptr);
+}
+void THoofdForm::Afdelingen1Click() {
+    OpenMetZandloper(QStringLiteral("OnderhoudAfdelingenForm"), nullptr);
+}
+void THoofdForm::Afrekenwijzen1Click() {
+    OpenMetZandloper(QStringLiteral("OnderhoudAfrekenwijzenForm"), nullptr);
+}
+void THoofdForm::Kassa1Click() {
+    OpenGewoon(QStringLiteral("OnderhoudKassaForm"), nullptr);
+}
 
 void THoofdForm::AlgemeenOnderhoudBedrijfsKonstantenMIClick() {
     emit schermGeopend(QStringLiteral("OnderhoudBedrijfsKonstantenForm"));
-    const TBedrijfKoppeling& bedrijf = omgeving().bedrijf.Onderhoud ? omgeving().bedrijf : StandaardBedrijfKoppeling();
+    const TBedrijfKoppeling& bedrijf =
+        omgeving().bedrijf.Onderhoud ? omgeving().bedrijf : StandaardBedrijfKoppeling();
     try {
         const pel::ui::HourglassCursor zandloper(this);
         if (bedrijf.Onderhoud)
@@ -867,8 +934,12 @@ void THoofdForm::AlgemeenOnderhoudBedrijfsKonstantenMIClick() {
     }
 }
 
-void THoofdForm::Parameters1Click() { OpenMetZandloper(QStringLiteral("OnderhoudParametersForm"), nullptr); }
-void THoofdForm::Pluoverzicht1Click() { OpenMetZandloper(QStringLiteral("AfdrukkenArtikelenForm"), nullptr); }
+void THoofdForm::Parameters1Click() {
+    OpenMetZandloper(QStringLiteral("OnderhoudParametersForm"), nullptr);
+}
+void THoofdForm::Pluoverzicht1Click() {
+    OpenMetZandloper(QStringLiteral("AfdrukkenArtikelenForm"), nullptr);
+}
 
 void THoofdForm::omzetgegevensvandekassa1Click() {
     HandmatigeActie = true;
@@ -879,7 +950,9 @@ void THoofdForm::omzetgegevensvandekassa1Click() {
     OpenGewoon(QStringLiteral("ImporterenOmzetgegevenskassaForm"), nullptr);
 }
 
-void THoofdForm::factuurgegevensvandekassas1Click() { OpenGewoon(QStringLiteral("ImporterenFactuurGegevenskassaForm"), nullptr); }
+void THoofdForm::factuurgegevensvandekassas1Click() {
+    OpenGewoon(QStringLiteral("ImporterenFactuurGegevenskassaForm"), nullptr);
+}
 
 void THoofdForm::exporterenplumutatiesnaarkassas1Click() {
     HandmatigeActie = true;
@@ -890,12 +963,24 @@ void THoofdForm::exporterenplumutatiesnaarkassas1Click() {
     OpenGewoon(QStringLiteral("ExportArtikelDigiForm"), nullptr);
 }
 
-void THoofdForm::Exporterenklantgegevens1Click() { OpenGewoon(QStringLiteral("ExportKlantGegevensForm"), nullptr); }
-void THoofdForm::OmzetOverzichten1Click() { OpenGewoon(QStringLiteral("OmzettenForm"), nullptr); }
-void THoofdForm::Omzetanalyse1Click() { OpenGewoon(QStringLiteral("OmzetAnalyseForm"), nullptr); }
-void THoofdForm::Grafieken1Click() { OpenGewoon(QStringLiteral("GrafiekenForm"), nullptr); }
-void THoofdForm::Grafiekenperomzetgroep1Click() { OpenGewoon(QStringLiteral("GrafiekenPerOmzetGroepForm"), nullptr); }
-void THoofdForm::Raadplegenkassabonnen1Click() { OpenGewoon(QStringLiteral("RaaplegenKassaBonnenForm"), nullptr); }
+void THoofdForm::Exporterenklantgegevens1Click() {
+    OpenGewoon(QStringLiteral("ExportKlantGegevensForm"), nullptr);
+}
+void THoofdForm::OmzetOverzichten1Click() {
+    OpenGewoon(QStringLiteral("OmzettenForm"), nullptr);
+}
+void THoofdForm::Omzetanalyse1Click() {
+    OpenGewoon(QStringLiteral("OmzetAnalyseForm"), nullptr);
+}
+void THoofdForm::Grafieken1Click() {
+    OpenGewoon(QStringLiteral("GrafiekenForm"), nullptr);
+}
+void THoofdForm::Grafiekenperomzetgroep1Click() {
+    OpenGewoon(QStringLiteral("GrafiekenPerOmzetGroepForm"), nullptr);
+}
+void THoofdForm::Raadplegenkassabonnen1Click() {
+    OpenGewoon(QStringLiteral("RaaplegenKassaBonnenForm"), nullptr);
+}
 
 void THoofdForm::ExporterenImporterenkassabonnen1Click() {
     if (BonnenUitwisseling != QLatin1String("JA"))
@@ -908,11 +993,21 @@ void THoofdForm::ExporterenImporterenkassabonnen1Click() {
     OpenGewoon(QStringLiteral("ExporterenImporterenKassabonnenForm"), nullptr);
 }
 
-void THoofdForm::Plumutaties1Click() { OpenMetZandloper(QStringLiteral("OverzichtPluMutatiesForm"), nullptr); }
-void THoofdForm::Logbekijken1Click() { OpenGewoon(QStringLiteral("LogBekijkenForm"), nullptr); }
-void THoofdForm::Kassaopmaak1Click() { OpenGewoon(QStringLiteral("WeekNaarBedrijfsMonitorForm"), nullptr); }
-void THoofdForm::EmailHoofdkantoor1Click() { OpenMetZandloper(QStringLiteral("EmailNaarHoofdkantoorForm"), nullptr); }
-void THoofdForm::Inlezenplumutatieshoofdkantoor1Click() { OpenMetZandloper(QStringLiteral("InlezenPluMutatiesForm"), nullptr); }
+void THoofdForm::Plumutaties1Click() {
+    OpenMetZandloper(QStringLiteral("OverzichtPluMutatiesForm"), nullptr);
+}
+void THoofdForm::Logbekijken1Click() {
+    OpenGewoon(QStringLiteral("LogBekijkenForm"), nullptr);
+}
+void THoofdForm::Kassaopmaak1Click() {
+    OpenGewoon(QStringLiteral("WeekNaarBedrijfsMonitorForm"), nullptr);
+}
+void THoofdForm::EmailHoofdkantoor1Click() {
+    OpenMetZandloper(QStringLiteral("EmailNaarHoofdkantoorForm"), nullptr);
+}
+void THoofdForm::Inlezenplumutatieshoofdkantoor1Click() {
+    OpenMetZandloper(QStringLiteral("InlezenPluMutatiesForm"), nullptr);
+}
 
 void THoofdForm::Copyrights1Click() {
     OpenMetZandloper(QStringLiteral("CopyrightsForm"), [] { return std::make_unique<TCopyrightsForm>(); });
@@ -923,7 +1018,9 @@ void THoofdForm::Telefoonnummers1Click() {
                [] { return std::make_unique<TTelefoonnummersForm>(MakerGegevens(kassaIni())); });
 }
 
-void THoofdForm::HelpdeskLabelClick() { Telefoonnummers1Click(); }
+void THoofdForm::HelpdeskLabelClick() {
+    Telefoonnummers1Click();
+}
 
 void THoofdForm::About1Click() {
     OpenMetZandloper(QStringLiteral("InfoForm"), [] { return std::make_unique<TInfoForm>(); });

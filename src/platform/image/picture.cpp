@@ -5,8 +5,8 @@
 #include <QImageReader>
 
 #include <csetjmp>
-#include <memory>
 #include <cstdio>
+#include <memory>
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
 
