@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
 
 namespace pel::ui {
@@ -12,7 +13,7 @@ namespace {
 class Hook : public QObject {
 public:
     explicit Hook(QWidget* w) : QObject(w), widget_(w) { w->installEventFilter(this); }
-    std::function<void()> enter, exit;
+    std::function<void()> enter, exit, click, dblClick;
     std::function<void(QChar&)> keyPress;
     std::function<void(QKeyEvent*)> keyDown;
 
@@ -32,6 +33,17 @@ protected:
                 break;
             case QEvent::KeyPress:
                 return key(static_cast<QKeyEvent*>(e));
+            case QEvent::MouseButtonRelease: {
+                auto* m = static_cast<QMouseEvent*>(e);
+                if (click && m->button() == Qt::LeftButton &&
+                    widget_->rect().contains(m->position().toPoint()))
+                    click();
+                break;
+            }
+            case QEvent::MouseButtonDblClick:
+                if (dblClick && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+                    dblClick();
+                break;
             default:
                 break;
             }
@@ -94,6 +106,13 @@ void onEnter(QWidget* w, std::function<void()> handler) {
 }
 void onExit(QWidget* w, std::function<void()> handler) {
     hookOf(w).exit = chain(hookOf(w).exit, handler);
+}
+
+void onClick(QWidget* w, std::function<void()> handler) {
+    hookOf(w).click = chain(hookOf(w).click, handler);
+}
+void onDblClick(QWidget* w, std::function<void()> handler) {
+    hookOf(w).dblClick = chain(hookOf(w).dblClick, handler);
 }
 
 void onKeyPress(QWidget* w, std::function<void(QChar&)> handler) {

@@ -1,7 +1,8 @@
 #pragma once
 // Handlers on any widget for the old control events that Qt has no signal for: OnEnter (the
 // control receives the focus), OnExit (it loses it), OnKeyPress (a typed character, which the
-// handler may change or drop) and OnKeyDown (a key before the control handles it). An exception
+// handler may change or drop), OnKeyDown (a key before the control handles it), OnClick and
+// OnDblClick. An exception
 // from a handler goes to the error hook with the widget as the control that caused it.
 #include <QChar>
 #include <QObject>
@@ -18,6 +19,9 @@ void onExit(QWidget* widget, std::function<void()> handler);
 void onKeyPress(QWidget* widget, std::function<void(QChar& key)> handler);
 // The handler consumes the key by calling accept() on it.
 void onKeyDown(QWidget* widget, std::function<void(QKeyEvent* event)> handler);
+// A click (left button pressed and released on the widget) and a double click.
+void onClick(QWidget* widget, std::function<void()> handler);
+void onDblClick(QWidget* widget, std::function<void()> handler);
 
 // Only the digits 0 to 9 and Backspace pass as typed characters; every other character is dropped
 // (keys that type nothing, such as the arrows, Delete, Enter, Tab and Escape, still work).

@@ -115,6 +115,24 @@ TEST(EventHooks, ExitHandlerMayReportAndTakeTheFocusBack) {
     EXPECT_EQ(enters, 2);
 }
 
+TEST(EventHooks, ClickSelectsTheWholeNumberAndHandlersChain) {
+    MaskEdit nummer("99999;0; ");
+    nummer.setValue("123");
+    QStringList calls;
+    onClick(&nummer, [&] {
+        calls << "eerste";
+        nummer.selectAll();
+    });
+    onClick(&nummer, [&] { calls << "tweede"; });
+    onDblClick(&nummer, [&] { calls << "dubbel"; });
+    nummer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&nummer));
+    QTest::mouseClick(&nummer, Qt::LeftButton);
+    EXPECT_EQ(nummer.selectedText(), "123  ");
+    QTest::mouseDClick(&nummer, Qt::LeftButton);
+    EXPECT_EQ(calls, (QStringList{"eerste", "tweede", "dubbel"}));
+}
+
 TEST(KeyFilters, DigitsOnlyAndDecimalComma) {
     struct Case {
         bool digits;
