@@ -70,10 +70,10 @@ QPixmap tekenAchtergrond(QSize maat) {
     p.setPen(QColor(255, 255, 255, 90));
     QFont f = p.font();
     f.setBold(true);
-    f.setPixelSize(maat.height() / 9);
+    f.setPixelSize(maat.height() / 12);
     p.setFont(f);
-    p.drawText(beeld.rect().adjusted(0, 0, -40, -30), Qt::AlignRight | Qt::AlignBottom,
-               QStringLiteral("ZOV Kassa"));
+    // In the empty middle, between the shortcut buttons and the logos.
+    p.drawText(beeld.rect().adjusted(300, 0, -220, 0), Qt::AlignCenter, QStringLiteral("ZOV Kassa"));
     return beeld;
 }
 

@@ -198,24 +198,24 @@ void THoofdForm::MaakOnderdelen() {
     auto* shape7 = new QFrame(FVlak);
     shape7->setObjectName(QStringLiteral("Shape7"));
     shape7->setFrameShape(QFrame::HLine);
-    shape7->setGeometry(40, 590, 760, 1);
-    ZovImage = label(QStringLiteral("ZovImage"), QString(), QRect(40, 600, 120, 60));
+    shape7->setGeometry(40, 530, 760, 1);
+    ZovImage = label(QStringLiteral("ZovImage"), QString(), QRect(40, 540, 100, 50));
     ZovImage->setCursor(Qt::PointingHandCursor);
-    ColorBtn5 = knop(QStringLiteral("ColorBtn5"), QRect(340, 610, 25, 25), lichtBlauw);
-    ColorBtn6 = knop(QStringLiteral("ColorBtn6"), QRect(340, 645, 25, 25), lichtBlauw);
+    ColorBtn5 = knop(QStringLiteral("ColorBtn5"), QRect(340, 545, 25, 25), lichtBlauw);
+    ColorBtn6 = knop(QStringLiteral("ColorBtn6"), QRect(340, 575, 25, 25), lichtBlauw);
     ColorBtn6->setEnabled(false);
     auto* helpdesk = label(QStringLiteral("HelpdeskLabel"),
-                           QStringLiteral("Belangrijke telefoonnrs!  Klik hier!!"), QRect(375, 614, 260, 18));
+                           QStringLiteral("Belangrijke telefoonnrs!  Klik hier!!"), QRect(400, 549, 260, 18));
     HelpdeskLabel = helpdesk;
     helpdesk->setCursor(Qt::PointingHandCursor);
     helpdesk->klik = [this] { HelpdeskLabelClick(); };
     connect(ColorBtn5, &QPushButton::clicked, this, &THoofdForm::HelpdeskLabelClick);
     new BeweegFilter(ColorBtn5, [this] { ShortcutMouseMove(ColorBtn5); });
-    EMailLabel = label(QStringLiteral("EMailLabel"), QString(), QRect(375, 649, 260, 18));
+    EMailLabel = label(QStringLiteral("EMailLabel"), QString(), QRect(400, 579, 260, 18));
     Label9 = label(QStringLiteral("Label9"), QStringLiteral("Dit programma wordt ondersteund door de"),
-                   QRect(805, 112, 165, 16));
+                   QRect(770, 108, 200, 16));
     Label10 = label(QStringLiteral("Label10"), QStringLiteral("onderstaande bedrijven en organisaties"),
-                    QRect(805, 128, 165, 16));
+                    QRect(770, 124, 200, 16));
     for (QLabel* l : {HelpdeskLabel, EMailLabel, Label9, Label10})
         l->setStyleSheet(QStringLiteral("color: white;"));
     for (QLabel* l : {Label9, Label10}) {
