@@ -483,7 +483,11 @@ bool TOnderhoudBedrijfsKonstantenForm::maakBedrijfsMap(int nummer, const QString
     if (sjabloon.isEmpty() || !QFileInfo(sjabloon).isDir())
         fout = sjabloon.isEmpty() ? QStringLiteral("RuvoDatabase") : sjabloon;
     else
-        fout = KopieerSjabloon(sjabloon, map, [&voortgang] { voortgang->IncProgress(); });
+        fout = KopieerSjabloon(sjabloon, map, [&voortgang] {
+            voortgang->IncProgress();
+            // Painted at once: running the event loop here could start other work inside the save.
+            voortgang->repaint();
+        });
     voortgang->Close();
     if (fout.isEmpty())
         return true;
