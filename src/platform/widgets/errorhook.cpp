@@ -2,6 +2,8 @@
 
 #include "platform/widgets/dialogs.h"
 
+#include <QAbstractButton>
+#include <QGuiApplication>
 #include <QWidget>
 #include <QtGlobal>
 
@@ -20,11 +22,32 @@ ErrorHandler& installed() {
     static ErrorHandler handler;
     return handler;
 }
+
+// Set when the focus went back to a control whose value was refused while a mouse button was down:
+// the press that moved the focus away must not end in a click (the old controls kept the focus,
+// so the clicked button never got it).
+bool dropRelease = false;
 } // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+        dropRelease = false;
+        break;
+    case QEvent::MouseButtonRelease:
+        if (dropRelease && receiver->isWidgetType()) {
+            dropRelease = false;
+            if (auto* button = qobject_cast<QAbstractButton*>(receiver))
+                button->setDown(false);
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
@@ -83,8 +106,11 @@ bool isValidationError(const std::exception& error) {
 }
 
 void returnFocusTo(QObject* receiver) {
-    if (auto* w = qobject_cast<QWidget*>(receiver); w && w->isEnabled() && w->focusPolicy() != Qt::NoFocus)
+    if (auto* w = qobject_cast<QWidget*>(receiver); w && w->isEnabled() && w->focusPolicy() != Qt::NoFocus) {
         w->setFocus(Qt::OtherFocusReason);
+        if (QGuiApplication::mouseButtons() != Qt::NoButton)
+            dropRelease = true;
+    }
 }
 
 QString senderName(const QObject* receiver) {

@@ -34,7 +34,8 @@ QString errorMessage(const std::exception& error);
 // True for a value that a field refused (pel::db::ValidationError; the bound controls turn a typed
 // text that does not convert into one).
 bool isValidationError(const std::exception& error);
-// Gives the focus back to the receiver when it is a widget that can take it.
+// Gives the focus back to the receiver when it is a widget that can take it. When a mouse press moved
+// the focus away, that press gives no click.
 void returnFocusTo(QObject* receiver);
 // The name of the form (top-level window) that holds the receiver: its object name, else its class
 // name; "" without a receiver.

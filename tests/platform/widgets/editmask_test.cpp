@@ -3,6 +3,7 @@
 #include "support/printers.h"
 #include "support/scripteddialogs.h"
 
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -166,6 +167,24 @@ TEST(MaskEdit, LeavingAnUnfilledMaskShowsTheValidationMessageAndKeepsTheFocus) {
     QTest::keyClicks(postcode, "b");
     next->setFocus(); // filled now: no box
     EXPECT_TRUE(next->hasFocus());
+
+    // A click on a button that takes the focus from a refused value does not click it.
+    auto* opslaan = new QPushButton("Opslaan", &window);
+    layout->addWidget(opslaan);
+    opslaan->show();
+    int clicks = 0;
+    QObject::connect(opslaan, &QPushButton::clicked, [&] { ++clicks; });
+    postcode->setFocus();
+    QTest::keyClick(postcode, Qt::Key_Backspace);
+    script.expectError("Ongeldige waarde voor dit veld.");
+    QTest::mouseClick(opslaan, Qt::LeftButton);
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(postcode->hasFocus());
+    EXPECT_FALSE(opslaan->isDown());
+    QTest::keyClicks(postcode, "b");
+    QTest::mouseClick(opslaan, Qt::LeftButton); // filled: the click goes through
+    EXPECT_EQ(clicks, 1);
 
     postcode->setValue(""); // blank counts as empty
     postcode->setModified(true);
