@@ -457,8 +457,7 @@ bool TOnderhoudBedrijfsKonstantenForm::isBedrijfInGebruik(int nummer) const {
     return !open.isEmpty() && open == map;
 }
 
-bool TOnderhoudBedrijfsKonstantenForm::maakBedrijfsMap(int nummer, const QString& map) {
-    (void)nummer;
+bool TOnderhoudBedrijfsKonstantenForm::maakBedrijfsMap(const QString& map) {
     // A folder left by an earlier company is not taken over: its tables are not this company's.
     if (QFileInfo::exists(map)) {
         pel::ui::dialogs().information(kMapInGebruik + QStringLiteral("\nDe map %1 bestaat al.").arg(map));
@@ -553,7 +552,7 @@ void TOnderhoudBedrijfsKonstantenForm::OpslaanBitBtnClick() {
             pel::ui::dialogs().error(kDubbelNummer);
             return;
         }
-        if (!maakBedrijfsMap(nummer, map))
+        if (!maakBedrijfsMap(map))
             return;
     }
     try {

@@ -84,7 +84,7 @@ private:
     void zetKnoppenBewerken(bool bewerken);
     void naarBladeren();
     bool controleerKeuze();
-    bool maakBedrijfsMap(int nummer, const QString& map);
+    bool maakBedrijfsMap(const QString& map);
     bool isBedrijfInGebruik(int nummer) const;
 
     bool nieuw_ = false;
