@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QUuid>
 #include <fcntl.h>
+#include "platform/db/busywait.h"
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -82,7 +83,7 @@ LockRegistry::LockRegistry(const QString& folder, const QString& ownerId, const 
             db_ = nullptr;
             throw EngineError(QStringLiteral("Het vergrendelbestand in '%1' kan niet worden geopend").arg(folder));
         }
-        sqlite3_busy_timeout(db_, 10000);
+        installBusyWait(db_);
         try {
             exec(QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA synchronous=OFF;"
                                 "CREATE TABLE IF NOT EXISTS locks (tbl TEXT NOT NULL, rec INTEGER NOT NULL, kind TEXT "

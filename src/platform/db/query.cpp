@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
+#include "platform/db/busywait.h"
 #include <sqlite3.h>
 
 namespace pel::db {
@@ -171,7 +172,7 @@ void Query::doOpen() {
 
     Connection c;
     sqlite3_open_v2(":memory:", &c.db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_busy_timeout(c.db, 5000);
+    installBusyWait(c.db);
     // Each table the text names is attached read-only and shown as a view of its own name.
     QHash<QString, TableDef> defs; // schema -> definition
     const QStringList files = QDir(folder).entryList(QDir::Files);

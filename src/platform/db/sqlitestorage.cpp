@@ -10,6 +10,7 @@
 #include <QUuid>
 #include <atomic>
 #include <cstdio>
+#include "platform/db/busywait.h"
 #include <sqlite3.h>
 
 namespace pel::db {
@@ -17,7 +18,6 @@ namespace pel::db {
 namespace {
 
 constexpr int kApplicationId = 0x50454C4D; // "PELM": marks a file as one of our tables
-constexpr int kBusyTimeoutMs = 5000;
 constexpr int kMaxCachedStatements = 64;
 
 QString q(const QString& name) {
@@ -71,7 +71,7 @@ struct Conn {
             sqlite3_close(db);
             throw EngineError(QStringLiteral("Tabel '%1' kan niet worden geopend: %2").arg(label, msg));
         }
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        installBusyWait(db);
         sqlite3_extended_result_codes(db, 1);
         return db;
     }

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QUuid>
 #include <cstdio>
+#include "platform/db/busywait.h"
 #include <sqlite3.h>
 
 namespace pel::db {
@@ -114,7 +115,7 @@ void copyTable(const QString& source, const QString& target, Session* session) {
         sqlite3* to = nullptr;
         sqlite3_open_v2(QFile::encodeName(src).constData(), &from, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_open_v2(QFile::encodeName(tmp).constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        sqlite3_busy_timeout(from, 5000);
+        installBusyWait(from);
         sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
         int rc = b ? sqlite3_backup_step(b, -1) : SQLITE_ERROR;
         if (b)

@@ -80,6 +80,14 @@ TEST(LockChild, Hold) {
         }
     }
     QFile(dir + QStringLiteral("/ready")).open(QIODevice::WriteOnly);
+    if (mode == u"append") {
+        for (int n = 1000; n < 1300; ++n) {
+            t.append();
+            t.fieldByName("Nummer").setAsInteger(n);
+            t.post();
+        }
+        return;
+    }
     ASSERT_TRUE(waitForFile(dir + QStringLiteral("/stop"), 60000));
 }
 
@@ -146,6 +154,20 @@ TEST_F(LockTest, KilledInATransactionLosesOnlyTheUncommitted) {
     t->append(); // and the table takes new rows
     t->fieldByName("Nummer").setAsInteger(100);
     t->post();
+}
+
+TEST_F(LockTest, TwoProcessesPostingToOneTableBothSucceed) {
+    auto t = box.table("bdrksn.db");
+    t->open();
+    startChild("append");
+    for (int n = 5000; n < 5300; ++n) {
+        t->append();
+        t->fieldByName("Nummer").setAsInteger(n);
+        t->post();
+    }
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+    EXPECT_EQ(t->recordCount(), 603);
 }
 
 TEST_F(LockTest, ExclusiveOpenElsewhereRefusesEveryOpen) {
