@@ -434,6 +434,31 @@ TEST_F(HoofdFormTest, KlokStartDeLezingenVanDeTijden) {
     EXPECT_EQ(form.TimerColorBtn->ButtonColor(), QColor(255, 0, 0));
 }
 
+// The configuration-file editor opens only after the access code; a wrong code does nothing, silently.
+TEST_F(HoofdFormTest, ConfigBestandAlleenMetToegangscode) {
+    ZetBeheerCode(BeheerCode::ToegangsCode, "Sleutel");
+    const auto typ = [](const char* code) {
+        return [code](QDialog& d) {
+            auto& form = static_cast<TWachtwoordForm&>(d);
+            form.CodeEdit->setText(code);
+            form.OpslaanBitBtnClick();
+            return int(pel::ui::mrOk);
+        };
+    };
+    pel::test::ScriptedDialogs dialogs;
+    dialogs.expectModal("WachtwoordForm", typ("fout"))
+        .expectModal("WachtwoordForm", typ(" sleutel "))
+        .expectMessage("Nog niet beschikbaar");
+    THoofdForm form;
+    QStringList geopend;
+    QObject::connect(&form, &THoofdForm::schermGeopend, [&](const QString& n) { geopend << n; });
+    form.MenuItems.value("Aanpassenconfigbestand1")->trigger();
+    EXPECT_EQ(form.IngevoerdeCode, "fout");
+    EXPECT_TRUE(geopend.isEmpty());
+    form.MenuItems.value("Aanpassenconfigbestand1")->trigger();
+    EXPECT_EQ(geopend, QStringList{"IniFileAanpassenForm"});
+}
+
 // An error from a screen opened with the hourglass reaches the program's error handler.
 TEST_F(HoofdFormTest, FoutVanSchermMetZandloperWordtGemeld) {
     pel::test::ScriptedDialogs dialogs;
