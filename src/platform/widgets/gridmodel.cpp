@@ -45,8 +45,8 @@ void GridModel::setReader(DataSet* reader) {
 
 void GridModel::setReadOnly(bool on) {
     readOnly_ = on;
-    if (rowCount_ > 0 && !columns_.isEmpty())
-        emit dataChanged(index(0, 0), index(rowCount_ - 1, int(columns_.size()) - 1), {Qt::EditRole});
+    if (rowCount() > 0 && !columns_.isEmpty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, int(columns_.size()) - 1), {Qt::EditRole});
 }
 
 void GridModel::connectSource() {
@@ -60,19 +60,35 @@ void GridModel::connectSource() {
                 reload();
         });
         connections_ << connect(ds, &DataSet::stateChanged, this, [this] {
-            // Back in browse after a post or cancel: the rows are read again.
-            if (!reading_ && dataSet() && dataSet()->state() == DataSetState::Browse && stale_)
+            if (reading_ || !dataSet())
+                return;
+            const DataSetState state = dataSet()->state();
+            if (state == DataSetState::Insert && insertAt_ < 0) {
+                // The new record shows as a row of its own where the current one was.
+                const int at = std::clamp(lastCurrentRow_, 0, rowCount_);
+                beginInsertRows({}, at, at);
+                insertAt_ = at;
+                endInsertRows();
+                emit currentRowChanged(at);
+            } else if (state != DataSetState::Insert && insertAt_ >= 0) {
                 reload();
-            if (!reading_ && dataSet() && !dataSet()->active())
+            } else if (state == DataSetState::Browse && stale_) {
+                reload(); // back in browse after a post or cancel: the rows are read again
+            } else if (!dataSet()->active()) {
                 reload();
+            }
         });
         connections_ << connect(ds, &DataSet::recordChanged, this, [this](Field*) {
             if (!reading_)
                 currentValuesChanged();
         });
         connections_ << connect(ds, &DataSet::scrolled, this, [this] {
-            if (!reading_)
-                emit currentRowChanged(currentRow());
+            if (reading_)
+                return;
+            const int row = currentRow();
+            if (row >= 0)
+                lastCurrentRow_ = row;
+            emit currentRowChanged(row);
         });
     }
     reload();
@@ -84,6 +100,7 @@ void GridModel::reload() {
     rowOfId_.clear();
     columns_.clear();
     rowCount_ = 0;
+    insertAt_ = -1;
     countKnown_ = true;
     stale_ = false;
     DataSet* ds = reader();
@@ -110,6 +127,10 @@ void GridModel::reload() {
             qWarning("Grid: rows not read: %s", e.what());
         }
     }
+    if (ds && ds->active() && ds->state() == DataSetState::Insert)
+        insertAt_ = std::clamp(lastCurrentRow_, 0, rowCount_);
+    else if (const int row = currentRow(); row >= 0)
+        lastCurrentRow_ = row;
     endResetModel();
     if (!countKnown_ && !countScheduled_) {
         countScheduled_ = true;
@@ -119,7 +140,7 @@ void GridModel::reload() {
 
 void GridModel::countRows() {
     countScheduled_ = false;
-    if (countKnown_)
+    if (countKnown_ || insertAt_ >= 0) // while a new record shows, the count waits for the next reload
         return;
     countKnown_ = true;
     DataSet* ds = reader();
@@ -242,6 +263,17 @@ void GridModel::readPage(int row) const {
 }
 
 const StoredRow* GridModel::rowAt(int row) const {
+    if (insertAt_ >= 0) {
+        if (row == insertAt_) {
+            DataSet* ds = dataSet();
+            if (!ds)
+                return nullptr;
+            insertRow_ = StoredRow{0, ds->currentValues()};
+            return &insertRow_;
+        }
+        if (row > insertAt_)
+            --row;
+    }
     if (row < 0 || row >= rowCount_)
         return nullptr;
     auto it = rows_.find(row);
@@ -255,6 +287,8 @@ const StoredRow* GridModel::rowAt(int row) const {
 }
 
 int GridModel::currentRow() const {
+    if (insertAt_ >= 0)
+        return insertAt_;
     DataSet* ds = dataSet();
     if (!ds || !ds->active())
         return -1;
@@ -266,7 +300,7 @@ bool GridModel::goToRow(int row) {
     DataSet* ds = dataSet();
     if (!ds || !ds->active())
         return false;
-    if (row == currentRow())
+    if (row == currentRow() || row == insertAt_)
         return true;
     const StoredRow* r = rowAt(row);
     if (!r)
@@ -279,6 +313,11 @@ void GridModel::currentValuesChanged() {
     DataSet* ds = dataSet();
     if (!ds)
         return;
+    if (insertAt_ >= 0) {
+        if (!columns_.isEmpty())
+            emit dataChanged(index(insertAt_, 0), index(insertAt_, int(columns_.size()) - 1));
+        return;
+    }
     const int row = currentRow();
     if (row < 0) {
         if (ds->state() != DataSetState::Browse)
@@ -364,12 +403,14 @@ QString GridModel::cellText(int row, int column) const {
 }
 
 pel::db::Bookmark GridModel::rowBookmark(int row) const {
+    if (row == insertAt_)
+        return {};
     const StoredRow* r = rowAt(row);
     return r ? pel::db::Bookmark{r->id, true} : pel::db::Bookmark{};
 }
 
 int GridModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : rowCount_;
+    return parent.isValid() ? 0 : rowCount_ + (insertAt_ >= 0 ? 1 : 0);
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const {
@@ -377,7 +418,7 @@ int GridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount_ || index.column() >= columns_.size())
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columns_.size())
         return {};
     const Field* f = columns_[index.column()];
     switch (role) {
@@ -426,7 +467,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
         const Field* f = columnField(section);
         return f ? f->displayLabel() : QVariant();
     }
-    return section >= 0 && section < rowCount_ ? QVariant(section + 1) : QVariant();
+    return section >= 0 && section < rowCount() ? QVariant(section + 1) : QVariant();
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {

@@ -7,6 +7,9 @@
 // memo fields show "(MEMO)". Editing in place goes through the data source (auto-edit) and the
 // record is posted when another row becomes current, as the old grid did.
 //
+// A record being inserted shows as an extra row where the current record was, until it is posted
+// or cancelled.
+//
 // Reading a page that is not next to the current record moves the cursor there and back with the
 // controls disabled; while the cursor is editing, no pages are read (rows not read yet show empty).
 // A separate reading cursor over the same rows can be given with setReader() to leave the data
@@ -83,7 +86,10 @@ private:
     mutable qint64 rowsRead_ = 0;
     mutable bool reading_ = false;
     mutable bool stale_ = false;
-    int rowCount_ = 0;
+    int rowCount_ = 0;  // rows of the cursor (without a new record being inserted)
+    int insertAt_ = -1; // the row that shows the record being inserted; -1 when none
+    int lastCurrentRow_ = 0;
+    mutable pel::db::StoredRow insertRow_;
     bool countKnown_ = true;
     bool countScheduled_ = false;
     bool readOnly_ = false;

@@ -50,6 +50,12 @@ TEST_F(GridFixture, PassesTheItemModelTesterWhileItPagesScrollsAndReloads) {
         art->fieldByName("Omschrijving").setAsString("Laatste");
         art->post();
         QCoreApplication::processEvents();
+        art->first();
+        art->moveBy(5);
+        art->insert(); // a row appears for the new record, and goes when it is cancelled
+        model.data(model.index(5, 1));
+        art->cancel();
+        QCoreApplication::processEvents();
         art->fieldByName("Notitie").setVisible(false);
         model.reload();
         QCoreApplication::processEvents();
@@ -119,6 +125,35 @@ TEST_F(GridFixture, EditsInPlaceThroughTheDataSourceAndPostsOnLeavingTheRow) {
     script.expectError("Ongeldige waarde voor dit veld.");
     EXPECT_FALSE(model.setData(model.index(1, model.columnOf("Verkoopprijs")), "duur"));
     art->cancel();
+}
+
+TEST_F(GridFixture, ANewRecordShowsAsARowUntilItIsPostedOrCancelled) {
+    open(5);
+    DataSource source(art.get());
+    GridModel model(&source);
+    const int kode = model.columnOf("Kode");
+    const int omschrijving = model.columnOf("Omschrijving");
+    art->moveBy(2);
+    art->insert();
+    ASSERT_EQ(model.rowCount(), 6);
+    EXPECT_EQ(model.currentRow(), 2);
+    EXPECT_EQ(model.cellText(2, kode), "");
+    EXPECT_EQ(model.cellText(3, kode), "3");
+    EXPECT_EQ(model.cellText(5, kode), "5");
+    EXPECT_TRUE(model.setData(model.index(2, kode), "99"));
+    EXPECT_TRUE(model.setData(model.index(2, omschrijving), "Nieuw artikel"));
+    EXPECT_EQ(art->state(), pel::db::DataSetState::Insert); // still the same new record
+    EXPECT_EQ(model.cellText(2, omschrijving), "Nieuw artikel");
+    art->post();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(model.rowCount(), 6);
+    EXPECT_EQ(model.cellText(5, kode), "99"); // in key order now
+    EXPECT_EQ(model.cellText(5, omschrijving), "Nieuw artikel");
+    art->insert();
+    EXPECT_EQ(model.rowCount(), 7);
+    art->cancel();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.rowCount(), 6);
 }
 
 TEST_F(GridFixture, GridFollowsTheCursorSelectsRowsAndSignalsDoubleClicks) {
