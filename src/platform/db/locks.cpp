@@ -8,6 +8,7 @@
 #include <QSysInfo>
 #include <QMutex>
 #include <QUuid>
+#include <cerrno>
 #include <fcntl.h>
 #include "platform/db/busywait.h"
 #include <sqlite3.h>
@@ -30,7 +31,7 @@ void announceProcess(const QString& folder) {
     if (held.contains(folder))
         return;
     const QByteArray path = QFile::encodeName(livenessFile(folder, processToken()));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0664);
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (fd >= 0)
             ::close(fd);
@@ -92,6 +93,8 @@ LockRegistry::LockRegistry(const QString& folder, const QString& ownerId, const 
             Stmt check(db_, "SELECT count(*) FROM locks");
             if (check.step() != SQLITE_ROW)
                 throw EngineError(QStringLiteral("Het vergrendelbestand in '%1' is beschadigd").arg(folder));
+            // Every user of the folder (sharing its group) writes the registry.
+            QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ReadGroup | QFileDevice::WriteGroup);
             return;
         } catch (const EngineError&) {
             const int code = sqlite3_errcode(db_) & 0xff;
@@ -141,9 +144,10 @@ bool LockRegistry::ownerAlive(const QString& token) {
         return true;
     const QString file = livenessFile(folder_, token);
     const QByteArray path = QFile::encodeName(file);
-    const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+    // flock works on a descriptor opened for reading, so another OS user's file can be tested too.
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return errno != ENOENT; // a file we may not read is no proof that its process died
     const bool alive = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
     if (!alive) {
         ::unlink(path.constData());
