@@ -59,7 +59,9 @@ public:
     void closeDatabase(Database& database);
 
     // A grouped transaction across the tables of this session: every Post until commit() is kept
-    // back and committed atomically together (rollback journal over the attached table files).
+    // back and committed together. The tables open when it starts (up to ten files) commit
+    // atomically as one; a table beyond those commits right after them. It holds the write locks
+    // of those tables until commit() or rollback(); other users wait (up to 20 s) meanwhile.
     void startTransaction();
     void commit();
     void rollback();
