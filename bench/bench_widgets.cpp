@@ -1,7 +1,8 @@
 // The grid against the engine, on one table of 1,000,000 rows, measured in the same run:
 //   opening a grid (data source, lazy model) and reading its first screen of cells
 //     vs. the engine opening the table and reading its first 50 rows    (target: at most 3x)
-//   the same with the grid widget painted offscreen (for information)
+//   the same with the grid widget painted offscreen, and the painting alone (for information: Qt's
+//   own drawing of a table view)
 //   jumping to the last row of an open grid (reads no rows in between; rows read are counted)
 //   jumping to the middle row (walks from the nearest page read: the cost of a far scroll-bar drag)
 #include "platform/db/session.h"
@@ -155,9 +156,21 @@ void Grid_JumpToMiddle(benchmark::State& state) {
     }
 }
 
+void Grid_PaintOnly(benchmark::State& state) {
+    makeTable();
+    auto t = openTable();
+    pel::ui::DataSource source(t.get());
+    pel::ui::DBGrid grid;
+    grid.resize(800, 30 * grid.fontMetrics().height());
+    grid.setDataSource(&source);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(grid.grab());
+}
+
 BENCHMARK(Engine_OpenFirst50)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Grid_OpenFirstPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Grid_OpenFirstPagePainted)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Grid_PaintOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Grid_JumpToLastRow)->Unit(benchmark::kMicrosecond)->Iterations(20);
 BENCHMARK(Grid_JumpToMiddle)->Unit(benchmark::kMillisecond)->Iterations(2);
 
