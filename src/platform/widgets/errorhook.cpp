@@ -38,11 +38,12 @@ bool Application::notify(QObject* receiver, QEvent* event) {
         dropRelease = false;
         break;
     case QEvent::MouseButtonRelease:
-        if (dropRelease && receiver->isWidgetType()) {
+        if (dropRelease) {
             dropRelease = false;
-            if (auto* button = qobject_cast<QAbstractButton*>(receiver))
+            if (auto* button = qobject_cast<QAbstractButton*>(receiver)) {
                 button->setDown(false);
-            return true;
+                return true;
+            }
         }
         break;
     default:
