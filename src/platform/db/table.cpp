@@ -235,7 +235,9 @@ QStringList Table::indexNames() const {
 }
 
 Field& Table::indexField(int i) const {
-    return field(order_.fields.at(i));
+    if (i < 0 || i >= order_.fields.size())
+        throw EngineError(QStringLiteral("Tabel '%1' heeft geen indexveld %2").arg(label()).arg(i));
+    return field(order_.fields[i]);
 }
 
 void Table::reopenOrder() {
@@ -559,10 +561,13 @@ void Table::cancelRange() {
 }
 
 void Table::setMasterSource(DataSet* master, const QString& masterFields) {
+    const QStringList fields = master ? splitNames(masterFields) : QStringList();
+    if (active() && fields.size() > order_.fields.size())
+        throw EngineError(QStringLiteral("De koppeling van tabel '%1' heeft meer velden dan de index").arg(label()));
     disconnect(masterConnection_);
     disconnect(masterConnection2_);
     master_ = master;
-    masterFields_ = master ? splitNames(masterFields) : QStringList();
+    masterFields_ = fields;
     if (active()) {
         checkBrowseMode();
         applyOrder();
