@@ -250,7 +250,9 @@ TEST_F(Filter, RefusedExpressionsSayWhatAndWhere) {
         {"Bedrag > 12,50", "schrijf getallen met een punt: 12.50) (positie 12)"},
     };
     // Pathological texts are refused before they can exhaust the stack or SQLite's limits.
-    const std::string deep = std::string(10000, '(') + "Aantal = 1" + std::string(10000, ')');
+    std::string deep(10000, '(');
+    deep += "Aantal = 1";
+    deep.append(10000, ')');
     std::string nots, longChain = "Aantal = 1";
     for (int n = 0; n < 10000; ++n) {
         nots += "not ";
