@@ -5,6 +5,19 @@
 #include <QWidget>
 
 namespace pel::ui {
+namespace {
+// The data source's hook in front of the data set's own before-post handler.
+struct PostHook {
+    QPointer<DataSource> source;
+    std::function<void(pel::db::DataSet&)> chained;
+    void operator()(pel::db::DataSet& ds) const {
+        if (source)
+            source->updateRecord();
+        if (chained)
+            chained(ds);
+    }
+};
+} // namespace
 
 DataSource::DataSource(QObject* parent) : QObject(parent) {}
 
@@ -19,17 +32,14 @@ DataSource::~DataSource() {
     links_.clear();
     for (const auto& c : connections_)
         disconnect(c);
-    if (dataSet_)
-        dataSet_->beforePost = chainedBeforePost_;
+    unhookPost();
 }
 
 void DataSource::setDataSet(pel::db::DataSet* dataSet) {
     for (const auto& c : connections_)
         disconnect(c);
     connections_.clear();
-    if (dataSet_)
-        dataSet_->beforePost = chainedBeforePost_;
-    chainedBeforePost_ = nullptr;
+    unhookPost();
     dataSet_ = dataSet;
     if (dataSet_)
         connectDataSet();
@@ -64,19 +74,19 @@ void DataSource::connectDataSet() {
     });
     connections_ << connect(dataSet_, &QObject::destroyed, this, [this] {
         connections_.clear();
-        chainedBeforePost_ = nullptr;
         for (FieldDataLink* link : links_)
             link->refresh();
     });
     // What was typed reaches the record before every post, also one that the screen's code starts.
-    chainedBeforePost_ = dataSet_->beforePost;
-    QPointer<DataSource> self(this);
-    dataSet_->beforePost = [self, chained = chainedBeforePost_](pel::db::DataSet& ds) {
-        if (self)
-            self->updateRecord();
-        if (chained)
-            chained(ds);
-    };
+    dataSet_->beforePost = PostHook{this, dataSet_->beforePost};
+}
+
+void DataSource::unhookPost() {
+    // Only our own hook comes out; a handler that the screen set later stays.
+    if (!dataSet_)
+        return;
+    if (const PostHook* hook = dataSet_->beforePost.target<PostHook>(); hook && hook->source == this)
+        dataSet_->beforePost = hook->chained;
 }
 
 pel::db::DataSetState DataSource::state() const {

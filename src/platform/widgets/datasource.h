@@ -57,12 +57,12 @@ signals:
 
 private:
     void connectDataSet();
+    void unhookPost();
     QPointer<pel::db::DataSet> dataSet_;
     QList<QMetaObject::Connection> connections_;
     QList<FieldDataLink*> links_;
     bool autoEdit_ = true;
     bool controlsEnabled_ = true;
-    std::function<void(pel::db::DataSet&)> chainedBeforePost_;
 };
 
 // The link of one control to one field of a data source. The control gives it two functions: how

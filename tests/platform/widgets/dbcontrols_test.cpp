@@ -170,6 +170,25 @@ TEST_F(DemoFixture, CombosWriteTheChosenTextOrTheLookupKey) {
     art->cancel();
 }
 
+TEST_F(DemoFixture, TheSourcesPostHookKeepsTheScreensOwnHandler) {
+    tables.fillArticles(1);
+    art->refresh();
+    QStringList calls;
+    art->beforePost = [&](pel::db::DataSet& ds) { calls << ds.fieldByName("Omschrijving").asString(); };
+    auto extra = std::make_unique<pel::ui::DataSource>(art.get());
+    art->edit();
+    art->post();
+    extra.reset(); // takes out only its own hook
+    art->edit();
+    art->post();
+    EXPECT_EQ(calls, (QStringList{"Artikel 1", "Artikel 1"}));
+    art->beforePost = [&](pel::db::DataSet&) { calls << "later"; }; // set after the form's source
+    form.reset();
+    art->edit();
+    art->post();
+    EXPECT_EQ(calls.last(), "later");
+}
+
 TEST_F(DemoFixture, CheckBoxReadsTheTextsForTrueAndFalse) {
     tables.fillArticles(1);
     art->refresh();
