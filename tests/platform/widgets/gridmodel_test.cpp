@@ -86,6 +86,15 @@ TEST_F(GridFixture, ColumnsShowLabelsFormatsAndMemoAsTheOldGrid) {
     model.setReadOnly(true);
     EXPECT_FALSE(model.flags(model.index(0, prijs)) & Qt::ItemIsEditable);
     EXPECT_GE(model.columnWidthChars(model.columnOf("Omschrijving")), 30);
+
+    art->close(); // a closed table shows nothing; opened again (another table) it shows its rows
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.columnCount(), 0);
+    art->setTableName("artgpn.DB");
+    art->open();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.cellText(2, model.columnOf("Naam")), "Kaas");
 }
 
 TEST_F(GridFixture, OpensWithOnePageAndReachesTheLastRowWithoutTheRowsBetween) {
