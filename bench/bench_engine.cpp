@@ -179,6 +179,31 @@ void Raw_Scan1M(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kBigRows);
 }
 
+// For comparison only: a raw scan that reads whole records, as the cursor does.
+void Raw_ScanRecords1M(benchmark::State& state) {
+    sqlite3* db = openRaw(bigTable());
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT _id,\"Kode\",\"Omschrijving\",\"Prijs\",\"Groep\" FROM data ORDER BY \"Kode\"", -1,
+                       &st, nullptr);
+    for (auto _ : state) {
+        qint64 sum = 0;
+        qsizetype chars = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            sum += sqlite3_column_int64(st, 0) + sqlite3_column_int64(st, 1) + sqlite3_column_int64(st, 4);
+            chars += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)),
+                                       sqlite3_column_bytes(st, 2))
+                         .size();
+            benchmark::DoNotOptimize(sqlite3_column_double(st, 3));
+        }
+        sqlite3_reset(st);
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(chars);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * kBigRows);
+}
+
 void Engine_Scan1M(benchmark::State& state) {
     Table t;
     t.setTableName(bigTable());
@@ -277,6 +302,7 @@ BENCHMARK(Raw_Append100k)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetit
 BENCHMARK(Engine_Append100k)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(Raw_Scan1M)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(Engine_Scan1M)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(Raw_ScanRecords1M)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(Raw_FindKey1M)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(Engine_FindKey1M)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(Raw_FilteredCount1M)->Unit(benchmark::kMillisecond)->Repetitions(5);
@@ -313,6 +339,9 @@ public:
             std::printf("  %-42s %6.2fx  (target <= %.0fx) %s\n", p.what, ratio, p.limit,
                         ratio <= p.limit ? "ok" : "OVER");
         }
+        const auto whole = times_.find("Raw_ScanRecords1M"), eng = times_.find("Engine_Scan1M");
+        if (whole != times_.end() && eng != times_.end() && whole->second > 0)
+            std::printf("  (the scan against a raw scan of whole records: %.2fx)\n", eng->second / whole->second);
     }
 
 private:

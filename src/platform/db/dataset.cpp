@@ -343,6 +343,18 @@ void DataSet::last() {
 
 void DataSet::next() {
     checkActive();
+    // The common step of a scan: the next row is in the window and nothing listens to scrolling.
+    if (state_ == DataSetState::Browse && !beforeScroll && !afterScroll && !eof_ && pos_ >= 0 &&
+        pos_ + 1 < window_.size() && changeStamp() == stamp_) {
+        ++pos_;
+        bof_ = false;
+        modified_ = false;
+        if (disableCount_ > 0)
+            pendingChange_ = true;
+        else
+            emit scrolled();
+        return;
+    }
     if (eof_ && state_ == DataSetState::Browse)
         return;
     doScroll([this] {

@@ -70,6 +70,8 @@ bool Field::isNull() const {
 
 QString Field::asString() const {
     const QVariant& v = dataSet_->readValue(index_);
+    if (v.typeId() == QMetaType::QString)
+        return *static_cast<const QString*>(v.constData());
     if (!v.isValid() || v.isNull())
         return {};
     switch (def_.type) {
@@ -101,6 +103,8 @@ QString Field::asString() const {
 
 qint64 Field::asInteger() const {
     const QVariant& v = dataSet_->readValue(index_);
+    if (v.typeId() == QMetaType::LongLong) // how the storages deliver every integer type
+        return *static_cast<const qint64*>(v.constData());
     if (!v.isValid() || v.isNull())
         return 0;
     if (isIntegerType(def_.type))
