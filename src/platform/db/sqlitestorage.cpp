@@ -627,10 +627,8 @@ QVariant SqliteStorage::columnValue(sqlite3_stmt* st, int column, FieldType type
 }
 
 StoredRow SqliteStorage::readCurrent(sqlite3_stmt* st) const {
-    StoredRow row;
-    row.id = sqlite3_column_int64(st, 0);
     const int n = int(def_.fields.size());
-    row.values.resize(n);
+    StoredRow row{sqlite3_column_int64(st, 0), RowValues(n)};
     QVariant* out = row.values.data();
     for (int i = 0; i < n; ++i)
         out[i] = columnValue(st, i + 1, def_.fields[i].type);

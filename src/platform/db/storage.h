@@ -26,6 +26,13 @@ struct StoredRow {
     RowValues values;
 };
 
+} // namespace pel::db
+
+// A row moves in memory as a plain block (an id and an implicitly shared list).
+Q_DECLARE_TYPEINFO(pel::db::StoredRow, Q_RELOCATABLE_TYPE);
+
+namespace pel::db {
+
 // An order of rows: by the given fields (ties broken by RowId), or insertion order when empty.
 struct SortOrder {
     QList<int> fields;
