@@ -64,8 +64,9 @@ sqlite3* openRaw(const QString& path) {
 void rawInsert(sqlite3* db, int rows) {
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO data (\"Kode\",\"Omschrijving\",\"Prijs\",\"Groep\") VALUES (?,?,?,?)", -1, &st,
-                       nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO data (\"Kode\",\"Omschrijving\",\"Prijs\",\"Groep\") VALUES (?,?,?,?)",
+                       -1, &st, nullptr);
     for (int i = 0; i < rows; ++i) {
         const QByteArray text = description(i).toUtf8();
         sqlite3_bind_int64(st, 1, i);
@@ -183,8 +184,9 @@ void Raw_Scan1M(benchmark::State& state) {
 void Raw_ScanRecords1M(benchmark::State& state) {
     sqlite3* db = openRaw(bigTable());
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT _id,\"Kode\",\"Omschrijving\",\"Prijs\",\"Groep\" FROM data ORDER BY \"Kode\"", -1,
-                       &st, nullptr);
+    sqlite3_prepare_v2(db,
+                       "SELECT _id,\"Kode\",\"Omschrijving\",\"Prijs\",\"Groep\" FROM data ORDER BY \"Kode\"",
+                       -1, &st, nullptr);
     for (auto _ : state) {
         qint64 sum = 0;
         qsizetype chars = 0;
@@ -243,8 +245,9 @@ void Raw_FindKey1M(benchmark::State& state) {
     const auto keys = randomKeys();
     sqlite3* db = openRaw(bigTable());
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT _id,\"Kode\",\"Omschrijving\",\"Prijs\",\"Groep\" FROM data WHERE \"Kode\" = ?", -1,
-                       &st, nullptr);
+    sqlite3_prepare_v2(
+        db, "SELECT _id,\"Kode\",\"Omschrijving\",\"Prijs\",\"Groep\" FROM data WHERE \"Kode\" = ?", -1, &st,
+        nullptr);
     size_t i = 0;
     for (auto _ : state) {
         sqlite3_bind_int64(st, 1, keys[i++ % keys.size()]);
@@ -275,7 +278,8 @@ void Engine_FindKey1M(benchmark::State& state) {
 void Raw_FilteredCount1M(benchmark::State& state) {
     sqlite3* db = openRaw(bigTable());
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT count(*) FROM data WHERE \"Prijs\" > ? AND \"Groep\" = ?", -1, &st, nullptr);
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM data WHERE \"Prijs\" > ? AND \"Groep\" = ?", -1, &st,
+                       nullptr);
     for (auto _ : state) {
         sqlite3_bind_double(st, 1, 50.0);
         sqlite3_bind_int64(st, 2, 7);
@@ -341,7 +345,8 @@ public:
         }
         const auto whole = times_.find("Raw_ScanRecords1M"), eng = times_.find("Engine_Scan1M");
         if (whole != times_.end() && eng != times_.end() && whole->second > 0)
-            std::printf("  (the scan against a raw scan of whole records: %.2fx)\n", eng->second / whole->second);
+            std::printf("  (the scan against a raw scan of whole records: %.2fx)\n",
+                        eng->second / whole->second);
     }
 
 private:

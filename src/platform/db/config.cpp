@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QTextStream>
-#include <unistd.h>
 #include <pwd.h>
+#include <unistd.h>
 
 namespace pel::db {
 
@@ -66,7 +66,8 @@ void EngineConfig::reload() {
 void EngineConfig::save() const {
     QSaveFile f(path_);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
-        throw EngineError(QStringLiteral("Het configuratiebestand '%1' kan niet worden geschreven").arg(path_));
+        throw EngineError(
+            QStringLiteral("Het configuratiebestand '%1' kan niet worden geschreven").arg(path_));
     QTextStream out(&f);
     for (const Section& s : sections_) {
         out << '[' << s.name << "]\n";
@@ -76,7 +77,8 @@ void EngineConfig::save() const {
     }
     out.flush();
     if (!f.commit())
-        throw EngineError(QStringLiteral("Het configuratiebestand '%1' kan niet worden geschreven").arg(path_));
+        throw EngineError(
+            QStringLiteral("Het configuratiebestand '%1' kan niet worden geschreven").arg(path_));
 }
 
 const EngineConfig::Section* EngineConfig::section(const QString& name) const {

@@ -33,12 +33,12 @@ public:
     QString userName() const; // the configured name, else the login name
     void setUserName(const QString& name);
 
-    QStringList aliasNames() const;             // in file order
-    bool hasAlias(const QString& name) const;   // without regard to case
+    QStringList aliasNames() const;                     // in file order
+    bool hasAlias(const QString& name) const;           // without regard to case
     QStringList aliasParams(const QString& name) const; // "PATH=/x" lines; empty for an unknown alias
     QString aliasParam(const QString& name, const QString& param) const;
     QString aliasPath(const QString& name) const { return aliasParam(name, QStringLiteral("PATH")); }
-    void addAlias(const QString& name, const QStringList& params); // throws when it exists
+    void addAlias(const QString& name, const QStringList& params);    // throws when it exists
     void modifyAlias(const QString& name, const QStringList& params); // replaces the named params
     void deleteAlias(const QString& name);
 

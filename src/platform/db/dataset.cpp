@@ -494,7 +494,8 @@ void DataSet::writeValue(int index, const QVariant& value) {
         return;
     }
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
-        throw EngineError(QStringLiteral("Tabel is niet in wijzig- of invoegmodus (veld '%1')").arg(f.fieldName()));
+        throw EngineError(
+            QStringLiteral("Tabel is niet in wijzig- of invoegmodus (veld '%1')").arg(f.fieldName()));
     const QVariant v = coerceValue(value, f.def());
     if (f.onValidate)
         f.onValidate(f, v);
@@ -780,7 +781,8 @@ void DataSet::gotoBookmark(const Bookmark& mark) {
     if (!row)
         throw EngineError(QStringLiteral("Record niet gevonden"));
     doScroll([&] {
-        if ((!filtered_ || matchesFilterExpression(row->values)) && inSelection(row->values) && passesCallback(*row)) {
+        if ((!filtered_ || matchesFilterExpression(row->values)) && inSelection(row->values) &&
+            passesCallback(*row)) {
             positionOn(*row);
             return;
         }
@@ -826,7 +828,8 @@ bool DataSet::locate(const QString& fieldNames, const QVariantList& values, Loca
     checkBrowseMode();
     const QStringList names = splitNames(fieldNames);
     if (names.size() != values.size())
-        throw EngineError(QStringLiteral("Locate: %1 velden maar %2 waarden").arg(names.size()).arg(values.size()));
+        throw EngineError(
+            QStringLiteral("Locate: %1 velden maar %2 waarden").arg(names.size()).arg(values.size()));
     QList<int> idx;
     QVariantList vals;
     for (int i = 0; i < names.size(); ++i) {

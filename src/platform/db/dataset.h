@@ -64,7 +64,7 @@ public:
     int fieldCount() const { return static_cast<int>(fields_.size()); }
     Field& field(int index) const { return *fields_.at(index); }
     QList<Field*> fields() const;
-    Field* findField(const QString& name) const; // without regard to case; nullptr when absent
+    Field* findField(const QString& name) const;   // without regard to case; nullptr when absent
     Field& fieldByName(const QString& name) const; // throws EngineError "Field 'X' not found"
     QVariant fieldValue(const QString& name) const { return fieldByName(name).value(); }
     bool modified() const { return modified_; }
@@ -125,18 +125,18 @@ public:
 
 signals:
     void stateChanged();
-    void dataSetChanged();            // rows, order or filter changed: everything must be read again
+    void dataSetChanged();                     // rows, order or filter changed: everything must be read again
     void recordChanged(pel::db::Field* field); // a field of the current record (nullptr: all of it)
-    void scrolled();                  // the current record moved
+    void scrolled();                           // the current record moved
 
 protected:
     // What a concrete data set provides.
-    virtual void doOpen() = 0;                    // builds the field list through setFieldDefs()
+    virtual void doOpen() = 0; // builds the field list through setFieldDefs()
     virtual void doClose() = 0;
     virtual QList<StoredRow> fetch(const std::optional<StoredRow>& from, bool inclusive, bool forward,
                                    int limit) = 0; // rows in the data set's order and selection
     virtual std::optional<StoredRow> fetchRow(RowId id) = 0;
-    virtual qint64 countRows() = 0;               // without the per-record callback
+    virtual qint64 countRows() = 0; // without the per-record callback
     virtual bool canWrite() const { return false; }
     virtual RowId doInsert(const RowValues& values);
     virtual void doUpdate(RowId id, const RowValues& values);
@@ -144,7 +144,7 @@ protected:
     virtual void lockCurrent(RowId) {}
     virtual void unlockCurrent(RowId) {}
     virtual quint64 changeStamp() { return 0; }
-    virtual void initNewRecord(RowValues&) {}     // defaults such as master link values
+    virtual void initNewRecord(RowValues&) {} // defaults such as master link values
     virtual void setFilterExpression(const QString& text, bool caseInsensitive, bool noPartial);
     virtual bool hasFilterExpression() const { return false; }
     virtual bool matchesFilterExpression(const RowValues&) const { return true; }
@@ -161,8 +161,8 @@ protected:
     void setFieldDefs(const QList<FieldDef>& defs);
     void setState(DataSetState state);
     void resync(const std::optional<StoredRow>& at); // windows on `at`, or first when none
-    void resyncLast();                                // windows on the last row
-    void positionOn(const StoredRow& row);            // a row known to be in view; neighbours read on demand
+    void resyncLast();                               // windows on the last row
+    void positionOn(const StoredRow& row);           // a row known to be in view; neighbours read on demand
     void checkActive() const;
     void doScroll(const std::function<void()>& move); // a move with the scroll events
     void notifyDataSetChanged();
@@ -193,7 +193,7 @@ private:
     int pos_ = -1;            // current row in window_; -1 when empty
     bool bof_ = true;
     bool eof_ = true;
-    RowValues buffer_;        // current record (edit buffer while editing)
+    RowValues buffer_; // current record (edit buffer while editing)
     RowId editId_ = 0;
     bool modified_ = false;
     const RowValues* evalRow_ = nullptr; // record seen by fields during the filter callback

@@ -10,8 +10,8 @@ namespace pel::db {
 namespace {
 
 bool isIntegerType(FieldType t) {
-    return t == FieldType::Smallint || t == FieldType::Integer || t == FieldType::Word || t == FieldType::AutoInc ||
-           t == FieldType::LargeInt;
+    return t == FieldType::Smallint || t == FieldType::Integer || t == FieldType::Word ||
+           t == FieldType::AutoInc || t == FieldType::LargeInt;
 }
 
 bool isFloatType(FieldType t) {
@@ -32,7 +32,8 @@ template <typename F> auto converting(const F& f) {
 
 } // namespace
 
-Field::Field(DataSet& dataSet, int index, const FieldDef& def) : dataSet_(&dataSet), index_(index), def_(def) {}
+Field::Field(DataSet& dataSet, int index, const FieldDef& def)
+    : dataSet_(&dataSet), index_(index), def_(def) {}
 
 bool Field::readOnly() const {
     return def_.type == FieldType::AutoInc || !dataSet_->canModify();

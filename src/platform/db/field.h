@@ -41,7 +41,8 @@ public:
     // Reading. Null reads as "", 0, 0.0, false, an invalid date.
     bool isNull() const;
     QVariant value() const; // the stored representation (see storage.h); null QVariant for null
-    QString asString() const; // dates "dd-mm-yyyy", times "hh:mm:ss", numbers with ',', Boolean "True"/"False"
+    QString
+    asString() const; // dates "dd-mm-yyyy", times "hh:mm:ss", numbers with ',', Boolean "True"/"False"
     qint64 asInteger() const; // throws ValidationError when the value is no whole number
     double asFloat() const;
     pel::text::Decimal asDecimal() const; // Currency with 4 places, BCD with its size

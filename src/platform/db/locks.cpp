@@ -2,15 +2,15 @@
 
 #include "platform/db/errors.h"
 
+#include "platform/db/busywait.h"
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QSysInfo>
 #include <QMutex>
+#include <QSysInfo>
 #include <QUuid>
 #include <cerrno>
 #include <fcntl.h>
-#include "platform/db/busywait.h"
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -35,7 +35,8 @@ void announceProcess(const QString& folder) {
     if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (fd >= 0)
             ::close(fd);
-        throw EngineError(QStringLiteral("De netwerkmap '%1' kan niet worden gebruikt voor vergrendelingen").arg(folder));
+        throw EngineError(
+            QStringLiteral("De netwerkmap '%1' kan niet worden gebruikt voor vergrendelingen").arg(folder));
     }
     held.insert(folder, fd);
 }
@@ -78,23 +79,26 @@ LockRegistry::LockRegistry(const QString& folder, const QString& ownerId, const 
     // Locks mean nothing after a crash of the machine, so the registry skips fsync; a registry that
     // such a crash damaged is simply made anew.
     for (int attempt = 0;; ++attempt) {
-        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                            nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db_,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
             sqlite3_close(db_);
             db_ = nullptr;
-            throw EngineError(QStringLiteral("Het vergrendelbestand in '%1' kan niet worden geopend").arg(folder));
+            throw EngineError(
+                QStringLiteral("Het vergrendelbestand in '%1' kan niet worden geopend").arg(folder));
         }
         installBusyWait(db_);
         try {
-            exec(QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA synchronous=OFF;"
-                                "CREATE TABLE IF NOT EXISTS locks (tbl TEXT NOT NULL, rec INTEGER NOT NULL, kind TEXT "
-                                "NOT NULL, owner TEXT NOT NULL, token TEXT NOT NULL, user TEXT NOT NULL);"
-                                "CREATE INDEX IF NOT EXISTS locks_tbl ON locks (tbl, rec)"));
+            exec(QStringLiteral(
+                "PRAGMA journal_mode=DELETE; PRAGMA synchronous=OFF;"
+                "CREATE TABLE IF NOT EXISTS locks (tbl TEXT NOT NULL, rec INTEGER NOT NULL, kind TEXT "
+                "NOT NULL, owner TEXT NOT NULL, token TEXT NOT NULL, user TEXT NOT NULL);"
+                "CREATE INDEX IF NOT EXISTS locks_tbl ON locks (tbl, rec)"));
             Stmt check(db_, "SELECT count(*) FROM locks");
             if (check.step() != SQLITE_ROW)
                 throw EngineError(QStringLiteral("Het vergrendelbestand in '%1' is beschadigd").arg(folder));
             // Every user of the folder (sharing its group) writes the registry.
-            QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ReadGroup | QFileDevice::WriteGroup);
+            QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ReadGroup |
+                                            QFileDevice::WriteGroup);
             return;
         } catch (const EngineError&) {
             const int code = sqlite3_errcode(db_) & 0xff;
@@ -158,8 +162,9 @@ bool LockRegistry::ownerAlive(const QString& token) {
 }
 
 QString LockRegistry::conflict(const QString& table, qint64 record, const QString& kinds, bool includeSelf) {
-    const QString sql = QStringLiteral("SELECT owner, token, user FROM locks WHERE tbl=? AND rec=? AND kind IN (%1)%2")
-                            .arg(kinds, includeSelf ? QString() : QStringLiteral(" AND owner<>?"));
+    const QString sql =
+        QStringLiteral("SELECT owner, token, user FROM locks WHERE tbl=? AND rec=? AND kind IN (%1)%2")
+            .arg(kinds, includeSelf ? QString() : QStringLiteral(" AND owner<>?"));
     QStringList dead;
     QString holder;
     {
@@ -230,8 +235,9 @@ void LockRegistry::openTable(const QString& table, bool exclusive, const QString
 }
 
 void LockRegistry::closeTable(const QString& table) {
-    Stmt del(db_, "DELETE FROM locks WHERE rowid = (SELECT rowid FROM locks WHERE tbl=? AND rec=0 AND kind IN "
-                  "('S','X') AND owner=? LIMIT 1)");
+    Stmt del(db_,
+             "DELETE FROM locks WHERE rowid = (SELECT rowid FROM locks WHERE tbl=? AND rec=0 AND kind IN "
+             "('S','X') AND owner=? LIMIT 1)");
     del.bind(1, table).bind(2, owner_).step();
 }
 

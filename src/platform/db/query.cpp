@@ -6,11 +6,11 @@
 #include "platform/db/session.h"
 #include "platform/db/sqlitestorage.h"
 
+#include "platform/db/busywait.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
-#include "platform/db/busywait.h"
 #include <sqlite3.h>
 
 namespace pel::db {
@@ -26,7 +26,8 @@ namespace {
 // The names a statement may use as tables: every identifier outside quotes and comments.
 QStringList identifiers(const QString& sql) {
     QStringList out;
-    static const QRegularExpression re(QStringLiteral("'(?:[^']|'')*'|--[^\\n]*|\"([^\"]+)\"|([A-Za-z_][A-Za-z0-9_]*)"));
+    static const QRegularExpression re(
+        QStringLiteral("'(?:[^']|'')*'|--[^\\n]*|\"([^\"]+)\"|([A-Za-z_][A-Za-z0-9_]*)"));
     auto it = re.globalMatch(sql);
     while (it.hasNext()) {
         const auto m = it.next();
@@ -39,7 +40,8 @@ QStringList identifiers(const QString& sql) {
 
 QStringList parameterNames(const QString& sql) {
     QStringList out;
-    static const QRegularExpression re(QStringLiteral("'(?:[^']|'')*'|--[^\\n]*|\"[^\"]*\"|:([A-Za-z_][A-Za-z0-9_]*)"));
+    static const QRegularExpression re(
+        QStringLiteral("'(?:[^']|'')*'|--[^\\n]*|\"[^\"]*\"|:([A-Za-z_][A-Za-z0-9_]*)"));
     auto it = re.globalMatch(sql);
     while (it.hasNext()) {
         const QString name = it.next().captured(1);
@@ -193,8 +195,8 @@ void Query::doOpen() {
         if (n > sqlite3_limit(c.db, SQLITE_LIMIT_ATTACHED, -1))
             throw EngineError(QStringLiteral("De query noemt te veel tabellen"));
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(c.db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema).toUtf8().constData(), -1, &st,
-                           nullptr);
+        sqlite3_prepare_v2(c.db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema).toUtf8().constData(),
+                           -1, &st, nullptr);
         const QByteArray uri = "file:" + QUrl::toPercentEncoding(path, "/") + "?mode=ro";
         sqlite3_bind_text(st, 1, uri.constData(), int(uri.size()), SQLITE_TRANSIENT);
         const int rc = sqlite3_step(st);
@@ -219,7 +221,8 @@ void Query::doOpen() {
     sqlite3_stmt* st = nullptr;
     const QByteArray text = sql_.toUtf8();
     if (sqlite3_prepare_v2(c.db, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
-        throw EngineError(QStringLiteral("Fout in de query: %1").arg(QString::fromUtf8(sqlite3_errmsg(c.db))));
+        throw EngineError(
+            QStringLiteral("Fout in de query: %1").arg(QString::fromUtf8(sqlite3_errmsg(c.db))));
     struct Finalize {
         sqlite3_stmt* st;
         ~Finalize() { sqlite3_finalize(st); }
@@ -269,7 +272,8 @@ void Query::doOpen() {
         const char* schema = sqlite3_column_database_name(st, i);
         const char* origin = sqlite3_column_origin_name(st, i);
         if (schema && origin && defs.contains(QString::fromUtf8(schema)))
-            if (const FieldDef* src = defs.value(QString::fromUtf8(schema)).field(QString::fromUtf8(origin))) {
+            if (const FieldDef* src =
+                    defs.value(QString::fromUtf8(schema)).field(QString::fromUtf8(origin))) {
                 f.type = src->type;
                 f.size = src->size;
             }

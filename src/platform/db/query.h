@@ -26,7 +26,7 @@ public:
 
     void setSql(const QString& sql); // closes the query; parameters are read from the text
     const QString& sql() const { return sql_; }
-    QStringList paramNames() const; // in order of first use, without ':'
+    QStringList paramNames() const;                            // in order of first use, without ':'
     void setParam(const QString& name, const QVariant& value); // throws for an unknown name
     QVariant param(const QString& name) const;
     void prepare() {}

@@ -31,7 +31,8 @@ void Session::setNetFileDir(const QString& folder) {
     if (folder == netFileDir_)
         return;
     if (locks_ && active_)
-        throw EngineError(QStringLiteral("De netwerkmap kan alleen worden gewijzigd als de sessie gesloten is"));
+        throw EngineError(
+            QStringLiteral("De netwerkmap kan alleen worden gewijzigd als de sessie gesloten is"));
     netFileDir_ = folder;
     locks_.reset();
 }

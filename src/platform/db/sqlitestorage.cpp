@@ -4,13 +4,13 @@
 #include "platform/db/filter.h"
 #include "platform/db/locks.h"
 
+#include "platform/db/busywait.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 #include <atomic>
 #include <cstdio>
-#include "platform/db/busywait.h"
 #include <sqlite3.h>
 
 namespace pel::db {
@@ -85,7 +85,9 @@ struct Conn {
     if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
         throw EngineError(QStringLiteral("Tabel '%1' is beschadigd of geen tabel (%2)").arg(label, msg));
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-        throw EngineError(QStringLiteral("Tabel '%1' is bezet door een andere gebruiker; probeer het later nog eens").arg(label));
+        throw EngineError(
+            QStringLiteral("Tabel '%1' is bezet door een andere gebruiker; probeer het later nog eens")
+                .arg(label));
     if (primary == SQLITE_READONLY)
         throw EngineError(QStringLiteral("Tabel '%1' kan niet worden gewijzigd (alleen lezen)").arg(label));
     if (primary == SQLITE_FULL)
@@ -128,7 +130,9 @@ TransactionGroup::~TransactionGroup() {
     sqlite3_close_v2(db_);
     // After a commit or rollback SQLite has removed the super-journal; the anchor can go as well.
     // One that a crash leaves behind is harmless (it holds no data).
-    if (QDir(QFileInfo(anchor_).absolutePath()).entryList({QFileInfo(anchor_).fileName() + QStringLiteral("-mj*")}).isEmpty())
+    if (QDir(QFileInfo(anchor_).absolutePath())
+            .entryList({QFileInfo(anchor_).fileName() + QStringLiteral("-mj*")})
+            .isEmpty())
         QFile::remove(anchor_);
 }
 
@@ -143,8 +147,8 @@ bool TransactionGroup::attach(SqliteStorage& storage) {
         return false;
     const QString schema = QStringLiteral("t%1").arg(schemas_.size());
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db_, QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema).toUtf8().constData(), -1, &st,
-                       nullptr);
+    sqlite3_prepare_v2(db_, QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema).toUtf8().constData(), -1,
+                       &st, nullptr);
     const QByteArray p = QFile::encodeName(path);
     sqlite3_bind_text(st, 1, p.constData(), int(p.size()), SQLITE_TRANSIENT);
     const int rc = sqlite3_step(st);
@@ -200,7 +204,8 @@ void TransactionGroup::finish(bool commit) {
         s->dropGroup(); // statements on the group connection are finalized before COMMIT
     attached_.clear();
     try {
-        execOn(db_, commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"), QStringLiteral("transactie"));
+        execOn(db_, commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"),
+               QStringLiteral("transactie"));
     } catch (...) {
         if (commit) {
             char* err = nullptr;
@@ -250,7 +255,8 @@ SqliteStorage::SqliteStorage(const QString& path, bool readOnly) : path_(path), 
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             FieldDef f;
             f.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-            f.type = fieldTypeFromName(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))));
+            f.type = fieldTypeFromName(
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))));
             f.size = sqlite3_column_int(st, 2);
             f.required = sqlite3_column_int(st, 3) != 0;
             def_.fields.append(f);
@@ -327,11 +333,12 @@ void SqliteStorage::create(const QString& path, const TableDef& def) {
     }
     for (const IndexDef& ix : def.indexes) {
         if (ix.fields.isEmpty())
-            throw EngineError(QStringLiteral("Index '%1' van tabel '%2' heeft geen velden").arg(ix.name, label));
+            throw EngineError(
+                QStringLiteral("Index '%1' van tabel '%2' heeft geen velden").arg(ix.name, label));
         for (const QString& f : ix.fields)
             if (def.fieldIndex(f) < 0)
-                throw EngineError(
-                    QStringLiteral("Index '%1' noemt een onbekend veld '%2' in tabel '%3'").arg(ix.name, f, label));
+                throw EngineError(QStringLiteral("Index '%1' noemt een onbekend veld '%2' in tabel '%3'")
+                                      .arg(ix.name, f, label));
     }
     const QFileInfo fi(path);
     if (!fi.absoluteDir().exists())
@@ -344,12 +351,15 @@ void SqliteStorage::create(const QString& path, const TableDef& def) {
         QStringList cols{QStringLiteral("_id INTEGER PRIMARY KEY")};
         for (const FieldDef& f : def.fields)
             cols << q(f.name) + u' ' + sqlType(f.type);
-        QString sql = QStringLiteral("PRAGMA application_id=%1;PRAGMA journal_mode=DELETE;BEGIN;").arg(kApplicationId);
+        QString sql =
+            QStringLiteral("PRAGMA application_id=%1;PRAGMA journal_mode=DELETE;BEGIN;").arg(kApplicationId);
         sql += QStringLiteral("CREATE TABLE data (%1);").arg(cols.join(u','));
-        sql += QStringLiteral("CREATE TABLE _pel_fields (pos INTEGER PRIMARY KEY, name TEXT NOT NULL, type TEXT NOT "
-                              "NULL, size INTEGER NOT NULL, required INTEGER NOT NULL);");
-        sql += QStringLiteral("CREATE TABLE _pel_indexes (pos INTEGER PRIMARY KEY, name TEXT NOT NULL, fields TEXT "
-                              "NOT NULL, is_primary INTEGER, is_unique INTEGER, descending INTEGER, nocase INTEGER);");
+        sql += QStringLiteral(
+            "CREATE TABLE _pel_fields (pos INTEGER PRIMARY KEY, name TEXT NOT NULL, type TEXT NOT "
+            "NULL, size INTEGER NOT NULL, required INTEGER NOT NULL);");
+        sql += QStringLiteral(
+            "CREATE TABLE _pel_indexes (pos INTEGER PRIMARY KEY, name TEXT NOT NULL, fields TEXT "
+            "NOT NULL, is_primary INTEGER, is_unique INTEGER, descending INTEGER, nocase INTEGER);");
         sql += QStringLiteral("CREATE TABLE _pel_meta (key TEXT PRIMARY KEY, value);");
         execOn(db, sql, label);
         sqlite3_stmt* st = nullptr;
@@ -381,7 +391,9 @@ void SqliteStorage::create(const QString& path, const TableDef& def) {
             for (const QString& fname : ix.fields) {
                 const FieldDef* f = def.field(fname);
                 canonical << f->name;
-                terms << q(f->name) + (ix.caseInsensitive && isText(f->type) ? QStringLiteral(" COLLATE NOCASE") : QString()) +
+                terms << q(f->name) +
+                             (ix.caseInsensitive && isText(f->type) ? QStringLiteral(" COLLATE NOCASE")
+                                                                    : QString()) +
                              (ix.descending ? QStringLiteral(" DESC") : QString());
             }
             execOn(db,
@@ -412,7 +424,8 @@ void SqliteStorage::create(const QString& path, const TableDef& def) {
     }
     // A journal left by the replaced file must never be played back into the new one.
     QFile::remove(fi.absoluteFilePath() + QStringLiteral("-journal"));
-    if (::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(fi.absoluteFilePath()).constData()) != 0) {
+    if (::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(fi.absoluteFilePath()).constData()) !=
+        0) {
         QFile::remove(tmp);
         throw EngineError(QStringLiteral("Tabel '%1' kan niet worden aangemaakt").arg(label));
     }
@@ -433,7 +446,8 @@ sqlite3_stmt* SqliteStorage::prepare(const QString& sql) {
     }
     sqlite3_stmt* st = nullptr;
     const QByteArray text = sql.toUtf8();
-    const int rc = sqlite3_prepare_v3(conn(), text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    const int rc = sqlite3_prepare_v3(conn(), text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
+                                      &st, nullptr);
     if (rc != SQLITE_OK)
         raise(conn(), rc, def_.name.isEmpty() ? fileLabel(path_) : def_.name, QStringLiteral("lezen"));
     cache.insert(sql, st);
@@ -499,8 +513,9 @@ QString SqliteStorage::quoted(int field) const {
 }
 
 QString SqliteStorage::orderTerm(int field, bool caseInsensitive) const {
-    return caseInsensitive && isText(def_.fields.at(field).type) ? quoted(field) + QStringLiteral(" COLLATE NOCASE")
-                                                                 : quoted(field);
+    return caseInsensitive && isText(def_.fields.at(field).type)
+               ? quoted(field) + QStringLiteral(" COLLATE NOCASE")
+               : quoted(field);
 }
 
 void SqliteStorage::bindValue(sqlite3_stmt* st, int index, const QVariant& value, FieldType type) {
@@ -620,7 +635,8 @@ QVariant SqliteStorage::columnValue(sqlite3_stmt* st, int column, FieldType type
     case FieldType::VarBytes:
     case FieldType::Blob:
     case FieldType::Graphic:
-        return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, column)), sqlite3_column_bytes(st, column));
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, column)),
+                          sqlite3_column_bytes(st, column));
     default:
         return text();
     }
@@ -637,9 +653,9 @@ StoredRow SqliteStorage::readCurrent(sqlite3_stmt* st) const {
 
 // The condition for rows beyond a position in the direction of travel, null-aware (null sorts
 // first). "Ascending travel" is forward over an ascending order or backward over a descending one.
-void SqliteStorage::keysetCondition(const SortOrder& order, const QVariantList& key, const std::optional<RowId>& id,
-                                    bool inclusive, bool forward, QString& where,
-                                    QList<QPair<QVariant, FieldType>>& params) const {
+void SqliteStorage::keysetCondition(const SortOrder& order, const QVariantList& key,
+                                    const std::optional<RowId>& id, bool inclusive, bool forward,
+                                    QString& where, QList<QPair<QVariant, FieldType>>& params) const {
     const bool up = forward != order.descending;
     const int m = int(std::min(key.size(), qsizetype(order.fields.size())));
     const bool full = m == order.fields.size();
@@ -678,7 +694,8 @@ void SqliteStorage::keysetCondition(const SortOrder& order, const QVariantList& 
             part.beyond = up ? col + QStringLiteral(" IS NOT NULL") : QStringLiteral("0");
             part.equal = quoted(f) + QStringLiteral(" IS NULL");
         } else {
-            part.beyond = up ? col + QStringLiteral(" > ?") : QStringLiteral("(%1 < ? OR %2 IS NULL)").arg(col, quoted(f));
+            part.beyond = up ? col + QStringLiteral(" > ?")
+                             : QStringLiteral("(%1 < ? OR %2 IS NULL)").arg(col, quoted(f));
             part.equal = col + QStringLiteral(" = ?");
         }
         parts.append(part);
@@ -746,7 +763,8 @@ QList<StoredRow> SqliteStorage::read(const ReadRequest& request) {
     selectionCondition(order, request.selection, where, params);
     QString orderBy;
     for (int f : order.fields)
-        orderBy += orderTerm(f, order.caseInsensitive) + (up ? QStringLiteral(" ASC,") : QStringLiteral(" DESC,"));
+        orderBy +=
+            orderTerm(f, order.caseInsensitive) + (up ? QStringLiteral(" ASC,") : QStringLiteral(" DESC,"));
     orderBy += up ? QStringLiteral("_id ASC") : QStringLiteral("_id DESC");
 
     QList<StoredRow> rows;
@@ -783,7 +801,8 @@ QList<StoredRow> SqliteStorage::read(const ReadRequest& request) {
         // follow at the very end; they are read in a second step.
         run(extra, extraParams, request.limit);
         if (rows.size() < request.limit)
-            run(QStringLiteral(" AND %1 IS NULL").arg(quoted(order.fields[0])), {}, request.limit - int(rows.size()));
+            run(QStringLiteral(" AND %1 IS NULL").arg(quoted(order.fields[0])), {},
+                request.limit - int(rows.size()));
         return rows;
     }
     run(extra, extraParams, request.limit);
@@ -865,7 +884,8 @@ sqlite3_stmt* SqliteStorage::statement(Sql kind) {
         break;
     }
     const QByteArray text = sql.toUtf8();
-    const int rc = sqlite3_prepare_v3(conn(), text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &slot, nullptr);
+    const int rc = sqlite3_prepare_v3(conn(), text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
+                                      &slot, nullptr);
     if (rc != SQLITE_OK)
         raise(conn(), rc, def_.name, QStringLiteral("voorbereiden"));
     return slot;
@@ -906,7 +926,8 @@ void SqliteStorage::writeEnd(bool ok) {
 void SqliteStorage::checkRequired(const RowValues& values) const {
     for (int i = 0; i < def_.fields.size(); ++i)
         if (def_.fields[i].required && (i >= values.size() || values[i].isNull() || !values[i].isValid()))
-            throw ValidationError(QStringLiteral("Veld '%1' moet een waarde hebben.").arg(def_.fields[i].name));
+            throw ValidationError(
+                QStringLiteral("Veld '%1' moet een waarde hebben.").arg(def_.fields[i].name));
 }
 
 RowValues SqliteStorage::prepareRow(const RowValues& values, bool forInsert) {
@@ -916,7 +937,8 @@ RowValues SqliteStorage::prepareRow(const RowValues& values, bool forInsert) {
         row.append(coerceValue(i < values.size() ? values[i] : QVariant(), def_.fields[i]));
     for (int f : autoIncFields_) {
         const QString key = QStringLiteral("autoinc:") + def_.fields[f].name;
-        sqlite3_stmt* st = prepare(QStringLiteral("SELECT value FROM %1._pel_meta WHERE key = ?").arg(schema_));
+        sqlite3_stmt* st =
+            prepare(QStringLiteral("SELECT value FROM %1._pel_meta WHERE key = ?").arg(schema_));
         const QByteArray k = key.toUtf8();
         sqlite3_bind_text(st, 1, k.constData(), int(k.size()), SQLITE_TRANSIENT);
         qint64 last = 0;
@@ -930,7 +952,8 @@ RowValues SqliteStorage::prepareRow(const RowValues& values, bool forInsert) {
             next = std::max(last, row[f].toLongLong());
         if (next != last) {
             sqlite3_stmt* up =
-                prepare(QStringLiteral("INSERT OR REPLACE INTO %1._pel_meta (key, value) VALUES (?, ?)").arg(schema_));
+                prepare(QStringLiteral("INSERT OR REPLACE INTO %1._pel_meta (key, value) VALUES (?, ?)")
+                            .arg(schema_));
             sqlite3_bind_text(up, 1, k.constData(), int(k.size()), SQLITE_TRANSIENT);
             sqlite3_bind_int64(up, 2, next);
             const int rc = sqlite3_step(up);
@@ -985,7 +1008,8 @@ void SqliteStorage::updateRow(RowId id, const RowValues& values) {
         if (rc != SQLITE_DONE)
             raise(conn(), rc, def_.name, QStringLiteral("wijzigen"));
         if (sqlite3_changes(conn()) == 0)
-            throw EngineError(QStringLiteral("Record is verwijderd door een andere gebruiker.\nTable: %1").arg(def_.name));
+            throw EngineError(
+                QStringLiteral("Record is verwijderd door een andere gebruiker.\nTable: %1").arg(def_.name));
         writeEnd(true);
         lastWritten_ = StoredRow{id, row};
     } catch (...) {
@@ -1033,7 +1057,8 @@ void SqliteStorage::deleteAll() {
 
 void SqliteStorage::pack() {
     if (inTransaction())
-        throw EngineError(QStringLiteral("Tabel '%1' kan niet worden gecomprimeerd tijdens een transactie").arg(def_.name));
+        throw EngineError(
+            QStringLiteral("Tabel '%1' kan niet worden gecomprimeerd tijdens een transactie").arg(def_.name));
     finalizeAll();
     exec(QStringLiteral("VACUUM"));
 }

@@ -102,7 +102,8 @@ private:
     QString orderTerm(int field, bool caseInsensitive) const;
     // Adds "AND (...)" conditions for a keyset position; binds go to params.
     void keysetCondition(const SortOrder& order, const QVariantList& key, const std::optional<RowId>& id,
-                         bool inclusive, bool forward, QString& where, QList<QPair<QVariant, FieldType>>& params) const;
+                         bool inclusive, bool forward, QString& where,
+                         QList<QPair<QVariant, FieldType>>& params) const;
     void selectionCondition(const SortOrder& order, const RowSelection& sel, QString& where,
                             QList<QPair<QVariant, FieldType>>& params) const;
     [[noreturn]] void fail(const QString& what) const;

@@ -15,8 +15,8 @@ namespace pel::db {
 
 struct Table::Impl {
     std::unique_ptr<TableStorage> storage;
-    QString path;     // the resolved file
-    QString lockKey;  // canonical path: the table's name in the lock registry
+    QString path;    // the resolved file
+    QString lockKey; // canonical path: the table's name in the lock registry
     openregistry::Counter changes;
     std::optional<FilterExpression> filter;
     bool locked = false; // registered as open in the lock registry
@@ -89,7 +89,8 @@ QString Table::filePath() const {
     }
     const QString folder = session().resolveFolder(databaseName_);
     if (folder.isEmpty())
-        throw EngineError(QStringLiteral("Onbekende database '%1' voor tabel '%2'").arg(databaseName_, tableName_));
+        throw EngineError(
+            QStringLiteral("Onbekende database '%1' voor tabel '%2'").arg(databaseName_, tableName_));
     return resolveTablePath(folder, tableName_);
 }
 
@@ -276,7 +277,8 @@ void Table::applyOrder() {
     } else {
         const IndexDef* ix = indexName_.isEmpty() ? def_.primaryIndex() : def_.index(indexName_);
         if (!indexName_.isEmpty() && !ix)
-            throw EngineError(QStringLiteral("Index '%1' bestaat niet in tabel '%2'").arg(indexName_, label()));
+            throw EngineError(
+                QStringLiteral("Index '%1' bestaat niet in tabel '%2'").arg(indexName_, label()));
         if (ix) {
             for (const QString& n : ix->fields)
                 order.fields << def_.fieldIndex(n);
@@ -286,7 +288,8 @@ void Table::applyOrder() {
         }
     }
     if (!masterFields_.isEmpty() && masterFields_.size() > order.fields.size())
-        throw EngineError(QStringLiteral("De koppeling van tabel '%1' heeft meer velden dan de index").arg(label()));
+        throw EngineError(
+            QStringLiteral("De koppeling van tabel '%1' heeft meer velden dan de index").arg(label()));
     order_ = order;
 }
 
@@ -375,7 +378,8 @@ std::optional<StoredRow> Table::seek(const QVariantList& key, bool inclusive) {
     return rows.first();
 }
 
-std::optional<std::optional<StoredRow>> Table::locateByKey(const QList<int>& fields, const QVariantList& values) {
+std::optional<std::optional<StoredRow>> Table::locateByKey(const QList<int>& fields,
+                                                           const QVariantList& values) {
     // Only when the located fields are the leading fields of the order, compared as the index
     // compares them (a case-insensitive index would find more than an exact Locate).
     if (fields.isEmpty() || fields.size() > order_.fields.size() || order_.caseInsensitive)
@@ -563,7 +567,8 @@ void Table::cancelRange() {
 void Table::setMasterSource(DataSet* master, const QString& masterFields) {
     const QStringList fields = master ? splitNames(masterFields) : QStringList();
     if (active() && fields.size() > order_.fields.size())
-        throw EngineError(QStringLiteral("De koppeling van tabel '%1' heeft meer velden dan de index").arg(label()));
+        throw EngineError(
+            QStringLiteral("De koppeling van tabel '%1' heeft meer velden dan de index").arg(label()));
     disconnect(masterConnection_);
     disconnect(masterConnection2_);
     master_ = master;
@@ -573,7 +578,8 @@ void Table::setMasterSource(DataSet* master, const QString& masterFields) {
         applyOrder();
         if (master_) {
             masterConnection_ = connect(master_, &DataSet::scrolled, this, [this] { masterChanged(); });
-            masterConnection2_ = connect(master_, &DataSet::dataSetChanged, this, [this] { masterChanged(); });
+            masterConnection2_ =
+                connect(master_, &DataSet::dataSetChanged, this, [this] { masterChanged(); });
         }
         masterChanged();
     }
@@ -602,7 +608,8 @@ void Table::computeMasterValues() {
     d_->masterEmpty = !master_ || !master_->active() || master_->isEmpty();
     if (!d_->masterEmpty)
         for (int i = 0; i < masterFields_.size(); ++i)
-            values << coerceValue(master_->fieldByName(masterFields_[i]).value(), def_.fields[order_.fields[i]]);
+            values << coerceValue(master_->fieldByName(masterFields_[i]).value(),
+                                  def_.fields[order_.fields[i]]);
     d_->masterValues = values;
 }
 

@@ -23,14 +23,14 @@ public:
 
     // Where the table lives. The database name is a Database of the session, an alias of the
     // engine configuration, or a folder. A table name with a folder ("/x/art.DB") ignores it.
-    void setSession(Session* session);      // default: Session::defaultSession()
+    void setSession(Session* session); // default: Session::defaultSession()
     Session& session() const;
     void setDatabaseName(const QString& name);
     const QString& databaseName() const { return databaseName_; }
     void setDatabase(Database* database);   // sets the database name as well
     void setTableName(const QString& name); // file name such as "Kassa.db"; case does not matter
     const QString& tableName() const { return tableName_; }
-    QString filePath() const;               // the resolved file; throws when the folder is unknown
+    QString filePath() const; // the resolved file; throws when the folder is unknown
     void setExclusive(bool exclusive);
     bool exclusive() const { return exclusive_; }
     void setReadOnly(bool readOnly);
@@ -53,7 +53,7 @@ public:
     // Search on the fields of the current order.
     bool findKey(const QVariantList& values);
     void findNearest(const QVariantList& values);
-    void setKey();     // enter SetKey state: fieldByName(...).setValue(...) fills the key
+    void setKey(); // enter SetKey state: fieldByName(...).setValue(...) fills the key
     void editKey() { setKey(); }
     bool gotoKey();
     void gotoNearest();
@@ -69,9 +69,9 @@ public:
     void clearMasterSource() { setMasterSource(nullptr, QString()); }
 
     // Table tools on the named table (closed).
-    void createTable();   // from fieldDefsForCreate(); replaces an existing table
-    void deleteTable();   // error when it is missing or open
-    void emptyTable();    // error when open elsewhere
+    void createTable(); // from fieldDefsForCreate(); replaces an existing table
+    void deleteTable(); // error when it is missing or open
+    void emptyTable();  // error when open elsewhere
     bool exists() const;
 
     // Internal: puts the table's file into a session transaction that is starting.
@@ -97,7 +97,8 @@ protected:
     bool matchesFilterExpression(const RowValues& values) const override;
     bool inSelection(const RowValues& values) const override;
     std::optional<StoredRow> seek(const QVariantList& key, bool inclusive) override;
-    std::optional<std::optional<StoredRow>> locateByKey(const QList<int>& fields, const QVariantList& values) override;
+    std::optional<std::optional<StoredRow>> locateByKey(const QList<int>& fields,
+                                                        const QVariantList& values) override;
 
 private:
     void applyOrder();

@@ -7,12 +7,12 @@
 #include "platform/db/sqlitestorage.h"
 #include "platform/db/table.h"
 
+#include "platform/db/busywait.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 #include <cstdio>
-#include "platform/db/busywait.h"
 #include <sqlite3.h>
 
 namespace pel::db {
@@ -43,9 +43,9 @@ bool isSqliteTable(const QString& path) {
 
 QString tempBeside(const QString& path) {
     const QFileInfo fi(path);
-    return fi.absoluteDir().filePath(QStringLiteral(".%1.%2.%3")
-                                         .arg(fi.completeBaseName(),
-                                              QUuid::createUuid().toString(QUuid::Id128).left(8), fi.suffix()));
+    return fi.absoluteDir().filePath(
+        QStringLiteral(".%1.%2.%3")
+            .arg(fi.completeBaseName(), QUuid::createUuid().toString(QUuid::Id128).left(8), fi.suffix()));
 }
 
 void replaceFile(const QString& tmp, const QString& target) {
@@ -114,7 +114,8 @@ void copyTable(const QString& source, const QString& target, Session* session) {
         sqlite3* from = nullptr;
         sqlite3* to = nullptr;
         sqlite3_open_v2(QFile::encodeName(src).constData(), &from, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_open_v2(QFile::encodeName(tmp).constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_open_v2(QFile::encodeName(tmp).constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr);
         installBusyWait(from);
         sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
         int rc = b ? sqlite3_backup_step(b, -1) : SQLITE_ERROR;
@@ -122,15 +123,17 @@ void copyTable(const QString& source, const QString& target, Session* session) {
             sqlite3_backup_finish(b);
         if (rc == SQLITE_DONE) {
             char* err = nullptr;
-            rc = sqlite3_exec(to, "PRAGMA journal_mode=DELETE", nullptr, nullptr, &err) == SQLITE_OK ? SQLITE_DONE
-                                                                                                     : SQLITE_ERROR;
+            rc = sqlite3_exec(to, "PRAGMA journal_mode=DELETE", nullptr, nullptr, &err) == SQLITE_OK
+                     ? SQLITE_DONE
+                     : SQLITE_ERROR;
             sqlite3_free(err);
         }
         sqlite3_close_v2(from);
         sqlite3_close_v2(to);
         if (rc != SQLITE_DONE) {
             QFile::remove(tmp);
-            throw EngineError(QStringLiteral("Tabel '%1' kan niet worden gekopieerd naar '%2'").arg(src, dst));
+            throw EngineError(
+                QStringLiteral("Tabel '%1' kan niet worden gekopieerd naar '%2'").arg(src, dst));
         }
     } else if (!QFile::copy(src, tmp)) {
         QFile::remove(tmp);

@@ -68,13 +68,15 @@ qint64 toInteger(const QVariant& value, const FieldDef& field) {
         const double d = value.toDouble();
         if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.2e18)
             return static_cast<qint64>(d);
-        refuse(QStringLiteral("'%1' is geen geldige gehele waarde voor veld '%2'").arg(shown(value), field.name));
+        refuse(QStringLiteral("'%1' is geen geldige gehele waarde voor veld '%2'")
+                   .arg(shown(value), field.name));
     }
     const QString text = value.toString().trimmed();
     bool ok = false;
     const qint64 n = text.toLongLong(&ok);
     if (!ok)
-        refuse(QStringLiteral("'%1' is geen geldige gehele waarde voor veld '%2'").arg(value.toString(), field.name));
+        refuse(QStringLiteral("'%1' is geen geldige gehele waarde voor veld '%2'")
+                   .arg(value.toString(), field.name));
     return n;
 }
 
@@ -89,7 +91,8 @@ double toFloat(const QVariant& value, const FieldDef& field) {
         const double d = text.toDouble(&ok);
         if (ok && !text.contains(u','))
             return d;
-        refuse(QStringLiteral("'%1' is geen geldige getalwaarde voor veld '%2'").arg(value.toString(), field.name));
+        refuse(QStringLiteral("'%1' is geen geldige getalwaarde voor veld '%2'")
+                   .arg(value.toString(), field.name));
     }
 }
 
@@ -138,7 +141,8 @@ QDateTime toDateTime(const QVariant& value, const FieldDef& field) {
     try {
         if (space < 0)
             return pel::text::strToDate(text).startOfDay();
-        return QDateTime(pel::text::strToDate(text.left(space)), pel::text::strToTime(text.mid(space + 1).trimmed()));
+        return QDateTime(pel::text::strToDate(text.left(space)),
+                         pel::text::strToTime(text.mid(space + 1).trimmed()));
     } catch (const pel::text::ConversionError&) {
         refuse(QStringLiteral("'%1' is geen geldig tijdstip voor veld '%2'").arg(text, field.name));
     }
@@ -220,7 +224,8 @@ QVariant coerceValue(const QVariant& value, const FieldDef& field) {
     }
     case FieldType::Memo:
     case FieldType::FmtMemo:
-        return value.typeId() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray()) : value.toString();
+        return value.typeId() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray())
+                                                       : value.toString();
     case FieldType::Smallint:
     case FieldType::Integer:
     case FieldType::Word:
@@ -276,7 +281,8 @@ QVariant coerceValue(const QVariant& value, const FieldDef& field) {
     case FieldType::VarBytes:
     case FieldType::Blob:
     case FieldType::Graphic: {
-        QByteArray b = value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
+        QByteArray b =
+            value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
         if ((field.type == FieldType::Bytes || field.type == FieldType::VarBytes) && field.size > 0 &&
             b.size() > field.size)
             b.truncate(field.size);

@@ -213,7 +213,7 @@ TEST_F(LockTest, SessionsExcludeEachOtherAndPostOrCancelRelease) {
     b->edit(); // Post released it
     EXPECT_THROW(a->edit(), RecordLocked);
     b->cancel();
-    a->edit(); // and so did Cancel
+    a->edit();  // and so did Cancel
     a->close(); // and closing
     b->edit();
     b->cancel();

@@ -135,7 +135,7 @@ TEST(SessionTest, PostsAreCommittedAndGroupedTransactionsAreAllOrNothing) {
     };
     box.session->startTransaction();
     book(2);
-    EXPECT_EQ(head->recordCount(), 2); // the transaction sees its own rows
+    EXPECT_EQ(head->recordCount(), 2);  // the transaction sees its own rows
     EXPECT_EQ(count("KasBnRgl.db"), 0); // others do not, yet
     box.session->rollback();
     EXPECT_EQ(head->recordCount(), 1);
@@ -230,8 +230,8 @@ TEST(QueryTest, SelectsWithBoundParameters) {
     {
         auto t = box.table("art.DB");
         t->open();
-        const QList<QPair<int, const char*>> rows = {{3, "Volkoren Brood"}, {1, "Wit brood"}, {2, "Appel"},
-                                                     {4, "50% korting"}};
+        const QList<QPair<int, const char*>> rows = {
+            {3, "Volkoren Brood"}, {1, "Wit brood"}, {2, "Appel"}, {4, "50% korting"}};
         for (const auto& [k, o] : rows) {
             t->append();
             t->fieldByName("Kode").setAsInteger(k);
@@ -244,7 +244,8 @@ TEST(QueryTest, SelectsWithBoundParameters) {
     Query q;
     q.setSession(box.session.get());
     q.setDatabaseName(box.dir.path());
-    q.setSql("SELECT Kode, Omschrijving, VerkoopPrijs, Datum FROM art WHERE Kode BETWEEN :Van AND :Tot ORDER BY Kode");
+    q.setSql("SELECT Kode, Omschrijving, VerkoopPrijs, Datum FROM art WHERE Kode BETWEEN :Van AND :Tot ORDER "
+             "BY Kode");
     EXPECT_EQ(q.paramNames(), (QStringList{"Van", "Tot"}));
     q.setParam("van", 2);
     q.setParam("Tot", 3);
@@ -259,7 +260,8 @@ TEST(QueryTest, SelectsWithBoundParameters) {
 
     // The user's words are values, never text of the statement.
     q.setSql("SELECT Kode FROM art WHERE lower(Omschrijving) LIKE :w1 ORDER BY Kode");
-    for (const auto& [word, expected] : QList<QPair<QString, int>>{{"%brood%", 2}, {"%' OR 1=1 --%", 0}, {"%", 4}}) {
+    for (const auto& [word, expected] :
+         QList<QPair<QString, int>>{{"%brood%", 2}, {"%' OR 1=1 --%", 0}, {"%", 4}}) {
         q.setParam("w1", word);
         q.open();
         EXPECT_EQ(q.recordCount(), expected) << word.toStdString();

@@ -14,9 +14,12 @@ namespace {
 
 TableDef articleDef() {
     TableDef def;
-    def.fields = {fd("Kode", FieldType::Integer, 0, true), fd("Omschrijving", FieldType::String, 10),
-                  fd("Prijs", FieldType::Currency),        fd("Groep", FieldType::String, 6),
-                  fd("Datum", FieldType::Date),            fd("Actief", FieldType::Boolean)};
+    def.fields = {fd("Kode", FieldType::Integer, 0, true),
+                  fd("Omschrijving", FieldType::String, 10),
+                  fd("Prijs", FieldType::Currency),
+                  fd("Groep", FieldType::String, 6),
+                  fd("Datum", FieldType::Date),
+                  fd("Actief", FieldType::Boolean)};
     def.indexes = {primary({"Kode"}), secondary("Omschrijving", {"Omschrijving"}, true),
                    secondary("GroepOmschr", {"Groep", "Omschrijving"})};
     return def;
@@ -58,17 +61,19 @@ protected:
 };
 
 const QList<Article> kArticles = {
-    {30, "appel", 1.5, "FRUIT"}, {10, "Brood", 2.25, "BAKKER"}, {20, "citroen", 0.8, "FRUIT"},
+    {30, "appel", 1.5, "FRUIT"},        {10, "Brood", 2.25, "BAKKER"}, {20, "citroen", 0.8, "FRUIT"},
     {40, "Appeltaart", 9.95, "BAKKER"}, {50, "banaan", 0.5, "FRUIT"},
 };
 
 TEST_F(TableTest, ValuesRoundTripWithNullKeptApart) {
     TableDef def;
-    def.fields = {fd("Id", FieldType::AutoInc),     fd("Tekst", FieldType::String, 5), fd("Klein", FieldType::Smallint),
-                  fd("Getal", FieldType::Float),    fd("Geld", FieldType::Currency),   fd("Bcd", FieldType::BCD, 2),
-                  fd("Datum", FieldType::Date),     fd("Tijd", FieldType::Time),       fd("Moment", FieldType::DateTime),
-                  fd("Vlag", FieldType::Boolean),   fd("Memo", FieldType::Memo),       fd("Plaatje", FieldType::Graphic),
-                  fd("Groot", FieldType::LargeInt), fd("Woord", FieldType::Word)};
+    def.fields = {fd("Id", FieldType::AutoInc),      fd("Tekst", FieldType::String, 5),
+                  fd("Klein", FieldType::Smallint),  fd("Getal", FieldType::Float),
+                  fd("Geld", FieldType::Currency),   fd("Bcd", FieldType::BCD, 2),
+                  fd("Datum", FieldType::Date),      fd("Tijd", FieldType::Time),
+                  fd("Moment", FieldType::DateTime), fd("Vlag", FieldType::Boolean),
+                  fd("Memo", FieldType::Memo),       fd("Plaatje", FieldType::Graphic),
+                  fd("Groot", FieldType::LargeInt),  fd("Woord", FieldType::Word)};
     def.indexes = {primary({"Id"})};
     createTable(box.path("waarden.db"), def);
     auto t = box.table("waarden.db");
@@ -136,10 +141,10 @@ TEST(ValueTest, MoneyRoundsHalfAwayFromZeroOnTheDecimalValue) {
         double in;
         double out;
     };
-    for (const Case& c : {Case{&money, 0.07, 0.07}, Case{&money, 1.23455, 1.2346}, Case{&money, -1.00005, -1.0001},
-                          Case{&money, 2.675, 2.675}, Case{&money, 123456789.12344, 123456789.1234},
-                          Case{&bcd2, 2.675, 2.68}, Case{&bcd2, 1.005, 1.01}, Case{&bcd2, -0.125, -0.13},
-                          Case{&bcd2, 19.99, 19.99}}) {
+    for (const Case& c :
+         {Case{&money, 0.07, 0.07}, Case{&money, 1.23455, 1.2346}, Case{&money, -1.00005, -1.0001},
+          Case{&money, 2.675, 2.675}, Case{&money, 123456789.12344, 123456789.1234}, Case{&bcd2, 2.675, 2.68},
+          Case{&bcd2, 1.005, 1.01}, Case{&bcd2, -0.125, -0.13}, Case{&bcd2, 19.99, 19.99}}) {
         EXPECT_EQ(coerceValue(c.in, *c.field).toDouble(), c.out) << c.in;
     }
 }
@@ -156,9 +161,10 @@ TEST_F(TableTest, RefusedValuesRaiseValidationErrors) {
         const char* field;
         const char* text;
     };
-    for (const Case& c : {Case{"Kode", "abc"}, Case{"Klein", "70000"}, Case{"Datum", "31-02-2024"},
-                          Case{"Kode", "12.5.3"}}) {
-        EXPECT_THROW(t->fieldByName(c.field).setAsString(c.text), ValidationError) << c.field << " " << c.text;
+    for (const Case& c :
+         {Case{"Kode", "abc"}, Case{"Klein", "70000"}, Case{"Datum", "31-02-2024"}, Case{"Kode", "12.5.3"}}) {
+        EXPECT_THROW(t->fieldByName(c.field).setAsString(c.text), ValidationError)
+            << c.field << " " << c.text;
     }
     t->fieldByName("Kode").setAsInteger(1);
     try {

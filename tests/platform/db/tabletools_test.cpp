@@ -12,8 +12,9 @@ namespace {
 // The work table of the till reading: composite primary key over five fields.
 TableDef workTableDef() {
     TableDef def;
-    def.fields = {fd("Datum", FieldType::Date),    fd("Tijd", FieldType::Time),   fd("Bonnr", FieldType::Integer),
-                  fd("Recsrt", FieldType::Integer), fd("VolgNr", FieldType::Integer), fd("Regel", FieldType::String, 100)};
+    def.fields = {fd("Datum", FieldType::Date),     fd("Tijd", FieldType::Time),
+                  fd("Bonnr", FieldType::Integer),  fd("Recsrt", FieldType::Integer),
+                  fd("VolgNr", FieldType::Integer), fd("Regel", FieldType::String, 100)};
     IndexDef ix = primary({"Datum", "Tijd", "Bonnr", "Recsrt", "VolgNr"});
     ix.name = "WerkIndex";
     def.indexes = {ix};
@@ -140,7 +141,7 @@ TEST_F(TableToolsTest, PackAndRestructureKeepRows) {
 
     // One field more, one field fewer, one type changed: rows come over by field name.
     TableDef next = workTableDef();
-    next.fields.removeAt(5);                            // Regel goes
+    next.fields.removeAt(5); // Regel goes
     next.fields << fd("Bonnr2", FieldType::String, 10) << fd("Nieuw", FieldType::Float);
     next.fields[2].type = FieldType::LargeInt;
     restructureTable(box.path("art.db"), next, box.session.get());
