@@ -1,29 +1,21 @@
 #include "core/bedrijfsonderhoud.h"
 #include "core/bedrijven.h"
 #include "core/hoofddatamodule.h"
-#include "core/installatie.h"
 #include "core/tabeldefinities.h"
-#include "platform/db/config.h"
 #include "platform/db/table.h"
 #include "platform/db/tabletools.h"
 #include "platform/widgets/dbcontrols.h"
-#include "support/sandbox.h"
+#include "support/demoinstallatie.h"
 #include "support/scripteddialogs.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 namespace {
 
@@ -36,56 +28,10 @@ const QString kHuidigBedrijf =
     "U probeert het bedrijf te verwijderen waar u op dit moment mee werkt. Dit wordt niet toegestaan.";
 const QString kInGebruik = "Scherm is in gebruik door: JAN.\nProbeer het later nog eens";
 
-bool wachtOp(const std::function<bool()>& klaar, int ms = 20000) {
-    QElapsedTimer klok;
-    klok.start();
-    while (!klaar()) {
-        if (klok.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(10);
-    }
-    return true;
-}
-
-// The demo installation is made once per run and copied for each test: making it takes seconds,
-// copying its files a fraction of that.
-void kopieerMap(const QString& van, const QString& naar) {
-    QDir().mkpath(naar);
-    for (const QFileInfo& fi :
-         QDir(van).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        if (fi.isDir())
-            kopieerMap(fi.filePath(), naar + "/" + fi.fileName());
-        else
-            QFile::copy(fi.filePath(), naar + "/" + fi.fileName());
-    }
-}
-
-InstallatiePaden demoInstallatieIn(const QString& basis) {
-    static QTemporaryDir bron;
-    static const InstallatiePaden origineel = MaakDemoInstallatie(bron.path() + "/demo");
-    kopieerMap(origineel.basis, basis);
-    const InstallatiePaden p = PadenVanInstallatie(basis);
-    pel::db::EngineConfig config(p.engineConfig);
-    config.modifyAlias("RuvoDatabase", {"PATH=" + p.template_});
-    config.modifyAlias("RuvoBedrijven", {"PATH=" + p.data});
-    config.modifyAlias("ZovReken", {"PATH=" + p.zovReken});
-    config.save();
-    return p;
-}
-
-class Bedrijfsonderhoud : public ::testing::Test {
+class Bedrijfsonderhoud : public pel::test::DemoInstallatieTest {
 protected:
     void SetUp() override {
-        paden = demoInstallatieIn(sandbox.path("inst"));
-        config = std::make_unique<pel::db::EngineConfig>(paden.engineConfig);
-        module = std::make_unique<THoofdDataModule>();
-        HoofdDataModule = module.get();
-        module->RuvoSession.setConfig(config.get());
-        module->RuvoSession.setNetFileDir(paden.basis);
-        module->RuvoSession.open();
-        module->RuvoDatabase.open();
-        module->RuvoBedrijfDatabase.open();
+        DemoInstallatieTest::SetUp();
         voegBedrijfToe(2, "Kaashuis Twee");
         // Company 1 is the one being worked in.
         module->ZetBedrijfsDirectory(paden.data + "/1");
@@ -94,20 +40,8 @@ protected:
     }
     void TearDown() override {
         delete form.data();
-        HoofdDataModule = nullptr;
+        DemoInstallatieTest::TearDown();
         HuidigBedrijfNummer = 0;
-    }
-
-    void voegBedrijfToe(int nummer, const QString& naam) {
-        pel::db::Table t;
-        t.setDatabaseName(paden.data);
-        t.setTableName("bdrksn.DB");
-        t.open();
-        t.append();
-        t.fieldByName("Nummer").setValue(nummer);
-        t.fieldByName("Naam").setValue(naam);
-        t.post();
-        kopieerMap(paden.template_, paden.data + "/" + QString::number(nummer)); // empty company tables
     }
 
     QStringList nummers() {
@@ -141,10 +75,6 @@ protected:
         QTest::keyClicks(form->ZoekEdit, nummer);
     }
 
-    pel::test::Sandbox sandbox;
-    InstallatiePaden paden;
-    std::unique_ptr<pel::db::EngineConfig> config;
-    std::unique_ptr<THoofdDataModule> module;
     QPointer<TOnderhoudBedrijfsKonstantenForm> form;
 };
 
@@ -295,44 +225,23 @@ TEST_F(Bedrijfsonderhoud, MapNietTeVerwijderenHoudtHetBedrijf) {
 // The holder of the second process: locks company 2 in the company list as user JAN until told to
 // let go.
 TEST(BedrijfsonderhoudHulp, HoudtBedrijfVast) {
-    const QString map = qEnvironmentVariable("PELMORA_TEST_HOUDER_MAP");
-    if (map.isEmpty())
+    if (!pel::test::Houder::Kant::gevraagd())
         GTEST_SKIP() << "only run as the second process";
-    const QString signaal = qEnvironmentVariable("PELMORA_TEST_HOUDER_SIGNAAL");
-    pel::db::Session sessie("Houder");
-    sessie.setNetFileDir(qEnvironmentVariable("PELMORA_TEST_HOUDER_NETDIR"));
-    sessie.setUserName("JAN");
-    sessie.open();
+    pel::test::Houder::Kant houder;
     pel::db::Table lijst;
-    lijst.setSession(&sessie);
-    lijst.setDatabaseName(map);
-    lijst.setTableName("bdrksn.DB");
-    lijst.open();
+    houder.open(lijst, "bdrksn.DB");
     ASSERT_TRUE(lijst.findKey({2}));
     lijst.edit();
-    {
-        QFile f(signaal + ".vast");
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
-    EXPECT_TRUE(wachtOp([&] { return QFile::exists(signaal + ".los"); }, 60000));
+    ASSERT_TRUE(houder.meldVast());
+    EXPECT_TRUE(houder.wachtOpLos());
     lijst.cancel();
 }
 
 TEST_F(Bedrijfsonderhoud, BedrijfInGebruikDoorAnderProces) {
-    const QString signaal = sandbox.path("houder");
-    QProcess houder;
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert("PELMORA_TEST_HOUDER_MAP", paden.data);
-    env.insert("PELMORA_TEST_HOUDER_NETDIR", paden.basis);
-    env.insert("PELMORA_TEST_HOUDER_SIGNAAL", signaal);
-    houder.setProcessEnvironment(env);
-    houder.setProcessChannelMode(QProcess::ForwardedChannels);
-    houder.start(QCoreApplication::applicationFilePath(),
-                 {"--gtest_filter=BedrijfsonderhoudHulp.HoudtBedrijfVast"});
-    ASSERT_TRUE(houder.waitForStarted());
-    ASSERT_TRUE(
-        wachtOp([&] { return QFile::exists(signaal + ".vast") || houder.state() == QProcess::NotRunning; }));
-    ASSERT_TRUE(QFile::exists(signaal + ".vast")) << "the holder did not take the lock";
+    pel::test::Houder houder(sandbox.path("houder"));
+    ASSERT_TRUE(houder.start("BedrijfsonderhoudHulp.HoudtBedrijfVast", paden.data, paden.basis));
+    ASSERT_TRUE(houder.wachtTotVastOfGestopt());
+    ASSERT_TRUE(houder.vast()) << "the holder did not take the lock";
 
     pel::test::ScriptedDialogs dialogs;
     zoek("2");
@@ -346,11 +255,8 @@ TEST_F(Bedrijfsonderhoud, BedrijfInGebruikDoorAnderProces) {
     dialogs.verify();
     EXPECT_TRUE(QFileInfo::exists(paden.data + "/2/art.DB"));
 
-    {
-        QFile f(signaal + ".los");
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
-    ASSERT_TRUE(wachtOp([&] { return houder.state() == QProcess::NotRunning; }));
+    ASSERT_TRUE(houder.laatLos());
+    ASSERT_TRUE(houder.wachtTotGestopt());
     EXPECT_EQ(houder.exitCode(), 0);
     form->WijzigenBitbtnClick();
     EXPECT_TRUE(form->Wijzigen()) << "free once the holder let go";

@@ -1,19 +1,16 @@
 #include "core/bedrijfsonderhoud.h"
 #include "core/bedrijven.h"
 #include "core/hoofddatamodule.h"
-#include "core/installatie.h"
-#include "platform/db/config.h"
 #include "platform/db/table.h"
 #include "platform/system/paths.h"
 #include "platform/widgets/dbcontrols.h"
 #include "platform/widgets/maskedit.h"
-#include "support/sandbox.h"
+#include "support/demoinstallatie.h"
 #include "support/scripteddialogs.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -22,44 +19,10 @@
 
 namespace {
 
-// The demo installation is made once per run and copied for each test: making it takes seconds,
-// copying its files a fraction of that.
-void kopieerMap(const QString& van, const QString& naar) {
-    QDir().mkpath(naar);
-    for (const QFileInfo& fi :
-         QDir(van).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        if (fi.isDir())
-            kopieerMap(fi.filePath(), naar + "/" + fi.fileName());
-        else
-            QFile::copy(fi.filePath(), naar + "/" + fi.fileName());
-    }
-}
-
-InstallatiePaden demoInstallatieIn(const QString& basis) {
-    static QTemporaryDir bron;
-    static const InstallatiePaden origineel = MaakDemoInstallatie(bron.path() + "/demo");
-    kopieerMap(origineel.basis, basis);
-    const InstallatiePaden p = PadenVanInstallatie(basis);
-    pel::db::EngineConfig config(p.engineConfig);
-    config.modifyAlias("RuvoDatabase", {"PATH=" + p.template_});
-    config.modifyAlias("RuvoBedrijven", {"PATH=" + p.data});
-    config.modifyAlias("ZovReken", {"PATH=" + p.zovReken});
-    config.save();
-    return p;
-}
-
-class Bedrijfskeuze : public ::testing::Test {
+class Bedrijfskeuze : public pel::test::DemoInstallatieTest {
 protected:
     void SetUp() override {
-        paden = demoInstallatieIn(sandbox.path("inst"));
-        config = std::make_unique<pel::db::EngineConfig>(paden.engineConfig);
-        module = std::make_unique<THoofdDataModule>();
-        HoofdDataModule = module.get();
-        module->RuvoSession.setConfig(config.get());
-        module->RuvoSession.setNetFileDir(paden.basis);
-        module->RuvoSession.open();
-        module->RuvoDatabase.open();
-        module->RuvoBedrijfDatabase.open();
+        DemoInstallatieTest::SetUp();
         HuidigBedrijfNummer = 0;
         HuidigBedrijfNaam.clear();
         HuidigBtwLaag = HuidigBtwHoog = 0;
@@ -67,25 +30,14 @@ protected:
     }
     void TearDown() override {
         delete keuze.data();
-        HoofdDataModule = nullptr;
+        DemoInstallatieTest::TearDown();
     }
 
     // A second company in the list; with a folder of its own unless told otherwise.
     void voegBedrijfToe(int nummer, const QString& naam, const QString& plaats, double laag, double hoog,
                         bool metMap = true) {
-        pel::db::Table t;
-        t.setDatabaseName(paden.data);
-        t.setTableName("bdrksn.DB");
-        t.open();
-        t.append();
-        t.fieldByName("Nummer").setValue(nummer);
-        t.fieldByName("Naam").setValue(naam);
-        t.fieldByName("Woonplaats").setValue(plaats);
-        t.fieldByName("BTWLaag").setValue(laag);
-        t.fieldByName("BTWHoog").setValue(hoog);
-        t.post();
-        if (metMap)
-            kopieerMap(paden.template_, paden.data + "/" + QString::number(nummer)); // empty company tables
+        DemoInstallatieTest::voegBedrijfToe(
+            nummer, naam, {{"Woonplaats", plaats}, {"BTWLaag", laag}, {"BTWHoog", hoog}}, metMap);
     }
 
     TSelectBedrijfForm& maakKeuze() {
@@ -100,10 +52,6 @@ protected:
         QTest::keyClicks(f.BedrijfsNummerMaskEdit, tekst);
     }
 
-    pel::test::Sandbox sandbox;
-    InstallatiePaden paden;
-    std::unique_ptr<pel::db::EngineConfig> config;
-    std::unique_ptr<THoofdDataModule> module;
     QPointer<TSelectBedrijfForm> keuze;
     int hoofdVensterGesloten = 0;
 };

@@ -1,43 +1,19 @@
 #include "core/hoofddatamodule.h"
-#include "core/installatie.h"
-#include "platform/db/config.h"
 #include "platform/db/errors.h"
+#include "support/demoinstallatie.h"
 #include "support/scripteddialogs.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 namespace {
-
-bool wachtOp(const std::function<bool()>& klaar, int ms = 20000) {
-    QElapsedTimer klok;
-    klok.start();
-    while (!klaar()) {
-        if (klok.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(10);
-    }
-    return true;
-}
 
 class DataModule : public ::testing::Test {
 protected:
     void SetUp() override {
         paden = MaakDemoInstallatie(dir.path() + "/demo");
-        config = std::make_unique<pel::db::EngineConfig>(paden.engineConfig);
-        module = std::make_unique<THoofdDataModule>();
-        module->RuvoSession.setConfig(config.get());
-        module->RuvoSession.setNetFileDir(paden.basis);
-        module->RuvoSession.open();
-        module->RuvoDatabase.open();
-        module->RuvoBedrijfDatabase.open();
+        pel::test::openDataModule(paden, config, module);
     }
     QTemporaryDir dir;
     InstallatiePaden paden;
@@ -124,26 +100,15 @@ TEST_F(DataModule, SysteemTabelExclusief) {
 
 // The holder of the second process: locks the first article as user JAN until told to let go.
 TEST(DataModuleHulp, HoudtArtikelVast) {
-    const QString map = qEnvironmentVariable("PELMORA_TEST_HOUDER_MAP");
-    if (map.isEmpty())
+    if (!pel::test::Houder::Kant::gevraagd())
         GTEST_SKIP() << "only run as the second process";
-    const QString signaal = qEnvironmentVariable("PELMORA_TEST_HOUDER_SIGNAAL");
-    pel::db::Session sessie("Houder");
-    sessie.setNetFileDir(qEnvironmentVariable("PELMORA_TEST_HOUDER_NETDIR"));
-    sessie.setUserName("JAN");
-    sessie.open();
+    pel::test::Houder::Kant houder;
     pel::db::Table art;
-    art.setSession(&sessie);
-    art.setDatabaseName(map);
-    art.setTableName("art.DB");
-    art.open();
+    houder.open(art, "art.DB");
     art.first();
     art.edit();
-    {
-        QFile f(signaal + ".vast");
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
-    EXPECT_TRUE(wachtOp([&] { return QFile::exists(signaal + ".los"); }, 60000));
+    ASSERT_TRUE(houder.meldVast());
+    EXPECT_TRUE(houder.wachtOpLos());
     art.cancel();
 }
 
@@ -158,19 +123,10 @@ TEST_F(DataModule, RecordInGebruikDoorAnderProces) {
     EXPECT_FALSE(module->RecordInGebruik(art)) << "nobody holds it yet";
     EXPECT_EQ(art.state(), pel::db::DataSetState::Browse);
 
-    const QString signaal = dir.path() + "/houder";
-    QProcess houder;
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert("PELMORA_TEST_HOUDER_MAP", bedrijf);
-    env.insert("PELMORA_TEST_HOUDER_NETDIR", paden.basis);
-    env.insert("PELMORA_TEST_HOUDER_SIGNAAL", signaal);
-    houder.setProcessEnvironment(env);
-    houder.setProcessChannelMode(QProcess::ForwardedChannels);
-    houder.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DataModuleHulp.HoudtArtikelVast"});
-    ASSERT_TRUE(houder.waitForStarted());
-    ASSERT_TRUE(
-        wachtOp([&] { return QFile::exists(signaal + ".vast") || houder.state() == QProcess::NotRunning; }));
-    ASSERT_TRUE(QFile::exists(signaal + ".vast")) << "the holder did not take the lock";
+    pel::test::Houder houder(dir.path() + "/houder");
+    ASSERT_TRUE(houder.start("DataModuleHulp.HoudtArtikelVast", bedrijf, paden.basis));
+    ASSERT_TRUE(houder.wachtTotVastOfGestopt());
+    ASSERT_TRUE(houder.vast()) << "the holder did not take the lock";
 
     dialogs.expectInformation("Scherm is in gebruik door: JAN.\nProbeer het later nog eens");
     EXPECT_TRUE(module->RecordInGebruik(art));
@@ -182,11 +138,8 @@ TEST_F(DataModule, RecordInGebruikDoorAnderProces) {
     EXPECT_FALSE(module->RecordInGebruik(art));
     EXPECT_EQ(art.state(), pel::db::DataSetState::Browse);
 
-    {
-        QFile f(signaal + ".los");
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
-    ASSERT_TRUE(wachtOp([&] { return houder.state() == QProcess::NotRunning; }));
+    ASSERT_TRUE(houder.laatLos());
+    ASSERT_TRUE(houder.wachtTotGestopt());
     EXPECT_EQ(houder.exitCode(), 0);
     art.first();
     EXPECT_FALSE(module->RecordInGebruik(art)) << "released when the holder let go";
