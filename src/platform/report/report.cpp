@@ -27,26 +27,32 @@ double Context::sum(const QString& name) const {
 
 // --- Band
 
+namespace {
+
+Element newElement(ElementKind kind, const QString& name, const QRectF& rect) {
+    Element e;
+    e.kind = kind;
+    e.name = name;
+    e.rect = rect;
+    return e;
+}
+
+} // namespace
+
 Element& Band::add(Element e) {
     elements_.push_back(std::move(e));
     return elements_.back();
 }
 
 Element& Band::addLabel(const QString& name, const QRectF& rect, const QString& text) {
-    Element e;
-    e.kind = ElementKind::Label;
-    e.name = name;
-    e.rect = rect;
+    Element e = newElement(ElementKind::Label, name, rect);
     e.text = text;
     return add(std::move(e));
 }
 
 Element& Band::addDataText(const QString& name, const QRectF& rect, const QString& field,
                            const QString& mask) {
-    Element e;
-    e.kind = ElementKind::DataText;
-    e.name = name;
-    e.rect = rect;
+    Element e = newElement(ElementKind::DataText, name, rect);
     e.field = field;
     e.mask = mask;
     return add(std::move(e));
@@ -54,59 +60,41 @@ Element& Band::addDataText(const QString& name, const QRectF& rect, const QStrin
 
 Element& Band::addExpression(const QString& name, const QRectF& rect,
                              std::function<QString(const Context&)> expr) {
-    Element e;
-    e.kind = ElementKind::Expression;
-    e.name = name;
-    e.rect = rect;
+    Element e = newElement(ElementKind::Expression, name, rect);
     e.expression = std::move(expr);
     return add(std::move(e));
 }
 
 Element& Band::addSystemData(const QString& name, const QRectF& rect, SystemField what,
                              const QString& prefix) {
-    Element e;
-    e.kind = ElementKind::SystemData;
-    e.name = name;
-    e.rect = rect;
+    Element e = newElement(ElementKind::SystemData, name, rect);
     e.system = what;
     e.text = prefix;
     return add(std::move(e));
 }
 
 Element& Band::addSumText(const QString& name, const QRectF& rect, const QString& sum, const QString& mask) {
-    Element e;
-    e.kind = ElementKind::SumText;
-    e.name = name;
-    e.rect = rect;
+    Element e = newElement(ElementKind::SumText, name, rect);
     e.field = sum;
     e.mask = mask;
     return add(std::move(e));
 }
 
 Element& Band::addShape(const QString& name, const QRectF& rect, ShapeKind shape, double penWidth) {
-    Element e;
-    e.kind = ElementKind::Shape;
-    e.name = name;
-    e.rect = rect;
+    Element e = newElement(ElementKind::Shape, name, rect);
     e.shape = shape;
     e.penWidth = penWidth;
     return add(std::move(e));
 }
 
 Element& Band::addPicture(const QString& name, const QRectF& rect, const QImage& picture) {
-    Element e;
-    e.kind = ElementKind::Picture;
-    e.name = name;
-    e.rect = rect;
+    Element e = newElement(ElementKind::Picture, name, rect);
     e.picture = picture;
     return add(std::move(e));
 }
 
 Element& Band::addCheckBox(const QString& name, const QRectF& rect, const QString& field) {
-    Element e;
-    e.kind = ElementKind::CheckBox;
-    e.name = name;
-    e.rect = rect;
+    Element e = newElement(ElementKind::CheckBox, name, rect);
     e.field = field;
     return add(std::move(e));
 }
@@ -207,10 +195,18 @@ int Report::groupIndex(const QString& name) const {
     return -1;
 }
 
+namespace {
+
+ReportError noSuchGroup(const QString& name) {
+    return ReportError(QStringLiteral("Het rapport heeft geen groep '%1'.").arg(name));
+}
+
+} // namespace
+
 Group& Report::group(const QString& name) {
     const int i = groupIndex(name);
     if (i < 0)
-        throw ReportError(QStringLiteral("Het rapport heeft geen groep '%1'.").arg(name));
+        throw noSuchGroup(name);
     return *groups_[i];
 }
 
@@ -250,7 +246,7 @@ void Report::addSum(const QString& name, const QString& field, const QString& re
     if (!resetGroup.isEmpty()) {
         g = groupIndex(resetGroup);
         if (g < 0)
-            throw ReportError(QStringLiteral("Het rapport heeft geen groep '%1'.").arg(resetGroup));
+            throw noSuchGroup(resetGroup);
     }
     sums_.push_back({name, field, nullptr, g});
 }
