@@ -17,21 +17,6 @@ int HuidigBedrijfNummer = 0;
 
 namespace {
 
-// Whether the engine configuration file has an [INIT] section at all: the setting is only looked
-// after where the section exists, as the old engine's registry key.
-bool heeftInitSectie(const QString& pad) {
-    QFile f(pad);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    while (!f.atEnd()) {
-        const QString regel = QString::fromUtf8(f.readLine()).trimmed();
-        if (regel.startsWith(QLatin1Char('[')) && regel.endsWith(QLatin1Char(']')) &&
-            regel.mid(1, regel.size() - 2).trimmed().compare(QLatin1String("INIT"), Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
-
 QString standaardSleutel() {
     QString gebruiker = qEnvironmentVariable("USER");
     if (gebruiker.isEmpty())
@@ -53,7 +38,8 @@ QString BdeVersie() {
 }
 
 bool ControleerLocalShare(bool gedeeld, pel::db::EngineConfig& config) {
-    if (!heeftInitSectie(config.path()))
+    // The setting is only looked after where the section exists, as the old engine's registry key.
+    if (!config.hasInitSection())
         return false;
     const QString gewenst = gedeeld ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     const QString sleutel = QStringLiteral("LOCAL SHARE");

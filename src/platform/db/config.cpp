@@ -184,6 +184,10 @@ void EngineConfig::deleteAlias(const QString& name) {
         }
 }
 
+bool EngineConfig::hasInitSection() const {
+    return section(QStringLiteral("INIT")) != nullptr;
+}
+
 QString EngineConfig::initValue(const QString& key) const {
     return value(QStringLiteral("INIT"), key);
 }

@@ -42,6 +42,9 @@ public:
     void modifyAlias(const QString& name, const QStringList& params); // replaces the named params
     void deleteAlias(const QString& name);
 
+    // Whether the file has an [INIT] section (also an empty one): the start-up looks after its
+    // values only where the section exists.
+    bool hasInitSection() const;
     QString initValue(const QString& key) const; // [INIT] key; empty when absent
     void setInitValue(const QString& key, const QString& value);
 

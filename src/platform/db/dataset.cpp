@@ -225,6 +225,42 @@ QList<StoredRow> DataSet::peekRows(int count) {
     return out;
 }
 
+QList<StoredRow> DataSet::readFrom(const std::optional<StoredRow>& from, bool inclusive, qint64 skip,
+                                   int count, bool forward) {
+    if (count <= 0 || skip < 0)
+        return {};
+    std::optional<StoredRow> at = from;
+    bool inc = inclusive;
+    // Far places are reached in pages of the largest size; the last step reads what it skips and
+    // the wanted rows in one go.
+    while (skip + count > kMaxPage && skip > 0) {
+        const int chunk = int(std::min<qint64>(skip, kMaxPage));
+        const QList<StoredRow> rows = fetchFiltered(at, inc, forward, chunk);
+        if (rows.size() < chunk)
+            return {};
+        skip -= chunk;
+        at = rows.last();
+        inc = false;
+    }
+    const QList<StoredRow> rows = fetchFiltered(at, inc, forward, int(skip) + count);
+    return rows.size() > skip ? rows.mid(int(skip)) : QList<StoredRow>{};
+}
+
+QList<StoredRow> DataSet::readRows(const Bookmark& from, qint64 offset, int count, bool forward) {
+    checkActive();
+    if (!from.valid)
+        throw EngineError(QStringLiteral("Ongeldige bladwijzer"));
+    const std::optional<StoredRow> row = fetchRow(from.id);
+    if (!row)
+        throw EngineError(QStringLiteral("Record niet gevonden"));
+    return readFrom(*row, true, offset, count, forward);
+}
+
+QList<StoredRow> DataSet::readRowsAt(qint64 position, int count, bool fromEnd) {
+    checkActive();
+    return readFrom(std::nullopt, false, position, count, !fromEnd);
+}
+
 void DataSet::checkStale() {
     const quint64 s = changeStamp();
     if (s != stamp_) {
@@ -649,6 +685,9 @@ void DataSet::post() {
     checkActive();
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
         return;
+    emit aboutToPost();
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        return; // a listener cancelled
     if (beforePost)
         beforePost(*this);
     for (;;) {

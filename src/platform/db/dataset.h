@@ -119,6 +119,17 @@ public:
     // the cursor; used by the grid model to fill its visible rows.
     QList<StoredRow> peekRows(int count);
 
+    // Rows read without moving the cursor, in any state (also while editing) and without the
+    // scroll events; filter, range and master link apply. They are counted from the marked row's
+    // place in the order: `offset` rows on (0: the marked row itself), then up to `count` rows,
+    // forward or backward (backward: nearest first). A marked row outside the view is not counted:
+    // offset 0 then is the first row past its place.
+    // Throws EngineError when the marked record is gone.
+    QList<StoredRow> readRows(const Bookmark& from, qint64 offset, int count, bool forward = true);
+    // Up to `count` rows from a 0-based position in the order; fromEnd counts the position back
+    // from the last row and returns the rows backward.
+    QList<StoredRow> readRowsAt(qint64 position, int count, bool fromEnd = false);
+
     // For controls: the current row's values (the edit buffer while editing).
     const RowValues& currentValues() const;
     bool canModify() const;
@@ -128,6 +139,8 @@ signals:
     void dataSetChanged();                     // rows, order or filter changed: everything must be read again
     void recordChanged(pel::db::Field* field); // a field of the current record (nullptr: all of it)
     void scrolled();                           // the current record moved
+    // A post is about to happen, before the beforePost event: controls write what was typed.
+    void aboutToPost();
 
 protected:
     // What a concrete data set provides.
@@ -184,6 +197,8 @@ private:
     bool stepForward();
     bool stepBackward();
     void postOnce();
+    QList<StoredRow> readFrom(const std::optional<StoredRow>& from, bool inclusive, qint64 skip, int count,
+                              bool forward);
     bool matchesLocate(const RowValues& values, const QList<int>& idx, const QVariantList& vals,
                        LocateOptions options) const;
 

@@ -62,11 +62,15 @@ public:
     void setRange(const QVariantList& start, const QVariantList& end);
     void cancelRange();
     bool hasRange() const { return !rangeLow_.isEmpty() || !rangeHigh_.isEmpty(); }
+    const QVariantList& rangeStart() const { return rangeLow_; }
+    const QVariantList& rangeEnd() const { return rangeHigh_; }
 
     // Master-detail: while the master's current record changes, this table shows only the rows
     // whose leading order fields equal the master's masterFields ("A;B").
     void setMasterSource(DataSet* master, const QString& masterFields);
     void clearMasterSource() { setMasterSource(nullptr, QString()); }
+    DataSet* masterSource() const { return master_; }
+    QString masterFields() const { return masterFields_.join(u';'); }
 
     // Table tools on the named table (closed).
     void createTable(); // from fieldDefsForCreate(); replaces an existing table

@@ -57,6 +57,49 @@ void replaceFile(const QString& tmp, const QString& target) {
     openregistry::bump(target);
 }
 
+// The files a dBase table keeps beside its .dbf: the code page and the memo texts.
+const QStringList kDbfCompanions = {QStringLiteral("cpg"), QStringLiteral("dbt")};
+
+// The companion with the given extension beside a .dbf, found without regard to case; empty when none.
+QString companionOf(const QString& dbf, const QString& ext) {
+    const QFileInfo fi(dbf);
+    const QString wanted = fi.completeBaseName() + u'.' + ext;
+    const QDir dir = fi.absoluteDir();
+    for (const QString& e : dir.entryList(QDir::Files | QDir::Hidden))
+        if (e.compare(wanted, Qt::CaseInsensitive) == 0)
+            return dir.filePath(e);
+    return {};
+}
+
+// Where a companion of a new .dbf goes: its extension in the case of the table's own.
+QString companionFor(const QString& dbf, const QString& ext) {
+    const QFileInfo fi(dbf);
+    const bool upper = fi.suffix() == fi.suffix().toUpper();
+    return fi.absoluteDir().filePath(fi.completeBaseName() + u'.' + (upper ? ext.toUpper() : ext));
+}
+
+// The companions of a dBase copy follow the source: copied when it has them, removed when it has
+// not (a stale code page or memo file would be read with the copy).
+void copyCompanions(const QString& src, const QString& dst) {
+    for (const QString& ext : kDbfCompanions) {
+        const QString from = companionOf(src, ext);
+        const QString old = companionOf(dst, ext);
+        if (from.isEmpty()) {
+            if (!old.isEmpty() && !QFile::remove(old))
+                throw EngineError(QStringLiteral("Bestand '%1' kan niet worden verwijderd").arg(old));
+            continue;
+        }
+        const QString to = old.isEmpty() ? companionFor(dst, ext) : old;
+        const QString tmp = tempBeside(to);
+        if (!QFile::copy(from, tmp) ||
+            ::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(to).constData()) != 0) {
+            QFile::remove(tmp);
+            throw EngineError(
+                QStringLiteral("Tabel '%1' kan niet worden gekopieerd naar '%2'").arg(src, dst));
+        }
+    }
+}
+
 } // namespace
 
 QString resolveTablePath(const QString& folder, const QString& name) {
@@ -98,6 +141,10 @@ void deleteTable(const QString& path, Session* session) {
     if (!QFile::remove(p))
         throw EngineError(QStringLiteral("Tabel '%1' kan niet worden verwijderd").arg(p));
     QFile::remove(p + QStringLiteral("-journal"));
+    if (!isSqliteTable(p))
+        for (const QString& ext : kDbfCompanions)
+            if (const QString c = companionOf(p, ext); !c.isEmpty())
+                QFile::remove(c);
     openregistry::bump(p);
 }
 
@@ -138,6 +185,14 @@ void copyTable(const QString& source, const QString& target, Session* session) {
     } else if (!QFile::copy(src, tmp)) {
         QFile::remove(tmp);
         throw EngineError(QStringLiteral("Tabel '%1' kan niet worden gekopieerd naar '%2'").arg(src, dst));
+    }
+    if (!isSqliteTable(src) && !isSqliteTable(dst)) {
+        try {
+            copyCompanions(src, dst);
+        } catch (...) {
+            QFile::remove(tmp);
+            throw;
+        }
     }
     replaceFile(tmp, dst);
 }

@@ -5,19 +5,6 @@
 #include <QWidget>
 
 namespace pel::ui {
-namespace {
-// The data source's hook in front of the data set's own before-post handler.
-struct PostHook {
-    QPointer<DataSource> source;
-    std::function<void(pel::db::DataSet&)> chained;
-    void operator()(pel::db::DataSet& ds) const {
-        if (source)
-            source->updateRecord();
-        if (chained)
-            chained(ds);
-    }
-};
-} // namespace
 
 DataSource::DataSource(QObject* parent) : QObject(parent) {}
 
@@ -32,14 +19,12 @@ DataSource::~DataSource() {
     links_.clear();
     for (const auto& c : connections_)
         disconnect(c);
-    unhookPost();
 }
 
 void DataSource::setDataSet(pel::db::DataSet* dataSet) {
     for (const auto& c : connections_)
         disconnect(c);
     connections_.clear();
-    unhookPost();
     dataSet_ = dataSet;
     if (dataSet_)
         connectDataSet();
@@ -77,16 +62,9 @@ void DataSource::connectDataSet() {
         for (FieldDataLink* link : links_)
             link->refresh();
     });
-    // What was typed reaches the record before every post, also one that the screen's code starts.
-    dataSet_->beforePost = PostHook{this, dataSet_->beforePost};
-}
-
-void DataSource::unhookPost() {
-    // Only our own hook comes out; a handler that the screen set later stays.
-    if (!dataSet_)
-        return;
-    if (const PostHook* hook = dataSet_->beforePost.target<PostHook>(); hook && hook->source == this)
-        dataSet_->beforePost = hook->chained;
+    // What was typed reaches the record before every post, also one that the screen's code starts,
+    // and before the screen's own beforePost handler sees the record.
+    connections_ << connect(dataSet_, &DataSet::aboutToPost, this, [this] { updateRecord(); });
 }
 
 pel::db::DataSetState DataSource::state() const {

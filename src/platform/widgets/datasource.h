@@ -57,7 +57,6 @@ signals:
 
 private:
     void connectDataSet();
-    void unhookPost();
     QPointer<pel::db::DataSet> dataSet_;
     QList<QMetaObject::Connection> connections_;
     QList<FieldDataLink*> links_;

@@ -109,13 +109,8 @@ void GridModel::reload() {
             if (f->visible())
                 columns_ << f;
         try {
-            // The first page straight from a cursor that stands on the first row; else read it.
-            QList<StoredRow> first;
-            if (ds->bof())
-                first = ds->peekRows(pageSize_);
-            else if (ds->state() == DataSetState::Browse) {
-                readPage(0);
-            }
+            // The first page straight from a cursor that stands on the first row; else read beside it.
+            const QList<StoredRow> first = ds->bof() ? ds->peekRows(pageSize_) : ds->readRowsAt(0, pageSize_);
             for (int i = 0; i < first.size(); ++i)
                 store(i, first[i]);
             rowsRead_ += first.size();
@@ -192,9 +187,10 @@ void GridModel::trimCache(int around) const {
 
 void GridModel::readPage(int row) const {
     DataSet* ds = reader();
-    if (!ds || !ds->active() || ds->state() != DataSetState::Browse || reading_)
+    if (!ds || !ds->active() || reading_)
         return;
     const int start = row - row % pageSize_;
+    const int wanted = countKnown_ ? std::min(pageSize_, rowCount_ - start) : pageSize_;
     // The nearest place known: a row read before, the first row, or the last one.
     int anchor = 0;
     std::optional<pel::db::Bookmark> anchorMark;
@@ -215,42 +211,39 @@ void GridModel::readPage(int row) const {
     }
     const bool fromEnd = countKnown_ && rowCount_ > 0 && (rowCount_ - 1 - start) < distance;
 
+    // The cursor stays where it is: the rows are read beside it, so no scroll events run and the
+    // record being edited is left alone.
     reading_ = true;
-    const pel::db::Bookmark back = ds->bookmark();
-    ds->disableControls();
     bool lost = false;
     try {
-        int wanted, moved;
+        QList<StoredRow> page;
         if (fromEnd) {
-            ds->last();
-            wanted = start - (rowCount_ - 1);
-            moved = ds->moveBy(wanted);
+            const int end = start + wanted - 1;
+            page = ds->readRowsAt(rowCount_ - 1 - end, wanted, true);
+            std::reverse(page.begin(), page.end());
+            lost = page.size() != wanted;
+        } else if (anchorMark && anchor < start) {
+            page = ds->readRows(*anchorMark, start - anchor, wanted);
+            lost = page.isEmpty();
         } else if (anchorMark) {
-            ds->gotoBookmark(*anchorMark);
-            wanted = start - anchor;
-            moved = ds->moveBy(wanted);
+            // Before a row read earlier: the rows up to it, read backward from it.
+            const int n = std::min(wanted, anchor - start);
+            page = ds->readRows(*anchorMark, anchor - (start + n - 1), n, false);
+            std::reverse(page.begin(), page.end());
+            lost = page.size() != n;
         } else {
-            ds->first();
-            wanted = start;
-            moved = ds->moveBy(wanted);
+            page = ds->readRowsAt(start, wanted);
+            lost = page.isEmpty();
         }
-        if (moved != wanted) {
-            lost = true; // rows came or went meanwhile
-        } else {
-            const QList<StoredRow> page = ds->peekRows(pageSize_);
+        if (!lost) {
             rowsRead_ += page.size();
             for (int i = 0; i < page.size(); ++i)
                 store(start + i, page[i]);
         }
-        if (back.valid && ds->bookmarkValid(back))
-            ds->gotoBookmark(back);
-        else
-            ds->first();
     } catch (const std::exception& e) {
         qWarning("Grid: page not read: %s", e.what());
-        lost = true;
+        lost = true; // rows came or went meanwhile
     }
-    ds->enableControls();
     reading_ = false;
     trimCache(start);
     if (lost && !stale_) {

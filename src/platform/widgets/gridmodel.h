@@ -10,10 +10,9 @@
 // A record being inserted shows as an extra row where the current record was, until it is posted
 // or cancelled.
 //
-// Reading a page that is not next to the current record moves the cursor there and back with the
-// controls disabled; while the cursor is editing, no pages are read (rows not read yet show empty).
-// A separate reading cursor over the same rows can be given with setReader() to leave the data
-// source's cursor alone.
+// Pages are read beside the cursor (DataSet::readRows), which never moves for them: a screen's
+// scroll handlers do not run, and pages are read while the record is being edited. A separate
+// reading cursor over the same rows can still be given with setReader().
 #include "platform/widgets/datasource.h"
 
 #include <QAbstractTableModel>

@@ -521,3 +521,68 @@ TEST(DbfTable, BrowsesFiltersEditsAndPacksThroughTheEngine) {
     EXPECT_EQ(f.value(2, 0), i(7));
     EXPECT_EQ(f.value(2, 4), QVariant(QDate(2024, 3, 15)));
 }
+
+TEST(DbfTable, CopyDeleteAndEmptyTakeTheFilesBesideTheTable) {
+    test::EngineSandbox box;
+    const QDir dir(box.dir.path());
+    const QString source = makeForeignTable(dir);
+    auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write(dir.filePath(QStringLiteral("Artikel.cpg")), "1252");
+    write(dir.filePath(QStringLiteral("ARTIKEL.DBT")), QByteArray(512, '\x1a'));
+    auto files = [&](const QString& base) {
+        return dir.entryList({base + QStringLiteral(".*")}, QDir::Files, QDir::Name);
+    };
+
+    copyTable(source, box.path(QStringLiteral("Kopie.dbf")), box.session.get());
+    EXPECT_EQ(
+        files(QStringLiteral("Kopie")),
+        (QStringList{QStringLiteral("Kopie.cpg"), QStringLiteral("Kopie.dbf"), QStringLiteral("Kopie.dbt")}));
+    EXPECT_EQ(bytesOf(box.path(QStringLiteral("Kopie.cpg"))), "1252");
+    auto copy = box.table(QStringLiteral("Kopie.dbf"));
+    copy->open();
+    EXPECT_EQ(copy->fieldByName(QStringLiteral("OMSCHR")).asString(), QStringLiteral("Crème brûlé"));
+    copy->close();
+
+    // A source without them leaves none of the old ones behind the copy.
+    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("Artikel.cpg"))));
+    copyTable(source, box.path(QStringLiteral("Kopie.dbf")), box.session.get());
+    EXPECT_EQ(files(QStringLiteral("Kopie")),
+              (QStringList{QStringLiteral("Kopie.dbf"), QStringLiteral("Kopie.dbt")}));
+    deleteTable(box.path(QStringLiteral("Kopie.dbf")), box.session.get());
+    EXPECT_EQ(files(QStringLiteral("Kopie")), QStringList{});
+
+    emptyTable(source, box.session.get());
+    DbfFile f = DbfFile::open(source);
+    EXPECT_EQ(f.recordCount(), 0); // no records left, not even ones marked deleted
+    EXPECT_EQ(f.nativeFields().size(), 6);
+}
+
+TEST(DbfTable, FilterOptionsApplyAsOnOtherTables) {
+    test::EngineSandbox box;
+    makeForeignTable(QDir(box.dir.path()));
+    auto t = box.table(QStringLiteral("Artikel.dbf"));
+    t->open();
+    struct Case {
+        const char* filter;
+        bool caseInsensitive;
+        bool noPartialCompare;
+        qint64 count;
+    } cases[] = {
+        {"OMSCHR = 'CR*'", false, false, 0},
+        {"OMSCHR = 'CR*'", true, false, 1},
+        {"OMSCHR = 'Cr*'", false, false, 1},
+        {"OMSCHR = 'Cr*'", false, true, 0},
+    };
+    t->setFiltered(true);
+    for (const Case& c : cases) {
+        t->setFilterCaseInsensitive(c.caseInsensitive);
+        t->setFilterNoPartialCompare(c.noPartialCompare);
+        t->setFilter(QString::fromUtf8(c.filter));
+        EXPECT_EQ(t->recordCount(), c.count)
+            << c.filter << " ci=" << c.caseInsensitive << " np=" << c.noPartialCompare;
+    }
+}

@@ -54,6 +54,31 @@ TEST(EngineConfigTest, AliasesVersionUserAndInitValues) {
     EXPECT_TRUE(missing.aliasNames().isEmpty());
 }
 
+TEST(EngineConfigTest, TellsWhetherTheFileHasAnInitSection) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("engine.cfg");
+    const struct {
+        const char* text;
+        bool has;
+    } cases[] = {
+        {"[ENGINE]\nVERSION=500\n", false},
+        {"[ENGINE]\nINIT=1\n[INITIAL]\n", false},
+        {"[INIT]\n", true},
+        {"[ENGINE]\n[ init ]\nLOCAL SHARE=TRUE\n", true},
+    };
+    for (const auto& c : cases) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.text);
+        f.close();
+        EXPECT_EQ(EngineConfig(file).hasInitSection(), c.has) << c.text;
+    }
+    EngineConfig fresh(dir.filePath("nieuw.cfg"));
+    EXPECT_FALSE(fresh.hasInitSection());
+    fresh.setInitValue("LOCAL SHARE", "TRUE");
+    EXPECT_TRUE(fresh.hasInitSection());
+}
+
 TEST(SessionTest, DatabasesFollowAliasOrReplacedPathLine) {
     EngineSandbox box;
     QDir(box.dir.path()).mkpath("Data/1");

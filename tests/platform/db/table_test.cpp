@@ -384,6 +384,17 @@ TEST_F(TableTest, RangeAndMasterDetail) {
     t->setRange({20}, {40});
     EXPECT_EQ(codes(*t), (QList<int>{20, 30, 40}));
     EXPECT_EQ(t->recordCount(), 3);
+    // A cursor for reading beside it is set up from what the first one shows.
+    auto clone = [&] {
+        auto c = box.table("art.db");
+        c->open();
+        c->setIndexName(t->indexName());
+        c->setMasterSource(t->masterSource(), t->masterFields());
+        if (t->hasRange())
+            c->setRange(t->rangeStart(), t->rangeEnd());
+        return c;
+    };
+    EXPECT_EQ(codes(*clone()), (QList<int>{20, 30, 40}));
     t->cancelRange();
     EXPECT_EQ(t->recordCount(), 5);
 
@@ -404,6 +415,8 @@ TEST_F(TableTest, RangeAndMasterDetail) {
     EXPECT_EQ(codes(*t), (QList<int>{40, 10}));
     m->next();
     EXPECT_EQ(codes(*t), (QList<int>{30, 50, 20}));
+    EXPECT_EQ(t->masterFields(), "Groep");
+    EXPECT_EQ(codes(*clone()), (QList<int>{30, 50, 20}));
     m->next();
     EXPECT_TRUE(t->isEmpty());
     t->append(); // a new detail row takes the master's key
@@ -553,6 +566,64 @@ TEST_F(TableTest, BookmarksAndControlNotifications) {
     EXPECT_EQ(scrolled.count(), 0);
     t->enableControls();
     EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(TableTest, ReadsRowsBesideTheCursorWithoutMovingIt) {
+    auto t = makeArticles({});
+    box.session->startTransaction(); // more rows than the largest page, so far places take several reads
+    for (int k = 1; k <= 5000; ++k) {
+        t->append();
+        t->fieldByName("Kode").setAsInteger(k);
+        t->post();
+    }
+    box.session->commit();
+    t->setFilter("Kode <= 4500");
+    t->setFiltered(true);
+    ASSERT_TRUE(t->findKey({100}));
+    const Bookmark at100 = t->bookmark();
+    ASSERT_TRUE(t->findKey({7}));
+    int scrollEvents = 0;
+    t->beforeScroll = t->afterScroll = [&](DataSet&) { ++scrollEvents; };
+    QSignalSpy scrolled(t.get(), &DataSet::scrolled);
+    t->edit();
+    t->fieldByName("Omschrijving").setAsString("bezig");
+
+    auto kodes = [](const QList<StoredRow>& rows) {
+        QList<int> out;
+        for (const StoredRow& r : rows)
+            out << r.values.at(0).toInt();
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::function<QList<StoredRow>()> read;
+        QList<int> expected;
+    };
+    const Case cases[] = {
+        {"first rows", [&] { return t->readRowsAt(0, 3); }, {1, 2, 3}},
+        {"up to the last row in view", [&] { return t->readRowsAt(4498, 5); }, {4499, 4500}},
+        {"back from the last row", [&] { return t->readRowsAt(1, 2, true); }, {4499, 4498}},
+        {"past the end", [&] { return t->readRowsAt(4500, 1); }, {}},
+        {"the marked row on", [&] { return t->readRows(at100, 0, 2); }, {100, 101}},
+        {"far from the mark", [&] { return t->readRows(at100, 3000, 2); }, {3100, 3101}},
+        {"before the mark", [&] { return t->readRows(at100, 1, 2, false); }, {99, 98}},
+        {"back to the first row", [&] { return t->readRows(at100, 97, 5, false); }, {3, 2, 1}},
+        {"no rows asked", [&] { return t->readRows(at100, 0, 0); }, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kodes(c.read()), c.expected) << c.what;
+
+    EXPECT_EQ(scrollEvents, 0);
+    EXPECT_EQ(scrolled.count(), 0);
+    EXPECT_EQ(t->state(), DataSetState::Edit);
+    EXPECT_EQ(t->fieldByName("Omschrijving").asString(), "bezig");
+    t->post();
+    EXPECT_EQ(t->fieldByName("Kode").asInteger(), 7);
+
+    t->beforeScroll = t->afterScroll = nullptr;
+    ASSERT_TRUE(t->findKey({100}));
+    t->deleteRecord();
+    EXPECT_THROW(t->readRows(at100, 0, 1), EngineError);
 }
 
 TEST_F(TableTest, BadTablesGiveClearErrors) {

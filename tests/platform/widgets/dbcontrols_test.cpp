@@ -189,6 +189,20 @@ TEST_F(DemoFixture, TheSourcesPostHookKeepsTheScreensOwnHandler) {
     EXPECT_EQ(calls.last(), "later");
 }
 
+TEST_F(DemoFixture, TheScreensBeforePostSeesTheTypedTextAndStaysItsOwn) {
+    tables.fillArticles(1);
+    art->refresh();
+    QStringList seen;
+    // Set after the form's source was joined to the table, as a screen's start-up code does.
+    art->beforePost = [&](pel::db::DataSet& ds) { seen << ds.fieldByName("Omschrijving").asString(); };
+    type(form->OmschrijvingDBEdit, " getypt"); // still focused when posted
+    art->post();
+    art->edit();
+    art->post();
+    EXPECT_EQ(seen, (QStringList{"Artikel 1 getypt", "Artikel 1 getypt"}));
+    EXPECT_EQ(art->fieldByName("Omschrijving").asString(), "Artikel 1 getypt");
+}
+
 TEST_F(DemoFixture, CheckBoxReadsTheTextsForTrueAndFalse) {
     tables.fillArticles(1);
     art->refresh();

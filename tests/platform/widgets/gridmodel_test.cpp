@@ -114,6 +114,28 @@ TEST_F(GridFixture, OpensWithOnePageAndReachesTheLastRowWithoutTheRowsBetween) {
     EXPECT_EQ(art->state(), pel::db::DataSetState::Browse);
 }
 
+TEST_F(GridFixture, ReadsPagesBesideTheCursorWhileItIsEditedAndRunsNoScrollHandlers) {
+    open(300);
+    ASSERT_TRUE(art->findKey({40}));
+    int scrollEvents = 0;
+    art->beforeScroll = art->afterScroll = [&](pel::db::DataSet&) { ++scrollEvents; };
+    DataSource source(art.get());
+    GridModel model(&source);
+    model.setPageSize(16);
+    art->edit();
+    art->fieldByName("Omschrijving").setAsString("Bezig");
+    QCoreApplication::processEvents(); // the count arrives
+    ASSERT_EQ(model.rowCount(), 300);
+    // Far pages from the first one, from the last row, after and before pages read earlier.
+    for (int row : {150, 299, 290, 170, 140, 20, 0})
+        EXPECT_EQ(model.cellText(row, 0), QString::number(row + 1)) << row;
+    EXPECT_EQ(scrollEvents, 0);
+    EXPECT_EQ(art->state(), pel::db::DataSetState::Edit);
+    EXPECT_EQ(art->fieldByName("Kode").asInteger(), 40);
+    EXPECT_EQ(art->fieldByName("Omschrijving").asString(), "Bezig");
+    art->cancel();
+}
+
 TEST_F(GridFixture, EditsInPlaceThroughTheDataSourceAndPostsOnLeavingTheRow) {
     open(5);
     DataSource source(art.get());
