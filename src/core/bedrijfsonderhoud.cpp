@@ -3,6 +3,7 @@
 #include "core/bedrijven.h"
 #include "core/hoofddatamodule.h"
 #include "core/kleinevensters.h"
+#include "core/vensterbouw.h"
 #include "platform/db/errors.h"
 #include "platform/db/tabletools.h"
 #include "platform/system/paths.h"
@@ -42,12 +43,7 @@ pel::db::Session* sessie() {
     return HoofdDataModule ? &HoofdDataModule->RuvoSession : nullptr;
 }
 
-QPushButton* knop(QWidget* ouder, const char* naam, const QString& tekst) {
-    auto* b = new QPushButton(tekst, ouder);
-    b->setObjectName(QString::fromLatin1(naam));
-    b->setAutoDefault(false);
-    return b;
-}
+using vensterbouw::knop;
 
 bool isTabelBestand(const QFileInfo& fi) {
     return fi.suffix().compare(QLatin1String("db"), Qt::CaseInsensitive) == 0;

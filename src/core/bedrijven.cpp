@@ -2,6 +2,7 @@
 
 #include "core/bedrijfsonderhoud.h"
 #include "core/hoofddatamodule.h"
+#include "core/vensterbouw.h"
 #include "platform/db/errors.h"
 #include "platform/system/paths.h"
 #include "platform/widgets/dialogs.h"
@@ -27,12 +28,7 @@ namespace {
 
 constexpr int kHoogsteNummer = 32767;
 
-QPushButton* knop(QWidget* ouder, const char* naam, const QString& tekst) {
-    auto* b = new QPushButton(tekst, ouder);
-    b->setObjectName(QString::fromLatin1(naam));
-    b->setAutoDefault(false);
-    return b;
-}
+using vensterbouw::knop;
 
 } // namespace
 

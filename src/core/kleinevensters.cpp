@@ -1,6 +1,7 @@
 #include "core/kleinevensters.h"
 
 #include "core/hoofddatamodule.h"
+#include "core/vensterbouw.h"
 #include "platform/db/database.h"
 #include "platform/db/session.h"
 #include "platform/image/picture.h"
@@ -18,18 +19,11 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QPainter>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
 
-void centreer(QWidget& venster) {
-    if (const QScreen* scherm = venster.screen()) {
-        QRect r = venster.frameGeometry();
-        r.moveCenter(scherm->availableGeometry().center());
-        venster.move(r.topLeft());
-    }
-}
+using vensterbouw::centreer;
 
 // No border icons: a title bar without system menu or close button.
 constexpr Qt::WindowFlags zonderIcoontjes = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;

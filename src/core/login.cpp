@@ -1,6 +1,7 @@
 #include "core/login.h"
 
 #include "core/opstart.h"
+#include "core/vensterbouw.h"
 #include "platform/system/inifile.h"
 #include "platform/widgets/dialogs.h"
 
@@ -9,7 +10,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <sodium.h>
@@ -41,13 +41,7 @@ void zorgVoorSodium() {
         throw std::runtime_error("De beveiligingsbibliotheek kan niet worden gestart.");
 }
 
-void centreer(QWidget& venster) {
-    if (const QScreen* scherm = venster.screen()) {
-        QRect r = venster.frameGeometry();
-        r.moveCenter(scherm->availableGeometry().center());
-        venster.move(r.topLeft());
-    }
-}
+using vensterbouw::centreer;
 
 void zetVensterStijl(pel::ui::Form& form, const QString& titel) {
     form.setWindowTitle(titel);
