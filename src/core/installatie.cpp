@@ -9,7 +9,17 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPainterPath>
 #include <QSaveFile>
+
+#include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -346,6 +356,373 @@ void vulDemoBedrijf(const QString& map) {
                  });
 }
 
+// --- Pictures of the main window ------------------------------------------------------------------
+// Drawn here, so that every installation has its own and nothing is copied from elsewhere. The
+// names are the ones the main window's image holder looks for in "Plaatjes".
+
+const QStringList plaatjeExtensies{QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".gif"),
+                                   QStringLiteral(".png")};
+
+QFont lettertype(int pixels, bool vet) {
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(pixels);
+    f.setBold(vet);
+    return f;
+}
+
+void tekenFruit(QPainter& p, QPointF midden, qreal straal, QColor kleur) {
+    QRadialGradient glans(midden - QPointF(straal / 3, straal / 3), straal * 1.3);
+    glans.setColorAt(0, kleur.lighter(150));
+    glans.setColorAt(1, kleur.darker(130));
+    p.setPen(Qt::NoPen);
+    p.setBrush(glans);
+    p.drawEllipse(midden, straal, straal);
+}
+
+// A frame of two pixels along the picture's edges, square to its corners.
+void tekenLijst(QPainter& p, const QRect& r, QColor kleur) {
+    p.fillRect(QRect(r.left(), r.top(), r.width(), 2), kleur);
+    p.fillRect(QRect(r.left(), r.bottom() - 1, r.width(), 2), kleur);
+    p.fillRect(QRect(r.left(), r.top(), 2, r.height()), kleur);
+    p.fillRect(QRect(r.right() - 1, r.top(), 2, r.height()), kleur);
+}
+
+// The main window's background: a market stall between the shortcut buttons on the left and the
+// logos on the right, kept dark where the white captions stand.
+QImage tekenAchtergrondPlaatje() {
+    QImage beeld(1021, 686, QImage::Format_RGB32);
+    QPainter p(&beeld);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient lucht(0, 0, 0, beeld.height());
+    lucht.setColorAt(0, QColor(26, 96, 146));
+    lucht.setColorAt(0.62, QColor(15, 58, 96));
+    lucht.setColorAt(1, QColor(7, 30, 52));
+    p.fillRect(beeld.rect(), lucht);
+    for (const auto& [x, y, r] :
+         {std::tuple{180.0, 90.0, 260.0}, {620.0, 40.0, 200.0}, {900.0, 620.0, 240.0}}) {
+        QRadialGradient licht(QPointF(x, y), r);
+        licht.setColorAt(0, QColor(255, 255, 255, 34));
+        licht.setColorAt(1, QColor(255, 255, 255, 0));
+        p.fillRect(beeld.rect(), licht);
+    }
+    p.fillRect(QRectF(0, 505, beeld.width(), 2), QColor(255, 255, 255, 40));
+
+    const qreal links = 340, rechts = 740, breedte = rechts - links;
+    // Posts and the counter.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(110, 72, 40));
+    p.drawRect(QRectF(links + 12, 170, 12, 330));
+    p.drawRect(QRectF(rechts - 24, 170, 12, 330));
+    QLinearGradient hout(0, 400, 0, 500);
+    hout.setColorAt(0, QColor(168, 112, 62));
+    hout.setColorAt(1, QColor(112, 70, 36));
+    p.setBrush(hout);
+    p.drawRoundedRect(QRectF(links, 400, breedte, 100), 6, 6);
+    p.setPen(QPen(QColor(90, 56, 28), 2));
+    for (qreal y = 425; y < 500; y += 25)
+        p.drawLine(QPointF(links + 4, y), QPointF(rechts - 4, y));
+
+    // The awning: red and white strips with a scalloped edge.
+    const int banen = 10;
+    const qreal baan = breedte / banen;
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < banen; ++i) {
+        const QColor kleur = i % 2 ? QColor(246, 244, 236) : QColor(196, 38, 46);
+        p.setBrush(kleur);
+        const qreal x = links + i * baan;
+        QPainterPath strook;
+        strook.moveTo(x + baan * 0.15, 118);
+        strook.lineTo(x + baan * 0.85, 118);
+        strook.lineTo(x + baan, 172);
+        strook.lineTo(x, 172);
+        strook.closeSubpath();
+        p.drawPath(strook);
+        p.drawEllipse(QPointF(x + baan / 2, 172), baan / 2, 12);
+    }
+    p.setBrush(QColor(150, 28, 36));
+    p.drawRect(QRectF(links + baan * 0.15, 110, breedte - baan * 0.3, 8));
+
+    // The board with the day's offer.
+    p.setBrush(QColor(36, 44, 40));
+    p.setPen(QPen(QColor(150, 102, 56), 5));
+    p.drawRoundedRect(QRectF(470, 205, 140, 64), 4, 4);
+    p.setPen(QColor(240, 240, 230));
+    p.setFont(lettertype(22, true));
+    p.drawText(QRectF(470, 205, 140, 40), Qt::AlignCenter, QStringLiteral("Dagvers"));
+    p.setFont(lettertype(12, false));
+    p.drawText(QRectF(470, 238, 140, 26), Qt::AlignCenter, QStringLiteral("van de markt"));
+
+    // Crates of fruit on the counter.
+    const struct {
+        qreal x;
+        QColor kleur;
+    } kisten[] = {{360, QColor(200, 30, 36)}, {455, QColor(240, 140, 20)}, {550, QColor(120, 180, 40)}};
+    for (const auto& k : kisten) {
+        for (int rij = 1; rij >= 0; --rij) // the back row first
+            for (int i = 0; i < 4 - rij; ++i)
+                tekenFruit(p, QPointF(k.x + 14 + i * 20 + rij * 10, 372 - rij * 16), 11, k.kleur);
+        p.setPen(QPen(QColor(96, 60, 30), 1));
+        p.setBrush(QColor(186, 136, 80));
+        p.drawRect(QRectF(k.x, 372, 86, 28));
+        p.drawLine(QPointF(k.x, 386), QPointF(k.x + 86, 386));
+    }
+    // A scale with its display.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(200, 206, 212));
+    p.drawEllipse(QRectF(650, 322, 72, 14));
+    p.drawRect(QRectF(682, 334, 8, 12));
+    p.setBrush(QColor(226, 230, 234));
+    p.drawRoundedRect(QRectF(654, 344, 64, 56), 4, 4);
+    p.setBrush(QColor(20, 30, 24));
+    p.drawRect(QRectF(660, 352, 52, 18));
+    p.setPen(QColor(90, 230, 120));
+    p.setFont(lettertype(12, true));
+    p.drawText(QRectF(660, 352, 50, 18), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("1,250"));
+    p.end();
+    return beeld;
+}
+
+// The maker's logo.
+QImage tekenMakerLogo() {
+    QImage beeld(120, 60, QImage::Format_RGB32);
+    QPainter p(&beeld);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient verloop(0, 0, 120, 60);
+    verloop.setColorAt(0, QColor(29, 163, 226));
+    verloop.setColorAt(1, QColor(20, 64, 104));
+    p.fillRect(beeld.rect(), verloop);
+    tekenLijst(p, beeld.rect(), QColor(255, 255, 255));
+    p.setPen(QColor(255, 255, 255));
+    p.setFont(lettertype(26, true));
+    p.drawText(QRectF(0, 4, 120, 34), Qt::AlignCenter, QStringLiteral("ZOV"));
+    p.setFont(lettertype(12, false));
+    p.drawText(QRectF(0, 36, 120, 18), Qt::AlignCenter, QStringLiteral("Kassa"));
+    return beeld;
+}
+
+enum class Embleem { Appel, Blad, Kaas, Brood, Aar, Vis };
+
+void tekenEmbleem(QPainter& p, Embleem e, const QRectF& vak, QColor kleur) {
+    const QColor wit(255, 255, 255);
+    const QPointF m = vak.center();
+    p.setPen(Qt::NoPen);
+    p.setBrush(wit);
+    switch (e) {
+    case Embleem::Appel: {
+        p.drawEllipse(m + QPointF(0, 3), 11, 10);
+        p.setPen(QPen(wit, 2));
+        p.drawLine(m + QPointF(0, -6), m + QPointF(2, -12));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QRectF(m.x() + 3, m.y() - 14, 8, 4));
+        break;
+    }
+    case Embleem::Blad: {
+        QPainterPath blad;
+        blad.moveTo(m + QPointF(-12, 12));
+        blad.quadTo(m + QPointF(-12, -12), m + QPointF(12, -12));
+        blad.quadTo(m + QPointF(12, 12), m + QPointF(-12, 12));
+        p.drawPath(blad);
+        p.setPen(QPen(kleur, 2));
+        p.drawLine(m + QPointF(-10, 10), m + QPointF(7, -7));
+        break;
+    }
+    case Embleem::Kaas: {
+        p.drawPolygon(
+            QPolygonF{m + QPointF(-13, 10), m + QPointF(13, 10), m + QPointF(13, -6), m + QPointF(-13, 2)});
+        p.setBrush(kleur);
+        p.drawEllipse(m + QPointF(-4, 5), 3, 3);
+        p.drawEllipse(m + QPointF(6, 2), 2.5, 2.5);
+        break;
+    }
+    case Embleem::Brood: {
+        p.drawRoundedRect(QRectF(m.x() - 14, m.y() - 8, 28, 17), 8, 8);
+        p.setPen(QPen(kleur, 2));
+        for (int i = -1; i <= 1; ++i)
+            p.drawLine(m + QPointF(i * 8 - 3, 5), m + QPointF(i * 8 + 3, -4));
+        break;
+    }
+    case Embleem::Aar: {
+        p.setPen(QPen(wit, 2));
+        p.drawLine(m + QPointF(0, 14), m + QPointF(0, -13));
+        p.setPen(Qt::NoPen);
+        for (int i = 0; i < 4; ++i) {
+            const qreal y = m.y() - 10 + i * 6;
+            p.drawEllipse(QRectF(m.x() - 9, y, 8, 4.5));
+            p.drawEllipse(QRectF(m.x() + 1, y, 8, 4.5));
+        }
+        break;
+    }
+    case Embleem::Vis: {
+        p.drawEllipse(m + QPointF(-3, 0), 10, 6.5);
+        p.drawPolygon(QPolygonF{m + QPointF(5, 0), m + QPointF(14, -7), m + QPointF(14, 7)});
+        p.setBrush(kleur);
+        p.drawEllipse(m + QPointF(-8, -1.5), 1.6, 1.6);
+        break;
+    }
+    }
+}
+
+// An organisation's logo: its emblem and name on white within a frame of its colour.
+QImage tekenOrganisatieLogo(const QString& naam, Embleem embleem, QColor kleur) {
+    QImage beeld(150, 50, QImage::Format_RGB32);
+    beeld.fill(QColor(255, 255, 255));
+    QPainter p(&beeld);
+    p.setRenderHint(QPainter::Antialiasing);
+    tekenLijst(p, beeld.rect(), kleur);
+    const QRectF vak(6, 6, 38, 38);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kleur);
+    p.drawRoundedRect(vak, 6, 6);
+    tekenEmbleem(p, embleem, vak, kleur);
+    const int spatie = naam.indexOf(QLatin1Char(' '));
+    p.setPen(kleur.darker(140));
+    p.setFont(lettertype(10, false));
+    p.drawText(QRectF(50, 5, 96, 13), Qt::AlignLeft | Qt::AlignVCenter, naam.left(spatie));
+    p.setPen(kleur.darker(115));
+    p.setFont(lettertype(11, true));
+    p.drawText(QRectF(50, 18, 96, 28), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+               naam.mid(spatie + 1));
+    return beeld;
+}
+
+// GIF with a 256-colour table, LZW coded (Qt reads GIF but writes none).
+QByteArray gifVan(const QImage& bron) {
+    const QImage beeld = bron.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    const auto woord = [](QByteArray& b, int w) {
+        b.append(char(w & 0xff));
+        b.append(char((w >> 8) & 0xff));
+    };
+    QByteArray gif("GIF89a");
+    woord(gif, beeld.width());
+    woord(gif, beeld.height());
+    gif.append(char(0xf7)); // global table of 2^8 colours, 8 bits each
+    gif.append('\0');
+    gif.append('\0');
+    const QList<QRgb> tabel = beeld.colorTable();
+    for (int i = 0; i < 256; ++i) {
+        const QRgb c = i < tabel.size() ? tabel[i] : qRgb(0, 0, 0);
+        gif.append(char(qRed(c)));
+        gif.append(char(qGreen(c)));
+        gif.append(char(qBlue(c)));
+    }
+    gif.append(',');
+    woord(gif, 0);
+    woord(gif, 0);
+    woord(gif, beeld.width());
+    woord(gif, beeld.height());
+    gif.append('\0');
+    gif.append(char(8)); // smallest code size
+
+    constexpr int wis = 256, einde = 257, eerste = 258, grens = 4096;
+    QByteArray data;
+    quint32 buffer = 0;
+    int bits = 0, breedte = 9;
+    const auto schrijf = [&](int code) {
+        buffer |= quint32(code) << bits;
+        bits += breedte;
+        for (; bits >= 8; bits -= 8, buffer >>= 8)
+            data.append(char(buffer & 0xff));
+    };
+    QHash<quint32, int> codes;
+    int volgende = eerste;
+    int voorvoegsel = -1;
+    schrijf(wis);
+    for (int y = 0; y < beeld.height(); ++y) {
+        const uchar* rij = beeld.constScanLine(y);
+        for (int x = 0; x < beeld.width(); ++x) {
+            const int k = rij[x];
+            if (voorvoegsel < 0) {
+                voorvoegsel = k;
+                continue;
+            }
+            const quint32 sleutel = quint32(voorvoegsel) << 8 | quint32(k);
+            if (const auto it = codes.constFind(sleutel); it != codes.cend()) {
+                voorvoegsel = *it;
+                continue;
+            }
+            schrijf(voorvoegsel);
+            if (volgende < grens) {
+                codes.insert(sleutel, volgende);
+                // The reader widens its codes once it has made the entry that needs the next bit.
+                if (volgende == (1 << breedte) && breedte < 12)
+                    ++breedte;
+                ++volgende;
+            } else {
+                schrijf(wis);
+                codes.clear();
+                volgende = eerste;
+                breedte = 9;
+            }
+            voorvoegsel = k;
+        }
+    }
+    if (voorvoegsel >= 0)
+        schrijf(voorvoegsel);
+    schrijf(einde);
+    if (bits > 0)
+        data.append(char(buffer & 0xff));
+    for (qsizetype i = 0; i < data.size(); i += 255) {
+        const QByteArray blok = data.mid(i, 255);
+        gif.append(char(blok.size()));
+        gif.append(blok);
+    }
+    gif.append('\0');
+    gif.append(';');
+    return gif;
+}
+
+void schrijfPlaatje(const QString& pad, const QImage& beeld) {
+    QSaveFile f(pad);
+    bool gelukt = f.open(QIODevice::WriteOnly);
+    if (gelukt) {
+        if (pad.endsWith(QLatin1String(".gif"))) {
+            const QByteArray gif = gifVan(beeld);
+            gelukt = f.write(gif) == gif.size();
+        } else {
+            const bool png = pad.endsWith(QLatin1String(".png"));
+            QImageWriter schrijver(&f, png ? "png" : "jpeg");
+            if (!png)
+                schrijver.setQuality(92);
+            gelukt = schrijver.write(beeld);
+        }
+    }
+    if (!gelukt || !f.commit())
+        throw InstallatieFout(QStringLiteral("Kan het plaatje %1 niet schrijven.").arg(pad));
+}
+
+// Writes each picture that the folder lacks under any of the names the program reads, so that a
+// picture the user put in place, in whatever format, stays.
+void maakPlaatjes(const QString& map) {
+    const struct {
+        const char* bestand;
+        const char* organisatie; // nullptr: the maker's logo or the background
+        Embleem embleem;
+        QColor kleur;
+    } plaatjes[] = {
+        {"Achtergrond.jpg", nullptr, Embleem::Appel, {}},
+        {"ZovLogo.png", nullptr, Embleem::Appel, {}},
+        {"G1Logo.gif", "Vakvereniging Groente en Fruit", Embleem::Appel, QColor(46, 139, 87)},
+        {"G2Logo.gif", "Kenniscentrum Verse Producten", Embleem::Blad, QColor(85, 107, 47)},
+        {"K1Logo.jpg", "Vakvereniging Kaas", Embleem::Kaas, QColor(196, 140, 20)},
+        {"B1Logo.gif", "Vakvereniging Bakkers", Embleem::Brood, QColor(160, 82, 45)},
+        {"B2Logo.png", "Kenniscentrum Brood en Banket", Embleem::Aar, QColor(139, 69, 19)},
+        {"V1Logo.png", "Vakvereniging Vis", Embleem::Vis, QColor(25, 25, 112)},
+    };
+    const QDir dir(map);
+    for (const auto& pl : plaatjes) {
+        const QString bestand = QString::fromLatin1(pl.bestand);
+        const QString naam = bestand.section(QLatin1Char('.'), 0, 0);
+        if (std::any_of(plaatjeExtensies.begin(), plaatjeExtensies.end(),
+                        [&](const QString& ext) { return QFileInfo::exists(dir.filePath(naam + ext)); }))
+            continue;
+        const QImage beeld =
+            pl.organisatie ? tekenOrganisatieLogo(QString::fromUtf8(pl.organisatie), pl.embleem, pl.kleur)
+            : naam == QLatin1String("Achtergrond") ? tekenAchtergrondPlaatje()
+                                                   : tekenMakerLogo();
+        schrijfPlaatje(dir.filePath(bestand), beeld);
+    }
+}
+
 } // namespace
 
 InstallatiePaden PadenVanInstallatie(const QString& basisMap) {
@@ -357,6 +734,7 @@ InstallatiePaden PadenVanInstallatie(const QString& basisMap) {
     p.data = p.basis + QStringLiteral("/Data");
     p.template_ = p.data + QStringLiteral("/Default");
     p.zovReken = p.basis + QStringLiteral("/ZovReken");
+    p.plaatjes = p.programma + QStringLiteral("/Plaatjes");
     return p;
 }
 
@@ -370,12 +748,13 @@ InstallatiePaden MaakInstallatie(const QString& basisMap) {
     try {
         for (const QString& map : {p.basis, p.data, p.template_, p.zovReken, p.basis + QStringLiteral("/bin"),
                                    p.basis + QStringLiteral("/Kassa"), p.basis + QStringLiteral("/C"),
-                                   p.basis + QStringLiteral("/Titels")})
+                                   p.basis + QStringLiteral("/Titels"), p.plaatjes})
             maakMap(map);
         maakTabellen(p.template_, TabelPlaats::Bedrijf);
         maakTabellen(p.data, TabelPlaats::Bedrijven);
         maakTabellen(p.zovReken, TabelPlaats::ZovReken);
 
+        maakPlaatjes(p.plaatjes);
         vulIniAan(p.programma + QStringLiteral("/Kassa.ini"), kassaIniStandaard());
         vulIniAan(p.programma + QStringLiteral("/Ruvo.ini"), ruvoIniStandaard());
         vulIniAan(p.data + QStringLiteral("/Kassa.ini"), {{"KEY", "Datum", ""}});

@@ -11,12 +11,15 @@
 //   B/Data/Default/               the template company with every company table
 //   B/bin/, B/Kassa/              tools and the older DIGI driver
 //   B/ZovReken/Systeem.db         the sibling program's table
+//   B/Plaatjes/                   the main window's background (JPEG) and logos (GIF, JPEG, PNG),
+//                                 drawn by the installation; needs a QGuiApplication
 // The demo adds company 1 with its folder B/Data/1 and a handful of articles, groups, VAT codes
 // and tills.
 //
 // Making an installation again over an existing one refreshes it without losing anything: missing
-// folders, tables and settings are added, existing tables, rows and setting values are kept, and the
-// aliases are pointed at this folder.
+// folders, tables, settings and pictures are added, existing tables, rows, setting values and
+// pictures (a user's own under any of the names the program reads) are kept, and the aliases are
+// pointed at this folder.
 #include <QString>
 #include <stdexcept>
 
@@ -32,6 +35,7 @@ struct InstallatiePaden {
     QString data;         // B/Data
     QString template_;    // B/Data/Default
     QString zovReken;     // B/ZovReken
+    QString plaatjes;     // B/Plaatjes: the pictures of the main window
 };
 
 InstallatiePaden PadenVanInstallatie(const QString& basisMap);

@@ -1,12 +1,16 @@
 #include "core/installatie.h"
+#include "core/kleinevensters.h"
 #include "core/tabeldefinities.h"
 #include "platform/db/config.h"
 #include "platform/db/table.h"
 #include "platform/db/tabletools.h"
+#include "platform/image/picture.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QImageWriter>
 #include <QTemporaryDir>
 
 namespace {
@@ -48,6 +52,26 @@ void verwachtDefinitie(const QString& map, const pel::db::TableDef& def) {
         EXPECT_EQ(gelezen.indexes[i].fields, def.indexes[i].fields);
         EXPECT_EQ(gelezen.indexes[i].primary, def.indexes[i].primary);
     }
+}
+
+// Colours alike, allowing for JPEG's loss.
+bool bijna(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) < 40 && std::abs(qGreen(a) - qGreen(b)) < 40 &&
+           std::abs(qBlue(a) - qBlue(b)) < 40;
+}
+
+// The names of every picture the main window's image holder looks for.
+QStringList plaatjeNamen() {
+    const TImagesForm plaatjes{QString()};
+    QStringList namen{"Achtergrond", plaatjes.ZovLogo().Naam};
+    for (const char* soort : {"G", "K", "B", "V"})
+        for (const auto& logo : plaatjes.LogosVoor(soort))
+            namen << logo.Naam;
+    return namen;
+}
+
+QStringList bestandenVan(const QString& map, const QString& naam) {
+    return QDir(map).entryList({naam + ".*"}, QDir::Files);
 }
 
 } // namespace
@@ -156,4 +180,76 @@ TEST(Installatie, OnschrijfbareMapGeeftNederlandseFout) {
     } catch (const InstallatieFout& e) {
         EXPECT_TRUE(QString::fromStdString(e.what()).startsWith("Kan de map ")) << e.what();
     }
+}
+
+TEST(Installatie, PlaatjesVoorHetHoofdscherm) {
+    QTemporaryDir dir;
+    const auto p = MaakDemoInstallatie(dir.path() + "/demo");
+    const QStringList namen = plaatjeNamen();
+    ASSERT_GE(namen.size(), 8);
+    int gifs = 0;
+    for (const QString& naam : namen) {
+        SCOPED_TRACE(naam.toStdString());
+        const QStringList bestanden = bestandenVan(p.plaatjes, naam);
+        ASSERT_EQ(bestanden.size(), 1) << bestanden.join(' ').toStdString();
+        gifs += bestanden[0].endsWith(".gif");
+        const QByteArray inhoud = lees(p.plaatjes + "/" + bestanden[0]);
+        const auto d = pel::image::decodePicture(inhoud);
+        ASSERT_FALSE(d.image.isNull()) << d.error.toStdString();
+        if (naam == "Achtergrond") {
+            EXPECT_TRUE(pel::image::isJpeg(inhoud)) << "the background goes through libjpeg";
+            EXPECT_EQ(d.image.size(), QSize(1021, 686));
+            continue;
+        }
+        // Each logo has a frame, so its corners match when the file decodes to its last row.
+        const QImage& b = d.image;
+        const QRgb hoek = b.pixel(0, 0);
+        for (const QPoint pt :
+             {QPoint(b.width() - 1, 0), QPoint(0, b.height() - 1), QPoint(b.width() - 1, b.height() - 1)})
+            EXPECT_TRUE(bijna(b.pixel(pt), hoek)) << pt.x() << "," << pt.y();
+        EXPECT_FALSE(bijna(b.pixel(b.width() / 2, b.height() / 2), hoek) &&
+                     bijna(b.pixel(b.width() / 6, b.height() / 2), hoek))
+            << "not a blank picture";
+    }
+    EXPECT_GE(gifs, 1);
+
+    // The main window's holder takes the installed pictures instead of its drawn stand-ins, and
+    // the demo's trade kind has logos.
+    const TImagesForm geinstalleerd(p.plaatjes);
+    const TImagesForm standIn{QString()};
+    EXPECT_TRUE(geinstalleerd.Fouten().isEmpty()) << geinstalleerd.Fouten().join('\n').toStdString();
+    EXPECT_NE(geinstalleerd.Achtergrond().toImage(), standIn.Achtergrond().toImage());
+    pel::db::Table systeem;
+    systeem.setDatabaseName(p.zovReken);
+    systeem.setTableName("Systeem.db");
+    systeem.open();
+    const QString soort = systeem.fieldByName("Soort").asString();
+    const auto logos = geinstalleerd.LogosVoor(soort);
+    ASSERT_FALSE(logos.empty()) << soort.toStdString();
+    EXPECT_NE(logos[0].Beeld.toImage(), standIn.LogosVoor(soort)[0].Beeld.toImage());
+}
+
+// A refresh puts back a missing picture but keeps the user's own, also one of another format.
+TEST(Installatie, VernieuwenBehoudtEigenPlaatjes) {
+    QTemporaryDir dir;
+    const auto p = MaakInstallatie(dir.path() + "/inst");
+    const auto eigen = [](const QString& pad, const char* formaat) {
+        QImage beeld(40, 30, QImage::Format_RGB32);
+        beeld.fill(Qt::red);
+        QImageWriter w(pad, formaat);
+        EXPECT_TRUE(w.write(beeld)) << pad.toStdString();
+        return lees(pad);
+    };
+    const QByteArray achtergrond = eigen(p.plaatjes + "/Achtergrond.jpg", "jpeg");
+    const QString g1 = bestandenVan(p.plaatjes, "G1Logo").value(0);
+    ASSERT_TRUE(QFile::remove(p.plaatjes + "/" + g1));
+    const QByteArray logo = eigen(p.plaatjes + "/G1Logo.jpeg", "jpeg");
+    const QString k1 = bestandenVan(p.plaatjes, "K1Logo").value(0);
+    ASSERT_TRUE(QFile::remove(p.plaatjes + "/" + k1));
+
+    MaakInstallatie(p.basis);
+    EXPECT_EQ(lees(p.plaatjes + "/Achtergrond.jpg"), achtergrond);
+    EXPECT_EQ(bestandenVan(p.plaatjes, "G1Logo"), QStringList{"G1Logo.jpeg"});
+    EXPECT_EQ(lees(p.plaatjes + "/G1Logo.jpeg"), logo);
+    EXPECT_EQ(bestandenVan(p.plaatjes, "K1Logo"), QStringList{k1});
 }
