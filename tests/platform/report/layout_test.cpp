@@ -4,15 +4,11 @@
 #include "platform/report/reportoutput.h"
 #include "platform/text/format.h"
 #include "samplereport.h"
+#include "support/printers.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-// Readable QStrings in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 using namespace pel::report;
 using namespace sample;

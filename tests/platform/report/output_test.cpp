@@ -6,6 +6,7 @@
 #include "platform/report/report.h"
 #include "platform/report/reportoutput.h"
 #include "platform/text/format.h"
+#include "support/printers.h"
 #include "support/scripteddialogs.h"
 
 #include <QDir>
@@ -18,10 +19,6 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 using namespace pel::report;
 

@@ -4,6 +4,7 @@
 #include "platform/report/report.h"
 #include "platform/text/format.h"
 #include "samplereport.h"
+#include "support/printers.h"
 
 #ifdef PELMORA_ENGINE_TABLES
 #include "platform/db/session.h"
@@ -18,10 +19,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 using namespace pel::report;
 using namespace sample;
