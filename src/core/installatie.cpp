@@ -405,7 +405,6 @@ QImage tekenAchtergrondPlaatje() {
         licht.setColorAt(1, QColor(255, 255, 255, 0));
         p.fillRect(beeld.rect(), licht);
     }
-    p.fillRect(QRectF(0, 505, beeld.width(), 2), QColor(255, 255, 255, 40));
 
     const qreal links = 340, rechts = 740, breedte = rechts - links;
     // Posts and the counter.
