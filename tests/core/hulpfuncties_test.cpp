@@ -1,8 +1,8 @@
 // The shared helpers: week numbers, paths, program starts, the delete callback and the text viewer.
 #include "core/hulpfuncties.h"
-#include "platform/system/desktop.h"
 #include "platform/system/paths.h"
 #include "platform/system/program.h"
+#include "support/recordingdesktop.h"
 #include "support/scripteddialogs.h"
 
 #include <QDate>
@@ -55,19 +55,6 @@ private:
 };
 
 // Records the files it is asked to show instead of opening a viewer.
-class RecordingDesktop : public pel::sys::DesktopService {
-public:
-    explicit RecordingDesktop(QStringList& shown) : shown_(shown) {}
-    bool openUrl(const QUrl&) override { return false; }
-    bool showTextFile(const QString& hostPath) override {
-        shown_ << hostPath;
-        return true;
-    }
-
-private:
-    QStringList& shown_;
-};
-
 QStringList readLines(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -230,8 +217,8 @@ TEST(ToonBestand, ShowsAnExistingFileWholeOrElseOnlyTheMessage) {
     Sandbox sb;
     sb.file(sb.c() + "/Pelmora/Pelmora log.log", "regel\r\n");
     QDir().mkpath(sb.c() + "/Pelmora/map.log");
-    QStringList getoond;
-    auto vorige = pel::sys::setDesktopService(std::make_unique<RecordingDesktop>(getoond));
+    pel::test::RecordingDesktop bureaublad;
+    QStringList& getoond = bureaublad.shown;
 
     ToonBestand("C:\\pelmora\\Pelmora log.log", "Logfile is leeg, of is niet gevonden!");
     ASSERT_EQ(getoond.size(), 1);
@@ -248,5 +235,4 @@ TEST(ToonBestand, ShowsAnExistingFileWholeOrElseOnlyTheMessage) {
         ToonBestand("C:\\Pelmora\\map.log", "Logfile is leeg, of is niet gevonden!");
     }
     EXPECT_TRUE(getoond.isEmpty());
-    pel::sys::setDesktopService(std::move(vorige));
 }

@@ -1,6 +1,6 @@
 // The small windows: progress, copyrights, contact, the logo holder and the system monitor.
 #include "core/kleinevensters.h"
-#include "platform/system/desktop.h"
+#include "support/recordingdesktop.h"
 #include "support/sandbox.h"
 #include "support/scripteddialogs.h"
 
@@ -11,16 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct OpnameBureaublad : pel::sys::DesktopService {
-    QList<QUrl>* urls;
-    explicit OpnameBureaublad(QList<QUrl>* u) : urls(u) {}
-    bool openUrl(const QUrl& url) override {
-        urls->append(url);
-        return true;
-    }
-    bool showTextFile(const QString&) override { return true; }
-};
 
 void schrijf(const QString& pad, const QByteArray& bytes) {
     QFile f(pad);
@@ -57,8 +47,8 @@ TEST(VoortgangForm, MeerStappenDanHetMaximumHoudtDeBalkVol) {
 
 TEST(HelpVensters, KnoppenSluitenEnWebsiteOpent) {
     pel::test::Sandbox s;
-    QList<QUrl> geopend;
-    auto vorige = pel::sys::setDesktopService(std::make_unique<OpnameBureaublad>(&geopend));
+    pel::test::RecordingDesktop bureaublad;
+    QList<QUrl>& geopend = bureaublad.opened;
 
     TCopyrightsForm copyrights;
     EXPECT_EQ(copyrights.windowTitle(), "Copyrights");
@@ -77,7 +67,6 @@ TEST(HelpVensters, KnoppenSluitenEnWebsiteOpent) {
     telefoon.Show();
     telefoon.AfsluitenBitBtn->click();
     EXPECT_FALSE(telefoon.isVisible());
-    pel::sys::setDesktopService(std::move(vorige));
 }
 
 // Files in the pictures folder replace the drawn stand-ins; a damaged one keeps its stand-in and

@@ -1,6 +1,7 @@
 #include "platform/system/desktop.h"
 #include "platform/system/paths.h"
 #include "platform/system/registry.h"
+#include "support/recordingdesktop.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -9,21 +10,6 @@
 using namespace pel::sys;
 
 namespace {
-
-class RecordingDesktop : public DesktopService {
-public:
-    QList<QUrl> opened;
-    QStringList shown;
-    bool answer = true;
-    bool openUrl(const QUrl& url) override {
-        opened << url;
-        return answer;
-    }
-    bool showTextFile(const QString& p) override {
-        shown << p;
-        return answer;
-    }
-};
 
 class CountingRestart : public RestartService {
 public:
@@ -40,8 +26,7 @@ TEST(Desktop, OpensPathsAsOneArgumentAndUrlsAsTheyAre) {
     QDir(root).mkpath("Mijn Map");
     PathMapper::instance().clearDrives();
     PathMapper::instance().setDrive('C', root);
-    auto previous = setDesktopService(std::make_unique<RecordingDesktop>());
-    auto& desktop = static_cast<RecordingDesktop&>(desktopService());
+    pel::test::RecordingDesktop desktop;
 
     EXPECT_TRUE(openWithDesktop("C:\\mijn map\\Lijst & co.txt"));
     EXPECT_TRUE(openWithDesktop("mailto:kantoor@example.org"));
@@ -54,7 +39,6 @@ TEST(Desktop, OpensPathsAsOneArgumentAndUrlsAsTheyAre) {
     EXPECT_EQ(desktop.opened[0].toLocalFile(), root + "/Mijn Map/Lijst & co.txt");
     EXPECT_EQ(desktop.opened[1], QUrl("mailto:kantoor@example.org"));
     EXPECT_EQ(desktop.shown, QStringList({root + "/Mijn Map/Kassa.log"}));
-    setDesktopService(std::move(previous));
 }
 
 TEST(Desktop, RestartGoesThroughTheSeam) {

@@ -2,6 +2,7 @@
 #include "platform/system/paths.h"
 #include "platform/system/platformsettings.h"
 #include "platform/system/program.h"
+#include "support/recordingdesktop.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -38,20 +39,6 @@ TEST(SplitWindowsCommandLine, WindowsRules) {
 }
 
 namespace {
-
-class RecordingDesktop : public DesktopService {
-public:
-    QList<QUrl> opened;
-    QStringList shown;
-    bool openUrl(const QUrl& url) override {
-        opened << url;
-        return true;
-    }
-    bool showTextFile(const QString& p) override {
-        shown << p;
-        return true;
-    }
-};
 
 QByteArray readAll(const QString& path) {
     QFile f(path);
@@ -91,17 +78,15 @@ protected:
         PathMapper::instance().clearDrives();
         PathMapper::instance().setDrive('C', root);
         writeFile(root + "/Tools/Driver.sh", kRecorder, true);
-        previous = setDesktopService(std::make_unique<RecordingDesktop>());
-        desktop = static_cast<RecordingDesktop*>(&desktopService());
+        desktop = std::make_unique<pel::test::RecordingDesktop>();
     }
-    void TearDown() override { setDesktopService(std::move(previous)); }
+    void TearDown() override { desktop.reset(); }
 
     QStringList recorded() { return QString::fromUtf8(readAll(record)).split('\n', Qt::SkipEmptyParts); }
 
     QTemporaryDir tmp;
     QString root, record;
-    std::unique_ptr<DesktopService> previous;
-    RecordingDesktop* desktop = nullptr;
+    std::unique_ptr<pel::test::RecordingDesktop> desktop;
 };
 
 TEST_F(ProgramTest, StartAndWaitPassesArgumentsFolderAndExitCode) {
