@@ -7,19 +7,18 @@
 #include "core/installatie.h"
 #include "platform/db/config.h"
 #include "platform/db/table.h"
+#include "platform/system/program.h"
 #include "support/sandbox.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QList>
 #include <QPair>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -28,15 +27,7 @@ namespace pel::test {
 
 // Keeps the event loop running until `klaar` holds; false when `ms` ran out first.
 inline bool wachtOp(const std::function<bool()>& klaar, int ms = 20000) {
-    QElapsedTimer klok;
-    klok.start();
-    while (!klaar()) {
-        if (klok.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(10);
-    }
-    return true;
+    return pel::sys::waitUntil(klaar, ms, 10);
 }
 
 inline void kopieerMap(const QString& van, const QString& naar) {
