@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -136,6 +137,9 @@ private:
     void meldFout(const QString& bericht);
     void toonAantal();
     void leeg(const QString& pad);
+    // Runs the command on the table file while the table is closed, shows an engine error it
+    // raises, and opens the table again if it was open; true when it did.
+    bool metGeslotenTabel(const QString& pad, const std::function<void(const QString&)>& opdracht);
     void zetSessieMap(bool privateMap);
     void zetSelectMode(bool aan);
 

@@ -147,10 +147,24 @@ void TFormMain::Replace1Click() {
     ReplaceForm->ShowModal();
 }
 
+bool TFormMain::metGeslotenTabel(const QString& pad, const std::function<void(const QString&)>& opdracht) {
+    const bool wasOpen = Table1->active();
+    Table1->close();
+    try {
+        opdracht(pad);
+    } catch (const EngineError& fout) {
+        pel::ui::dialogs().error(fout.message());
+    }
+    if (!wasOpen)
+        return false;
+    Table1->open();
+    gridKoppelen(true);
+    return true;
+}
+
 void TFormMain::Packtable1Click() {
     if (!bewaarBewerking())
         return;
-    const bool wasOpen = Table1->active();
     QString pad;
     try {
         pad = Table1->filePath();
@@ -158,17 +172,8 @@ void TFormMain::Packtable1Click() {
         pel::ui::dialogs().error(fout.message());
         return;
     }
-    Table1->close();
-    try {
-        // The table's own kind decides how it is packed (table file or dBase file).
-        pel::db::packTable(pad, &SessionTabelkijk);
-    } catch (const EngineError& fout) {
-        pel::ui::dialogs().error(fout.message());
-    }
-    if (wasOpen) {
-        Table1->open();
-        gridKoppelen(true);
-    }
+    // The table's own kind decides how it is packed (table file or dBase file).
+    metGeslotenTabel(pad, [this](const QString& p) { pel::db::packTable(p, &SessionTabelkijk); });
 }
 
 void TFormMain::leeg(const QString& pad) {
@@ -188,19 +193,8 @@ void TFormMain::Empty1Click() {
     if (gekozen.size() == 1) {
         if (Table1->tableName().isEmpty() || !vraag(Table1->tableName()) || !bewaarBewerking())
             return;
-        const bool wasOpen = Table1->active();
-        const QString pad = Table1->filePath();
-        Table1->close();
-        try {
-            leeg(pad);
-        } catch (const EngineError& fout) {
-            pel::ui::dialogs().error(fout.message());
-        }
-        if (wasOpen) {
-            Table1->open();
-            gridKoppelen(true);
+        if (metGeslotenTabel(Table1->filePath(), [this](const QString& pad) { leeg(pad); }))
             toonAantal();
-        }
         return;
     }
     const QString map = FileListBoxTabellen->directory();
