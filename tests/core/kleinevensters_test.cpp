@@ -1,5 +1,6 @@
 // The small windows: progress, copyrights, contact, the logo holder and the system monitor.
 #include "core/kleinevensters.h"
+#include "support/files.h"
 #include "support/recordingdesktop.h"
 #include "support/sandbox.h"
 #include "support/scripteddialogs.h"
@@ -11,12 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void schrijf(const QString& pad, const QByteArray& bytes) {
-    QFile f(pad);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 QByteArray jpeg(QSize maat) {
     QImage beeld(maat, QImage::Format_RGB32);
@@ -57,7 +52,7 @@ TEST(HelpVensters, KnoppenSluitenEnWebsiteOpent) {
     copyrights.AkkoordBitBtn->click();
     EXPECT_FALSE(copyrights.isVisible());
 
-    schrijf(s.kassaIni(), "[LOGOS]\r\nWEBSITE= https://winkel.example/hulp \r\n");
+    pel::test::writeAll(s.kassaIni(), "[LOGOS]\r\nWEBSITE= https://winkel.example/hulp \r\n");
     TTelefoonnummersForm telefoon(MakerGegevens(s.kassaIni()));
     EXPECT_EQ(telefoon.windowTitle(), "Belangrijke telefoonnummers");
     EXPECT_EQ(telefoon.KopLabel->text(), "Zo kunt u ons bereiken:");
@@ -84,9 +79,9 @@ TEST(ImagesForm, PlaatjesUitDeMapOfVervangers) {
     EXPECT_FALSE(zonder.Achtergrond().isNull());
     EXPECT_TRUE(zonder.Fouten().isEmpty());
 
-    schrijf(dir.filePath("B1Logo.jpg"), jpeg(QSize(300, 100)));
-    schrijf(dir.filePath("Achtergrond.jpg"), jpeg(QSize(64, 32)));
-    schrijf(dir.filePath("ZovLogo.gif"), "GIF89a kapot");
+    pel::test::writeAll(dir.filePath("B1Logo.jpg"), jpeg(QSize(300, 100)));
+    pel::test::writeAll(dir.filePath("Achtergrond.jpg"), jpeg(QSize(64, 32)));
+    pel::test::writeAll(dir.filePath("ZovLogo.gif"), "GIF89a kapot");
     TImagesForm met(dir.path());
     const TLogo b1 = met.LogosVoor("B").front();
     EXPECT_EQ(b1.Beeld.size(), QSize(150, 50)) << "scaled into the panel";
@@ -99,8 +94,8 @@ TEST(ImagesForm, PlaatjesUitDeMapOfVervangers) {
 
 TEST(SysMonForm, LockbestandEnFoutVoorEenOntbrekendeMap) {
     QTemporaryDir dir;
-    schrijf(dir.filePath("PELMORA.LCK"), QByteArray(2048, 'x'));
-    schrijf(dir.filePath("PELMORA-abc.LIV"), "");
+    pel::test::writeAll(dir.filePath("PELMORA.LCK"), QByteArray(2048, 'x'));
+    pel::test::writeAll(dir.filePath("PELMORA-abc.LIV"), "");
     TSysMonForm form;
     EXPECT_EQ(form.windowTitle(), "Systeem monitor");
     EXPECT_FALSE(form.Timer1->isActive());

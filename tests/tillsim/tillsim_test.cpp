@@ -15,6 +15,7 @@
 #include "platform/system/paths.h"
 #include "platform/system/program.h"
 #include "platform/system/windowtitles.h"
+#include "support/files.h"
 #endif
 
 namespace {
@@ -143,10 +144,7 @@ private:
     QTemporaryDir dir_;
 };
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using pel::test::readAll;
 
 QString canonical(const QString& path) {
     return QFileInfo(path).canonicalFilePath();

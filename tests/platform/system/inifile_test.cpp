@@ -1,4 +1,5 @@
 #include "platform/system/inifile.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,11 +17,7 @@ QByteArray readAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using pel::test::writeAll;
 
 const QByteArray kKassaIni = "; instellingen\r\n"
                              "los=voor elke sectie\r\n"

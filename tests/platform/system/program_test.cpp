@@ -2,6 +2,7 @@
 #include "platform/system/paths.h"
 #include "platform/system/platformsettings.h"
 #include "platform/system/program.h"
+#include "support/files.h"
 #include "support/recordingdesktop.h"
 
 #include <QDir>
@@ -40,18 +41,12 @@ TEST(SplitWindowsCommandLine, WindowsRules) {
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using pel::test::readAll;
 
 void writeFile(const QString& path, const QByteArray& bytes, bool executable) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    f.close();
+    pel::test::writeAll(path, bytes);
     if (executable)
-        f.setPermissions(f.permissions() | QFile::ExeOwner | QFile::ExeUser);
+        QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeUser);
 }
 
 // Writes its working folder and each argument on a line of its own into $OUT, then exits with $2
