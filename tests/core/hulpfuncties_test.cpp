@@ -2,6 +2,7 @@
 #include "core/hulpfuncties.h"
 #include "platform/system/paths.h"
 #include "platform/system/program.h"
+#include "support/files.h"
 #include "support/recordingdesktop.h"
 #include "support/scripteddialogs.h"
 
@@ -36,18 +37,12 @@ public:
 
     // Writes an executable shell script at the host path.
     void script(const QString& host, const QByteArray& body) const {
-        QDir().mkpath(QFileInfo(host).absolutePath());
-        QFile f(host);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\n" + body);
-        f.close();
-        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        file(host, "#!/bin/sh\n" + body);
+        QFile::setPermissions(host, QFile::permissions(host) | QFileDevice::ExeOwner);
     }
     void file(const QString& host, const QByteArray& bytes = "x") const {
         QDir().mkpath(QFileInfo(host).absolutePath());
-        QFile f(host);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        pel::test::writeAll(host, bytes);
     }
 
 private:

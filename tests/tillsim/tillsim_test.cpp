@@ -53,16 +53,10 @@ public:
     void write(const QString& windowsPath, const QByteArray& bytes) const {
         const QString target = host(windowsPath);
         QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile f(target);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        pel::test::writeAll(target, bytes);
     }
     void scenario(const QByteArray& text) const { writeHost(root() + "/scenario.ini", text); }
-    void writeHost(const QString& path, const QByteArray& bytes) const {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
+    void writeHost(const QString& path, const QByteArray& bytes) const { pel::test::writeAll(path, bytes); }
 
     QProcessEnvironment environment() const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
