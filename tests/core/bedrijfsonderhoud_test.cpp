@@ -46,9 +46,7 @@ protected:
 
     QStringList nummers() {
         pel::db::Table t;
-        t.setDatabaseName(paden.data);
-        t.setTableName("bdrksn.DB");
-        t.open();
+        openBedrijvenlijst(t);
         QStringList uit;
         for (t.first(); !t.eof(); t.next())
             uit << t.fieldByName("Nummer").asString();

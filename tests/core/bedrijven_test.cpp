@@ -167,9 +167,7 @@ TEST_F(Bedrijfskeuze, SpinGrenzenNulEn32767) {
 TEST_F(Bedrijfskeuze, GeenBedrijvenGeeftLeegVenster) {
     {
         pel::db::Table t;
-        t.setDatabaseName(paden.data);
-        t.setTableName("bdrksn.DB");
-        t.open();
+        openBedrijvenlijst(t);
         t.first();
         t.deleteRecord();
     }

@@ -84,9 +84,7 @@ protected:
     void voegBedrijfToe(int nummer, const QString& naam, const QList<QPair<QString, QVariant>>& velden = {},
                         bool metMap = true) {
         pel::db::Table t;
-        t.setDatabaseName(paden.data);
-        t.setTableName("bdrksn.DB");
-        t.open();
+        openBedrijvenlijst(t);
         t.append();
         t.fieldByName("Nummer").setValue(nummer);
         t.fieldByName("Naam").setValue(naam);
@@ -95,6 +93,13 @@ protected:
         t.post();
         if (metMap)
             kopieerMap(paden.template_, paden.data + "/" + QString::number(nummer));
+    }
+
+    // The list of companies, in the default session.
+    void openBedrijvenlijst(pel::db::Table& t) const {
+        t.setDatabaseName(paden.data);
+        t.setTableName("bdrksn.DB");
+        t.open();
     }
 
     Sandbox sandbox;
