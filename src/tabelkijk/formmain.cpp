@@ -24,10 +24,13 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using pel::db::DataSetState;
 using pel::db::EngineError;
@@ -124,6 +127,7 @@ void TFormMain::bouwVensters() {
     FileListBoxTabellen->setSelectionMode(QAbstractItemView::ExtendedSelection);
     FileListBoxTabellen->setMask(QStringLiteral("*.db;*.dbf"));
     FileListBoxTabellen->installEventFilter(this);
+    FileListBoxTabellen->viewport()->installEventFilter(this);
     auto* tabellen = new QVBoxLayout(GroupBoxTabellen);
     tabellen->addWidget(FileListBoxTabellen);
 
@@ -185,10 +189,8 @@ void TFormMain::bouwVensters() {
                 }
                 FileListBoxTabellenChange();
             });
-    connect(FileListBoxTabellen, &QListWidget::itemSelectionChanged, this,
-            &TFormMain::FileListBoxTabellenChange);
-    connect(FileListBoxTabellen, &QListWidget::currentRowChanged, this,
-            &TFormMain::FileListBoxTabellenChange);
+    connect(FileListBoxTabellen, &QListWidget::itemSelectionChanged, this, &TFormMain::lijstGewijzigd);
+    connect(FileListBoxTabellen, &QListWidget::currentRowChanged, this, &TFormMain::lijstGewijzigd);
     connect(DBGridTabellen, &pel::ui::DBGrid::cellClick, this, &TFormMain::DBGridTabellenCellClick);
     connect(DBGridTabellen, &QWidget::customContextMenuRequested, this, [this](const QPoint& punt) {
         if (!DBGridTabellen->isEnabled())
@@ -291,6 +293,15 @@ bool TFormMain::event(QEvent* e) {
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == FileListBoxTabellen && event->type() == QEvent::FocusIn)
         FileListBoxTabellenEnter();
+    if (watched == FileListBoxTabellen && event->type() == QEvent::KeyPress)
+        lijstInvoerBegint();
+    if (FileListBoxTabellen && watched == FileListBoxTabellen->viewport()) {
+        const QEvent::Type t = event->type();
+        if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick ||
+            t == QEvent::MouseButtonRelease ||
+            (t == QEvent::MouseMove && static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton))
+            lijstInvoerBegint();
+    }
     return pel::ui::Form::eventFilter(watched, event);
 }
 
@@ -346,6 +357,30 @@ void TFormMain::ZetAan() {
         return;
     }
 
+    QStringList fouten = leesGekozen(huidig);
+    const QStringList gekozen = FileListBoxTabellen->selectedFileNames();
+    QListWidgetItem* item = FileListBoxTabellen->item(huidig);
+    if (!fouten.isEmpty() && gekozen.size() < 2 && gekozen != QStringList{item->text()}) {
+        // A refused table while the description and the contents are of different tables: the
+        // current item becomes the only choice, so that the box, the caption and the description
+        // speak of the one table.
+        {
+            const QSignalBlocker stil(FileListBoxTabellen);
+            FileListBoxTabellen->clearSelection();
+            item->setSelected(true);
+        }
+        fouten = leesGekozen(huidig);
+    }
+    if (fouten.isEmpty())
+        LaatsteMelding.clear();
+    else
+        meldFout(fouten.join(QLatin1Char('\n')));
+}
+
+QStringList TFormMain::leesGekozen(int huidig) {
+    DBGridTabellen->setEnabled(false);
+    gridKoppelen(false);
+    Table1->close();
     MemoIndicesNamen->clear();
     const QString map = DirectoryListBox1->directory();
     const QStringList gekozen = FileListBoxTabellen->selectedFileNames();
@@ -391,10 +426,7 @@ void TFormMain::ZetAan() {
     } else {
         GroupBoxInhoud->setTitle(QStringLiteral("Multiselect geeft geen inhoud"));
     }
-    if (fouten.isEmpty())
-        LaatsteMelding.clear();
-    else
-        meldFout(fouten.join(QLatin1Char('\n')));
+    return fouten;
 }
 
 void TFormMain::ListBoxAliassenDblClick() {
@@ -420,6 +452,27 @@ void TFormMain::FileListBoxTabellenChange() {
     ListBoxVelden.clear();
     VeldenGekozen = false;
     ZetAan();
+}
+
+void TFormMain::lijstInvoerBegint() {
+    if (LijstInvoer)
+        return;
+    LijstInvoer = true;
+    // Runs when the event that began the gesture has been handled to the end.
+    QMetaObject::invokeMethod(this, &TFormMain::lijstInvoerKlaar, Qt::QueuedConnection);
+}
+
+void TFormMain::lijstInvoerKlaar() {
+    LijstInvoer = false;
+    if (std::exchange(LijstGewijzigdTijdensInvoer, false))
+        FileListBoxTabellenChange();
+}
+
+void TFormMain::lijstGewijzigd() {
+    if (LijstInvoer)
+        LijstGewijzigdTijdensInvoer = true;
+    else
+        FileListBoxTabellenChange();
 }
 
 void TFormMain::FileListBoxTabellenEnter() {

@@ -110,7 +110,7 @@ public:
     pel::ui::DirectoryListBox* DirectoryListBox1;
     QListWidget* ListBoxAliassen;
     QLabel* LabelAantalRec;
-    pel::ui::FileListBox* FileListBoxTabellen;
+    pel::ui::FileListBox* FileListBoxTabellen = nullptr;
     pel::ui::DBGrid* DBGridTabellen;
     QWidget* PanelNavigator;
     pel::ui::DBNavigator* DBNavigator1;
@@ -142,9 +142,18 @@ private:
     bool metGeslotenTabel(const QString& pad, const std::function<void(const QString&)>& opdracht);
     void zetSessieMap(bool privateMap);
     void zetSelectMode(bool aan);
+    // A click or key in the table list moves the current item before the selection; the list is
+    // read once the whole gesture is done, so that no half-made choice is described or refused.
+    void lijstInvoerBegint();
+    void lijstInvoerKlaar();
+    void lijstGewijzigd();
+    // Describes the chosen tables and opens the current one; the engine's refusals come back.
+    QStringList leesGekozen(int huidig);
 
     bool SelectMode = false;
     bool Activering = false;
     bool NaarAnderProgramma = false; // the window lost the focus to another program
     QString LaatsteMelding;
+    bool LijstInvoer = false;
+    bool LijstGewijzigdTijdensInvoer = false;
 };

@@ -1,6 +1,7 @@
 // The commands of the main window on the open table: the grid's context menu, the menu "&Tools"
 // and the session folders of the menu "&Bestand".
 #include "platform/db/tabletools.h"
+#include "platform/report/report.h"
 #include "platform/widgets/dbgrid.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/folderchooser.h"
@@ -255,5 +256,11 @@ void TFormMain::Indices2Click() {
     const QString tekst = MemoIndicesNamen->toPlainText();
     if (tekst.isEmpty())
         return;
-    DrukRegelsAf(tekst.split(QLatin1Char('\n')), QStringLiteral("Indices"));
+    try {
+        DrukRegelsAf(tekst.split(QLatin1Char('\n')), QStringLiteral("Indices"));
+    } catch (const pel::report::ReportError& fout) {
+        // The printer's own message alone does not say what was not printed; the description
+        // stays in the window to print again.
+        pel::ui::dialogs().error(QStringLiteral("De indices zijn niet afgedrukt.\n") + fout.message());
+    }
 }

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "platform/db/storage.h"
+#include "support/printers.h"
 
 using namespace tk;
 
@@ -279,4 +280,73 @@ TEST_F(TabelkijkTest, AValueTypedInTheGridIsStoredWhenTheWindowReadsTheTableAgai
     venster().FormActivate();
     EXPECT_EQ(venster().Table1->state(), pel::db::DataSetState::Browse);
     EXPECT_EQ(venster().DBGridTabellen->model()->index(1, 1).data().toString(), "Pieter");
+}
+
+TEST_F(TabelkijkTest, AClickOnADamagedTableShowsThatTableAndOnlyItsOwnError) {
+    maakTabel(pad("Btw.db"), {veld("Code", FieldType::String, 1)}, {}, {{"H"}});
+    maakTabel(pad("Zout.db"), {veld("Code", FieldType::String, 1)}, {}, {{"H"}});
+    QString melding[2];
+    int i = 0;
+    for (const char* naam : {"Kapot.db", "Stuk.db"}) {
+        QFile f(pad(naam));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("dit is geen tabel");
+        f.close();
+        try {
+            aantalRecords(pad(naam));
+        } catch (const pel::db::EngineError& fout) {
+            melding[i] = fout.message();
+        }
+        ASSERT_FALSE(melding[i++].isEmpty());
+    }
+    ASSERT_NE(melding[0], melding[1]);
+
+    TFormMain& w = venster();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QListWidget* lijst = w.FileListBoxTabellen;
+    struct Stap {
+        const char* naam;
+        Qt::KeyboardModifiers toetsen;
+        int box; // -1: none, else the message expected in the one box
+        const char* beschreven;
+    };
+    // Btw, Kapot, Stuk, Zout in the list; the last step takes Btw out of a choice of two with Ctrl.
+    for (const Stap& s : {Stap{"Btw.db", {}, -1, "Btw.db"}, Stap{"Kapot.db", {}, 0, "Kapot.db"},
+                          Stap{"Zout.db", {}, -1, "Zout.db"}, Stap{"Kapot.db", {}, 0, "Kapot.db"},
+                          Stap{"Stuk.db", {}, 1, "Stuk.db"}, Stap{"Btw.db", Qt::ControlModifier, 1, nullptr},
+                          Stap{"Stuk.db", Qt::ControlModifier, 1, "Stuk.db"}}) {
+        SCOPED_TRACE(s.naam);
+        if (s.box >= 0)
+            dialogen.expectError(melding[s.box]);
+        QListWidgetItem* item = lijst->findItems(s.naam, Qt::MatchExactly).value(0);
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(lijst->viewport(), Qt::LeftButton, s.toetsen, lijst->visualItemRect(item).center());
+        QCoreApplication::processEvents();
+        w.FormActivate(); // back from the box
+        dialogen.verify();
+        EXPECT_EQ(lijst->currentItem(), item);
+        if (!s.beschreven) {
+            EXPECT_EQ(inhoud(), "Multiselect geeft geen inhoud");
+            continue;
+        }
+        QStringList gekozen;
+        for (QListWidgetItem* g : lijst->selectedItems())
+            gekozen << g->text();
+        EXPECT_EQ(gekozen, QStringList{s.beschreven});
+        EXPECT_EQ(inhoud(), "Inhoud van " + pad(s.beschreven));
+        EXPECT_EQ(memo().mid(1, 3), (QStringList{"", s.beschreven, ""}));
+        const bool kapot = QString(s.beschreven) != "Btw.db" && QString(s.beschreven) != "Zout.db";
+        EXPECT_EQ(memo().value(4), kapot ? melding[s.box].split('\n').first() : "<primaire> : ");
+        EXPECT_EQ(w.DBGridTabellen->isEnabled(), !kapot);
+    }
+
+    // A key moves the current item and the choice together: one box as well.
+    dialogen.expectError(melding[0]);
+    QTest::keyClick(lijst, Qt::Key_Up);
+    QCoreApplication::processEvents();
+    dialogen.verify();
+    EXPECT_EQ(lijst->currentItem()->text(), "Kapot.db");
+    EXPECT_EQ(memo().value(2), "Kapot.db");
+    w.hide();
 }

@@ -1,5 +1,6 @@
 #include "tabelkijkfixture.h"
 
+#include "platform/report/report.h"
 #include "platform/report/reportoutput.h"
 #include "tabelkijk/regelsafdrukken.h"
 #include "tabelkijk/toonmemoform.h"
@@ -143,4 +144,21 @@ TEST_F(MemoTest, TheDescriptionPrintsLineByLineOverPages) {
     venster().DirectoryListBox1->setDirectory(map.path());
     venster().Indices2Click();
     EXPECT_TRUE(uitvoer->prints.empty());
+}
+
+TEST_F(MemoTest, PrintingTheDescriptionWithoutAPrinterSaysWhatWasNotPrintedAndWhy) {
+    struct GeenPrinter : pel::report::ReportOutput {
+        void preview(pel::report::PreviewRequest) override {}
+        void print(const pel::report::PageSet&, const pel::report::PrintOptions&) override {
+            throw pel::report::ReportError("Er is geen standaardprinter ingesteld.");
+        }
+    };
+    auto vangst = pel::report::setReportOutput(std::make_unique<GeenPrinter>());
+    const QString voor = venster().MemoIndicesNamen->toPlainText();
+    dialogen.expectError("De indices zijn niet afgedrukt.\nEr is geen standaardprinter ingesteld.");
+    venster().Indices2Click();
+    dialogen.verify();
+    pel::report::setReportOutput(std::move(vangst));
+    EXPECT_EQ(venster().MemoIndicesNamen->toPlainText(), voor);
+    EXPECT_TRUE(venster().Table1->active());
 }
