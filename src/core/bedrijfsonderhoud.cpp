@@ -230,6 +230,8 @@ TOnderhoudBedrijfsKonstantenForm::TOnderhoudBedrijfsKonstantenForm(QWidget* pare
     hoofd->addWidget(PageControl);
     hoofd->addLayout(knoppen);
     resize(560, 420);
+    // Centred on the screen, not over the window that opens it.
+    vensterbouw::centreer(*this);
 
     connect(InvoegenBitBtn, &QPushButton::clicked, this, [this] { InvoegenBitBtnClick(); });
     connect(WijzigenBitbtn, &QPushButton::clicked, this, [this] { WijzigenBitbtnClick(); });

@@ -102,6 +102,9 @@ TSelectBedrijfForm::TSelectBedrijfForm(QWidget* parent) : pel::ui::Form(parent) 
                     w->close();
             });
     };
+    // Centred on the screen, as the login before it, not over the main window.
+    adjustSize();
+    vensterbouw::centreer(*this);
     ensureCreated();
 }
 

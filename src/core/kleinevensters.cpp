@@ -1,6 +1,7 @@
 #include "core/kleinevensters.h"
 
 #include "core/hoofddatamodule.h"
+#include "core/opstart.h"
 #include "core/vensterbouw.h"
 #include "platform/db/database.h"
 #include "platform/db/session.h"
@@ -32,6 +33,11 @@ QPushButton* knop(QWidget* ouder, const QString& naam, const QString& tekst) {
     auto* b = new QPushButton(tekst, ouder);
     b->setObjectName(naam);
     return b;
+}
+
+// The program's own pictures, the ones the main window shows too.
+QString programmaPlaatjes() {
+    return ProgrammaDirectory() + QStringLiteral("/Plaatjes");
 }
 
 QString bouwDatum() {
@@ -141,7 +147,7 @@ TCopyrightsForm::TCopyrightsForm(QWidget* parent) : pel::ui::Form(parent) {
     setWindowFlags(zonderIcoontjes);
     ZovImage = new QLabel(this);
     ZovImage->setObjectName(QStringLiteral("ZovImage"));
-    ZovImage->setPixmap(TImagesForm(QString()).ZovLogo().Beeld);
+    ZovImage->setPixmap(TImagesForm(programmaPlaatjes()).ZovLogo().Beeld);
     DatumPanel = new QLabel(QStringLiteral("Versie van ") + bouwDatum(), this);
     DatumPanel->setObjectName(QStringLiteral("DatumPanel"));
     DatumPanel->setFrameShape(QFrame::Panel);
@@ -321,7 +327,7 @@ std::vector<TLogo> TImagesForm::LogosVoor(const QString& winkelSoort) const {
 TInfoForm::TInfoForm(QWidget* parent) : pel::ui::Form(parent) {
     setObjectName(QStringLiteral("InfoForm"));
     setWindowTitle(QStringLiteral("Info"));
-    const TImagesForm plaatjes{QString()};
+    const TImagesForm plaatjes{programmaPlaatjes()};
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setPixmap(tekenLogo(QStringLiteral("Ruvo"), QSize(120, 60), QColor(29, 163, 226)));

@@ -90,6 +90,9 @@ TOpstart::~TOpstart() {
 }
 
 OpstartResultaat TOpstart::Start() {
+    // Every box from here on, the first one included, carries the program's name as its caption.
+    // It is the application name, not the display name, which Qt would add to every window title.
+    QCoreApplication::setApplicationName(QStringLiteral("Pelmora"));
     pel::db::EngineConfig& config = omgeving_.config ? *omgeving_.config : pel::db::EngineConfig::instance();
 
     const QString versie = BdeVersie(config);
@@ -126,7 +129,6 @@ OpstartResultaat TOpstart::Start() {
     }
 
     exceptionHandler.Installeer();
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Pelmora"));
 
     basisDirectory = BasisDirectory(config);
 

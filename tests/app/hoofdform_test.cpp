@@ -98,6 +98,11 @@ TEST_F(HoofdFormTest, TitelVoorEnNaActiveringEnNaElkeToets) {
     EXPECT_EQ(form.VersieTekst, "1.0.0");
     EXPECT_EQ(form.windowTitle(), "ZOV Kassa module versie (1.0.0)");
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), "ZOV Kassa module");
+    EXPECT_EQ(QCoreApplication::applicationName(), "ZOV Kassa module") << "the boxes' caption";
+    // No display name of its own: the platform would append it to the title of every window.
+    QCoreApplication::setApplicationName("ander");
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "ander");
+    QCoreApplication::setApplicationName("ZOV Kassa module");
     EXPECT_EQ(form.BedrijfNaamLabel->text(), "Winkel uit Kassa.ini");
 
     // Any key rebuilds the caption; with no company chosen it shows 0 and the name from Kassa.ini.
@@ -235,6 +240,34 @@ TEST_F(HoofdFormTest, VierdeFoutOfGeslotenLoginEindigtHetProgramma) {
         EXPECT_EQ(gekozen, g.gelukt ? 1 : 0) << g.naam;
         EXPECT_EQ(form.isVisible(), g.gelukt) << g.naam;
     }
+}
+
+// A "Kassa.ini" that is there but cannot be read hides whether a password is set: the program ends
+// with a box naming the file instead of skipping the login. A missing file means no password.
+TEST_F(HoofdFormTest, OnleesbareKassaIniEindigtHetProgramma) {
+    ASSERT_TRUE(QDir().mkpath(sandbox.kassaIni()));
+    {
+        pel::test::ScriptedDialogs dialogs;
+        dialogs.expectError("Het bestand " + QDir::toNativeSeparators(sandbox.kassaIni()) +
+                            " kan niet worden gelezen.\nDe Kassa-module wordt afgesloten.");
+        THoofdForm form;
+        form.show();
+        form.FormActivate();
+        dialogs.verify();
+        EXPECT_FALSE(form.AanmeldingGelukt);
+        EXPECT_EQ(beeindigd, 1);
+        EXPECT_EQ(gekozen, 0) << "no company chosen";
+        EXPECT_FALSE(form.isVisible());
+    }
+    ASSERT_TRUE(QDir().rmdir(sandbox.kassaIni()));
+    beeindigd = 0;
+    pel::test::ScriptedDialogs dialogs; // no box: no file, no password
+    THoofdForm form;
+    form.show();
+    form.FormActivate();
+    EXPECT_TRUE(form.AanmeldingGelukt);
+    EXPECT_EQ(beeindigd, 0);
+    EXPECT_EQ(gekozen, 1);
 }
 
 // The activation steps run when the shown window becomes active; a modal screen closing over it is

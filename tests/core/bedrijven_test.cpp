@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -238,4 +239,23 @@ TEST_F(Bedrijfskeuze, NieuwBedrijfUitOnderhoudIsTeKiezen) {
     f.SelectBedrijfBitBtnClick();
     EXPECT_EQ(HuidigBedrijfNummer, 3);
     EXPECT_EQ(module->RuvoDatabase.directory(), paden.data + "/3");
+}
+
+// Both company windows open in the middle of the screen, also when the main window that opens
+// them sits elsewhere.
+TEST_F(Bedrijfskeuze, VenstersMiddenOpHetScherm) {
+    QWidget hoofd;
+    hoofd.setGeometry(10, 10, 200, 150);
+    hoofd.show();
+    const QPoint midden = hoofd.screen()->availableGeometry().center();
+    const auto opHetMidden = [&](QDialog& d) {
+        d.show();
+        const QPoint verschil = d.frameGeometry().center() - midden;
+        EXPECT_LE(verschil.manhattanLength(), 40) << d.objectName().toStdString();
+        d.hide();
+    };
+    auto* keuzeVenster = new TSelectBedrijfForm(&hoofd);
+    opHetMidden(*keuzeVenster);
+    auto* onderhoud = new TOnderhoudBedrijfsKonstantenForm(&hoofd);
+    opHetMidden(*onderhoud);
 }

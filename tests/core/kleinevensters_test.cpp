@@ -92,6 +92,22 @@ TEST(ImagesForm, PlaatjesUitDeMapOfVervangers) {
     EXPECT_TRUE(met.Fouten()[0].contains("ZovLogo.gif"));
 }
 
+// The windows that show the maker's logo take it from the program's pictures folder, as the main
+// window does, not the drawn stand-in.
+TEST(ImagesForm, CopyrightsEnInfoTonenHetLogoUitDeProgrammamap) {
+    pel::test::Sandbox s;
+    s.writeFile("programma/Plaatjes/ZovLogo.jpg", jpeg(QSize(120, 60)));
+    const auto isRood = [](const QLabel* label) {
+        const QImage beeld = label->pixmap().toImage();
+        const QColor c = beeld.pixelColor(beeld.width() / 2, beeld.height() / 2);
+        return c.red() > 200 && c.blue() < 60;
+    };
+    TCopyrightsForm copyrights;
+    EXPECT_TRUE(isRood(copyrights.ZovImage));
+    TInfoForm info;
+    EXPECT_TRUE(isRood(info.Image2));
+}
+
 TEST(SysMonForm, LockbestandEnFoutVoorEenOntbrekendeMap) {
     QTemporaryDir dir;
     pel::test::writeAll(dir.filePath("PELMORA.LCK"), QByteArray(2048, 'x'));

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -102,6 +103,43 @@ TEST_F(Opstart, EngineVersieGrens) {
         EXPECT_EQ(opstart->basisDirectory, basis);
         EXPECT_EQ(HuidigBedrijfNummer, 0);
     }
+}
+
+// The boxes of the start-up carry the program's name from the first one on, and the name is no
+// display name (which the platform would append to every window title).
+TEST_F(Opstart, MeldingenDragenDeProgrammanaam) {
+    struct NaamPerMelding : pel::test::ScriptedDialogs {
+        QStringList namen;
+        void message(const QString& tekst) override {
+            namen << QCoreApplication::applicationName();
+            ScriptedDialogs::message(tekst);
+        }
+        void warning(const QString& tekst) override {
+            namen << QCoreApplication::applicationName();
+            ScriptedDialogs::warning(tekst);
+        }
+    };
+    const QString vorige = QCoreApplication::applicationName();
+    {
+        QCoreApplication::setApplicationName("opstart_test");
+        NaamPerMelding dialogs;
+        dialogs.expectMessage(kVersieMelding + "499");
+        config->setVersion(499);
+        EXPECT_EQ(start(), OpstartResultaat::TeOudeEngine);
+        EXPECT_EQ(dialogs.namen, QStringList{"Pelmora"});
+    }
+    {
+        QCoreApplication::setApplicationName("opstart_test");
+        NaamPerMelding dialogs;
+        dialogs.expectWarning(kLocalShareMelding);
+        voegToe("[INIT]\nLOCAL SHARE=FALSE\n");
+        config->setVersion(500);
+        EXPECT_EQ(start(), OpstartResultaat::LocalShareGezet);
+        EXPECT_EQ(dialogs.namen, QStringList{"Pelmora"});
+    }
+    QCoreApplication::setApplicationName("ander");
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "ander");
+    QCoreApplication::setApplicationName(vorige);
 }
 
 TEST_F(Opstart, SchermBreedteGrens) {

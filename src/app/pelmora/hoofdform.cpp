@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -45,6 +47,16 @@ const QColor lichtBlauw(29, 163, 226);
 QString kassaIni() {
     return ProgrammaDirectory() + QStringLiteral("/Kassa.ini");
 }
+// A file that is there but cannot be read (no rights, a folder in its place) would read as empty,
+// which for "Kassa.ini" means: no password.
+bool bestaatOnleesbaar(const QString& pad) {
+    const QFileInfo info(pad);
+    if (!info.exists())
+        return false;
+    QFile bestand(pad);
+    return !info.isFile() || !bestand.open(QIODevice::ReadOnly);
+}
+
 QString ruvoIni() {
     return ProgrammaDirectory() + QStringLiteral("/Ruvo.ini");
 }
@@ -432,12 +444,16 @@ void THoofdForm::FormCreate() {
     Stap("Systeem.db", [this] { LeesWinkelSoort(); });
     const TVersionInfo versie;
     VersieTekst = versie.VersionText(acmRelease);
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("ZOV Kassa module"));
+    // The boxes' caption from now on; not the display name, which would end every window title.
+    QCoreApplication::setApplicationName(QStringLiteral("ZOV Kassa module"));
     setWindowTitle(QStringLiteral("ZOV Kassa module versie (") + VersieTekst + QStringLiteral(")"));
     Stap("logo's", [this] { ToonLogos(); });
 }
 
 void THoofdForm::LeesKassaIni() {
+    FKassaIniOnleesbaar = bestaatOnleesbaar(kassaIni());
+    if (FKassaIniOnleesbaar)
+        return;
     const pel::sys::IniFile ini(kassaIni());
     HuidigeBedrijfNaam() =
         ini.readString(QStringLiteral("BEDRIJF"), QStringLiteral("BEDRIJFSNAAM")).trimmed();
@@ -610,6 +626,16 @@ void THoofdForm::FormActivate() {
 
     Windows32 = !IsWow64();
     AanmeldingGelukt = false;
+    if (FKassaIniOnleesbaar) {
+        // Without the file the password is unknown; going on would skip the login.
+        pel::ui::dialogs().error(QStringLiteral("Het bestand %1 kan niet worden gelezen.\n"
+                                                "De Kassa-module wordt afgesloten.")
+                                     .arg(QDir::toNativeSeparators(kassaIni())));
+        DatabasesSluiten = true;
+        close();
+        BeeindigProgramma();
+        return;
+    }
     if (!Wachtwoord.isEmpty()) {
         TLoginForm login(Wachtwoord, kassaIni());
         login.ShowModal();

@@ -223,6 +223,7 @@ private:
     bool FInActivering = false;
     bool FSluitStappenGedaan = false;
     bool FEindigt = false;
+    bool FKassaIniOnleesbaar = false; // exists but could not be read: the password is unknown
 };
 
 // The main window of the run (not owned); null before it is created.

@@ -10,9 +10,10 @@
 namespace pel::ui {
 namespace {
 
+// The program keeps its title in the application name: a display name would be appended to the
+// title of every window.
 QString caption() {
-    const QString name = QApplication::applicationDisplayName();
-    return name.isEmpty() ? QApplication::applicationName() : name;
+    return QApplication::applicationName();
 }
 
 QWidget* parentWindow() {
