@@ -86,6 +86,7 @@ bool DataSource::edit() {
 }
 
 void DataSource::updateRecord() {
+    emit updatingRecord();
     const QList<FieldDataLink*> links = links_;
     for (FieldDataLink* link : links)
         link->updateRecord();

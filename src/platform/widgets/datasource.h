@@ -37,7 +37,8 @@ public:
     // (a record held by another user).
     bool edit();
 
-    // Every control writes what was typed into its field (also done before each post).
+    // Every control writes what was typed into its field (also done before each post); a control
+    // that is no field link (the grid's cell editor) does so on updatingRecord().
     void updateRecord();
 
     // Enables or disables every control of this source.
@@ -54,6 +55,7 @@ signals:
     void dataChanged();                       // rows or order changed, or the source was re-pointed
     void recordChanged();                     // another record became current
     void fieldChanged(pel::db::Field* field); // a field of the current record (nullptr: all)
+    void updatingRecord();                    // write what was typed now (a handler may throw)
 
 private:
     void connectDataSet();

@@ -3,9 +3,31 @@
 #include "platform/widgets/errorhook.h"
 
 #include <QHeaderView>
+#include <QMetaProperty>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
 
 namespace pel::ui {
+
+namespace {
+// The cell editor opens only once the record may be changed: the edit starts first, and the editor
+// then shows the record as it was read for the edit.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    explicit CellDelegate(DBGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        GridModel* model = grid_->gridModel();
+        if (!model || index.model() != model || !model->beginCellEdit(index))
+            return nullptr;
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+
+private:
+    DBGrid* grid_;
+};
+} // namespace
 
 DBGrid::DBGrid(QWidget* parent) : QTableView(parent) {
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -15,12 +37,21 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent) {
     verticalHeader()->hide();
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
+    setItemDelegate(new CellDelegate(this));
     connect(this, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& i) { emit cellClick(i.row(), i.column()); });
 }
 
 void DBGrid::setDataSource(DataSource* source) {
+    for (const auto& c : sourceConnections_)
+        disconnect(c);
+    sourceConnections_.clear();
     source_ = source;
+    if (source_) {
+        sourceConnections_ << connect(source_, &DataSource::updatingRecord, this, &DBGrid::writeOpenEditor);
+        sourceConnections_ << connect(source_, &DataSource::stateChanged, this,
+                                      &DBGrid::closeEditorAfterEdit);
+    }
     QAbstractItemModel* old = model();
     model_ = new GridModel(source, this);
     model_->setReadOnly(readOnly_);
@@ -73,6 +104,31 @@ QList<pel::db::Bookmark> DBGrid::selectedBookmarks() const {
 void DBGrid::refreshColumns() {
     if (model_)
         model_->reload();
+}
+
+void DBGrid::writeOpenEditor() {
+    if (!model_ || state() != QAbstractItemView::EditingState)
+        return;
+    const QModelIndex at = currentIndex();
+    QWidget* editor = at.isValid() ? indexWidget(at) : nullptr;
+    if (!editor || at.row() != model_->currentRow())
+        return;
+    const QByteArray property = editor->metaObject()->userProperty().name();
+    if (property.isEmpty()) {
+        commitData(editor); // errors go to the error hook
+        return;
+    }
+    const QVariant typed = editor->property(property.constData());
+    if (typed.toString() != model_->data(at, Qt::EditRole).toString())
+        model_->writeCell(at, typed); // a refused value stops the post; the editor keeps it
+}
+
+void DBGrid::closeEditorAfterEdit() {
+    if (!source_ || source_->editing() || state() != QAbstractItemView::EditingState)
+        return;
+    // Posted (the text was written before) or cancelled: nothing of the editor is written now.
+    if (QWidget* editor = indexWidget(currentIndex()))
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 void DBGrid::applyWidths() {

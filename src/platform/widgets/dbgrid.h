@@ -2,6 +2,11 @@
 // The data-aware grid: a table view on a GridModel. The selected row follows the current record and
 // a click makes the clicked row current. Options: read-only, whole-row select, several rows
 // selectable; a double click gives dblClick().
+//
+// Opening a cell editor starts the edit of the record (auto-edit), so Post and Cancel are offered
+// while typing. Every post writes the open editor's text into the record first (a value the field
+// refuses stops the post); when the edit ends (posted or cancelled) the editor closes without
+// writing.
 #include "platform/widgets/gridmodel.h"
 
 #include <QTableView>
@@ -34,10 +39,13 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
+    void writeOpenEditor();
+    void closeEditorAfterEdit();
     void applyWidths();
     void followCursor(int row);
 
     QPointer<DataSource> source_;
+    QList<QMetaObject::Connection> sourceConnections_;
     GridModel* model_ = nullptr;
     bool readOnly_ = false;
     bool following_ = false;

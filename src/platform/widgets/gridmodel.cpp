@@ -477,20 +477,41 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
-    DataSet* ds = dataSet();
     try {
         if (!goToRow(index.row()))
             return false;
         if (!source_->edit())
             return false;
-        Field* f = ds->findField(columns_[index.column()]->fieldName());
-        if (!f)
+        if (!writeCell(index, value))
             return false;
-        f->setAsString(value.toString());
     } catch (const std::exception& e) {
         handleError(e, qobject_cast<QObject*>(parent()));
         return false;
     }
+    return true;
+}
+
+bool GridModel::beginCellEdit(const QModelIndex& index) {
+    // The editor opens on the current record only: moving from here would post and re-read the
+    // rows under the view that is opening the editor.
+    if (!(flags(index) & Qt::ItemIsEditable) || index.row() != currentRow())
+        return false;
+    try {
+        return source_->edit();
+    } catch (const std::exception& e) {
+        handleError(e, qobject_cast<QObject*>(parent()));
+        return false;
+    }
+}
+
+bool GridModel::writeCell(const QModelIndex& index, const QVariant& value) {
+    DataSet* ds = dataSet();
+    if (!ds || index.column() < 0 || index.column() >= columns_.size())
+        return false;
+    Field* f = ds->findField(columns_[index.column()]->fieldName());
+    if (!f)
+        return false;
+    f->setAsString(value.toString());
     return true;
 }
 

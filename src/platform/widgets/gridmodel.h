@@ -42,6 +42,13 @@ public:
     int currentRow() const;
     // Makes the row's record the current one (posting a pending edit first).
     bool goToRow(int row);
+    // Before a cell editor opens: true when the cell's record is the current one and may be changed
+    // now (auto-edit starts the edit, so the navigator shows it). An error of the edit (a record
+    // held by another user) goes to the error hook; false then.
+    bool beginCellEdit(const QModelIndex& index);
+    // Writes a cell's text into the current record, which is being edited; throws the engine's
+    // error when the field refuses the value. False when the column has no field.
+    bool writeCell(const QModelIndex& index, const QVariant& value);
     // The text a cell shows, and the bookmark of a row (invalid when not read).
     QString cellText(int row, int column) const;
     pel::db::Bookmark rowBookmark(int row) const;
