@@ -770,6 +770,9 @@ InstallatiePaden MaakInstallatie(const QString& basisMap) {
         zetAlias(config, QStringLiteral("RuvoDatabase"), p.template_);
         zetAlias(config, QStringLiteral("RuvoBedrijven"), p.data);
         zetAlias(config, QStringLiteral("ZovReken"), p.zovReken);
+        // The base folder is the network control folder of every program of the installation, so
+        // that a session that names none still sees the locks of the others.
+        config.setNetDir(p.basis);
         config.save();
     } catch (const pel::db::EngineError& e) {
         throw InstallatieFout(QStringLiteral("Installatie in %1 is mislukt: %2").arg(p.basis, e.message()));

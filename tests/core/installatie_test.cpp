@@ -101,6 +101,21 @@ TEST(Installatie, AliassenGevenDeBasismap) {
     EXPECT_TRUE(config.initValue("LOCAL SHARE").isEmpty()) << "no INIT section by default";
 }
 
+// Every program of the installation shares the base folder as its network control folder, also
+// after the installation moved and was refreshed.
+TEST(Installatie, NetwerkmapIsDeBasismap) {
+    QTemporaryDir dir;
+    const auto p = MaakInstallatie(dir.path() + "/inst");
+    {
+        pel::db::EngineConfig config(p.engineConfig);
+        EXPECT_EQ(config.netDir(), p.basis);
+        config.setNetDir(dir.path() + "/oud");
+        config.save();
+    }
+    MaakInstallatie(p.basis);
+    EXPECT_EQ(pel::db::EngineConfig(p.engineConfig).netDir(), p.basis);
+}
+
 TEST(Installatie, InstellingenMetStandaardwaarden) {
     QTemporaryDir dir;
     const auto p = MaakInstallatie(dir.path() + "/inst");

@@ -124,6 +124,14 @@ void EngineConfig::setVersion(int v) {
     setValue(QStringLiteral("ENGINE"), QStringLiteral("VERSION"), QString::number(v));
 }
 
+QString EngineConfig::netDir() const {
+    return value(QStringLiteral("ENGINE"), QStringLiteral("NET DIR"));
+}
+
+void EngineConfig::setNetDir(const QString& folder) {
+    setValue(QStringLiteral("ENGINE"), QStringLiteral("NET DIR"), folder);
+}
+
 QString EngineConfig::userName() const {
     const QString v = value(QStringLiteral("NETWORK"), QStringLiteral("USER NAME"));
     return v.isEmpty() ? loginName() : v;

@@ -30,6 +30,10 @@ public:
 
     int version() const;
     void setVersion(int version);
+    // The network control folder every session uses while it sets no NetFileDir of its own, so
+    // that all programs of an installation see each other's locks; empty when not configured.
+    QString netDir() const;
+    void setNetDir(const QString& folder);
     QString userName() const; // the configured name, else the login name
     void setUserName(const QString& name);
 

@@ -8,11 +8,14 @@
 #include <QHash>
 #include <QMutex>
 #include <QSysInfo>
+#include <QThread>
 #include <QUuid>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pel::db {
@@ -23,23 +26,89 @@ QString livenessFile(const QString& folder, const QString& token) {
     return QDir(folder).filePath(QStringLiteral("PELMORA-%1.LIV").arg(token));
 }
 
-// Holds this process's liveness file in a folder, locked, for the rest of the process's life.
-void announceProcess(const QString& folder) {
-    static QMutex mutex;
-    static QHash<QString, int> held;
-    QMutexLocker lock(&mutex);
-    if (held.contains(folder))
-        return;
-    const QByteArray path = QFile::encodeName(livenessFile(folder, processToken()));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (fd >= 0)
+bool sameFile(int fd, const QByteArray& path) {
+    struct stat open;
+    struct stat named;
+    return ::fstat(fd, &open) == 0 && ::stat(path.constData(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
+// This process's liveness files, one per folder, held while a registry of the process uses the
+// folder and removed when the last one closes or the process ends normally, so that a clean exit
+// leaves none behind.
+class LivenessFiles {
+public:
+    static LivenessFiles& instance() {
+        // Never destroyed: registries of static sessions may close after the exit clean-up ran.
+        static LivenessFiles* files = [] {
+            auto* f = new LivenessFiles;
+            std::atexit([] { instance().removeAll(); });
+            return f;
+        }();
+        return *files;
+    }
+
+    void acquire(const QString& given) {
+        const QString folder = key(given);
+        QMutexLocker lock(&mutex_);
+        if (auto it = held_.find(folder); it != held_.end()) {
+            ++it->users;
+            return;
+        }
+        const QByteArray path = QFile::encodeName(livenessFile(folder, processToken()));
+        // Another process that tests the file holds its flock for a moment, and may remove a file
+        // it found free just before this one re-made it: try again until the file is ours.
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+            if (fd < 0)
+                break;
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && sameFile(fd, path)) {
+                held_.insert(folder, Held{fd, 1});
+                return;
+            }
             ::close(fd);
+            QThread::msleep(2);
+        }
         throw EngineError(
             QStringLiteral("De netwerkmap '%1' kan niet worden gebruikt voor vergrendelingen").arg(folder));
     }
-    held.insert(folder, fd);
-}
+
+    void release(const QString& given) {
+        const QString folder = key(given);
+        QMutexLocker lock(&mutex_);
+        auto it = held_.find(folder);
+        if (it == held_.end() || --it->users > 0)
+            return;
+        remove(folder, it->fd);
+        held_.erase(it);
+    }
+
+private:
+    struct Held {
+        int fd;
+        int users;
+    };
+
+    // One file per folder however the folder is spelled.
+    static QString key(const QString& folder) { return QDir::cleanPath(QDir(folder).absolutePath()); }
+
+    void removeAll() {
+        QMutexLocker lock(&mutex_);
+        for (auto it = held_.cbegin(); it != held_.cend(); ++it)
+            remove(it.key(), it->fd);
+        held_.clear();
+    }
+
+    // Unlinked before the flock goes, so no other process takes a file that is being removed for
+    // that of a dead process.
+    static void remove(const QString& folder, int fd) {
+        ::unlink(QFile::encodeName(livenessFile(folder, processToken())).constData());
+        ::close(fd);
+    }
+
+    QMutex mutex_;
+    QHash<QString, Held> held_;
+};
 
 struct Stmt {
     sqlite3_stmt* st = nullptr;
@@ -74,7 +143,15 @@ LockRegistry::LockRegistry(const QString& folder, const QString& ownerId, const 
     : folder_(folder), owner_(ownerId), user_(userName) {
     if (!QDir(folder).exists())
         throw EngineError(QStringLiteral("De netwerkmap '%1' bestaat niet").arg(folder));
-    announceProcess(folder);
+    LivenessFiles::instance().acquire(folder_);
+    // From here on a failure must give the liveness file back.
+    struct Guard {
+        LockRegistry* self;
+        ~Guard() {
+            if (self)
+                LivenessFiles::instance().release(self->folder_);
+        }
+    } guard{this};
     const QString file = QDir(folder).filePath(QStringLiteral("PELMORA.LCK"));
     // Locks mean nothing after a crash of the machine, so the registry skips fsync; a registry that
     // such a crash damaged is simply made anew.
@@ -99,6 +176,7 @@ LockRegistry::LockRegistry(const QString& folder, const QString& ownerId, const 
             // Every user of the folder (sharing its group) writes the registry.
             QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ReadGroup |
                                             QFileDevice::WriteGroup);
+            guard.self = nullptr;
             return;
         } catch (const EngineError&) {
             const int code = sqlite3_errcode(db_) & 0xff;
@@ -118,6 +196,7 @@ LockRegistry::~LockRegistry() {
     } catch (...) {
     }
     sqlite3_close_v2(db_);
+    LivenessFiles::instance().release(folder_);
 }
 
 void LockRegistry::exec(const QString& sql) {
@@ -153,7 +232,8 @@ bool LockRegistry::ownerAlive(const QString& token) {
     if (fd < 0)
         return errno != ENOENT; // a file we may not read is no proof that its process died
     const bool alive = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-    if (!alive) {
+    // Its process may have removed the file and made a new one meanwhile: that one stays.
+    if (!alive && sameFile(fd, path)) {
         ::unlink(path.constData());
         ::flock(fd, LOCK_UN);
     }

@@ -41,10 +41,17 @@ void Session::setPrivateDir(const QString& folder) {
     privateDir_ = folder;
 }
 
+QString Session::netFolder() const {
+    if (!netFileDir_.isEmpty())
+        return netFileDir_;
+    const QString configured = config().netDir();
+    return configured.isEmpty() ? privateDir_ : configured;
+}
+
 void Session::open() {
     if (active_)
         return;
-    for (const QString& dir : {netFileDir_, privateDir_})
+    for (const QString& dir : {netFolder(), privateDir_})
         if (!dir.isEmpty() && !QDir(dir).exists())
             throw EngineError(QStringLiteral("De map '%1' bestaat niet").arg(dir));
     active_ = true;
@@ -163,7 +170,7 @@ void Session::unregisterTable(Table* table) {
 void Session::startTransaction() {
     if (transaction_)
         throw EngineError(QStringLiteral("Er loopt al een transactie in sessie '%1'").arg(name_));
-    QString anchor = netFileDir_;
+    QString anchor = netFileDir_.isEmpty() ? config().netDir() : netFileDir_;
     if (anchor.isEmpty())
         for (const auto& t : tables_)
             if (t && t->active()) {
@@ -212,7 +219,7 @@ TransactionGroup* Session::transactionGroup() const {
 
 LockRegistry& Session::locks() {
     if (!locks_) {
-        QString folder = netFileDir_.isEmpty() ? privateDir_ : netFileDir_;
+        QString folder = netFolder();
         if (folder.isEmpty()) {
             // No shared folder given: a registry of this user's own processes only.
             folder = QDir::temp().filePath(QStringLiteral("pelmora-locks-%1").arg(::getuid()));

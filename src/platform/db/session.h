@@ -28,9 +28,13 @@ public:
     const QString& sessionName() const { return name_; }
     void setSessionName(const QString& name) { name_ = name; }
 
-    // Folders. NetFileDir: empty means the private folder. Changing one while active needs close().
+    // Folders. NetFileDir: empty means the configuration's NET DIR, else the private folder.
+    // Changing one while active needs close().
     void setNetFileDir(const QString& folder);
     const QString& netFileDir() const { return netFileDir_; }
+    // The folder its lock registry lives in: NetFileDir, else NET DIR, else the private folder;
+    // empty when none is set.
+    QString netFolder() const;
     void setPrivateDir(const QString& folder);
     const QString& privateDir() const { return privateDir_; }
 

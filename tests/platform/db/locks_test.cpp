@@ -3,13 +3,16 @@
 #include "dbfixture.h"
 
 #include "platform/db/errors.h"
+#include "platform/db/locks.h"
 #include "platform/db/tabletools.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+#include <memory>
 
 using namespace pel::db;
 using namespace pel::db::test;
@@ -79,6 +82,19 @@ TEST(LockChild, Hold) {
             t.post();
         }
     }
+    if (mode == u"exit") {
+        // The process's default session is never closed: only the normal end of the process
+        // can give its liveness file back.
+        Session& standaard = Session::defaultSession();
+        standaard.setNetFileDir(dir);
+        auto eigen = std::make_unique<Table>();
+        eigen->setTableName(dir + QStringLiteral("/bdrksn.DB"));
+        eigen->open();
+        eigen.release(); // left open, as at the end of a program
+        ASSERT_TRUE(QFile::exists(dir + QStringLiteral("/PELMORA-%1.LIV").arg(processToken())));
+        QFile(dir + QStringLiteral("/ready")).open(QIODevice::WriteOnly);
+        return;
+    }
     QFile(dir + QStringLiteral("/ready")).open(QIODevice::WriteOnly);
     if (mode == u"append") {
         for (int n = 1000; n < 1300; ++n) {
@@ -102,6 +118,10 @@ protected:
             child.kill();
             child.waitForFinished();
         }
+    }
+
+    QStringList livenessFiles() const {
+        return QDir(box.dir.path()).entryList({QStringLiteral("PELMORA-*.LIV")}, QDir::Files);
     }
 
     void startChild(const QString& mode) {
@@ -232,6 +252,80 @@ TEST_F(LockTest, SessionsExcludeEachOtherAndPostOrCancelRelease) {
         EXPECT_TRUE(e.message().startsWith("Table is busy.")) << e.message().toStdString();
         EXPECT_TRUE(e.message().endsWith("User: KEES")) << e.message().toStdString();
     }
+}
+
+// A session without a NetFileDir of its own (Tabelkijk's) uses the configuration's NET DIR, and
+// so sees the locks of a session that names that folder (Pelmora's).
+TEST_F(LockTest, NetDirOfTheConfigurationIsSharedWithANamedNetFileDir) {
+    EngineConfig config(box.path("tabelkijk.cfg"));
+    config.setNetDir(box.dir.path());
+    Session tabelkijk(QStringLiteral("Tabelkijk"));
+    tabelkijk.setConfig(&config);
+    tabelkijk.setUserName(QStringLiteral("KEES"));
+    tabelkijk.open();
+    EXPECT_EQ(tabelkijk.netFolder(), box.dir.path());
+
+    auto pelmora = box.table("bdrksn.db");
+    auto kijk = box.table("bdrksn.db", &tabelkijk);
+    pelmora->open();
+    kijk->open();
+    pelmora->findKey({2});
+    kijk->findKey({2});
+    pelmora->edit();
+    try {
+        kijk->edit();
+        FAIL() << "edited a record the other program holds";
+    } catch (const RecordLocked& e) {
+        EXPECT_EQ(e.user(), "JAN");
+    }
+    pelmora->cancel();
+    kijk->edit();
+    EXPECT_THROW(pelmora->edit(), RecordLocked);
+    kijk->cancel();
+
+    // A NetFileDir of the session's own goes before the configuration's.
+    QTemporaryDir elders;
+    tabelkijk.close();
+    tabelkijk.setNetFileDir(elders.path());
+    EXPECT_EQ(tabelkijk.netFolder(), elders.path());
+}
+
+// Liveness files belong to the process only while it uses the folder: closing the last session
+// of the folder gives it back, and a normal end of the process does too.
+TEST_F(LockTest, NoLivenessFileStaysAfterCloseOrANormalEnd) {
+    auto t = box.table("bdrksn.db");
+    auto other = box.makeSession("KEES");
+    auto u = box.table("bdrksn.db", other.get());
+    t->open();
+    u->open();
+    const QString mine = QStringLiteral("PELMORA-%1.LIV").arg(processToken());
+    EXPECT_EQ(livenessFiles(), QStringList{mine});
+    u->close();
+    other->close();
+    EXPECT_EQ(livenessFiles(), QStringList{mine}) << "the sandbox's session still uses the folder";
+    t->edit(); // and its locks still count
+    auto piet = box.makeSession("PIET");
+    auto v = box.table("bdrksn.db", piet.get());
+    v->open();
+    EXPECT_THROW(v->edit(), RecordLocked);
+    v->close();
+    piet->close();
+    t->cancel();
+    t->close();
+    box.session->close();
+    EXPECT_TRUE(livenessFiles().isEmpty());
+
+    // Taken again when the folder is used again.
+    box.session->open();
+    t->open();
+    EXPECT_EQ(livenessFiles(), QStringList{mine});
+    t->close();
+    box.session->close();
+
+    startChild("exit");
+    ASSERT_TRUE(child.waitForFinished(20000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+    EXPECT_TRUE(livenessFiles().isEmpty()) << livenessFiles().join(u' ').toStdString();
 }
 
 } // namespace

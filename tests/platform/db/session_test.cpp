@@ -3,6 +3,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
+#include "platform/db/locks.h"
 #include "platform/db/query.h"
 #include "platform/db/tabletools.h"
 
@@ -27,11 +28,13 @@ TEST(EngineConfigTest, AliasesVersionUserAndInitValues) {
     {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[ENGINE]\nVERSION=510\n[NETWORK]\nUSER NAME=JAN\n[ALIAS RuvoBedrijven]\nPATH=/srv/data\n"
+        f.write("[ENGINE]\nVERSION=510\nNET DIR=/srv/pelmora\n[NETWORK]\nUSER NAME=JAN\n"
+                "[ALIAS RuvoBedrijven]\nPATH=/srv/data\n"
                 "[INIT]\nLOCAL SHARE=FALSE\n");
     }
     EngineConfig c(file);
     EXPECT_EQ(c.version(), 510);
+    EXPECT_EQ(c.netDir(), "/srv/pelmora");
     EXPECT_EQ(c.userName(), "JAN");
     EXPECT_EQ(c.aliasNames(), QStringList{"RuvoBedrijven"});
     EXPECT_TRUE(c.hasAlias("ruvobedrijven"));
@@ -52,6 +55,33 @@ TEST(EngineConfigTest, AliasesVersionUserAndInitValues) {
     EXPECT_EQ(missing.version(), EngineConfig::kDefaultVersion);
     EXPECT_FALSE(missing.userName().isEmpty());
     EXPECT_TRUE(missing.aliasNames().isEmpty());
+    EXPECT_TRUE(missing.netDir().isEmpty());
+}
+
+TEST(SessionTest, LockFolderComesFromTheConfigurationOrTheRunsTemporaryFolder) {
+    QTemporaryDir dir;
+    EngineConfig config(dir.filePath("engine.cfg"));
+    Session s(QStringLiteral("Tabelkijk"));
+    s.setConfig(&config);
+    s.open();
+    // Without any network folder: a registry of this user's own in the temporary folder, which
+    // the test runner gives each test process apart.
+    const QString folder = s.locks().folder();
+    EXPECT_TRUE(folder.startsWith(QDir::tempPath() + u'/')) << folder.toStdString();
+    EXPECT_FALSE(folder.startsWith("/tmp/pelmora-locks")) << "a test wrote to the shared fallback";
+    s.close();
+
+    config.setNetDir(dir.path());
+    s.open();
+    EXPECT_EQ(s.locks().folder(), dir.path());
+    s.close();
+    config.setNetDir(dir.filePath("weg"));
+    try {
+        s.open();
+        FAIL() << "opened on a missing network folder";
+    } catch (const EngineError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("De map '%1' bestaat niet").arg(dir.filePath("weg")));
+    }
 }
 
 TEST(EngineConfigTest, TellsWhetherTheFileHasAnInitSection) {
