@@ -8,14 +8,15 @@ namespace {
 constexpr int kFirstPage = 32;
 constexpr int kMaxPage = 2048;
 
-QStringList splitNames(const QString& names) {
+} // namespace
+
+QStringList splitFieldNames(const QString& names) {
     QStringList out;
     for (const QString& n : names.split(u';', Qt::SkipEmptyParts))
         if (!n.trimmed().isEmpty())
             out << n.trimmed();
     return out;
 }
-} // namespace
 
 DataSet::DataSet(QObject* parent) : QObject(parent) {}
 
@@ -865,7 +866,7 @@ bool DataSet::matchesLocate(const RowValues& values, const QList<int>& idx, cons
 bool DataSet::locate(const QString& fieldNames, const QVariantList& values, LocateOptions options) {
     checkActive();
     checkBrowseMode();
-    const QStringList names = splitNames(fieldNames);
+    const QStringList names = splitFieldNames(fieldNames);
     if (names.size() != values.size())
         throw EngineError(
             QStringLiteral("Locate: %1 velden maar %2 waarden").arg(names.size()).arg(values.size()));
@@ -903,7 +904,7 @@ bool DataSet::locate(const QString& fieldNames, const QVariantList& values, Loca
 
 QVariant DataSet::lookup(const QString& keyFields, const QVariantList& values, const QString& resultFields) {
     checkActive();
-    const QStringList names = splitNames(keyFields);
+    const QStringList names = splitFieldNames(keyFields);
     QList<int> idx;
     QVariantList vals;
     for (int i = 0; i < names.size() && i < values.size(); ++i) {
@@ -912,7 +913,7 @@ QVariant DataSet::lookup(const QString& keyFields, const QVariantList& values, c
         vals << coerceValue(values[i], f.def());
     }
     QList<int> result;
-    for (const QString& n : splitNames(resultFields))
+    for (const QString& n : splitFieldNames(resultFields))
         result << fieldByName(n).index();
     std::optional<StoredRow> at;
     for (;;) {

@@ -34,6 +34,9 @@ struct Bookmark {
     bool operator==(const Bookmark&) const = default;
 };
 
+// Field names as the old engine takes them: "A;B", blanks around a name ignored.
+QStringList splitFieldNames(const QString& names);
+
 class DataSet : public QObject {
     Q_OBJECT
 public:

@@ -29,15 +29,6 @@ struct Table::Impl {
     std::optional<StoredRow> justWritten; // what the last Post stored, for reading it back at once
 };
 
-namespace {
-QStringList splitNames(const QString& names) {
-    QStringList out;
-    for (const QString& n : names.split(u';', Qt::SkipEmptyParts))
-        if (!n.trimmed().isEmpty())
-            out << n.trimmed();
-    return out;
-}
-} // namespace
 
 Table::Table(QObject* parent) : DataSet(parent), d_(std::make_unique<Impl>()) {}
 
@@ -254,7 +245,7 @@ void Table::reopenOrder() {
 void Table::applyOrder() {
     SortOrder order;
     if (!indexFieldNames_.isEmpty()) {
-        for (const QString& n : splitNames(indexFieldNames_)) {
+        for (const QString& n : splitFieldNames(indexFieldNames_)) {
             const int f = def_.fieldIndex(n);
             if (f < 0)
                 throw EngineError(QStringLiteral("Veld '%1' bestaat niet in tabel '%2'").arg(n, label()));
@@ -565,7 +556,7 @@ void Table::cancelRange() {
 }
 
 void Table::setMasterSource(DataSet* master, const QString& masterFields) {
-    const QStringList fields = master ? splitNames(masterFields) : QStringList();
+    const QStringList fields = master ? splitFieldNames(masterFields) : QStringList();
     if (active() && fields.size() > order_.fields.size())
         throw EngineError(
             QStringLiteral("De koppeling van tabel '%1' heeft meer velden dan de index").arg(label()));
