@@ -1,6 +1,7 @@
 #include "platform/db/filter.h"
 
 #include "platform/db/errors.h"
+#include "platform/db/valuecodec.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -96,31 +97,6 @@ bool holds(Op op, int cmp) {
     return false;
 }
 
-// Compares as SQLite does: BINARY is code-point order (memcmp of UTF-8), NOCASE folds only the
-// ASCII letters. UTF-16 order differs from code-point order only between surrogates and
-// U+E000..U+FFFF, which the fix-up below corrects.
-int compareText(QStringView a, QStringView b, bool nocase) {
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        char16_t x = a[i].unicode();
-        char16_t y = b[i].unicode();
-        if (nocase) {
-            if (x >= u'A' && x <= u'Z')
-                x = char16_t(x + 32);
-            if (y >= u'A' && y <= u'Z')
-                y = char16_t(y + 32);
-        }
-        if (x == y)
-            continue;
-        if (x >= 0xD800 && y >= 0xD800) {
-            auto fix = [](char16_t c) { return c >= 0xE000 ? int(c) - 0x800 : int(c) + 0x2000; };
-            return fix(x) < fix(y) ? -1 : 1;
-        }
-        return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
 bool isIntegral(const QVariant& v) {
     switch (v.typeId()) {
     case QMetaType::LongLong:
@@ -144,64 +120,13 @@ bool isIntegral(const QVariant& v) {
 // Both values are in storage form: QString, or qint64 / double.
 int compareStored(const QVariant& a, const QVariant& b, bool nocase) {
     if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
-        return compareText(a.toString(), b.toString(), nocase);
+        return compareStoredText(a.toString(), b.toString(), nocase);
     if (isIntegral(a) && isIntegral(b)) {
         const qint64 x = a.toLongLong(), y = b.toLongLong();
         return x == y ? 0 : (x < y ? -1 : 1);
     }
     const double x = a.toDouble(), y = b.toDouble();
     return x == y ? 0 : (x < y ? -1 : 1);
-}
-
-// As the engine stores a time: milliseconds only when there are any.
-QString timeText(const QTime& t) {
-    return t.toString(t.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
-}
-
-// A field's value as matches() receives it, turned into the storage form; null stays invalid.
-QVariant storageForm(const QVariant& v, Category cat) {
-    if (!v.isValid() || v.isNull())
-        return {};
-    switch (cat) {
-    case Category::Text:
-        return v.toString();
-    case Category::Number:
-        if (isIntegral(v))
-            return QVariant(v.toLongLong());
-        if (v.typeId() == QMetaType::QString) {
-            bool ok = false;
-            const qint64 i = v.toString().toLongLong(&ok);
-            if (ok)
-                return QVariant(i);
-            const double d = v.toString().toDouble(&ok);
-            return ok ? QVariant(d) : QVariant();
-        }
-        return QVariant(v.toDouble());
-    case Category::Bool:
-        return QVariant(qint64(v.toBool() ? 1 : 0));
-    case Category::Date:
-        if (v.typeId() == QMetaType::QDate)
-            return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-        if (v.typeId() == QMetaType::QDateTime)
-            return v.toDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
-        return v.toString();
-    case Category::Time:
-        if (v.typeId() == QMetaType::QTime)
-            return timeText(v.toTime());
-        if (v.typeId() == QMetaType::QDateTime)
-            return timeText(v.toDateTime().time());
-        return v.toString();
-    case Category::DateTime:
-        if (v.typeId() == QMetaType::QDateTime)
-            return v.toDateTime().date().toString(QStringLiteral("yyyy-MM-dd")) + u'T' +
-                   timeText(v.toDateTime().time());
-        if (v.typeId() == QMetaType::QDate)
-            return v.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("T00:00:00");
-        return v.toString();
-    case Category::Other:
-        return v;
-    }
-    return {};
 }
 
 } // namespace
@@ -213,7 +138,8 @@ struct FilterExpression::Node {
     int field = -1;
     int field2 = -1; // FieldCompare: the right-hand field
     Category cat = Category::Other;
-    Op op = Op::Eq; // Blank and Prefix: Eq or Ne
+    FieldType type = FieldType::Unknown, type2 = FieldType::Unknown; // of field and field2
+    Op op = Op::Eq;                                                  // Blank and Prefix: Eq or Ne
     QVariant value; // Compare: the literal in storage form; Prefix: the prefix text
     bool nocase = false;
 };
@@ -550,6 +476,7 @@ private:
         n->kind = Node::Kind::Blank;
         n->field = f.field;
         n->cat = categoryOf(typeOf(f));
+        n->type = typeOf(f);
         n->op = op;
         return n;
     }
@@ -565,6 +492,8 @@ private:
         n->field = a.field;
         n->field2 = b.field;
         n->cat = ca;
+        n->type = typeOf(a);
+        n->type2 = typeOf(b);
         n->op = op;
         n->nocase = options_.caseInsensitive && ca == Category::Text;
         return n;
@@ -583,6 +512,7 @@ private:
         auto n = std::make_shared<Node>();
         n->field = f.field;
         n->cat = cat;
+        n->type = type;
         n->op = op;
         n->nocase = options_.caseInsensitive && cat == Category::Text;
         if (cat == Category::Text && lit.kind == Operand::Kind::Text && equality &&
@@ -643,13 +573,13 @@ private:
                                 : QDate();
             if (!d.isValid())
                 fail(unfit(QStringLiteral("geldige datum (dd-mm-jjjj)")), lit.pos);
-            return d.toString(QStringLiteral("yyyy-MM-dd"));
+            return encodeValue(d, FieldType::Date);
         }
         case Category::Time: {
             const QTime t = lit.kind == Operand::Kind::Text ? parseTime(lit.text) : QTime();
             if (!t.isValid())
                 fail(unfit(QStringLiteral("geldige tijd (uu:mm:ss)")), lit.pos);
-            return t.toString(QStringLiteral("HH:mm:ss"));
+            return encodeValue(t, FieldType::Time);
         }
         case Category::DateTime: {
             QDateTime dt;
@@ -663,7 +593,7 @@ private:
             }
             if (!dt.isValid())
                 fail(unfit(QStringLiteral("geldige datum en tijd (dd-mm-jjjj uu:mm:ss)")), lit.pos);
-            return dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+            return encodeValue(dt, FieldType::DateTime);
         }
         case Category::Other:
             fail(QStringLiteral("veld '%1' (%2) kan alleen op leeg getest worden")
@@ -703,24 +633,24 @@ bool evaluate(const Node& n, const std::function<QVariant(int)>& value) {
     case Node::Kind::Blank:
         return isBlank(value(n.field), n.cat) == (n.op == Op::Eq);
     case Node::Kind::Prefix: {
-        const QVariant v = storageForm(value(n.field), n.cat);
+        const QVariant v = encodeValue(value(n.field), n.type);
         if (!v.isValid())
             return n.op == Op::Ne;
         const QString s = v.toString();
         const QString p = n.value.toString();
         const bool starts =
-            s.size() >= p.size() && compareText(QStringView(s).left(p.size()), p, n.nocase) == 0;
+            s.size() >= p.size() && compareStoredText(QStringView(s).left(p.size()), p, n.nocase) == 0;
         return starts == (n.op == Op::Eq);
     }
     case Node::Kind::Compare: {
-        const QVariant v = storageForm(value(n.field), n.cat);
+        const QVariant v = encodeValue(value(n.field), n.type);
         if (!v.isValid())
             return n.op == Op::Ne;
         return holds(n.op, compareStored(v, n.value, n.nocase));
     }
     case Node::Kind::FieldCompare: {
-        const QVariant a = storageForm(value(n.field), n.cat);
-        const QVariant b = storageForm(value(n.field2), n.cat);
+        const QVariant a = encodeValue(value(n.field), n.type);
+        const QVariant b = encodeValue(value(n.field2), n.type2);
         if (!a.isValid() || !b.isValid()) {
             const bool bothNull = !a.isValid() && !b.isValid();
             return n.op == Op::Eq ? bothNull : (n.op == Op::Ne ? !bothNull : false);

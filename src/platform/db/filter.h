@@ -19,9 +19,7 @@
 // Null rule (matches and toSql agree): a null field compared with a value is false, except for <>,
 // which is true. Two fields that are both null are equal.
 //
-// Values follow the engine's SQLite storage: texts TEXT; integers and Boolean (0/1) INTEGER;
-// Float/Currency/BCD REAL; Date 'yyyy-MM-dd', Time 'HH:mm:ss', DateTime 'yyyy-MM-ddTHH:mm:ss' as TEXT
-// (with '.zzz' after the seconds when there are milliseconds).
+// Values are compared in the form the engine stores them in (valuecodec.h).
 // matches() takes per field a QString / qint64 / double / bool / QDate / QTime / QDateTime, or a null
 // QVariant for a null field.
 #include "platform/db/fielddef.h"

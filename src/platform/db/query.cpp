@@ -62,38 +62,6 @@ struct Connection {
     ~Connection() { sqlite3_close_v2(db); }
 };
 
-QVariant readColumn(sqlite3_stmt* st, int c, FieldType type) {
-    const int ct = sqlite3_column_type(st, c);
-    if (ct == SQLITE_NULL)
-        return {};
-    switch (ct) {
-    case SQLITE_INTEGER:
-        if (type == FieldType::Boolean)
-            return sqlite3_column_int64(st, c) != 0;
-        if (type == FieldType::Float || type == FieldType::Currency || type == FieldType::BCD)
-            return sqlite3_column_double(st, c);
-        return QVariant::fromValue<qint64>(sqlite3_column_int64(st, c));
-    case SQLITE_FLOAT:
-        return sqlite3_column_double(st, c);
-    case SQLITE_BLOB:
-        return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c));
-    default: {
-        const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
-                                               sqlite3_column_bytes(st, c));
-        switch (type) {
-        case FieldType::Date:
-            return QDate::fromString(text, Qt::ISODate);
-        case FieldType::Time:
-            return QTime::fromString(text, Qt::ISODateWithMs);
-        case FieldType::DateTime:
-            return QDateTime::fromString(text, Qt::ISODateWithMs);
-        default:
-            return text;
-        }
-    }
-    }
-}
-
 } // namespace
 
 Query::Query(QObject* parent) : DataSet(parent), d_(std::make_unique<Impl>()) {}
@@ -232,35 +200,7 @@ void Query::doOpen() {
     for (int i = 1; i <= sqlite3_bind_parameter_count(st); ++i) {
         const char* raw = sqlite3_bind_parameter_name(st, i);
         const QString name = raw ? QString::fromUtf8(raw).mid(1) : QString();
-        QVariant v = param(name);
-        if (v.isNull() || !v.isValid()) {
-            sqlite3_bind_null(st, i);
-            continue;
-        }
-        switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-        case QMetaType::Bool:
-            sqlite3_bind_int64(st, i, v.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            sqlite3_bind_double(st, i, v.toDouble());
-            break;
-        case QMetaType::QDate:
-            v = v.toDate().toString(Qt::ISODate);
-            [[fallthrough]];
-        default: {
-            if (v.typeId() == QMetaType::QDateTime)
-                v = v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-            else if (v.typeId() == QMetaType::QTime)
-                v = v.toTime().toString(QStringLiteral("HH:mm:ss"));
-            const QByteArray b = v.toString().toUtf8();
-            sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-        }
-        }
+        bindValue(st, i, param(name), FieldType::Unknown);
     }
     // Result fields: a column taken straight from a table keeps that field's definition.
     TableDef def;
@@ -279,6 +219,10 @@ void Query::doOpen() {
             }
         def.fields << f;
     }
+    // A computed column takes its type from its first value; its values are kept as they come.
+    QList<bool> computed(columns);
+    for (int i = 0; i < columns; ++i)
+        computed[i] = def.fields[i].type == FieldType::Unknown;
     QList<StoredRow> rows;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -305,7 +249,7 @@ void Query::doOpen() {
                     break;
                 }
             }
-            row.values << readColumn(st, i, f.type);
+            row.values << columnValue(st, i, computed[i] ? FieldType::Unknown : f.type);
         }
         rows << row;
     }

@@ -3,6 +3,7 @@
 #include "platform/db/errors.h"
 #include "platform/db/filter.h"
 #include "platform/db/locks.h"
+#include "platform/db/valuecodec.h"
 
 #include "platform/db/busywait.h"
 #include <QDir>
@@ -51,10 +52,6 @@ QString sqlType(FieldType t) {
 
 bool isText(FieldType t) {
     return t == FieldType::String || t == FieldType::Memo || t == FieldType::FmtMemo;
-}
-
-QString timeText(const QTime& t) {
-    return t.toString(t.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
 }
 
 QString fileLabel(const QString& path) {
@@ -518,128 +515,51 @@ QString SqliteStorage::orderTerm(int field, bool caseInsensitive) const {
                : quoted(field);
 }
 
-void SqliteStorage::bindValue(sqlite3_stmt* st, int index, const QVariant& value, FieldType type) {
-    if (!value.isValid() || value.isNull()) {
+void bindValue(sqlite3_stmt* st, int index, const QVariant& value, FieldType type) {
+    const QVariant stored = encodeValue(value, type);
+    switch (stored.typeId()) {
+    case QMetaType::UnknownType:
         sqlite3_bind_null(st, index);
         return;
-    }
-    if (type == FieldType::Unknown) {
-        switch (value.typeId()) {
-        case QMetaType::LongLong:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-        case QMetaType::Bool:
-            sqlite3_bind_int64(st, index, value.toLongLong());
-            return;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            sqlite3_bind_double(st, index, value.toDouble());
-            return;
-        case QMetaType::QDate:
-            type = FieldType::Date;
-            break;
-        case QMetaType::QTime:
-            type = FieldType::Time;
-            break;
-        case QMetaType::QDateTime:
-            type = FieldType::DateTime;
-            break;
-        case QMetaType::QByteArray:
-            type = FieldType::Blob;
-            break;
-        default:
-            type = FieldType::String;
-        }
-    }
-    switch (type) {
-    case FieldType::Smallint:
-    case FieldType::Integer:
-    case FieldType::Word:
-    case FieldType::AutoInc:
-    case FieldType::LargeInt:
-    case FieldType::Boolean:
-        sqlite3_bind_int64(st, index, value.toLongLong());
+    case QMetaType::LongLong:
+        sqlite3_bind_int64(st, index, *static_cast<const qint64*>(stored.constData()));
         return;
-    case FieldType::Float:
-    case FieldType::Currency:
-    case FieldType::BCD:
-        sqlite3_bind_double(st, index, value.toDouble());
+    case QMetaType::Double:
+        sqlite3_bind_double(st, index, *static_cast<const double*>(stored.constData()));
         return;
-    case FieldType::Date: {
-        const QByteArray b = value.toDate().toString(Qt::ISODate).toUtf8();
-        sqlite3_bind_text(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-        return;
-    }
-    case FieldType::Time: {
-        const QByteArray b = timeText(value.toTime()).toUtf8();
-        sqlite3_bind_text(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-        return;
-    }
-    case FieldType::DateTime: {
-        const QDateTime dt = value.toDateTime();
-        const QByteArray b = (dt.date().toString(Qt::ISODate) + u'T' + timeText(dt.time())).toUtf8();
-        sqlite3_bind_text(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-        return;
-    }
-    case FieldType::Bytes:
-    case FieldType::VarBytes:
-    case FieldType::Blob:
-    case FieldType::Graphic: {
-        const QByteArray b = value.toByteArray();
+    case QMetaType::QByteArray: {
+        const QByteArray& b = *static_cast<const QByteArray*>(stored.constData());
         sqlite3_bind_blob(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
         return;
     }
     default: {
-        const QByteArray b = value.toString().toUtf8();
+        const QByteArray b = static_cast<const QString*>(stored.constData())->toUtf8();
         sqlite3_bind_text(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
         return;
     }
     }
 }
 
-QVariant SqliteStorage::columnValue(sqlite3_stmt* st, int column, FieldType type) const {
-    const int ct = sqlite3_column_type(st, column);
-    if (ct == SQLITE_NULL)
+QVariant columnValue(sqlite3_stmt* st, int column, FieldType type) {
+    QVariant stored;
+    switch (sqlite3_column_type(st, column)) {
+    case SQLITE_NULL:
         return {};
-    auto text = [&] {
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, column)),
-                                 sqlite3_column_bytes(st, column));
-    };
-    switch (type) {
-    case FieldType::Smallint:
-    case FieldType::Integer:
-    case FieldType::Word:
-    case FieldType::AutoInc:
-    case FieldType::LargeInt:
-        return QVariant::fromValue<qint64>(sqlite3_column_int64(st, column));
-    case FieldType::Boolean:
-        return sqlite3_column_int64(st, column) != 0;
-    case FieldType::Float:
-    case FieldType::Currency:
-    case FieldType::BCD:
-        return sqlite3_column_double(st, column);
-    case FieldType::Date: {
-        const QDate d = QDate::fromString(text(), Qt::ISODate);
-        return d.isValid() ? QVariant(d) : QVariant();
-    }
-    case FieldType::Time: {
-        const QTime t = QTime::fromString(text(), Qt::ISODateWithMs);
-        return t.isValid() ? QVariant(t) : QVariant();
-    }
-    case FieldType::DateTime: {
-        const QDateTime dt = QDateTime::fromString(text(), Qt::ISODateWithMs);
-        return dt.isValid() ? QVariant(dt) : QVariant();
-    }
-    case FieldType::Bytes:
-    case FieldType::VarBytes:
-    case FieldType::Blob:
-    case FieldType::Graphic:
-        return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, column)),
-                          sqlite3_column_bytes(st, column));
+    case SQLITE_INTEGER:
+        stored = QVariant::fromValue<qint64>(sqlite3_column_int64(st, column));
+        break;
+    case SQLITE_FLOAT:
+        stored = sqlite3_column_double(st, column);
+        break;
+    case SQLITE_BLOB:
+        stored = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, column)),
+                            sqlite3_column_bytes(st, column));
+        break;
     default:
-        return text();
+        stored = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, column)),
+                                   sqlite3_column_bytes(st, column));
     }
+    return decodeValue(std::move(stored), type);
 }
 
 StoredRow SqliteStorage::readCurrent(sqlite3_stmt* st) const {

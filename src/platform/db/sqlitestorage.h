@@ -16,6 +16,11 @@ namespace pel::db {
 
 class SqliteStorage;
 
+// Binds a value of a field type in its stored form (valuecodec.h); Unknown: by the value's own type.
+void bindValue(sqlite3_stmt* st, int index, const QVariant& value, FieldType type);
+// Reads a column back as a value of the field type; Unknown: the stored form itself.
+QVariant columnValue(sqlite3_stmt* st, int column, FieldType type);
+
 // One connection with a set of table files attached, for a transaction across them. The main
 // database of the connection is a small anchor file in a shared folder, so that SQLite's
 // super-journal (what makes the commit atomic across files) lies where every machine sees it.
@@ -94,8 +99,6 @@ private:
     void checkRequired(const RowValues& values) const;
     RowValues prepareRow(const RowValues& values, bool forInsert);
     void bindRow(sqlite3_stmt* st, const RowValues& values, int first);
-    void bindValue(sqlite3_stmt* st, int index, const QVariant& value, FieldType type);
-    QVariant columnValue(sqlite3_stmt* st, int column, FieldType type) const;
     StoredRow readCurrent(sqlite3_stmt* st) const;
     QString tableRef() const;
     QString quoted(int field) const;

@@ -1,6 +1,7 @@
 // Value conversion and ordering shared by the storages and the cursor.
 #include "platform/db/errors.h"
 #include "platform/db/storage.h"
+#include "platform/db/valuecodec.h"
 #include "platform/text/format.h"
 
 #include <QDateTime>
@@ -30,23 +31,6 @@ bool isNumeric(const QVariant& v) {
 
 bool isIntegral(const QVariant& v) {
     return isNumeric(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float;
-}
-
-// ASCII-only case folding, as SQLite's NOCASE does, so that C++ and SQL agree on order.
-int compareText(const QString& a, const QString& b, bool caseInsensitive) {
-    if (!caseInsensitive)
-        return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        char16_t x = a.at(i).unicode(), y = b.at(i).unicode();
-        if (x >= u'A' && x <= u'Z')
-            x += 32;
-        if (y >= u'A' && y <= u'Z')
-            y += 32;
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 template <typename T> int cmp(const T& a, const T& b) {
@@ -201,7 +185,10 @@ int compareValues(const QVariant& a, const QVariant& b, bool caseInsensitive) {
     // Numbers sort before texts, as in SQLite.
     if (isNumeric(a) != isNumeric(b))
         return isNumeric(a) ? -1 : 1;
-    return compareText(a.toString(), b.toString(), caseInsensitive);
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString) // no copies on the scan path
+        return compareStoredText(*static_cast<const QString*>(a.constData()),
+                                 *static_cast<const QString*>(b.constData()), caseInsensitive);
+    return compareStoredText(a.toString(), b.toString(), caseInsensitive);
 }
 
 int compareKeys(const QVariantList& a, const QVariantList& b, bool caseInsensitive) {

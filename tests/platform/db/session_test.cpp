@@ -335,4 +335,66 @@ TEST(QueryTest, SelectsWithBoundParameters) {
     EXPECT_EQ(q.recordCount(), 2);
 }
 
+// A parameter finds a row by any value the table holds: the query encodes values as the storage does
+// (milliseconds included), and a filter on the query's rows compares them in that same form.
+TEST(QueryTest, ParametersAndFiltersFindValuesAsTheTableStoresThem) {
+    EngineSandbox box;
+    TableDef def;
+    def.fields = {fd("Nr", FieldType::Integer),      fd("Datum", FieldType::Date),
+                  fd("Tijd", FieldType::Time),       fd("Moment", FieldType::DateTime),
+                  fd("Vlag", FieldType::Boolean),    fd("Geld", FieldType::Currency),
+                  fd("Tekst", FieldType::String, 10)};
+    def.indexes = {primary({"Nr"})};
+    createTable(box.path("waarden.db"), def);
+    const QDate day(2024, 3, 15);
+    {
+        auto t = box.table("waarden.db");
+        t->open();
+        for (int nr : {1, 2}) {
+            t->append();
+            t->fieldByName("Nr").setAsInteger(nr);
+            t->fieldByName("Datum").setAsDate(day.addDays(nr));
+            t->fieldByName("Tijd").setAsTime(QTime(10, 0, 0, nr == 1 ? 250 : 0));
+            t->fieldByName("Moment").setAsDateTime(QDateTime(day, QTime(8, 30, 0, nr == 1 ? 0 : 125)));
+            t->fieldByName("Vlag").setAsBoolean(nr == 2);
+            t->fieldByName("Geld").setAsFloat(nr * 1.25);
+            t->fieldByName("Tekst").setAsString(QStringLiteral("rij %1").arg(nr));
+            t->post();
+        }
+    }
+    struct Case {
+        const char* field;
+        QVariant value;
+        int nr;
+    };
+    const QList<Case> cases = {
+        {"Datum", day.addDays(2), 2},
+        {"Tijd", QTime(10, 0, 0, 250), 1},
+        {"Tijd", QTime(10, 0), 2},
+        {"Moment", QDateTime(day, QTime(8, 30, 0, 125)), 2},
+        {"Moment", QDateTime(day, QTime(8, 30)), 1},
+        {"Vlag", true, 2},
+        {"Geld", 1.25, 1},
+        {"Tekst", QStringLiteral("rij 2"), 2},
+    };
+    Query q;
+    q.setSession(box.session.get());
+    q.setDatabaseName(box.dir.path());
+    for (const Case& c : cases) {
+        q.setSql(QStringLiteral("SELECT * FROM waarden WHERE %1 = :v").arg(c.field));
+        q.setParam("v", c.value);
+        q.open();
+        ASSERT_EQ(q.recordCount(), 1) << c.field << " " << c.value.toString().toStdString();
+        EXPECT_EQ(q.fieldByName("Nr").asInteger(), c.nr) << c.field;
+        EXPECT_EQ(q.fieldByName(c.field).value(), c.value) << c.field;
+        q.close();
+    }
+    q.setSql("SELECT * FROM waarden");
+    q.open();
+    q.setFilter("Moment > '15-03-2024 08:30:00'");
+    q.setFiltered(true);
+    EXPECT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.fieldByName("Nr").asInteger(), 2);
+}
+
 } // namespace

@@ -1,0 +1,26 @@
+#pragma once
+// How the engine keeps values in its SQLite files, in one place for the table storage, the queries
+// and the filters, so that a value written by one is found by the others:
+//   texts TEXT; integers and Boolean (0/1) INTEGER; Float/Currency/BCD REAL; blobs BLOB;
+//   Date "yyyy-MM-dd", Time "HH:mm:ss[.zzz]", DateTime "yyyy-MM-ddTHH:mm:ss[.zzz]" as TEXT
+//   (milliseconds only when there are any). These texts sort in time order.
+#include "platform/db/fielddef.h"
+
+#include <QStringView>
+#include <QVariant>
+
+namespace pel::db {
+
+// The stored form of a value of a field type: a null QVariant, qint64, double, QString or QByteArray.
+// Unknown takes the value's own type (query parameters, values of untyped columns).
+QVariant encodeValue(const QVariant& value, FieldType type);
+
+// A stored form read back as the field type's representation (see storage.h); a text that is no
+// valid date or time reads as null. Unknown gives the stored form itself.
+QVariant decodeValue(QVariant stored, FieldType type);
+
+// Compares texts as SQLite does: BINARY is code-point order (memcmp of UTF-8), NOCASE folds only
+// the ASCII letters.
+int compareStoredText(QStringView a, QStringView b, bool caseInsensitive);
+
+} // namespace pel::db
