@@ -610,3 +610,18 @@ TEST(HoofdFormDemo, EenBedrijfZonderVragenEnF3ToontDeKeuze) {
     qunsetenv("PELMORA_PROGRAM_DIR");
     THoofdForm::omgeving() = vorige;
 }
+
+// "Formulieren printers" opens the printer choice, with the hourglass on the main window.
+TEST_F(HoofdFormTest, FormulierenPrintersOpentDePrinterkeuze) {
+    THoofdForm form;
+    pel::test::ScriptedDialogs dialogs;
+    Qt::CursorShape cursor = Qt::ArrowCursor;
+    dialogs.expectModal("PrintersSelectForm", [&](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "Printers selecteren");
+        cursor = form.cursor().shape();
+        return int(pel::ui::mrCancel);
+    });
+    form.MenuItems.value("SelecteerprintersMI")->trigger();
+    dialogs.verify();
+    EXPECT_EQ(cursor, Qt::WaitCursor);
+}

@@ -5,6 +5,8 @@
 #include "core/kleinevensters.h"
 #include "core/login.h"
 #include "core/opstart.h"
+#include "core/printerkeuze.h"
+#include "core/printersselect.h"
 #include "core/versioninfo.h"
 #include "platform/db/table.h"
 #include "platform/system/desktop.h"
@@ -433,8 +435,7 @@ void THoofdForm::FormCreate() {
     Filiaal1->menuAction()->setVisible(FiliaalModus == QLatin1String("JA"));
     ExporterenImporterenkassabonnen1->setVisible(BonnenUitwisseling == QLatin1String("JA"));
     pel::text::installDutchLocale();
-    InstellingenRegister =
-        std::make_unique<pel::sys::RegistryStore>(QStringLiteral("Software\\melkorisant\\ruvo5"));
+    InstellingenRegister = std::make_unique<pel::sys::RegistryStore>(InstellingenSleutel());
     const int breedte = omgeving().schermBreedte ? omgeving().schermBreedte()
                         : QGuiApplication::primaryScreen()
                             ? QGuiApplication::primaryScreen()->geometry().width()
@@ -851,7 +852,8 @@ void THoofdForm::HoofdmenuPrinterinstellingenMIClick() {
 }
 
 void THoofdForm::SelecteerprintersMIClick() {
-    OpenMetZandloper(QStringLiteral("PrintersSelectForm"), nullptr);
+    OpenMetZandloper(QStringLiteral("PrintersSelectForm"),
+                     [] { return std::make_unique<TPrintersSelectForm>(); });
 }
 
 void THoofdForm::Aanpassenconfigbestand1Click() {

@@ -6,6 +6,9 @@
 
 #include "platform/text/format.h"
 
+#include <QScopeGuard>
+#include <algorithm>
+
 namespace pel::report {
 
 class LayoutRun {
@@ -23,6 +26,7 @@ private:
     void place(const Band& band, double x, double y);
     QString textOf(const Element& e);
     void collectFooterFields(const Band& band);
+    void collectPrintables(const Band* band);
     void remember();
     void resetSums(int fromGroup);
     void addToSums();
@@ -49,6 +53,7 @@ private:
         int number;
     };
     std::vector<PageOfPages> pageOfPages_;
+    std::vector<Printable*> printables_;
 };
 
 PageSet LayoutRun::run() {
@@ -89,6 +94,22 @@ PageSet LayoutRun::run() {
         footerFields_ << r_.keepFields_;
         footerFields_.removeDuplicates();
     }
+
+    for (const auto* band : {r_.title_.get(), r_.pageHeader_.get(), r_.columnHeader_.get(), r_.detail_.get(),
+                             r_.summary_.get(), r_.pageFooter_.get()})
+        collectPrintables(band);
+    for (const auto& g : r_.groups_) {
+        collectPrintables(&g->header());
+        collectPrintables(&g->footer());
+    }
+    // Whatever ends the run, each component that was prepared is told it is over.
+    std::size_t prepared = 0;
+    const auto unprepare = qScopeGuard([&] {
+        for (std::size_t i = 0; i < prepared; ++i)
+            printables_[i]->unprepare();
+    });
+    for (; prepared < printables_.size(); ++prepared)
+        printables_[prepared]->prepare();
 
     if (r_.beforePrint)
         r_.beforePrint(r_);
@@ -167,6 +188,17 @@ void LayoutRun::collectFooterFields(const Band& band) {
             footerFields_ << e.field.toLower();
     for (const auto& child : band.children())
         collectFooterFields(*child);
+}
+
+void LayoutRun::collectPrintables(const Band* band) {
+    if (!band)
+        return;
+    for (const Element& e : band->elements())
+        if (e.printable &&
+            std::find(printables_.begin(), printables_.end(), e.printable) == printables_.end())
+            printables_.push_back(e.printable);
+    for (const auto& child : band->children())
+        collectPrintables(child.get());
 }
 
 void LayoutRun::remember() {
@@ -301,6 +333,8 @@ void LayoutRun::place(const Band& band, double x, double y) {
                 pageOfPages_.push_back({out_.pages.size() - 1, page.items.size(), e.text, ctx_.page_});
             break;
         }
+        if (e.printable)
+            e.printable->print(item, ctx_);
         page.items.push_back(std::move(item));
     }
 }

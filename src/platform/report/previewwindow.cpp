@@ -180,7 +180,7 @@ void PreviewWindow::printReport() {
         std::optional<PageSet> again = request_.relayout ? request_.relayout() : std::nullopt;
         if (again)
             setPageSet(*again);
-        reportOutput().print(request_.pages, request_.printOptions);
+        reportOutput().print(request_.pages, printOptionsOf(request_));
     } catch (const ReportError& e) {
 #ifdef PEL_REPORT_HAS_DIALOGS
         pel::ui::dialogs().error(e.message());

@@ -273,7 +273,20 @@ void Report::preview(bool modal, QWidget* parent) {
             return std::nullopt;
         return layout();
     };
+    request.printSetup = [this, alive, fixed = printOptions]() {
+        if (alive.expired() || !*alive.lock())
+            return fixed;
+        if (printerSetup)
+            printerSetup(*this);
+        return printOptions;
+    };
     reportOutput().preview(std::move(request));
+}
+
+void Report::print() {
+    if (printerSetup)
+        printerSetup(*this);
+    print(printOptions);
 }
 
 void Report::print(const PrintOptions& options) {

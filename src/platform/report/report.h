@@ -63,6 +63,17 @@ private:
     QDateTime now_;
 };
 
+// A component of a report that draws an element itself (a check box bound to a field of its own
+// data set): told when each run begins and ends, and asked to finish its item each time its band
+// prints. Not owned by the element; it must outlive the report's runs.
+class Printable {
+public:
+    virtual ~Printable() = default;
+    virtual void prepare() {}
+    virtual void print(Item& item, const Context& context) = 0;
+    virtual void unprepare() {}
+};
+
 enum class ElementKind { Label, DataText, Expression, SystemData, SumText, Shape, Picture, CheckBox };
 enum class SystemField { PageNumber, PageOfPages, Date, Time, DateTime, ReportTitle, DetailNumber };
 enum class ShapeKind { HorizontalLine, VerticalLine, Rectangle };
@@ -83,6 +94,7 @@ struct Element {
     std::optional<QFont> font; // the report's font when not set
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool enabled = true;
+    Printable* printable = nullptr; // finishes the item when set
 
     Element& setFont(const QFont& f) {
         font = f;
@@ -235,12 +247,16 @@ public:
 
     // Printer and paper bin for print() and for printing from the preview.
     PrintOptions printOptions;
+    // Runs right before each print (print() and printing from the preview, not the preview
+    // itself): a report chooses its printer and bin here, so that a printer that has gone is
+    // noticed when it is printed to.
+    std::function<void(Report&)> printerSetup;
     bool previewMaximised = false;
 
     // Shows the report through the current report output (see reportoutput.h); printing from the
     // preview runs the report again while this report exists.
     void preview(bool modal = true, QWidget* parent = nullptr);
-    void print() { print(printOptions); }
+    void print(); // printerSetup, then printOptions
     void print(const PrintOptions& options);
 
 private:

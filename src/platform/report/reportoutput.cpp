@@ -56,7 +56,7 @@ void ScreenReportOutput::print(const PageSet& pages, const PrintOptions& options
 void CapturingReportOutput::preview(PreviewRequest request) {
     if (printFromPreview) {
         std::optional<PageSet> again = request.relayout ? request.relayout() : std::nullopt;
-        print(again ? *again : request.pages, request.printOptions);
+        print(again ? *again : request.pages, printOptionsOf(request));
     }
     previews.push_back(std::move(request));
 }
@@ -64,6 +64,10 @@ void CapturingReportOutput::preview(PreviewRequest request) {
 void CapturingReportOutput::print(const PageSet& pages, const PrintOptions& options) {
     prints.push_back(pages);
     printOptions.push_back(options);
+}
+
+PrintOptions printOptionsOf(const PreviewRequest& request) {
+    return request.printSetup ? request.printSetup() : request.printOptions;
 }
 
 ScopedCapturingOutput::ScopedCapturingOutput() {

@@ -19,6 +19,9 @@ struct PreviewRequest {
     // function, prints the pages shown.
     std::function<std::optional<PageSet>()> relayout;
     PrintOptions printOptions;
+    // Asked right before each print from the preview for the printer and bin to use (a report
+    // that chooses its printer when it prints); without it printOptions.
+    std::function<PrintOptions()> printSetup;
     QString caption;
     bool modal = true; // modal: preview() returns when the window closes
     bool maximised = false;
@@ -72,5 +75,8 @@ private:
     CapturingReportOutput* capture_; // owned by the service slot while installed
     std::unique_ptr<ReportOutput> previous_;
 };
+
+// The options a print from the preview uses: those of the request's printSetup, else its own.
+PrintOptions printOptionsOf(const PreviewRequest& request);
 
 } // namespace pel::report

@@ -6,6 +6,7 @@
 //   [Programs] CompatRunner=wine
 //   [Windows]  TitleBackend=registry|x11
 //              TitleRegistry=/run/user/1000/pelmora-titles
+//   [Printers] Catalogue=/home/shop/printers.ini   (printers of their own instead of the system's)
 //
 // The file is $PELMORA_PLATFORM_INI, else $XDG_CONFIG_HOME/pelmora/platform.ini (XDG_CONFIG_HOME
 // defaults to ~/.config); UTF-8. A missing file gives the defaults. The environment variable
@@ -23,7 +24,8 @@ struct PlatformSettings {
     QMap<QChar, QString> drives; // upper-case letter -> host folder
     QString compatRunner = QStringLiteral("wine");
     TitleBackend titleBackend = TitleBackend::X11;
-    QString titleRegistry; // folder; empty when none
+    QString titleRegistry;    // folder; empty when none
+    QString printerCatalogue; // file of a fixed printer catalogue; empty: the system's printers
 
     static QString defaultPath();
     static PlatformSettings load(const QString& iniPath);
