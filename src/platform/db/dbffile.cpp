@@ -1,5 +1,6 @@
 #include "platform/db/dbffile.h"
 
+#include "platform/db/busywait.h"
 #include "platform/db/errors.h"
 #include "platform/db/storage.h"
 #include "platform/text/textfile.h"
@@ -7,24 +8,34 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <shapefil.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <limits>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace pel::db {
 
 namespace {
 
-// shapelib reports through hooks without a user pointer: the last error and the file to open are
-// kept per thread for the call in progress.
+// shapelib creates new files; it reports through hooks without a user pointer: the last error and
+// the file to create are kept per thread for the call in progress.
 thread_local QString tlsError;
 thread_local QByteArray tlsTarget; // the real file name behind shapelib's "<base>.dbf"
 thread_local bool tlsFlushFailed = false;
@@ -69,7 +80,7 @@ SAHooks hooks() {
     return h;
 }
 
-// Sets the redirect for one shapelib open or create.
+// Sets the redirect for one shapelib create.
 struct TargetScope {
     explicit TargetScope(const QString& path) {
         tlsTarget = QFile::encodeName(path);
@@ -86,129 +97,269 @@ QString fileName(const QString& path) {
     return QFileInfo(path).fileName();
 }
 
-// The text encoding of a file.
+QString systemError(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Code pages
+
+// The text encoding of a file, by the name the converter knows it by.
 struct Codec {
-    enum class Kind { Cp1252, Utf8, Named };
-    Kind kind = Kind::Cp1252;
-    QByteArray name;
+    QByteArray name = "windows-1252";
 
     QString decode(const QByteArray& bytes) const {
-        switch (kind) {
-        case Kind::Cp1252:
-            return pel::text::fromCp1252(bytes);
-        case Kind::Utf8:
-            return QString::fromUtf8(bytes);
-        case Kind::Named: {
-            QStringDecoder dec(name.constData());
-            return dec(bytes);
-        }
+        QStringDecoder dec(name.constData());
+        return dec(bytes);
+    }
+    // The text's bytes; empty with the characters that have no byte in this code page in `missing`.
+    QByteArray encode(const QString& text, QStringList* missing) const {
+        QStringEncoder enc(name.constData());
+        QByteArray out = enc(text);
+        if (!enc.hasError())
+            return out;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const qsizetype len = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            const QString one = text.mid(i, len);
+            QStringEncoder single(name.constData());
+            const QByteArray converted = single(one);
+            if (single.hasError() && !missing->contains(one))
+                missing->append(one);
+            i += len - 1;
         }
         return {};
     }
-    QByteArray encode(const QString& text) const {
-        switch (kind) {
-        case Kind::Cp1252:
-            return pel::text::toCp1252(text);
-        case Kind::Utf8:
-            return text.toUtf8();
-        case Kind::Named: {
+    // The longest start of the text whose bytes fit in `width`, cut at whole characters.
+    QByteArray fitted(const QString& text, int width) const {
+        QString t = text.left(width); // every character takes at least one byte
+        for (;;) {
             QStringEncoder enc(name.constData());
-            return enc(text);
+            const QByteArray b = enc(t);
+            if (b.size() <= width)
+                return b;
+            t.chop(t.size() >= 2 && t.back().isLowSurrogate() ? 2 : 1);
         }
-        }
-        return {};
     }
 };
 
 Codec named(const QByteArray& name) {
     if (QStringDecoder(name.constData()).isValid())
-        return {Codec::Kind::Named, name};
+        return {name};
     return {}; // an encoding this system cannot convert: read it as Windows-1252
 }
 
-// The code page as shapelib reports it: "LDID/<n>" from the header's language driver byte, or
-// the text of a .cpg file beside the table.
+// A Windows or DOS code page number as the converter names it; empty when it has none.
+QByteArray codePageName(int cp) {
+    switch (cp) {
+    case 874:
+        return "windows-874";
+    case 932:
+        return "Shift_JIS";
+    case 936:
+        return "GBK";
+    case 949:
+        return "windows-949";
+    case 950:
+        return "Big5";
+    case 10000:
+        return "macintosh";
+    case 10006:
+        return "x-mac-greek";
+    case 10007:
+        return "x-mac-cyrillic";
+    case 10029:
+        return "x-mac-centraleurroman";
+    case 65001:
+        return "UTF-8";
+    }
+    if (cp >= 437 && cp <= 869)
+        return "IBM" + QByteArray::number(cp);
+    if (cp >= 1250 && cp <= 1258)
+        return "windows-" + QByteArray::number(cp);
+    return {};
+}
+
+// The dBase language drivers (header byte 29) and the code page each stands for. Drivers of code
+// pages that the converter does not know (895 Kamenický, 620 Mazovia) read as Windows-1252.
+int driverCodePage(quint8 driver) {
+    static const std::pair<quint8, int> drivers[] = {
+        {0x01, 437},  {0x02, 850},   {0x03, 1252},  {0x04, 10000}, {0x08, 865},  {0x09, 437},  {0x0A, 850},
+        {0x0B, 437},  {0x0D, 437},   {0x0E, 850},   {0x0F, 437},   {0x10, 850},  {0x11, 437},  {0x12, 850},
+        {0x13, 932},  {0x14, 850},   {0x15, 437},   {0x16, 850},   {0x17, 865},  {0x18, 437},  {0x19, 437},
+        {0x1A, 850},  {0x1B, 437},   {0x1C, 863},   {0x1D, 850},   {0x1F, 852},  {0x22, 852},  {0x23, 852},
+        {0x24, 860},  {0x25, 850},   {0x26, 866},   {0x37, 850},   {0x40, 852},  {0x4D, 936},  {0x4E, 949},
+        {0x4F, 950},  {0x50, 874},   {0x57, 1252},  {0x58, 1252},  {0x59, 1252}, {0x64, 852},  {0x65, 866},
+        {0x66, 865},  {0x67, 861},   {0x6A, 737},   {0x6B, 857},   {0x6C, 863},  {0x78, 950},  {0x79, 949},
+        {0x7A, 936},  {0x7B, 932},   {0x7C, 874},   {0x7D, 1255},  {0x7E, 1256}, {0x86, 737},  {0x87, 852},
+        {0x88, 857},  {0x96, 10007}, {0x97, 10029}, {0x98, 10006}, {0xC8, 1250}, {0xC9, 1251}, {0xCA, 1254},
+        {0xCB, 1253}, {0xCC, 1257},
+    };
+    for (const auto& [id, cp] : drivers)
+        if (id == driver)
+            return cp;
+    return 1252;
+}
+
+// The code page as the file states it: "LDID/<n>" from the header's language driver byte, or the
+// text of a .cpg file beside the table (which goes first, as in other programs that read them).
 Codec codecFor(const QString& codePage) {
     const QString cp = codePage.trimmed().toUpper();
     if (cp.isEmpty())
         return {};
-    if (cp.startsWith(QLatin1String("LDID/"))) {
-        switch (cp.mid(5).toInt()) {
-        case 0x01:
-            return named("IBM437");
-        case 0x02:
-            return named("IBM850");
-        case 0x64:
-            return named("IBM852");
-        case 0xC8:
-            return named("windows-1250");
-        case 0xC9:
-            return named("windows-1251");
-        default:
-            return {}; // 0x03, 0x57 and the western drivers are Windows-1252
-        }
+    if (cp.startsWith(QLatin1String("LDID/")))
+        return named(codePageName(driverCodePage(quint8(cp.mid(5).toInt()))));
+    if (cp == QLatin1String("UTF-8") || cp == QLatin1String("UTF8"))
+        return named("UTF-8");
+    // "1252", "ANSI 1251", "OEM 866", "88591"
+    qsizetype digits = cp.size();
+    while (digits > 0 && cp[digits - 1].isDigit())
+        --digits;
+    const QString number = cp.mid(digits);
+    if (number.startsWith(QLatin1String("8859")) && number.size() > 4)
+        return named("ISO-8859-" + number.mid(4).toLatin1());
+    if (!number.isEmpty()) {
+        const QByteArray name = codePageName(number.toInt());
+        if (!name.isEmpty())
+            return named(name);
     }
-    if (cp == QLatin1String("UTF-8") || cp == QLatin1String("UTF8") || cp == QLatin1String("65001"))
-        return {Codec::Kind::Utf8, {}};
-    if (cp.contains(QLatin1String("1252")))
-        return {};
-    bool number = false;
-    const int n = cp.toInt(&number);
-    if (number && n >= 437 && n <= 999)
-        return named("IBM" + QByteArray::number(n));
-    if (number && n >= 1250 && n <= 1258)
-        return named("windows-" + QByteArray::number(n));
-    if (cp == QLatin1String("88591"))
-        return named("ISO-8859-1");
     return named(cp.toLatin1());
 }
 
-// Reads the header ourselves before shapelib does, so that a foreign or cut-off file gives a
-// clear message instead of whatever shapelib makes of it.
-int validateHeader(const QString& path) {
-    QFile f(path);
+// The first line of the .cpg file beside the table, in any case of its extension.
+QString cpgFileText(const QString& path) {
+    const QFileInfo info(path);
+    const QDir dir = info.absoluteDir();
+    const QStringList found =
+        dir.entryList({info.completeBaseName() + QStringLiteral(".cpg")}, QDir::Files | QDir::Hidden);
+    if (found.isEmpty())
+        return {};
+    QFile f(dir.filePath(found.first()));
     if (!f.open(QIODevice::ReadOnly))
-        throw EngineError(
-            QStringLiteral("Het bestand %1 kan niet gelezen worden: %2.").arg(path, f.errorString()));
-    const qint64 size = f.size();
-    const QByteArray head = f.read(32);
-    auto notDbf = [&]() { return EngineError(QStringLiteral("%1 is geen dBase-bestand.").arg(path)); };
-    auto damaged = [&](const QString& why) {
-        return EngineError(QStringLiteral("Het dBase-bestand %1 is beschadigd: %2.").arg(path, why));
-    };
-    if (head.size() < 32)
-        throw notDbf();
-    const auto u8 = [&](int i) { return quint8(head[i]); };
-    static const quint8 versions[] = {0x02, 0x03, 0x04, 0x05, 0x30, 0x31, 0x32, 0x43,
-                                      0x63, 0x7B, 0x83, 0x8B, 0x8E, 0xCB, 0xF5, 0xFB};
-    if (std::find(std::begin(versions), std::end(versions), u8(0)) == std::end(versions))
-        throw notDbf();
-    const quint32 records = u8(4) | (u8(5) << 8) | (u8(6) << 16) | (quint32(u8(7)) << 24);
-    const int headerLength = u8(8) | (u8(9) << 8);
-    const int recordLength = u8(10) | (u8(11) << 8);
-    if (u8(2) > 12 || u8(3) > 31 || headerLength < 33 || recordLength < 1)
-        throw notDbf();
-    if (headerLength > size)
-        throw damaged(QStringLiteral("de kop is onvolledig"));
-    const QByteArray descriptors = f.read(headerLength - 32);
-    int fields = 0, width = 0;
-    for (int at = 0;; at += 32, ++fields) {
-        if (at >= descriptors.size())
-            throw damaged(QStringLiteral("de veldbeschrijvingen zijn onleesbaar"));
-        if (descriptors[at] == '\r')
-            break;
-        if (at + 32 > descriptors.size() || descriptors[at] == '\0')
-            throw damaged(QStringLiteral("de veldbeschrijvingen zijn onleesbaar"));
-        width += quint8(descriptors[at + 16]);
-    }
-    if (fields == 0)
-        throw damaged(QStringLiteral("het bestand heeft geen velden"));
-    if (width + 1 > recordLength)
-        throw damaged(QStringLiteral("de veldbreedtes passen niet in de recordlengte"));
-    if (qint64(headerLength) + qint64(records) * recordLength > size)
-        throw damaged(QStringLiteral("er ontbreken records (%1 verwacht)").arg(records));
-    return fields;
+        return {};
+    return QString::fromLatin1(f.readLine(200)).trimmed();
 }
+
+// ---------------------------------------------------------------------------------------------
+// The file itself
+
+class Descriptor {
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(Descriptor&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
+    Descriptor& operator=(Descriptor&& o) noexcept {
+        if (this != &o) {
+            reset();
+            fd_ = std::exchange(o.fd_, -1);
+        }
+        return *this;
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() { reset(); }
+    void reset() {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+// Whole reads and writes at a place in the file; false (with errno) on a failure or a short read.
+bool readAt(int fd, char* buffer, qint64 n, qint64 at) {
+    while (n > 0) {
+        const ssize_t r = ::pread(fd, buffer, size_t(n), off_t(at));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0) {
+            if (r == 0)
+                errno = 0;
+            return false;
+        }
+        buffer += r;
+        n -= r;
+        at += r;
+    }
+    return true;
+}
+
+bool writeAt(int fd, const char* buffer, qint64 n, qint64 at) {
+    while (n > 0) {
+        const ssize_t r = ::pwrite(fd, buffer, size_t(n), off_t(at));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return false;
+        buffer += r;
+        n -= r;
+        at += r;
+    }
+    return true;
+}
+
+bool synced(int fd) {
+    return ::fdatasync(fd) == 0;
+}
+
+// Programs that share dBase files lock bytes far beyond the data, where no record lies, so that
+// readers are never shut out; the area starts at 1,000,000,000 (where Clipper's locks begin). Its
+// first byte guards the header: a writer holds it from reading the record count until the count
+// it wrote is on the disk. Locks are taken per open file (OFD locks): two handles in one process
+// exclude each other as two processes do, and closing another handle of the file keeps them.
+constexpr off_t kHeaderLockOffset = 1000000000;
+
+class HeaderLock {
+public:
+    // type F_WRLCK to write, F_RDLCK to read. Waits in short sleeps up to `waitMs`.
+    HeaderLock(int fd, short type, int waitMs) : fd_(fd) {
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            if (set(type)) {
+                held_ = true;
+                return;
+            }
+            if (errno != EAGAIN && errno != EACCES && errno != EINTR) {
+                error_ = errno;
+                return;
+            }
+            if (waited.elapsed() >= waitMs) {
+                busy_ = true;
+                return;
+            }
+            ::usleep(200 + QRandomGenerator::global()->bounded(800));
+        }
+    }
+    HeaderLock(const HeaderLock&) = delete;
+    HeaderLock& operator=(const HeaderLock&) = delete;
+    ~HeaderLock() { release(); }
+
+    bool held() const { return held_; }
+    bool busy() const { return busy_; }
+    int error() const { return error_; }
+    void release() {
+        if (held_)
+            set(F_UNLCK);
+        held_ = false;
+    }
+
+private:
+    bool set(short type) {
+        struct flock fl {};
+        fl.l_type = type;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = kHeaderLockOffset;
+        fl.l_len = 1;
+        return ::fcntl(fd_, F_OFD_SETLK, &fl) == 0;
+    }
+    int fd_;
+    bool held_ = false, busy_ = false;
+    int error_ = 0;
+};
 
 QString rightTrimmed(const QString& s) {
     qsizetype n = s.size();
@@ -217,12 +368,42 @@ QString rightTrimmed(const QString& s) {
     return s.left(n);
 }
 
+// A number as dBase writes it: optional sign, digits with at most one point, optional exponent.
+bool isNumberText(const QByteArray& t) {
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+'))
+        ++i;
+    int digits = 0;
+    bool point = false;
+    for (; i < t.size(); ++i) {
+        if (t[i] >= '0' && t[i] <= '9')
+            ++digits;
+        else if (t[i] == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (digits == 0)
+        return false;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '-' || t[i] == '+'))
+            ++i;
+        const qsizetype from = i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+            ++i;
+        if (i == from)
+            return false;
+    }
+    return i == t.size();
+}
+
 } // namespace
 
 struct DbfFile::Impl {
     QString path;
-    bool readOnly = true;
-    DBFHandle h = nullptr;
+    bool readOnly = true; // as opened: a file or folder that cannot be written opens read-only
+    Descriptor fd;
     QList<DbfField> fields;
     QList<int> offsets;
     int recordLength = 0;
@@ -230,61 +411,150 @@ struct DbfFile::Impl {
     QString codePage;
     Codec codec;
 
-    ~Impl() { close(); }
-    void close() {
-        if (h)
-            DBFClose(h);
-        h = nullptr;
+    EngineError damaged(const QString& why) const {
+        return EngineError(QStringLiteral("Het dBase-bestand %1 is beschadigd: %2.").arg(path, why));
     }
 
-    void openHandle() {
-        const int expectedFields = validateHeader(path);
-        SAHooks hk = hooks();
-        TargetScope scope(path);
-        h = DBFOpenLL(QFile::encodeName(path).constData(), readOnly ? "rb" : "rb+", &hk);
-        if (!h)
-            throw EngineError(
-                QStringLiteral("Het dBase-bestand %1 kan niet geopend worden%2.").arg(path, detail()));
-        if (DBFGetFieldCount(h) != expectedFields) {
-            close();
-            throw EngineError(
-                QStringLiteral("Het dBase-bestand %1 is beschadigd: de veldbeschrijvingen zijn onleesbaar.")
-                    .arg(path));
-        }
-        fields.clear();
-        offsets.clear();
-        for (int i = 0; i < DBFGetFieldCount(h); ++i) {
-            char name[XBASE_FLDNAME_LEN_READ + 1] = {};
-            int width = 0, decimals = 0;
-            DBFGetFieldInfo(h, i, name, &width, &decimals);
-            DbfField f;
-            f.name = pel::text::fromCp1252(QByteArray(name));
-            f.type = DBFGetNativeFieldType(h, i);
-            f.width = width;
-            f.decimals = decimals;
-            fields.append(f);
-            offsets.append(h->panFieldOffset[i]);
-        }
-        recordLength = h->nRecordLength;
-        headerLength = h->nHeaderLength;
-        const char* cp = DBFGetCodePage(h);
-        codePage = cp ? QString::fromLatin1(cp) : QString();
-        codec = codecFor(codePage);
-        if (!readOnly) {
-            const QDate today = QDate::currentDate();
-            DBFSetLastModifiedDate(h, today.year() - 1900, today.month(), today.day());
-        }
-    }
+    void close() { fd.reset(); }
 
-    DBFHandle handle() const {
-        if (!h)
+    int descriptor() const {
+        if (!fd)
             throw EngineError(QStringLiteral("Het dBase-bestand %1 is gesloten.").arg(path));
-        return h;
+        return fd.get();
+    }
+
+    // Opens the file, for writing when asked and the file and its folder allow it, and reads its
+    // header.
+    void openFile(bool write) {
+        close();
+        const QByteArray name = QFile::encodeName(path);
+        readOnly = !write;
+        int f = -1;
+        if (write) {
+            f = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+            if (f < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+                readOnly = true;
+            // A write-protected folder makes the table read-only, as it does a .db table.
+            else if (f >= 0 &&
+                     ::faccessat(AT_FDCWD, QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                                 W_OK, AT_EACCESS) != 0)
+                readOnly = true;
+        }
+        if (f < 0 && readOnly)
+            f = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        if (f < 0)
+            throw EngineError(
+                QStringLiteral("Het bestand %1 kan niet gelezen worden: %2.").arg(path, systemError(errno)));
+        fd = Descriptor(f);
+        readHeader();
+    }
+
+    // Reads and checks the header ourselves, so that a foreign or damaged file gives a clear
+    // message. An append of another program in progress is waited for (briefly): its record
+    // count and its records then agree.
+    void readHeader() {
+        const int f = descriptor();
+        HeaderLock shared(f, F_RDLCK, 2000);
+        struct stat st {};
+        if (::fstat(f, &st) != 0)
+            throw EngineError(
+                QStringLiteral("Het bestand %1 kan niet gelezen worden: %2.").arg(path, systemError(errno)));
+        const qint64 size = st.st_size;
+        auto notDbf = [&]() { return EngineError(QStringLiteral("%1 is geen dBase-bestand.").arg(path)); };
+        QByteArray head(32, '\0');
+        if (!readAt(f, head.data(), 32, 0))
+            throw notDbf();
+        const auto u8 = [&](int i) { return quint8(head[i]); };
+        static const quint8 versions[] = {0x02, 0x03, 0x04, 0x05, 0x30, 0x31, 0x32, 0x43,
+                                          0x63, 0x7B, 0x83, 0x8B, 0x8E, 0xCB, 0xF5, 0xFB};
+        if (std::find(std::begin(versions), std::end(versions), u8(0)) == std::end(versions))
+            throw notDbf();
+        const quint32 records = u8(4) | (u8(5) << 8) | (u8(6) << 16) | (quint32(u8(7)) << 24);
+        const int hl = u8(8) | (u8(9) << 8);
+        const int rl = u8(10) | (u8(11) << 8);
+        if (u8(2) > 12 || u8(3) > 31 || hl < 33 || rl < 1)
+            throw notDbf();
+        if (hl > size)
+            throw damaged(QStringLiteral("de kop is onvolledig"));
+        QByteArray descriptors(hl - 32, '\0');
+        if (!readAt(f, descriptors.data(), descriptors.size(), 32))
+            throw damaged(QStringLiteral("de kop is onvolledig"));
+        QList<DbfField> found;
+        QList<int> at;
+        int width = 0;
+        for (int d = 0;; d += 32) {
+            if (d >= descriptors.size())
+                throw damaged(QStringLiteral("de veldbeschrijvingen zijn onleesbaar"));
+            if (descriptors[d] == '\r')
+                break;
+            if (d + 32 > descriptors.size() || descriptors[d] == '\0')
+                throw damaged(QStringLiteral("de veldbeschrijvingen zijn onleesbaar"));
+            const QByteArray desc = descriptors.mid(d, 32);
+            DbfField field;
+            const QByteArray rawName = desc.left(11);
+            field.name = pel::text::fromCp1252(rawName.left(rawName.indexOf('\0'))).trimmed();
+            field.type = desc[11];
+            field.width = quint8(desc[16]);
+            field.decimals = quint8(desc[17]);
+            if (field.type == 'C') { // character fields past 255 keep the high byte in place of decimals
+                field.width |= field.decimals << 8;
+                field.decimals = 0;
+            }
+            if (field.width == 0)
+                throw damaged(QStringLiteral("veld '%1' heeft breedte 0").arg(field.name));
+            at.append(1 + width); // after the deletion mark
+            width += field.width;
+            found.append(field);
+        }
+        if (found.isEmpty())
+            throw damaged(QStringLiteral("het bestand heeft geen velden"));
+        if (width + 1 != rl)
+            throw damaged(QStringLiteral("de velden en de wismarkering (samen %1 tekens) komen niet "
+                                         "overeen met de recordlengte (%2)")
+                              .arg(width + 1)
+                              .arg(rl));
+        if (qint64(hl) + qint64(records) * rl > size)
+            throw damaged(QStringLiteral("er ontbreken records (%1 verwacht)").arg(records));
+        fields = found;
+        offsets = at;
+        headerLength = hl;
+        recordLength = rl;
+        codePage = cpgFileText(path);
+        if (codePage.isEmpty() && u8(29) != 0)
+            codePage = QStringLiteral("LDID/%1").arg(u8(29));
+        codec = codecFor(codePage);
+    }
+
+    // The record count in the header as it is now. A reader takes it limited to the records the
+    // file holds (an append of a program that writes the count first may be halfway); a writer,
+    // holding the lock, finds the two agree or the file damaged.
+    int storedCount(bool writing = false) const {
+        const int f = descriptor();
+        uchar b[4];
+        struct stat st {};
+        if (!readAt(f, reinterpret_cast<char*>(b), 4, 4) || ::fstat(f, &st) != 0)
+            throw EngineError(QStringLiteral("Het dBase-bestand %1 kan niet gelezen worden: %2.")
+                                  .arg(path, systemError(errno)));
+        const qint64 stated = b[0] | (b[1] << 8) | (b[2] << 16) | (qint64(b[3]) << 24);
+        const qint64 held = (qint64(st.st_size) - headerLength) / recordLength;
+        if (writing && stated > held)
+            throw damaged(QStringLiteral("er ontbreken records (%1 verwacht)").arg(stated));
+        return int(std::clamp<qint64>(std::min(stated, held), 0, std::numeric_limits<int>::max()));
+    }
+
+    // True when the path now names another file than the one open (another program rewrote it).
+    bool replaced() const {
+        struct stat mine {
+        }, now{};
+        if (::fstat(descriptor(), &mine) != 0 || ::stat(QFile::encodeName(path).constData(), &now) != 0)
+            return true;
+        return mine.st_ino != now.st_ino || mine.st_dev != now.st_dev;
     }
 
     void requireWritable() const {
         if (readOnly)
-            throw EngineError(QStringLiteral("Het dBase-bestand %1 is alleen-lezen geopend.").arg(path));
+            throw EngineError(
+                QStringLiteral("Tabel '%1' kan niet worden gewijzigd (alleen lezen)").arg(fileName(path)));
     }
 
     void requireRecord(int record, int limit) const {
@@ -293,27 +563,71 @@ struct DbfFile::Impl {
                 QStringLiteral("Record %1 bestaat niet in %2.").arg(record + 1).arg(fileName(path)));
     }
 
+    qint64 recordAt(int record) const { return headerLength + qint64(record) * recordLength; }
+
     QByteArray rawRecord(int record) const {
-        requireRecord(record, DBFGetRecordCount(handle()));
-        tlsError.clear();
-        const char* raw = DBFReadTuple(h, record);
-        if (!raw)
-            throw EngineError(QStringLiteral("Record %1 van %2 is niet te lezen%3.")
-                                  .arg(record + 1)
-                                  .arg(fileName(path), detail()));
-        return QByteArray(raw, recordLength);
-    }
-
-    void flush() {
-        tlsFlushFailed = false;
-        tlsError.clear();
-        DBFUpdateHeader(handle());
-        if (tlsFlushFailed)
+        requireRecord(record, storedCount());
+        QByteArray raw(recordLength, '\0');
+        if (!readAt(descriptor(), raw.data(), recordLength, recordAt(record)))
             throw EngineError(
-                QStringLiteral("Het dBase-bestand %1 kan niet bijgewerkt worden%2.").arg(path, detail()));
+                QStringLiteral("Record %1 van %2 is niet te lezen.").arg(record + 1).arg(fileName(path)));
+        return raw;
     }
 
-    QVariant decode(const QByteArray& raw, int i) const {
+    [[noreturn]] void writeFailed(int error) const {
+        if (error == ENOSPC || error == EDQUOT)
+            throw EngineError(
+                QStringLiteral("De schijf is vol; tabel '%1' is niet gewijzigd").arg(fileName(path)));
+        throw EngineError(QStringLiteral("Het dBase-bestand %1 kan niet bijgewerkt worden: %2.")
+                              .arg(path, systemError(error)));
+    }
+
+    // Runs one write under the header lock: `write` gets the record count as the header states it
+    // now and returns the count to write back (nullopt: the header stays as it is). A file that
+    // another program replaced meanwhile (a pack) is opened again; a write to a record of the old
+    // file is then refused, as its record numbers may have moved.
+    void locked(bool append, const std::function<std::optional<int>(int)>& write) {
+        requireWritable();
+        for (;;) {
+            HeaderLock lock(descriptor(), F_WRLCK, kBusyWaitMs);
+            if (lock.busy())
+                throw EngineError(
+                    QStringLiteral(
+                        "Tabel '%1' is bezet door een andere gebruiker; probeer het later nog eens")
+                        .arg(fileName(path)));
+            if (!lock.held())
+                throw EngineError(QStringLiteral("Het dBase-bestand %1 kan niet vergrendeld worden: %2.")
+                                      .arg(path, systemError(lock.error())));
+            if (replaced()) {
+                lock.release();
+                openFile(true);
+                requireWritable();
+                if (!append)
+                    throw EngineError(
+                        QStringLiteral("Het dBase-bestand %1 is intussen door een ander programma "
+                                       "herschreven; lees de gegevens opnieuw.")
+                            .arg(path));
+                continue;
+            }
+            const std::optional<int> count = write(storedCount(true));
+            if (count)
+                writeHeader(*count);
+            return;
+        }
+    }
+
+    // The header's date of the last change and its record count, on the disk before it returns.
+    void writeHeader(int count) {
+        const QDate today = QDate::currentDate();
+        char b[7] = {char(today.year() - 1900), char(today.month()), char(today.day())};
+        for (int i = 0; i < 4; ++i)
+            b[3 + i] = char((quint32(count) >> (8 * i)) & 0xFF);
+        if (!writeAt(descriptor(), b, sizeof b, 1) || !synced(descriptor()))
+            writeFailed(errno);
+    }
+
+    // A number field holding something else than a number raises an error naming the field.
+    QVariant decode(const QByteArray& raw, int i, int record) const {
         const DbfField& f = fields[i];
         const QByteArray bytes = raw.mid(offsets[i], f.width);
         switch (f.type) {
@@ -324,9 +638,17 @@ struct DbfFile::Impl {
         case 'N':
         case 'F': {
             QByteArray t = bytes.trimmed();
-            if (t.isEmpty() || t.startsWith('*'))
-                return {};
             t.replace(',', '.');
+            // Blank, a number too wide for the field ("***") or a sign or point alone: no value.
+            if (t.isEmpty() || t.startsWith('*') || t == "." || t == "-" || t == "+")
+                return {};
+            if (!isNumberText(t))
+                throw EngineError(
+                    QStringLiteral("Het dBase-bestand %1 is beschadigd: veld '%2' van record %3 bevat "
+                                   "'%4', geen getal.")
+                        .arg(path, f.name)
+                        .arg(record + 1)
+                        .arg(QString::fromLatin1(bytes.trimmed())));
             bool ok = false;
             if (f.type == 'N' && f.decimals == 0) {
                 const qint64 n = t.toLongLong(&ok);
@@ -371,15 +693,18 @@ struct DbfFile::Impl {
         auto refuse = [&](const QString& what) { throw ValidationError(what); };
         switch (f.type) {
         case 'C': {
-            QByteArray b = null ? QByteArray() : codec.encode(v.toString());
-            b.replace('\0', ' ');
-            if (b.size() > f.width) {
-                qsizetype cut = f.width;
-                if (codec.kind == Codec::Kind::Utf8) // never keep half a character
-                    while (cut > 0 && (quint8(b[cut]) & 0xC0) == 0x80)
-                        --cut;
-                b.truncate(cut);
-            }
+            if (null)
+                return QByteArray(f.width, ' ');
+            const QString text = QString(v.toString()).replace(QChar(u'\0'), u' ');
+            QStringList missing;
+            QByteArray b = codec.encode(text, &missing);
+            if (!missing.isEmpty()) // never a '?' in its place
+                refuse(QStringLiteral("Veld '%1' kan \"%2\" niet bewaren: de codetabel %3 van %4 heeft geen "
+                                      "teken voor '%5'.")
+                           .arg(f.name, text, QString::fromLatin1(codec.name), fileName(path),
+                                missing.join(QStringLiteral("', '"))));
+            if (b.size() > f.width)
+                b = codec.fitted(text, f.width);
             return b.leftJustified(f.width, ' ');
         }
         case 'N':
@@ -398,9 +723,8 @@ struct DbfFile::Impl {
             case QMetaType::UShort:
             case QMetaType::Long:
             case QMetaType::ULong:
-            case QMetaType::Bool:
-                integral = true;
                 n = v.toLongLong();
+                integral = true;
                 break;
             case QMetaType::ULongLong:
             case QMetaType::Double:
@@ -463,6 +787,65 @@ struct DbfFile::Impl {
             return {};
         }
     }
+
+    // Whether the record holds this value already (a damaged value is never the same).
+    bool sameValue(const QByteArray& raw, int i, int record, const QVariant& value) const {
+        try {
+            return compareValues(decode(raw, i, record), value) == 0;
+        } catch (const EngineError&) {
+            return false;
+        }
+    }
+
+    static bool writable(char type) {
+        return type == 'C' || type == 'N' || type == 'F' || type == 'L' || type == 'D';
+    }
+
+    // Writes the values to the record (append: a new record after the last); returns its number.
+    int store(int record, bool append, const QVariantList& values) {
+        requireWritable();
+        if (values.size() != fields.size())
+            throw EngineError(QStringLiteral("%1 waarden voor %2 velden van %3.")
+                                  .arg(values.size())
+                                  .arg(fields.size())
+                                  .arg(fileName(path)));
+        // Every value is checked before the file is touched: a refused one leaves it alone.
+        QList<QByteArray> bytes;
+        for (int i = 0; i < fields.size(); ++i)
+            bytes.append(encode(values[i], i)); // refuses a value for a field it cannot write
+        locked(append, [&](int count) -> std::optional<int> {
+            const int f = descriptor();
+            if (append) {
+                record = count;
+                QByteArray raw(recordLength, ' ');
+                for (int i = 0; i < fields.size(); ++i)
+                    if (writable(fields[i].type))
+                        raw.replace(offsets[i], fields[i].width, bytes[i]);
+                raw += '\x1A'; // the end-of-file mark follows the last record
+                // The record is on the disk before the header counts it.
+                if (!writeAt(f, raw.constData(), raw.size(), recordAt(record)) || !synced(f))
+                    writeFailed(errno);
+                return count + 1;
+            }
+            requireRecord(record, count);
+            const QByteArray before = rawRecord(record);
+            QByteArray raw = before;
+            for (int i = 0; i < fields.size(); ++i) {
+                if (!writable(fields[i].type))
+                    continue;
+                // Unchanged: keep the bytes as the other program wrote them.
+                if (sameValue(before, i, record, values[i]))
+                    continue;
+                raw.replace(offsets[i], fields[i].width, bytes[i]);
+            }
+            if (raw == before)
+                return std::nullopt; // nothing changed
+            if (!writeAt(f, raw.constData(), raw.size(), recordAt(record)))
+                writeFailed(errno);
+            return count;
+        });
+        return record;
+    }
 };
 
 DbfFile::DbfFile(std::unique_ptr<Impl> impl) : d_(std::move(impl)) {}
@@ -475,8 +858,7 @@ DbfFile DbfFile::open(const QString& path, Mode mode) {
         throw EngineError(QStringLiteral("Het bestand %1 bestaat niet.").arg(path));
     auto impl = std::make_unique<Impl>();
     impl->path = path;
-    impl->readOnly = mode == Mode::ReadOnly;
-    impl->openHandle();
+    impl->openFile(mode == Mode::ReadWrite);
     return DbfFile(std::move(impl));
 }
 
@@ -578,6 +960,9 @@ QString DbfFile::path() const {
 bool DbfFile::readOnly() const {
     return d_->readOnly;
 }
+void DbfFile::requireWritable() const {
+    d_->requireWritable();
+}
 QString DbfFile::codePage() const {
     return d_->codePage;
 }
@@ -625,7 +1010,7 @@ int DbfFile::fieldIndex(const QString& name) const {
 }
 
 int DbfFile::recordCount() const {
-    return DBFGetRecordCount(d_->handle());
+    return d_->storedCount();
 }
 
 QVariantList DbfFile::readRecord(int record) const {
@@ -633,7 +1018,7 @@ QVariantList DbfFile::readRecord(int record) const {
     QVariantList values;
     values.reserve(d_->fields.size());
     for (int i = 0; i < d_->fields.size(); ++i)
-        values.append(d_->decode(raw, i));
+        values.append(d_->decode(raw, i, record));
     return values;
 }
 
@@ -641,60 +1026,29 @@ QVariant DbfFile::value(int record, int field) const {
     if (field < 0 || field >= d_->fields.size())
         throw EngineError(
             QStringLiteral("Veld %1 bestaat niet in %2.").arg(field + 1).arg(fileName(d_->path)));
-    return d_->decode(d_->rawRecord(record), field);
+    return d_->decode(d_->rawRecord(record), field, record);
 }
 
 bool DbfFile::isDeleted(int record) const {
-    d_->requireRecord(record, recordCount());
-    return DBFIsRecordDeleted(d_->handle(), record) != 0;
+    return d_->rawRecord(record).at(0) == '*';
 }
 
 void DbfFile::writeRecord(int record, const QVariantList& values) {
-    d_->requireWritable();
-    const int count = recordCount();
-    d_->requireRecord(record, count + 1);
-    if (values.size() != d_->fields.size())
-        throw EngineError(QStringLiteral("%1 waarden voor %2 velden van %3.")
-                              .arg(values.size())
-                              .arg(d_->fields.size())
-                              .arg(fileName(d_->path)));
-    const bool existing = record < count;
-    QByteArray raw = existing ? d_->rawRecord(record) : QByteArray(d_->recordLength, ' ');
-    for (int i = 0; i < d_->fields.size(); ++i) {
-        const char type = d_->fields[i].type;
-        if (type != 'C' && type != 'N' && type != 'F' && type != 'L' && type != 'D') {
-            d_->encode(values[i], i); // refuses a value for a field it cannot write
-            continue;
-        }
-        if (existing && compareValues(d_->decode(raw, i), values[i]) == 0)
-            continue; // unchanged: keep the bytes as the other program wrote them
-        raw.replace(d_->offsets[i], d_->fields[i].width, d_->encode(values[i], i));
-    }
-    if (existing && raw == d_->rawRecord(record))
-        return; // nothing changed
-    tlsError.clear();
-    if (!DBFWriteTuple(d_->handle(), record, raw.data()))
-        throw EngineError(QStringLiteral("Record %1 van %2 kan niet geschreven worden%3.")
-                              .arg(record + 1)
-                              .arg(d_->path, detail()));
-    d_->flush();
+    d_->store(record, false, values);
 }
 
 int DbfFile::appendRecord(const QVariantList& values) {
-    const int record = recordCount();
-    writeRecord(record, values);
-    return record;
+    return d_->store(-1, true, values);
 }
 
 void DbfFile::setDeleted(int record, bool deleted) {
-    d_->requireWritable();
-    d_->requireRecord(record, recordCount());
-    tlsError.clear();
-    if (!DBFMarkRecordDeleted(d_->handle(), record, deleted ? 1 : 0))
-        throw EngineError(QStringLiteral("Record %1 van %2 kan niet gemarkeerd worden%3.")
-                              .arg(record + 1)
-                              .arg(d_->path, detail()));
-    d_->flush();
+    d_->locked(false, [&](int count) -> std::optional<int> {
+        d_->requireRecord(record, count);
+        const char mark = deleted ? '*' : ' ';
+        if (!writeAt(d_->descriptor(), &mark, 1, d_->recordAt(record)))
+            d_->writeFailed(errno);
+        return count;
+    });
 }
 
 int DbfFile::pack() {
@@ -708,58 +1062,44 @@ void DbfFile::clear() {
 }
 
 void DbfFile::rewrite(bool keepRecords, int* removed) {
-    d_->requireWritable();
-    d_->flush();
-    const int count = recordCount();
-    const int headerLength = d_->headerLength, recordLength = d_->recordLength;
-    d_->close();
     QString failure;
-    {
-        QFile in(d_->path);
-        QSaveFile out(d_->path); // written beside the original, renamed over it on commit
-        if (!in.open(QIODevice::ReadOnly))
-            failure = in.errorString();
-        else if (!out.open(QIODevice::WriteOnly))
-            failure = out.errorString();
-        else {
-            QByteArray header = in.read(headerLength);
-            int kept = 0;
-            QByteArray body;
-            for (int r = 0; r < count && failure.isEmpty(); ++r) {
-                const QByteArray rec = in.read(recordLength);
-                if (rec.size() != recordLength)
-                    failure = QStringLiteral("record %1 is onvolledig").arg(r + 1);
-                else if (keepRecords && rec[0] != '*') {
-                    body += rec;
-                    ++kept;
-                }
-            }
-            if (failure.isEmpty() && header.size() == headerLength) {
-                const QDate today = QDate::currentDate();
-                header[1] = char(today.year() - 1900);
-                header[2] = char(today.month());
-                header[3] = char(today.day());
-                for (int b = 0; b < 4; ++b)
-                    header[4 + b] = char((quint32(kept) >> (8 * b)) & 0xFF);
-                body += '\x1A';
-                if (out.write(header) != header.size() || out.write(body) != body.size() || !out.flush() ||
-                    ::fsync(out.handle()) != 0 || !out.commit())
-                    failure = out.errorString();
-                else if (removed)
-                    *removed = count - kept;
-            } else if (failure.isEmpty()) {
-                failure = QStringLiteral("de kop is onvolledig");
-            }
-            if (!failure.isEmpty())
-                out.cancelWriting();
+    d_->locked(false, [&](int count) -> std::optional<int> {
+        const int f = d_->descriptor();
+        const int headerLength = d_->headerLength, recordLength = d_->recordLength;
+        QByteArray header(headerLength, '\0');
+        QByteArray records(qint64(count) * recordLength, '\0');
+        if (!readAt(f, header.data(), headerLength, 0) ||
+            !readAt(f, records.data(), records.size(), headerLength)) {
+            failure = QStringLiteral("het bestand is niet te lezen");
+            return std::nullopt;
         }
-    }
-    try {
-        d_->openHandle(); // the new file, or the untouched original after a failure
-    } catch (const EngineError&) {
-        if (failure.isEmpty())
-            throw;
-    }
+        int kept = 0;
+        QByteArray body;
+        for (int r = 0; r < count && keepRecords; ++r)
+            if (records[qint64(r) * recordLength] != '*') {
+                body += records.mid(qint64(r) * recordLength, recordLength);
+                ++kept;
+            }
+        const QDate today = QDate::currentDate();
+        header[1] = char(today.year() - 1900);
+        header[2] = char(today.month());
+        header[3] = char(today.day());
+        for (int b = 0; b < 4; ++b)
+            header[4 + b] = char((quint32(kept) >> (8 * b)) & 0xFF);
+        body += '\x1A';
+        // Written beside the original and renamed over it while the lock is held: a writer that
+        // waited for it finds the new file.
+        QSaveFile out(d_->path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(header) != header.size() ||
+            out.write(body) != body.size() || !out.flush() || ::fsync(out.handle()) != 0 || !out.commit()) {
+            failure = out.errorString();
+            out.cancelWriting();
+        } else if (removed) {
+            *removed = count - kept;
+        }
+        return std::nullopt;
+    });
+    d_->openFile(true); // the new file, or the untouched original after a failure
     if (!failure.isEmpty())
         throw EngineError(
             QStringLiteral("Het dBase-bestand %1 kan niet herschreven worden: %2. Het bestand is "
@@ -768,7 +1108,7 @@ void DbfFile::rewrite(bool keepRecords, int* removed) {
 }
 
 void DbfFile::saveCopy(const QString& target) const {
-    const_cast<Impl&>(*d_).flush();
+    HeaderLock shared(d_->descriptor(), F_RDLCK, kBusyWaitMs); // no write of another halfway in the copy
     QFile::remove(target);
     QFile in(d_->path);
     QFile out(target);
@@ -779,10 +1119,13 @@ void DbfFile::saveCopy(const QString& target) const {
 }
 
 void DbfFile::restoreFrom(const QString& source) {
-    d_->close();
-    const bool moved =
-        std::rename(QFile::encodeName(source).constData(), QFile::encodeName(d_->path).constData()) == 0;
-    d_->openHandle();
+    bool moved = false;
+    d_->locked(false, [&](int) -> std::optional<int> {
+        moved =
+            std::rename(QFile::encodeName(source).constData(), QFile::encodeName(d_->path).constData()) == 0;
+        return std::nullopt;
+    });
+    d_->openFile(true);
     if (!moved)
         throw EngineError(QStringLiteral("%1 kan niet teruggezet worden uit %2.").arg(d_->path, source));
 }

@@ -210,9 +210,8 @@ void DbfStorage::pack() {
 void DbfStorage::beginTransaction() {
     if (inTransaction())
         throw EngineError(QStringLiteral("Op %1 loopt al een transactie.").arg(def_.name));
-    if (readOnly_)
-        throw EngineError(QStringLiteral("Het dBase-bestand %1 is alleen-lezen geopend.").arg(path_));
     followDisk();
+    file_->requireWritable();
     const QString copy = backupPath(path_);
     file_->saveCopy(copy);
     backup_ = copy;

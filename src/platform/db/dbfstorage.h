@@ -7,7 +7,9 @@
 //
 // Transactions: beginTransaction takes a copy of the file beside it (".<name>.tx"); rollback puts
 // it back, commit drops it. Writes outside a transaction are on disk when they return.
-// Changes by other processes are seen: the file is opened again when it changed on disk.
+// Changes by other processes are seen: the file is opened again when it changed on disk. A file
+// that cannot be written (write-protected, or in a write-protected folder) opens for reading all
+// the same; a write then raises the engine's "alleen lezen" error, as on a .db table.
 #include "platform/db/dbffile.h"
 #include "platform/db/storage.h"
 

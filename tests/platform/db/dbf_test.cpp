@@ -6,14 +6,21 @@
 #include "platform/db/tabletools.h"
 
 #include "platform/db/errors.h"
+#include "support/writeprotection.h"
 
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <set>
 
 using namespace pel::db;
 
@@ -75,6 +82,27 @@ QVariant i(qint64 v) {
 QByteArray bytesOf(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray withByte(QByteArray bytes, int at, char value) {
+    bytes[at] = value;
+    return bytes;
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+}
+
+// The error message of what `write` throws; empty when it throws nothing.
+template <class Write> QString errorOf(Write&& write) {
+    try {
+        write();
+    } catch (const EngineError& e) {
+        return e.message();
+    }
+    return {};
 }
 
 } // namespace
@@ -229,6 +257,14 @@ TEST(DbfFile, BadFilesGiveClearErrors) {
         {"records.dbf", good.left(headerLength + 10), "beschadigd: er ontbreken records (3 verwacht)"},
         {"velden.dbf", good.left(32) + QByteArray(headerLength - 32, 'x') + good.mid(headerLength),
          "beschadigd: de veldbeschrijvingen zijn onleesbaar"},
+        // The width of the first field (6) changed: every value after it would shift.
+        {"breedte0.dbf", withByte(good, 32 + 16, 0), "beschadigd: veld 'KODE' heeft breedte 0"},
+        {"breedte5.dbf", withByte(good, 32 + 16, 5),
+         "beschadigd: de velden en de wismarkering (samen 50 tekens) komen niet overeen met de recordlengte "
+         "(51)"},
+        {"breedte7.dbf", withByte(good, 32 + 16, 7),
+         "beschadigd: de velden en de wismarkering (samen 52 tekens) komen niet overeen met de "
+         "recordlengte (51)"},
     };
     for (const Bad& c : cases) {
         SCOPED_TRACE(c.name);
@@ -301,6 +337,262 @@ TEST(DbfFile, TextFollowsTheFilesCodePage) {
         f.appendRecord({s("ééééééé")}); // 14 bytes: cut to 5 whole characters
         EXPECT_EQ(f.value(1, 0), s("ééééé"));
     }
+}
+
+// The language driver byte chooses the code page by the dBase drivers' table, DOS drivers
+// included; a .cpg file beside the table goes first. Text written back gives the same bytes.
+TEST(DbfFile, LanguageDriverChoosesTheCodePage) {
+    QTemporaryDir tmp;
+    struct Case {
+        const char* what;
+        const char* codePage; // as shapelib writes it into the header
+        const char* cpg;      // a .cpg file beside the table, or none
+        QByteArray bytes;
+        const char* text;
+    };
+    const QByteArray dosCreme = QByteArray("Cr\x8Ame br\x96l\x82") + "e"; // CP437 and CP850 alike
+    const Case cases[] = {
+        {"Dutch OEM (437)", "LDID/9", nullptr, dosCreme, "Crème brûlée"},
+        {"Dutch OEM (850)", "LDID/10", nullptr, dosCreme, "Crème brûlée"},
+        {"US MS-DOS", "LDID/1", nullptr, "\x9C \x84", "£ ä"},
+        {"Russian OEM", "LDID/38", nullptr, "\x8F\xE0\xA8\xA2\xA5\xE2", "Привет"},
+        {"Russian MS-DOS", "LDID/101", nullptr, "\x8F\xE0\xA8\xA2\xA5\xE2", "Привет"},
+        {"Windows ANSI", "LDID/87", nullptr, "Cr\xE8me \x80", "Crème €"},
+        {"Eastern European Windows", "LDID/200", nullptr, "mo\x9Enost", "možnost"},
+        {"Russian Windows", "LDID/201", nullptr, "\xCF\xF0\xE8\xE2\xE5\xF2", "Привет"},
+        {"no driver", "", nullptr, "Cr\xE8me", "Crème"},
+        {"a .cpg file goes first", "LDID/9", "ANSI 1251", "\xCF\xF0\xE8\xE2\xE5\xF2", "Привет"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = QDir(tmp.path()).filePath(QStringLiteral("cp%1.dbf").arg(++n));
+        DBFHandle h = DBFCreateEx(QFile::encodeName(path).constData(), c.codePage);
+        ASSERT_NE(h, nullptr);
+        DBFAddField(h, "NAAM", FTString, 20, 0);
+        DBFWriteAttributeDirectly(h, 0, 0, const_cast<char*>(c.bytes.constData()));
+        DBFClose(h);
+        if (c.cpg)
+            writeBytes(QDir(tmp.path()).filePath(QStringLiteral("cp%1.cpg").arg(n)), c.cpg);
+        DbfFile f = DbfFile::open(path, DbfFile::Mode::ReadWrite);
+        EXPECT_EQ(f.value(0, 0), s(c.text));
+        f.appendRecord({s(c.text)});
+        h = DBFOpen(QFile::encodeName(path).constData(), "rb");
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(QByteArray(DBFReadStringAttribute(h, 1, 0)), c.bytes);
+        DBFClose(h);
+    }
+}
+
+// A text the file's code page has no byte for is refused, naming the field; nothing is written.
+TEST(DbfFile, TextTheCodePageCannotHoldIsRefused) {
+    test::EngineSandbox box;
+    const QString path = box.path(QStringLiteral("dos.dbf"));
+    DBFHandle h = DBFCreateEx(QFile::encodeName(path).constData(), "LDID/9"); // Dutch OEM, 437
+    ASSERT_NE(h, nullptr);
+    DBFAddField(h, "NAAM", FTString, 20, 0);
+    DBFClose(h);
+    struct Case {
+        const char* text;
+        const char* missing;
+    };
+    const Case cases[] = {{"Zoë € 2,50", "€"}, {"Škoda žaba", "Š', 'ž"}, {"😀", "😀"}};
+    {
+        DbfFile f = DbfFile::open(path, DbfFile::Mode::ReadWrite);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text);
+            try {
+                f.appendRecord({s(c.text)});
+                ADD_FAILURE() << "stored";
+            } catch (const ValidationError& e) {
+                EXPECT_EQ(e.message(),
+                          QStringLiteral("Veld 'NAAM' kan \"%1\" niet bewaren: de codetabel IBM437 van "
+                                         "dos.dbf heeft geen teken voor '%2'.")
+                              .arg(s(c.text).toString(), s(c.missing).toString()));
+            }
+        }
+        EXPECT_EQ(f.recordCount(), 0);
+    }
+    // Through the engine: the Post is refused.
+    auto t = box.table(QStringLiteral("dos.dbf"));
+    t->open();
+    t->append();
+    t->fieldByName(QStringLiteral("NAAM")).setAsString(QStringLiteral("Zoë €"));
+    EXPECT_THROW(t->post(), ValidationError);
+    t->fieldByName(QStringLiteral("NAAM")).setAsString(QStringLiteral("Zoë"));
+    t->post();
+    EXPECT_EQ(t->recordCount(), 1);
+}
+
+// A number field holding something else than a number reads as damaged, naming the field; the
+// other records read, and writing a number over it mends it.
+TEST(DbfFile, NumberFieldHoldingTextIsDamaged) {
+    QTemporaryDir tmp;
+    const QString path = makeForeignTable(QDir(tmp.path()));
+    QByteArray bytes = bytesOf(path);
+    const int headerLength = quint8(bytes[8]) | (quint8(bytes[9]) << 8);
+    const int recordLength = quint8(bytes[10]) | (quint8(bytes[11]) << 8);
+    bytes.replace(headerLength + recordLength + 1, 6, " 12abc"); // KODE of the second record
+    writeBytes(path, bytes);
+
+    DbfFile f = DbfFile::open(path, DbfFile::Mode::ReadWrite);
+    EXPECT_EQ(f.value(0, 0), i(1));
+    EXPECT_EQ(f.value(2, 0), i(3));
+    EXPECT_EQ(errorOf([&] { f.readRecord(1); }),
+              QStringLiteral("Het dBase-bestand %1 is beschadigd: veld 'KODE' van record 2 bevat '12abc', "
+                             "geen getal.")
+                  .arg(path));
+    EXPECT_NE(errorOf([&] { openTableStorage(path, true)->read({}); }), QString());
+    f.writeRecord(1, {i(2), s("Kaas"), 12.95, false, QDate(2023, 12, 31), QVariant()});
+    EXPECT_EQ(f.value(1, 0), i(2));
+}
+
+// A write-protected file, or a file in a write-protected folder, opens for reading as a .db table
+// does; every write then gives the engine's "alleen lezen" error, and the file stays as it was.
+TEST(DbfStorage, WriteProtectedTableOpensForReading) {
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "write-protected folder" : "write-protected file");
+        test::EngineSandbox box;
+        const QDir dir(box.path(QStringLiteral("tabellen")));
+        ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));
+        const QString path = makeForeignTable(dir);
+        const QString db = dir.filePath(QStringLiteral("Kassa.db"));
+        TableDef def;
+        def.fields = {test::fd(QStringLiteral("Nummer"), FieldType::Integer)};
+        createTableStorage(db, def);
+        openTableStorage(db, false)->insertRow({i(1)});
+        const QByteArray before = bytesOf(path);
+        {
+            std::optional<pel::test::WriteProtected> folderProtected, fileProtected, dbProtected;
+            if (folder)
+                folderProtected.emplace(dir.path());
+            else {
+                fileProtected.emplace(path);
+                dbProtected.emplace(db);
+            }
+            pel::test::HonourWriteProtection honoured;
+
+            auto table = openTableStorage(path, false);
+            EXPECT_EQ(table->count({}, {}), 3);
+            const QString readOnly =
+                QStringLiteral("Tabel 'Artikel.Dbf' kan niet worden gewijzigd (alleen lezen)");
+            const RowValues row{i(9), s("nieuw"), QVariant(), QVariant(), QVariant(), QVariant()};
+            EXPECT_EQ(errorOf([&] { table->insertRow(row); }), readOnly);
+            EXPECT_EQ(errorOf([&] { table->updateRow(1, row); }), readOnly);
+            EXPECT_EQ(errorOf([&] { table->deleteRow(1); }), readOnly);
+            EXPECT_EQ(errorOf([&] { table->deleteAll(); }), readOnly);
+            EXPECT_EQ(errorOf([&] { table->pack(); }), readOnly);
+            EXPECT_EQ(errorOf([&] { table->beginTransaction(); }), readOnly);
+
+            // Through the engine, beside a .db table in the same place.
+            for (const char* name : {"Artikel.dbf", "Kassa.db"}) {
+                SCOPED_TRACE(name);
+                auto t = box.table(dir.filePath(QString::fromLatin1(name)));
+                t->open();
+                t->edit();
+                t->fields().at(0)->setAsInteger(7);
+                const QString error = errorOf([&] { t->post(); });
+                EXPECT_TRUE(error.contains(QStringLiteral("kan niet worden gewijzigd (alleen lezen)")))
+                    << error.toStdString();
+                t->cancel();
+            }
+        }
+        EXPECT_EQ(bytesOf(path), before);
+        EXPECT_EQ(DbfFile::open(path, DbfFile::Mode::ReadWrite).readOnly(), false);
+    }
+}
+
+// The second process of the sharing tests: appends `PEL_DBF_CHILD_COUNT` rows numbered from
+// `PEL_DBF_CHILD_FROM` to the table, once the parent may start.
+TEST(DbfChild, Append) {
+    const QString path = qEnvironmentVariable("PEL_DBF_CHILD_TABLE");
+    if (path.isEmpty())
+        GTEST_SKIP() << "only run as the second process of the dBase sharing tests";
+    const int from = qEnvironmentVariableIntValue("PEL_DBF_CHILD_FROM");
+    const int count = qEnvironmentVariableIntValue("PEL_DBF_CHILD_COUNT");
+    auto table = openTableStorage(path, false);
+    QFile(path + QStringLiteral(".ready")).open(QIODevice::WriteOnly);
+    for (int n = from; n < from + count; ++n)
+        table->insertRow({i(n), s("kind")});
+}
+
+class DbfSharing : public ::testing::Test {
+protected:
+    QTemporaryDir tmp;
+    QString path = QDir(tmp.path()).filePath(QStringLiteral("gedeeld.dbf"));
+    QProcess child;
+
+    void SetUp() override {
+        TableDef def;
+        def.fields = {test::fd(QStringLiteral("NR"), FieldType::Integer),
+                      test::fd(QStringLiteral("NAAM"), FieldType::String, 12)};
+        createTableStorage(path, def);
+    }
+    void TearDown() override {
+        if (child.state() != QProcess::NotRunning) {
+            child.kill();
+            child.waitForFinished();
+        }
+    }
+
+    void startAppender(int from, int count) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PEL_DBF_CHILD_TABLE"), path);
+        env.insert(QStringLiteral("PEL_DBF_CHILD_FROM"), QString::number(from));
+        env.insert(QStringLiteral("PEL_DBF_CHILD_COUNT"), QString::number(count));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=DbfChild.Append")});
+        ASSERT_TRUE(child.waitForStarted());
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFile::exists(path + QStringLiteral(".ready"))) {
+            ASSERT_LT(waited.elapsed(), 20000) << child.readAll().toStdString();
+            QThread::msleep(5);
+        }
+    }
+
+    void expectChildDone() {
+        ASSERT_TRUE(child.state() == QProcess::NotRunning || child.waitForFinished(120000));
+        const QByteArray output = child.readAll();
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    }
+};
+
+TEST_F(DbfSharing, TwoProcessesAppendingKeepEveryRow) {
+    auto table = openTableStorage(path, false);
+    startAppender(10000, 1000);
+    for (int n = 0; n < 1000; ++n)
+        table->insertRow({i(n), s("ouder")});
+    expectChildDone();
+
+    DbfFile f = DbfFile::open(path);
+    ASSERT_EQ(f.recordCount(), 2000);
+    std::set<qint64> numbers;
+    for (int r = 0; r < f.recordCount(); ++r)
+        numbers.insert(f.value(r, 0).toLongLong());
+    EXPECT_EQ(numbers.size(), 2000u);
+    EXPECT_EQ(*numbers.begin(), 0);
+    EXPECT_EQ(*numbers.rbegin(), 10999);
+    EXPECT_EQ(table->count({}, {}), 2000);
+}
+
+TEST_F(DbfSharing, AnEditorBesideAnAppenderGetsNoError) {
+    auto table = openTableStorage(path, false);
+    table->insertRow({i(1), s("begin")});
+    startAppender(10000, 300);
+    int edits = 0;
+    while (!child.waitForFinished(0) || edits < 20) {
+        const QString text = QStringLiteral("bewerkt %1").arg(++edits);
+        table->updateRow(1, {i(1), text});
+        ASSERT_EQ(table->readRow(1)->values.at(1), QVariant(text));
+    }
+    expectChildDone();
+    EXPECT_GT(edits, 20);
+    EXPECT_EQ(table->count({}, {}), 301);
+    EXPECT_EQ(DbfFile::open(path).value(0, 1), QVariant(QStringLiteral("bewerkt %1").arg(edits)));
 }
 
 namespace {
