@@ -637,7 +637,7 @@ struct DbfFile::Impl {
         }
         case 'N':
         case 'F': {
-            QByteArray t = bytes.trimmed();
+            QByteArray t = QByteArray(bytes).replace('\0', ' ').trimmed(); // some programs blank with NULs
             t.replace(',', '.');
             // Blank, a number too wide for the field ("***") or a sign or point alone: no value.
             if (t.isEmpty() || t.startsWith('*') || t == "." || t == "-" || t == "+")
