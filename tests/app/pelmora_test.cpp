@@ -1,7 +1,7 @@
 #include "app/pelmora/hoofdform.h"
 #include "app/pelmora/programma.h"
-#include "core/installatie.h"
 #include "core/opstart.h"
+#include "installatie/installatie.h"
 #include "platform/db/config.h"
 #include "support/scripteddialogs.h"
 

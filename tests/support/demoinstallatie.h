@@ -4,7 +4,7 @@
 // test looks on. Header only, because it needs pelmora_core, which the support library does not
 // link; include it only from tests that link pelmora_core.
 #include "core/hoofddatamodule.h"
-#include "core/installatie.h"
+#include "installatie/installatie.h"
 #include "platform/db/config.h"
 #include "platform/db/table.h"
 #include "platform/system/program.h"

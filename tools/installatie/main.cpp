@@ -2,7 +2,7 @@
 // Makes or refreshes an installation in FOLDER (with --demo: the demo installation) and prints the
 // environment that points the programs at it. The installation draws its pictures, so this tool
 // starts the graphics library, offscreen: it shows nothing and never needs a display.
-#include "core/installatie.h"
+#include "installatie/installatie.h"
 
 #include <QFile>
 #include <QGuiApplication>

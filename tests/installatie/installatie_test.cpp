@@ -1,10 +1,12 @@
-#include "core/installatie.h"
-#include "core/kleinevensters.h"
+#include "core/bedrijven.h"
+#include "core/images.h"
 #include "core/tabeldefinities.h"
+#include "installatie/installatie.h"
 #include "platform/db/config.h"
 #include "platform/db/table.h"
 #include "platform/db/tabletools.h"
 #include "platform/image/picture.h"
+#include "platform/system/platformsettings.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +186,41 @@ TEST(Installatie, DemoBedrijfEenmaal) {
     EXPECT_EQ(aantalRijen(bedrijf, "art.DB"), artikelen);
     EXPECT_EQ(aantalRijen(p.data, "bdrksn.DB"), 1);
     EXPECT_EQ(aantalRijen(p.zovReken, "Systeem.db"), 1);
+}
+
+// A real installation finds the drivers' windows on the X11 display; only the demo, whose substitute
+// drivers register their titles, reads the title registry, also when made over a real one.
+TEST(Installatie, TitelRegisterAlleenVoorDeDemo) {
+    QTemporaryDir dir;
+    const auto echt = MaakInstallatie(dir.path() + "/echt");
+    const auto s = pel::sys::PlatformSettings::load(echt.platformIni);
+    EXPECT_EQ(s.titleBackend, pel::sys::PlatformSettings::TitleBackend::X11);
+    EXPECT_TRUE(s.titleRegistry.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(echt.titels));
+
+    for (const QString& basis : {dir.path() + "/demo", echt.basis}) {
+        SCOPED_TRACE(basis.toStdString());
+        const auto demo = MaakDemoInstallatie(basis);
+        const auto d = pel::sys::PlatformSettings::load(demo.platformIni);
+        EXPECT_EQ(d.titleBackend, pel::sys::PlatformSettings::TitleBackend::Registry);
+        EXPECT_EQ(d.titleRegistry, demo.titels);
+        EXPECT_TRUE(QFileInfo(demo.titels).isDir());
+    }
+}
+
+// The demo company's folder is stored as the company maintenance stores a company it makes.
+TEST(Installatie, DemoBedrijfsmapAlsDeBedrijfsonderhoud) {
+    QTemporaryDir dir;
+    const auto p = MaakDemoInstallatie(dir.path() + "/demo");
+    pel::db::Table t;
+    t.setDatabaseName(p.data);
+    t.setTableName("bdrksn.DB");
+    t.open();
+    ASSERT_TRUE(t.findKey({1}));
+    const QString opgeslagen = t.fieldByName("RuvoDirectory").asString();
+    EXPECT_EQ(opgeslagen, BedrijfsDataDirectory(p.basis, 1).left(60));
+    EXPECT_FALSE(opgeslagen.contains('\\')) << opgeslagen.toStdString();
+    EXPECT_TRUE(QFileInfo(p.data + "/1").isDir());
 }
 
 TEST(Installatie, OnschrijfbareMapGeeftNederlandseFout) {

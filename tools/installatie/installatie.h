@@ -1,11 +1,12 @@
 #pragma once
-// Lays out a Pelmora installation from the table definitions, and the demo installation on top of it.
+// The installation tool's work: lays out a Pelmora installation from the table definitions, and the
+// demo installation on top of it. The program itself never runs this.
 //
 // An installation in folder B (the base folder, BasisDirectory):
 //   B/Kassa.ini, B/Ruvo.ini       the program's settings (B is the program folder)
 //   B/engine.cfg                  the engine configuration with the aliases RuvoDatabase (B/Data/Default),
 //                                 RuvoBedrijven (B/Data) and ZovReken (B/ZovReken)
-//   B/platform.ini                drive C (B/C) and the window-title registry (B/Titels)
+//   B/platform.ini                drive C (B/C); the drivers' windows are found on the X11 display
 //   B/Data/bdrksn.DB              the company list
 //   B/Data/Kassa.ini              the date of the last turnover import
 //   B/Data/Default/               the template company with every company table
@@ -14,7 +15,7 @@
 //   B/Plaatjes/                   the main window's background (JPEG) and logos (GIF, JPEG, PNG),
 //                                 drawn by the installation; needs a QGuiApplication
 // The demo adds company 1 with its folder B/Data/1 and a handful of articles, groups, VAT codes
-// and tills.
+// and tills, and the window-title registry B/Titels that the substitute drivers write.
 //
 // Making an installation again over an existing one refreshes it without losing anything: missing
 // folders, tables, settings and pictures are added, existing tables, rows, setting values and
@@ -36,6 +37,7 @@ struct InstallatiePaden {
     QString template_;    // B/Data/Default
     QString zovReken;     // B/ZovReken
     QString plaatjes;     // B/Plaatjes: the pictures of the main window
+    QString titels;       // B/Titels: the demo's window-title registry
 };
 
 InstallatiePaden PadenVanInstallatie(const QString& basisMap);

@@ -1,5 +1,6 @@
-#include "core/installatie.h"
+#include "installatie/installatie.h"
 
+#include "core/bedrijven.h"
 #include "core/tabeldefinities.h"
 #include "platform/db/config.h"
 #include "platform/db/errors.h"
@@ -734,6 +735,7 @@ InstallatiePaden PadenVanInstallatie(const QString& basisMap) {
     p.template_ = p.data + QStringLiteral("/Default");
     p.zovReken = p.basis + QStringLiteral("/ZovReken");
     p.plaatjes = p.programma + QStringLiteral("/Plaatjes");
+    p.titels = p.basis + QStringLiteral("/Titels");
     return p;
 }
 
@@ -745,9 +747,9 @@ void MaakBedrijfsTabellen(const QString& map) {
 InstallatiePaden MaakInstallatie(const QString& basisMap) {
     const InstallatiePaden p = PadenVanInstallatie(basisMap);
     try {
-        for (const QString& map : {p.basis, p.data, p.template_, p.zovReken, p.basis + QStringLiteral("/bin"),
-                                   p.basis + QStringLiteral("/Kassa"), p.basis + QStringLiteral("/C"),
-                                   p.basis + QStringLiteral("/Titels"), p.plaatjes})
+        for (const QString& map :
+             {p.basis, p.data, p.template_, p.zovReken, p.basis + QStringLiteral("/bin"),
+              p.basis + QStringLiteral("/Kassa"), p.basis + QStringLiteral("/C"), p.plaatjes})
             maakMap(map);
         maakTabellen(p.template_, TabelPlaats::Bedrijf);
         maakTabellen(p.data, TabelPlaats::Bedrijven);
@@ -757,12 +759,13 @@ InstallatiePaden MaakInstallatie(const QString& basisMap) {
         vulIniAan(p.programma + QStringLiteral("/Kassa.ini"), kassaIniStandaard());
         vulIniAan(p.programma + QStringLiteral("/Ruvo.ini"), ruvoIniStandaard());
         vulIniAan(p.data + QStringLiteral("/Kassa.ini"), {{"KEY", "Datum", ""}});
+        // The real drivers run under the compatibility runner and show their windows on the X11
+        // display; only the demo's substitute drivers write their titles into a registry.
         vulIniAan(p.platformIni,
                   {
                       {"Drives", "C", p.basis + QStringLiteral("/C")},
                       {"Programs", "CompatRunner", QStringLiteral("wine")},
-                      {"Windows", "TitleBackend", QStringLiteral("registry")},
-                      {"Windows", "TitleRegistry", p.basis + QStringLiteral("/Titels")},
+                      {"Windows", "TitleBackend", QStringLiteral("x11")},
                   },
                   false, Codering::Utf8);
 
@@ -783,15 +786,22 @@ InstallatiePaden MaakInstallatie(const QString& basisMap) {
 InstallatiePaden MaakDemoInstallatie(const QString& basisMap) {
     const InstallatiePaden p = MaakInstallatie(basisMap);
     try {
+        maakMap(p.titels);
+        vulIniAan(p.platformIni,
+                  {
+                      {"Windows", "TitleBackend", QStringLiteral("registry")},
+                      {"Windows", "TitleRegistry", p.titels},
+                  },
+                  true, Codering::Utf8);
         if (!heeftRijen(p.zovReken, "Systeem.db"))
             voegRijenToe(p.zovReken, "Systeem.db", {{{"Soort", "G"}}});
         if (bedrijfBestaat(p.data, 1))
             return p;
-        const QString map = p.data + QStringLiteral("/1");
+        const QString map = BedrijfsDataDirectory(p.basis, 1);
         MaakBedrijfsTabellen(map);
         vulDemoBedrijf(map);
-        // The folder is written the way the company window writes it; the field is short, so a
-        // deep installation folder is cut here, which no part of the program reads back.
+        // The folder is written the way the company maintenance writes it; the field is short, so
+        // a deep installation folder is cut here, which no part of the program reads back.
         voegRijenToe(p.data, "bdrksn.DB",
                      {{{"Nummer", 1},
                        {"Naam", "Demo Versmarkt"},
@@ -799,7 +809,7 @@ InstallatiePaden MaakDemoInstallatie(const QString& basisMap) {
                        {"Postcode", "1234 AB"},
                        {"Woonplaats", "Voorbeeld"},
                        {"TelefoonNummer", "0123-456789"},
-                       {"RuvoDirectory", p.basis + QStringLiteral("\\data\\1")},
+                       {"RuvoDirectory", map},
                        {"LaatsteFaktuurNummer", 0},
                        {"LaatsteOrderNummer", 0},
                        {"BTWHoog", 21.0},
