@@ -2,8 +2,7 @@
 
 #include "core/bedrijven.h"
 #include "core/hoofddatamodule.h"
-#include "core/kleinevensters.h"
-#include "core/vensterbouw.h"
+#include "core/voortgang.h"
 #include "platform/db/errors.h"
 #include "platform/db/tabletools.h"
 #include "platform/system/paths.h"
@@ -12,6 +11,7 @@
 #include "platform/widgets/dbnavigator.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/eventhooks.h"
+#include "platform/widgets/formbuilder.h"
 
 #include <QDir>
 #include <QEvent>
@@ -42,8 +42,6 @@ pel::db::Table& tabel() {
 pel::db::Session* sessie() {
     return HoofdDataModule ? &HoofdDataModule->RuvoSession : nullptr;
 }
-
-using vensterbouw::knop;
 
 bool isTabelBestand(const QFileInfo& fi) {
     return fi.suffix().compare(QLatin1String("db"), Qt::CaseInsensitive) == 0;
@@ -124,7 +122,7 @@ QString KopieerSjabloon(const QString& sjabloonMap, const QString& doelMap,
 TOnderhoudBedrijfsKonstantenForm::TOnderhoudBedrijfsKonstantenForm(QWidget* parent) : pel::ui::Form(parent) {
     setObjectName(QStringLiteral("OnderhoudBedrijfsKonstantenForm"));
     setWindowTitle(QStringLiteral("Onderhouden stamgegevens"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(pel::ui::noBorderIcons);
     KeyPreview = true;
 
     BedrijfsKonstantenDS = new pel::ui::DataSource(this);
@@ -137,12 +135,12 @@ TOnderhoudBedrijfsKonstantenForm::TOnderhoudBedrijfsKonstantenForm(QWidget* pare
          pel::ui::DBNavigator::nbLast});
     BedrijfsKonstantenDBNavigator->setDataSource(BedrijfsKonstantenDS);
 
-    InvoegenBitBtn = knop(this, "InvoegenBitBtn", QStringLiteral("&Nieuw"));
-    WijzigenBitbtn = knop(this, "WijzigenBitbtn", QStringLiteral("&Wijzigen"));
-    VerwijderenBitBtn = knop(this, "VerwijderenBitBtn", QStringLiteral("&Verwijderen"));
-    AfsluitenBitBtn = knop(this, "AfsluitenBitBtn", QStringLiteral("&Afsluiten"));
-    AnnulerenBitBtn = knop(this, "AnnulerenBitBtn", QStringLiteral("&Annuleren"));
-    OpslaanBitBtn = knop(this, "OpslaanBitBtn", QStringLiteral("&Opslaan"));
+    InvoegenBitBtn = pel::ui::makeButton(this, "InvoegenBitBtn", QStringLiteral("&Nieuw"));
+    WijzigenBitbtn = pel::ui::makeButton(this, "WijzigenBitbtn", QStringLiteral("&Wijzigen"));
+    VerwijderenBitBtn = pel::ui::makeButton(this, "VerwijderenBitBtn", QStringLiteral("&Verwijderen"));
+    AfsluitenBitBtn = pel::ui::makeButton(this, "AfsluitenBitBtn", QStringLiteral("&Afsluiten"));
+    AnnulerenBitBtn = pel::ui::makeButton(this, "AnnulerenBitBtn", QStringLiteral("&Annuleren"));
+    OpslaanBitBtn = pel::ui::makeButton(this, "OpslaanBitBtn", QStringLiteral("&Opslaan"));
 
     BedrijfsKonstantenNummerDBEdit = new pel::ui::DBText(this);
     BedrijfsKonstantenNummerDBEdit->setObjectName(QStringLiteral("BedrijfsKonstantenNummerDBEdit"));
@@ -153,13 +151,6 @@ TOnderhoudBedrijfsKonstantenForm::TOnderhoudBedrijfsKonstantenForm(QWidget* pare
     BedrijfsKonstantenNaamDBText->setDataSource(BedrijfsKonstantenDS);
     BedrijfsKonstantenNaamDBText->setDataField(QStringLiteral("Naam"));
 
-    const auto veld = [this](const char* naam, const char* veldNaam) {
-        auto* e = new pel::ui::DBEdit(this);
-        e->setObjectName(QString::fromLatin1(naam));
-        e->setDataSource(BedrijfsKonstantenDS);
-        e->setDataField(QString::fromLatin1(veldNaam));
-        return e;
-    };
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
     AlgemeenTabSheet = new QWidget;
@@ -173,65 +164,52 @@ TOnderhoudBedrijfsKonstantenForm::TOnderhoudBedrijfsKonstantenForm(QWidget* pare
     ZoekEdit->setObjectName(QStringLiteral("ZoekEdit"));
     ZoekEdit->setMaxLength(6);
     pel::ui::allowDigitsOnly(ZoekEdit);
-    NaamDBEdit = veld("NaamDBEdit", "Naam");
-    AdresDBEdit = veld("AdresDBEdit", "Adres");
-    PostcodeDBEdit = veld("PostcodeDBEdit", "Postcode");
-    PostcodeDBEdit->setEditMask(QStringLiteral("0000 >LL;1; "));
-    WoonplaatsDBEdit = veld("WoonplaatsDBEdit", "Woonplaats");
-    TelefoonDBEdit = veld("TelefoonDBEdit", "TelefoonNummer");
-    FaxDBEdit = veld("FaxDBEdit", "FaxNummer");
-    LaatsteFaktuurNummerDBEdit = veld("LaatsteFaktuurNummerDBEdit", "LaatsteFaktuurNummer");
-    LaatsteOrderNummerDBEdit = veld("LaatsteOrderNummerDBEdit", "LaatsteOrderNummer");
     EMailEdit = new QLineEdit(this);
     EMailEdit->setObjectName(QStringLiteral("EMailEdit"));
-    auto* algemeen = new QFormLayout(AlgemeenTabSheet);
-    algemeen->addRow(QStringLiteral("Nummer"), ZoekEdit);
-    algemeen->addRow(QStringLiteral("Naam"), NaamDBEdit);
-    algemeen->addRow(QStringLiteral("Adres"), AdresDBEdit);
-    algemeen->addRow(QStringLiteral("Postcode"), PostcodeDBEdit);
-    algemeen->addRow(QStringLiteral("Woonplaats"), WoonplaatsDBEdit);
-    algemeen->addRow(QStringLiteral("Telefoon"), TelefoonDBEdit);
-    algemeen->addRow(QStringLiteral("Fax"), FaxDBEdit);
-    algemeen->addRow(QStringLiteral("Laatste Factuurnummer"), LaatsteFaktuurNummerDBEdit);
-    algemeen->addRow(QStringLiteral("Laatste ordernummer"), LaatsteOrderNummerDBEdit);
-    algemeen->addRow(QStringLiteral("EMail"), EMailEdit);
+    pel::ui::BoundFields algemeen(new QFormLayout(AlgemeenTabSheet), BedrijfsKonstantenDS);
+    algemeen.row(QStringLiteral("Nummer"), ZoekEdit);
+    NaamDBEdit = algemeen.edit("NaamDBEdit", QStringLiteral("Naam"), "Naam");
+    AdresDBEdit = algemeen.edit("AdresDBEdit", QStringLiteral("Adres"), "Adres");
+    PostcodeDBEdit = algemeen.edit("PostcodeDBEdit", QStringLiteral("Postcode"), "Postcode",
+                                   QStringLiteral("0000 >LL;1; "));
+    WoonplaatsDBEdit = algemeen.edit("WoonplaatsDBEdit", QStringLiteral("Woonplaats"), "Woonplaats");
+    TelefoonDBEdit = algemeen.edit("TelefoonDBEdit", QStringLiteral("Telefoon"), "TelefoonNummer");
+    FaxDBEdit = algemeen.edit("FaxDBEdit", QStringLiteral("Fax"), "FaxNummer");
+    LaatsteFaktuurNummerDBEdit = algemeen.edit(
+        "LaatsteFaktuurNummerDBEdit", QStringLiteral("Laatste Factuurnummer"), "LaatsteFaktuurNummer");
+    LaatsteOrderNummerDBEdit = algemeen.edit("LaatsteOrderNummerDBEdit",
+                                             QStringLiteral("Laatste ordernummer"), "LaatsteOrderNummer");
+    algemeen.row(QStringLiteral("EMail"), EMailEdit);
 
-    BedrijfsKonstantenBTWHoogDBEdit = veld("BedrijfsKonstantenBTWHoogDBEdit", "BTWHoog");
-    BedrijfsKonstantenBTWLaagDBEdit = veld("BedrijfsKonstantenBTWLaagDBEdit", "BTWLaag");
-    ProduktieLoonPerMinuutDBEdit = veld("ProduktieLoonPerMinuutDBEdit", "ProduktieLoonPerMinuut");
+    pel::ui::BoundFields financieel(new QFormLayout(FinancieelTabSheet), BedrijfsKonstantenDS);
+    BedrijfsKonstantenBTWHoogDBEdit =
+        financieel.edit("BedrijfsKonstantenBTWHoogDBEdit", QStringLiteral("BTW hoog"), "BTWHoog");
+    BedrijfsKonstantenBTWLaagDBEdit =
+        financieel.edit("BedrijfsKonstantenBTWLaagDBEdit", QStringLiteral("BTW laag"), "BTWLaag");
+    PrijsExclusiefBTWKeuzeDBComboBox =
+        financieel.combo("PrijsExclusiefBTWKeuzeDBComboBox", QStringLiteral("Prijs excl. BTW?"),
+                         "PrijsExclusiefBTWKeuze", {QStringLiteral("J"), QStringLiteral("N")}, true);
+    PrijsExclusiefBTWKeuzeDBComboBox->lineEdit()->installEventFilter(this);
+    ProduktieLoonPerMinuutDBEdit = financieel.edit(
+        "ProduktieLoonPerMinuutDBEdit", QStringLiteral("Produktieloon per minuut"), "ProduktieLoonPerMinuut");
     for (QWidget* e : {static_cast<QWidget*>(BedrijfsKonstantenBTWHoogDBEdit),
                        static_cast<QWidget*>(BedrijfsKonstantenBTWLaagDBEdit),
                        static_cast<QWidget*>(ProduktieLoonPerMinuutDBEdit)})
         pel::ui::useDecimalComma(e);
-    PrijsExclusiefBTWKeuzeDBComboBox = new pel::ui::DBComboBox(this);
-    PrijsExclusiefBTWKeuzeDBComboBox->setObjectName(QStringLiteral("PrijsExclusiefBTWKeuzeDBComboBox"));
-    PrijsExclusiefBTWKeuzeDBComboBox->setEditable(true);
-    PrijsExclusiefBTWKeuzeDBComboBox->setItems({QStringLiteral("J"), QStringLiteral("N")});
-    PrijsExclusiefBTWKeuzeDBComboBox->setDataSource(BedrijfsKonstantenDS);
-    PrijsExclusiefBTWKeuzeDBComboBox->setDataField(QStringLiteral("PrijsExclusiefBTWKeuze"));
-    PrijsExclusiefBTWKeuzeDBComboBox->lineEdit()->installEventFilter(this);
-    auto* financieel = new QFormLayout(FinancieelTabSheet);
-    financieel->addRow(QStringLiteral("BTW hoog"), BedrijfsKonstantenBTWHoogDBEdit);
-    financieel->addRow(QStringLiteral("BTW laag"), BedrijfsKonstantenBTWLaagDBEdit);
-    financieel->addRow(QStringLiteral("Prijs excl. BTW?"), PrijsExclusiefBTWKeuzeDBComboBox);
-    financieel->addRow(QStringLiteral("Produktieloon per minuut"), ProduktieLoonPerMinuutDBEdit);
 
     auto* boven = new QHBoxLayout;
     boven->addWidget(BedrijfsKonstantenDBNavigator);
     boven->addWidget(BedrijfsKonstantenNummerDBEdit);
     boven->addWidget(BedrijfsKonstantenNaamDBText, 1);
-    auto* knoppen = new QHBoxLayout;
-    for (QPushButton* b : {InvoegenBitBtn, WijzigenBitbtn, VerwijderenBitBtn, OpslaanBitBtn, AnnulerenBitBtn})
-        knoppen->addWidget(b);
-    knoppen->addStretch();
-    knoppen->addWidget(AfsluitenBitBtn);
     auto* hoofd = new QVBoxLayout(this);
     hoofd->addLayout(boven);
     hoofd->addWidget(PageControl);
-    hoofd->addLayout(knoppen);
+    hoofd->addLayout(pel::ui::buttonRow(
+        {InvoegenBitBtn, WijzigenBitbtn, VerwijderenBitBtn, OpslaanBitBtn, AnnulerenBitBtn},
+        {AfsluitenBitBtn}));
     resize(560, 420);
     // Centred on the screen, not over the window that opens it.
-    vensterbouw::centreer(*this);
+    pel::ui::centreOnScreen(*this);
 
     connect(InvoegenBitBtn, &QPushButton::clicked, this, [this] { InvoegenBitBtnClick(); });
     connect(WijzigenBitbtn, &QPushButton::clicked, this, [this] { WijzigenBitbtnClick(); });

@@ -2,10 +2,10 @@
 
 #include "core/bedrijfsonderhoud.h"
 #include "core/hoofddatamodule.h"
-#include "core/vensterbouw.h"
 #include "platform/db/errors.h"
 #include "platform/system/paths.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/formbuilder.h"
 #include "platform/widgets/maskedit.h"
 #include "platform/widgets/spinbutton.h"
 
@@ -28,8 +28,6 @@ namespace {
 
 constexpr int kHoogsteNummer = 32767;
 
-using vensterbouw::knop;
-
 } // namespace
 
 QString BedrijfsDataDirectory(const QString& basisDirectory, int nummer) {
@@ -40,7 +38,7 @@ TSelectBedrijfForm::TSelectBedrijfForm(QWidget* parent) : pel::ui::Form(parent) 
     setObjectName(QStringLiteral("SelectBedrijfForm"));
     setWindowTitle(QStringLiteral("Selecteer bedrijf"));
     // No border icons: the window ends only through its buttons.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(pel::ui::noBorderIcons);
     KeyPreview = true;
 
     BedrijfsNummerMaskEdit = new pel::ui::MaskEdit(QStringLiteral("99999;0; "), this);
@@ -57,11 +55,12 @@ TSelectBedrijfForm::TSelectBedrijfForm(QWidget* parent) : pel::ui::Form(parent) 
     BedrijfsPlaatsEdit->setReadOnly(true);
     BedrijfsPlaatsEdit->setFocusPolicy(Qt::NoFocus);
 
-    SelectBedrijfBitBtn = knop(this, "SelectBedrijfBitBtn", QStringLiteral("&Selecteren"));
+    SelectBedrijfBitBtn = pel::ui::makeButton(this, "SelectBedrijfBitBtn", QStringLiteral("&Selecteren"));
     SelectBedrijfBitBtn->setDefault(true);
     SelectBedrijfBitBtn->setEnabled(false);
-    BedrijfsGegevensBitBtn = knop(this, "BedrijfsGegevensBitBtn", QStringLiteral("&Bedrijfsgegevens..."));
-    AfsluitenBitBtn = knop(this, "AfsluitenBitBtn", QStringLiteral("&Afsluiten"));
+    BedrijfsGegevensBitBtn =
+        pel::ui::makeButton(this, "BedrijfsGegevensBitBtn", QStringLiteral("&Bedrijfsgegevens..."));
+    AfsluitenBitBtn = pel::ui::makeButton(this, "AfsluitenBitBtn", QStringLiteral("&Afsluiten"));
 
     auto* velden = new QGridLayout;
     velden->addWidget(new QLabel(QStringLiteral("Bedrijfsnummer"), this), 0, 0);
@@ -104,7 +103,7 @@ TSelectBedrijfForm::TSelectBedrijfForm(QWidget* parent) : pel::ui::Form(parent) 
     };
     // Centred on the screen, as the login before it, not over the main window.
     adjustSize();
-    vensterbouw::centreer(*this);
+    pel::ui::centreOnScreen(*this);
     ensureCreated();
 }
 

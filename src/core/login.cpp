@@ -1,9 +1,9 @@
 #include "core/login.h"
 
 #include "core/opstart.h"
-#include "core/vensterbouw.h"
 #include "platform/system/inifile.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/formbuilder.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -40,8 +40,6 @@ void zorgVoorSodium() {
     if (!klaar)
         throw std::runtime_error("De beveiligingsbibliotheek kan niet worden gestart.");
 }
-
-using vensterbouw::centreer;
 
 void zetVensterStijl(pel::ui::Form& form, const QString& titel) {
     form.setWindowTitle(titel);
@@ -145,7 +143,7 @@ TLoginForm::TLoginForm(const QString& wachtwoord, const QString& kassaIni, QWidg
     layout->addLayout(rij);
     layout->addWidget(OkColorBtn, 0, Qt::AlignRight);
     resize(300, 110);
-    centreer(*this);
+    pel::ui::centreOnScreen(*this);
     // Clicking "Ok" moves the focus off the field, which checks the entry; the button has no
     // action of its own. Without a focus change (field already left) a click checks too.
     connect(OkColorBtn, &QPushButton::clicked, this, [this] {
@@ -233,7 +231,7 @@ TWachtwoordForm::TWachtwoordForm(QWidget* parent) : pel::ui::Form(parent) {
     layout->addLayout(rij);
     layout->addWidget(OpslaanBitBtn, 0, Qt::AlignRight);
     resize(280, 100);
-    centreer(*this);
+    pel::ui::centreOnScreen(*this);
     connect(OpslaanBitBtn, &QPushButton::clicked, this, &TWachtwoordForm::OpslaanBitBtnClick);
     ensureCreated();
 }
@@ -287,7 +285,7 @@ TWachtwoordInstellenForm::TWachtwoordInstellenForm(const QString& kassaIni, QWid
     layout->addLayout(raster);
     layout->addLayout(knoppen);
     resize(340, 130);
-    centreer(*this);
+    pel::ui::centreOnScreen(*this);
     connect(BtnOk, &QPushButton::clicked, this, &TWachtwoordInstellenForm::BtnOkClick);
     connect(BtnCancel, &QPushButton::clicked, this, &TWachtwoordInstellenForm::BtnCancelClick);
     ensureCreated();

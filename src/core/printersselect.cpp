@@ -1,10 +1,10 @@
 #include "core/printersselect.h"
 
 #include "core/printerkeuze.h"
-#include "core/vensterbouw.h"
 #include "platform/report/printercatalogue.h"
 #include "platform/system/registry.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/formbuilder.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -51,7 +51,7 @@ TPrintersSelectForm::TPrintersSelectForm(QWidget* parent)
     }
     BakNummers.resize(std::size_t(soorten.size()));
 
-    AfsluitenBitBtn = vensterbouw::knop(this, "AfsluitenBitBtn", QStringLiteral("&Afsluiten"));
+    AfsluitenBitBtn = pel::ui::makeButton(this, "AfsluitenBitBtn", QStringLiteral("&Afsluiten"));
     connect(AfsluitenBitBtn, &QPushButton::clicked, this, [this] { AfsluitenBitBtnClick(); });
     auto* knoppen = new QHBoxLayout;
     knoppen->addStretch();
@@ -61,7 +61,7 @@ TPrintersSelectForm::TPrintersSelectForm(QWidget* parent)
     hoofd->addLayout(knoppen);
 
     adjustSize();
-    vensterbouw::centreer(*this);
+    pel::ui::centreOnScreen(*this);
     ensureCreated();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/db/table.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/formbuilder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <vector>
 
@@ -44,7 +44,7 @@ bool WaardeGelijk(const QString& waarde, const QString& zoek, bool hoofdletterge
 TReplaceForm::TReplaceForm(QWidget* parent) : pel::ui::Form(parent) {
     setObjectName(QStringLiteral("ReplaceForm"));
     setWindowTitle(QStringLiteral("Zoeken en vervangen..."));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(pel::ui::noBorderIcons);
 
     FieldComboBox = new QComboBox(this);
     FieldComboBox->setObjectName(QStringLiteral("FieldComboBox"));
@@ -93,8 +93,7 @@ TReplaceForm::TReplaceForm(QWidget* parent) : pel::ui::Form(parent) {
 }
 
 void TReplaceForm::FormShow() {
-    if (QScreen* scherm = screen())
-        move(scherm->availableGeometry().center() - rect().center());
+    pel::ui::centreOnScreen(*this);
     FieldComboBox->clear();
     qint64 aantal = 0;
     if (Tabel && Tabel->active()) {

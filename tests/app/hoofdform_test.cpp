@@ -3,9 +3,10 @@
 #include "app/pelmora/hoofdform.h"
 #include "app/pelmora/programma.h"
 #include "core/hoofddatamodule.h"
-#include "core/installatie.h"
 #include "core/login.h"
 #include "core/opstart.h"
+#include "core/schermen.h"
+#include "installatie/installatie.h"
 #include "platform/db/config.h"
 #include "platform/db/session.h"
 #include "platform/db/table.h"
@@ -49,10 +50,12 @@ protected:
             HuidigBedrijfNummer = 8;
             HuidigeBedrijfNaam() = "Tweede";
         };
-        o.bedrijf.Onderhoud = [](QWidget*) { throw std::runtime_error("Tabel bdrksn.DB is in gebruik."); };
+        ZetProgrammaSchermen();
+        vorigeSchermen_ = TSchermen::Programma();
     }
     void TearDown() override {
         THoofdForm::omgeving() = vorige_;
+        TSchermen::Programma() = vorigeSchermen_;
         HuidigBedrijfNummer = 0;
     }
 
@@ -71,6 +74,25 @@ protected:
 
 private:
     THoofdForm::Omgeving vorige_;
+    TSchermen vorigeSchermen_;
+};
+
+// A key as the user types it: to the control that has the focus, else to the window.
+void toets(QWidget& venster, Qt::Key toets) {
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus && focus->window() == &venster ? focus : &venster, toets);
+}
+
+// Swallows the window's activations, as a window manager that never activates a new window.
+class GeenActivering : public QObject {
+public:
+    int geweigerd = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::WindowActivate)
+            return false;
+        ++geweigerd;
+        return true;
+    }
 };
 
 // Answers the login window with the entries, one after the other, then closes it as the user would.
@@ -176,13 +198,17 @@ TEST_F(HoofdFormTest, MenuBalkOpschriftenEnVerborgenScheiding) {
     // An entry whose screen is not there yet says so; the entries without action do nothing.
     pel::test::ScriptedDialogs dialogs;
     dialogs.expectMessage("Nog niet beschikbaar").expectMessage("Nog niet beschikbaar");
+    form.FormActivate();
     form.MenuItems.value("Plus1")->trigger();
     form.ImpOmzColorBtn->click();
-    EXPECT_FALSE(form.HandmatigeActie) << "set only while the import window is shown";
+    EXPECT_FALSE(HandmatigeActie) << "set only while the import window is shown";
     form.MenuItems.value("Presets1")->trigger();
     form.MenuItems.value("Helpfunctietoetsen1")->trigger();
 }
 
+// At 800 pixels or less everything lies within the 775x470 that an 800x600 screen leaves below the
+// title bar, the menu bar and a panel, no text is cut, and nothing overlaps; on any screen the
+// background fills the window while the controls keep their places.
 TEST_F(HoofdFormTest, CompacteIndelingBijHoogstens800Pixels) {
     breedte = 801;
     THoofdForm breed;
@@ -190,27 +216,39 @@ TEST_F(HoofdFormTest, CompacteIndelingBijHoogstens800Pixels) {
     breedte = 800;
     THoofdForm smal;
     ASSERT_TRUE(smal.CompacteIndeling());
-    EXPECT_EQ(smal.Image1->size(), QSize(800, 549));
+    EXPECT_LE(smal.centralWidget()->minimumWidth(), 780);
+    EXPECT_LE(smal.centralWidget()->minimumHeight(), 480);
 
-    const struct {
-        const char* naam;
-        QPoint verschuiving;
-    } gevallen[] = {
-        {"ColorBtn5", {-150, -30}},         {"HelpdeskLabel", {-170, -30}}, {"ZovImage", {0, -30}},
-        {"TimerColorBtn", {-205, 0}},       {"Panel21", {-205, -50}},       {"Panel26", {-205, -135}},
-        {"PakketLabel", {0, -50}},          {"ExpArtColorBtn", {0, -65}},   {"Label1", {-5, -65}},
-        {"BedrijfNaamLabel", {-205, -135}},
-    };
-    for (const auto& g : gevallen) {
-        const auto* a = breed.findChild<QWidget*>(g.naam);
-        const auto* b = smal.findChild<QWidget*>(g.naam);
-        ASSERT_TRUE(a && b) << g.naam;
-        EXPECT_EQ(b->pos() - a->pos(), g.verschuiving) << g.naam;
+    for (const THoofdForm* form : {&breed, &smal}) {
+        const QRect ruimte = form->CompacteIndeling() ? QRect(0, 0, 776, 471) : QRect(0, 0, 1021, 686);
+        QList<const QWidget*> onderdelen;
+        for (const auto* w : form->centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (w == form->Image1)
+                continue;
+            SCOPED_TRACE(w->objectName().toStdString());
+            EXPECT_TRUE(ruimte.contains(w->geometry())) << w->x() << "," << w->y();
+            if (const auto* l = qobject_cast<const QLabel*>(w); l && !l->text().isEmpty() && !l->wordWrap()) {
+                EXPECT_GE(l->width(), l->sizeHint().width()) << "the text is cut";
+            }
+            onderdelen << w;
+        }
+        // The button lines run under their labels by design; nothing else overlaps.
+        for (int i = 0; i < onderdelen.size(); ++i)
+            for (int j = i + 1; j < onderdelen.size(); ++j)
+                EXPECT_FALSE(onderdelen[i]->geometry().intersects(onderdelen[j]->geometry()))
+                    << onderdelen[i]->objectName().toStdString() << " / "
+                    << onderdelen[j]->objectName().toStdString();
     }
     EXPECT_EQ(smal.findChild<QWidget*>("Shape1")->width(), breed.findChild<QWidget*>("Shape1")->width() - 60);
-    // Nothing of the compact layout lies beyond the 800 pixels.
-    for (const auto* w : smal.centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        EXPECT_LE(w->geometry().right(), 800) << w->objectName().toStdString();
+
+    for (THoofdForm* form : {&breed, &smal}) {
+        form->resize(1280, 1024);
+        form->show();
+        QTest::qWait(20);
+        EXPECT_EQ(form->Image1->geometry(), form->centralWidget()->rect());
+        EXPECT_GT(form->Image1->width(), 1200);
+        form->hide();
+    }
 }
 
 TEST_F(HoofdFormTest, VierdeFoutOfGeslotenLoginEindigtHetProgramma) {
@@ -400,7 +438,7 @@ TEST_F(HoofdFormTest, FoutInEenStapLaatDeRestDoorgaan) {
     dialogs.expectError(melding);
     THoofdForm form;
     dialogs.verify();
-    EXPECT_TRUE(form.AutomatischOphalen);
+    EXPECT_TRUE(AutomatischOphalen);
     EXPECT_EQ(form.TijdOphalen1, "07:05");
     EXPECT_TRUE(form.Filiaal1->menuAction()->isVisible());
     EXPECT_TRUE(form.InstellingenRegister);
@@ -483,6 +521,7 @@ TEST_F(HoofdFormTest, ConfigBestandAlleenMetToegangscode) {
         .expectModal("WachtwoordForm", typ(" sleutel "))
         .expectMessage("Nog niet beschikbaar");
     THoofdForm form;
+    form.FormActivate();
     QStringList geopend;
     QObject::connect(&form, &THoofdForm::schermGeopend, [&](const QString& n) { geopend << n; });
     form.MenuItems.value("Aanpassenconfigbestand1")->trigger();
@@ -496,7 +535,12 @@ TEST_F(HoofdFormTest, ConfigBestandAlleenMetToegangscode) {
 TEST_F(HoofdFormTest, FoutVanSchermMetZandloperWordtGemeld) {
     pel::test::ScriptedDialogs dialogs;
     dialogs.expectError("Tabel bdrksn.DB is in gebruik.");
+    TSchermen::Programma().Zet("OnderhoudBedrijfsKonstantenForm",
+                               [](QWidget*) -> std::unique_ptr<pel::ui::Form> {
+                                   throw std::runtime_error("Tabel bdrksn.DB is in gebruik.");
+                               });
     THoofdForm form;
+    form.FormActivate();
     form.MenuItems.value("AlgemeenOnderhoudBedrijfsKonstantenMI")->trigger();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_NE(form.cursor().shape(), Qt::WaitCursor);
@@ -509,6 +553,7 @@ TEST_F(HoofdFormTest, HelpVenstersEnSnelknoppen) {
         .expectModal("TelefoonnummersForm", sluit)
         .expectModal("TelefoonnummersForm", sluit);
     THoofdForm form;
+    form.FormActivate();
     form.MenuItems.value("Copyrights1")->trigger();
     form.MenuItems.value("Telefoonnummers1")->trigger();
     form.ColorBtn5->click();
@@ -519,6 +564,138 @@ TEST_F(HoofdFormTest, HelpVenstersEnSnelknoppen) {
     form.Image1MouseMove();
     EXPECT_EQ(form.PluColorBtn->ButtonColor(), QColor(32, 87, 128));
     EXPECT_EQ(form.ColorBtn5->ButtonColor(), QColor(29, 163, 226));
+}
+
+// A window manager that never activates the window (none at all, focus-stealing prevention, a
+// remote desktop): the login and company choice still run, once, right after the show; before
+// they passed no entry, button or key reaches a screen.
+TEST_F(HoofdFormTest, NooitGeactiveerdVensterVraagtTochHetWachtwoord) {
+    kassa("DEFAULTS", "PW", WachtwoordHash("goed"));
+    QStringList geopend;
+    const auto probeerAlles = [&](THoofdForm& form) {
+        form.MenuItems.value("AlgemeenOnderhoudBedrijfsKonstantenMI")->trigger();
+        form.MenuItems.value("Copyrights1")->trigger();
+        form.PluColorBtn->click();
+        form.ColorBtn5->click();
+        toets(form, Qt::Key_F3);
+        toets(form, Qt::Key_F5);
+    };
+    THoofdForm form;
+    QObject::connect(&form, &THoofdForm::schermGeopend, [&](const QString& n) { geopend << n; });
+    GeenActivering wm;
+    form.installEventFilter(&wm);
+    form.setAttribute(Qt::WA_ShowWithoutActivating);
+    pel::test::ScriptedDialogs dialogs;
+    dialogs.expectModal("LoginForm", [&](QDialog& d) {
+        EXPECT_FALSE(form.Toegang());
+        EXPECT_FALSE(form.menuBar()->isEnabled());
+        probeerAlles(form);
+        return login({"goed"})(d);
+    });
+    probeerAlles(form);
+    form.show();
+    for (int i = 0; i < 200 && gekozen == 0; ++i)
+        QTest::qWait(10);
+    dialogs.verify();
+    EXPECT_TRUE(geopend.isEmpty()) << geopend.join(' ').toStdString();
+    EXPECT_EQ(getoond, 0) << "F3 did nothing before the login";
+    EXPECT_EQ(gekozen, 1);
+    EXPECT_TRUE(form.AanmeldingGelukt);
+    ASSERT_TRUE(form.Toegang());
+    EXPECT_TRUE(form.menuBar()->isEnabled());
+
+    // Once: a late activation asks no second time; from now on the keys work.
+    form.removeEventFilter(&wm);
+    QEvent activering(QEvent::WindowActivate);
+    QApplication::sendEvent(&form, &activering);
+    QTest::qWait(50);
+    EXPECT_EQ(gekozen, 1);
+    toets(form, Qt::Key_F3);
+    EXPECT_EQ(getoond, 1);
+}
+
+// Every entry of the menus is a row of the window's one table, and each screen row opens its screen
+// as the row says: with the hourglass or plainly, HandmatigeActie set while it is open where the row
+// says so, after the access code, leaving the databases to the screen; the shortcut buttons open
+// their entries' screens.
+TEST_F(HoofdFormTest, DeSchermtabelDrijftElkeIngang) {
+    ruvo("SORVAK", "SORVAK", "JA");
+    ZetBeheerCode(BeheerCode::ToegangsCode, "Sleutel");
+    THoofdForm form;
+    form.FormActivate();
+    ASSERT_TRUE(form.Toegang());
+
+    QStringList rijen;
+    for (const auto& i : THoofdForm::Ingangen())
+        if (i.naam)
+            rijen << i.naam;
+    for (const QMenu* menu : form.menuBar()->findChildren<QMenu*>()) {
+        EXPECT_TRUE(rijen.contains(menu->objectName())) << menu->objectName().toStdString();
+        for (const QAction* a : menu->actions())
+            if (!a->isSeparator()) {
+                EXPECT_TRUE(rijen.contains(a->objectName())) << a->text().toStdString();
+            }
+    }
+
+    struct Opening {
+        QString scherm;
+        bool zandloper;
+        bool handmatig;
+    };
+    QList<Opening> geopend;
+    const auto standIn = [&](const QString& scherm) {
+        TSchermen::Programma().Zet(
+            scherm, [&geopend, scherm](QWidget* opener) -> std::unique_ptr<pel::ui::Form> {
+                geopend.append(
+                    {scherm, opener && opener->cursor().shape() == Qt::WaitCursor, HandmatigeActie});
+                auto f = std::make_unique<pel::ui::Form>();
+                f->setObjectName("StandIn");
+                return f;
+            });
+    };
+    const auto sluit = [](QDialog&) { return int(pel::ui::mrOk); };
+    int schermen = 0;
+    for (const auto& i : THoofdForm::Ingangen()) {
+        if (i.soort != THoofdForm::Ingang::Scherm)
+            continue;
+        SCOPED_TRACE(i.naam);
+        ++schermen;
+        standIn(i.scherm);
+        geopend.clear();
+        form.DatabasesSluiten = true;
+        pel::test::ScriptedDialogs dialogs;
+        if (i.stappen & THoofdForm::Ingang::MetToegangscode)
+            dialogs.expectModal("WachtwoordForm", [](QDialog& d) {
+                auto& code = static_cast<TWachtwoordForm&>(d);
+                code.CodeEdit->setText("Sleutel");
+                code.OpslaanBitBtnClick();
+                return int(pel::ui::mrOk);
+            });
+        dialogs.expectModal("StandIn", sluit);
+        form.MenuItems.value(i.naam)->trigger();
+        dialogs.verify();
+        ASSERT_EQ(geopend.size(), 1);
+        EXPECT_EQ(geopend[0].scherm, i.scherm);
+        EXPECT_EQ(geopend[0].zandloper, i.wijze == TOpening::Zandloper);
+        EXPECT_EQ(geopend[0].handmatig, bool(i.stappen & THoofdForm::Ingang::HandBediend));
+        EXPECT_FALSE(HandmatigeActie);
+        EXPECT_EQ(form.DatabasesSluiten, !(i.stappen & THoofdForm::Ingang::DatabasesOpenLaten));
+    }
+    EXPECT_GE(schermen, 40);
+
+    geopend.clear();
+    pel::test::ScriptedDialogs dialogs;
+    for (int i = 0; i < 7; ++i)
+        dialogs.expectModal("StandIn", sluit);
+    for (TColorBtn* knop : {form.ExpArtColorBtn, form.ExpKlantColorBtn, form.ImpOmzColorBtn,
+                            form.ImpFactColorBtn, form.PluColorBtn, form.KopieMakenColorBtn, form.ColorBtn5})
+        knop->click();
+    QStringList namen;
+    for (const auto& o : geopend)
+        namen << o.scherm;
+    EXPECT_EQ(namen, QStringList({"ExportArtikelDigiForm", "ExportKlantGegevensForm",
+                                  "ImporterenOmzetgegevenskassaForm", "ImporterenFactuurGegevenskassaForm",
+                                  "OnderhoudArtikelenForm", "BackupMakenForm", "TelefoonnummersForm"}));
 }
 
 // Against the demo installation with its real company choice: one company is chosen without
@@ -568,7 +745,7 @@ TEST(HoofdFormDemo, EenBedrijfZonderVragenEnF3ToontDeKeuze) {
             auto form = MaakHoofdForm(opstart);
             opstart.exceptionHandler.Installeer();
             EXPECT_EQ(gemeld, QStringList{melding});
-            EXPECT_EQ(form->WinkelSoort, "");
+            EXPECT_EQ(WinkelSoort, "");
             EXPECT_EQ(form->windowTitle(), "ZOV Kassa module versie (1.0.0)");
             EXPECT_TRUE(form->InstellingenRegister);
         }
@@ -585,7 +762,7 @@ TEST(HoofdFormDemo, EenBedrijfZonderVragenEnF3ToontDeKeuze) {
         EXPECT_EQ(HuidigBedrijfNummer, 1);
         EXPECT_TRUE(form->windowTitle().startsWith("ZOV Kassa versie (1.0.0)     1 - "))
             << form->windowTitle().toStdString();
-        EXPECT_FALSE(form->WinkelSoort.isEmpty());
+        EXPECT_FALSE(WinkelSoort.isEmpty());
 
         dialogs.expectModal("SelectBedrijfForm", [](QDialog&) { return int(pel::ui::mrCancel); });
         QTest::keyClick(form.get(), Qt::Key_F3);
@@ -621,6 +798,7 @@ TEST_F(HoofdFormTest, FormulierenPrintersOpentDePrinterkeuze) {
         cursor = form.cursor().shape();
         return int(pel::ui::mrCancel);
     });
+    form.FormActivate();
     form.MenuItems.value("SelecteerprintersMI")->trigger();
     dialogs.verify();
     EXPECT_EQ(cursor, Qt::WaitCursor);

@@ -1,5 +1,10 @@
 // The small windows: progress, copyrights, contact, the logo holder and the system monitor.
-#include "core/kleinevensters.h"
+#include "core/copyrights.h"
+#include "core/images.h"
+#include "core/info.h"
+#include "core/sysmon.h"
+#include "core/telefoonnummers.h"
+#include "core/voortgang.h"
 #include "support/files.h"
 #include "support/recordingdesktop.h"
 #include "support/sandbox.h"

@@ -7,10 +7,6 @@
 #include "core/bedrijven.h"
 #define PELMORA_MET_BEDRIJVEN 1
 #endif
-#if __has_include("core/bedrijfsonderhoud.h")
-#include "core/bedrijfsonderhoud.h"
-#define PELMORA_MET_BEDRIJFSONDERHOUD 1
-#endif
 
 #include <QPointer>
 
@@ -42,9 +38,6 @@ TBedrijfKoppeling StandaardBedrijfKoppeling() {
 #ifdef PELMORA_MET_BEDRIJVEN
     k.Kies = [](QWidget* venster) { return KiesBedrijf(venster); };
     k.Toon = [](QWidget* venster) { toonZelfsluitend<TSelectBedrijfForm>(venster); };
-#endif
-#ifdef PELMORA_MET_BEDRIJFSONDERHOUD
-    k.Onderhoud = [](QWidget* venster) { toonZelfsluitend<TOnderhoudBedrijfsKonstantenForm>(venster); };
 #endif
     return k;
 }

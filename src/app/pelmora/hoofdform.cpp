@@ -1,12 +1,14 @@
 #include "app/pelmora/hoofdform.h"
 
+#include "app/pelmora/programma.h"
 #include "core/hoofddatamodule.h"
 #include "core/hulpfuncties.h"
-#include "core/kleinevensters.h"
+#include "core/images.h"
 #include "core/login.h"
 #include "core/opstart.h"
 #include "core/printerkeuze.h"
-#include "core/printersselect.h"
+#include "core/sysmon.h"
+#include "core/telefoonnummers.h"
 #include "core/versioninfo.h"
 #include "platform/db/table.h"
 #include "platform/system/desktop.h"
@@ -35,19 +37,18 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
+#include <optional>
+
 THoofdForm* HoofdForm = nullptr;
-QString FiliaalModus;
-QString BonnenUitwisseling;
-bool PluMutatiesBijhouden = false;
 
 namespace {
 
-const QString nogNiet = QStringLiteral("Nog niet beschikbaar");
 const QColor donkerBlauw(32, 87, 128);
 const QColor lichtBlauw(29, 163, 226);
 
 QString kassaIni() {
-    return ProgrammaDirectory() + QStringLiteral("/Kassa.ini");
+    return KassaIniPad();
 }
 // A file that is there but cannot be read (no rights, a folder in its place) would read as empty,
 // which for "Kassa.ini" means: no password.
@@ -83,20 +84,29 @@ protected:
     }
 };
 
-// Mouse moves over a widget without a button pressed reach the handler.
-class BeweegFilter : public QObject {
+// Runs the handler on each event of one kind that reaches the widget, and lets the event go on.
+class GebeurtenisFilter : public QObject {
 public:
-    BeweegFilter(QWidget* w, std::function<void()> h) : QObject(w), handler(std::move(h)) {
-        w->setMouseTracking(true);
+    GebeurtenisFilter(QWidget* w, QEvent::Type soort, std::function<void()> h)
+        : QObject(w), soort_(soort), handler_(std::move(h)) {
         w->installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::MouseMove)
-            handler();
+        if (e->type() == soort_)
+            handler_();
         return false;
     }
-    std::function<void()> handler;
+
+private:
+    QEvent::Type soort_;
+    std::function<void()> handler_;
 };
+
+// Mouse moves over the widget without a button pressed reach the handler.
+void volgMuis(QWidget* w, std::function<void()> handler) {
+    w->setMouseTracking(true);
+    new GebeurtenisFilter(w, QEvent::MouseMove, std::move(handler));
+}
 
 QPixmap klokPlaatje() {
     QPixmap beeld(32, 32);
@@ -127,9 +137,13 @@ THoofdForm::THoofdForm(QWidget* parent) : QMainWindow(parent) {
     resize(1021, 686);
     MaakOnderdelen();
     MaakMenu();
+    ZetToegang(false);
     // The window sees every key first (key preview).
     qApp->installEventFilter(this);
     FormCreate();
+    // Never larger than the screen: without a window manager nothing maximises it.
+    if (const QScreen* scherm = screen())
+        resize(size().boundedTo(scherm->availableGeometry().size()));
 }
 
 THoofdForm::~THoofdForm() {
@@ -165,7 +179,9 @@ void THoofdForm::MaakOnderdelen() {
 
     Image1 = label(QStringLiteral("Image1"), QString(), QRect(0, 0, 1021, 686));
     Image1->setScaledContents(true);
-    new BeweegFilter(Image1, [this] { Image1MouseMove(); });
+    // The background fills the window however large it is; the controls keep their places.
+    new GebeurtenisFilter(FVlak, QEvent::Resize, [this] { Image1->setGeometry(FVlak->rect()); });
+    volgMuis(Image1, [this] { Image1MouseMove(); });
 
     PakketLabel = label(QStringLiteral("PakketLabel"), QStringLiteral("KASSA"), QRect(40, 60, 300, 40));
     QFont groot = PakketLabel->font();
@@ -174,17 +190,18 @@ void THoofdForm::MaakOnderdelen() {
     PakketLabel->setFont(groot);
     PakketLabel->setStyleSheet(QStringLiteral("color: white;"));
 
+    // Each opens the menu entry it names.
     const struct {
         const char* knop;
         const char* label;
-        void (THoofdForm::*actie)();
+        const char* ingang;
     } snel[] = {
-        {"ExpArtColorBtn", "EXP. PLU-MUTATIES", &THoofdForm::exporterenplumutatiesnaarkassas1Click},
-        {"ExpKlantColorBtn", "EXP. KLANTGEGEVENS", &THoofdForm::Exporterenklantgegevens1Click},
-        {"ImpOmzColorBtn", "IMP. OMZETGEGEVENS", &THoofdForm::omzetgegevensvandekassa1Click},
-        {"ImpFactColorBtn", "IMP. FACTUURGEGEVENS", &THoofdForm::factuurgegevensvandekassas1Click},
-        {"PluColorBtn", "PLU'S", &THoofdForm::Plus1Click},
-        {"KopieMakenColorBtn", "RESERVEKOPIE MAKEN", &THoofdForm::Backupmaken1Click},
+        {"ExpArtColorBtn", "EXP. PLU-MUTATIES", "exporterenplumutatiesnaarkassas1"},
+        {"ExpKlantColorBtn", "EXP. KLANTGEGEVENS", "Exporterenklantgegevens1"},
+        {"ImpOmzColorBtn", "IMP. OMZETGEGEVENS", "omzetgegevensvandekassa1"},
+        {"ImpFactColorBtn", "IMP. FACTUURGEGEVENS", "factuurgegevensvandekassas1"},
+        {"PluColorBtn", "PLU'S", "Plus1"},
+        {"KopieMakenColorBtn", "RESERVEKOPIE MAKEN", "Backupmaken1"},
     };
     TColorBtn** velden[] = {&ExpArtColorBtn,  &ExpKlantColorBtn, &ImpOmzColorBtn,
                             &ImpFactColorBtn, &PluColorBtn,      &KopieMakenColorBtn};
@@ -199,11 +216,11 @@ void THoofdForm::MaakOnderdelen() {
         lijn->setObjectName(QStringLiteral("Shape%1").arg(i + 1));
         lijn->setFrameShape(QFrame::HLine);
         lijn->setGeometry(40, y + 30, 240, 1);
-        const auto actie = snel[i].actie;
-        connect(b, &QPushButton::clicked, this, [this, actie] { (this->*actie)(); });
-        l->klik = [this, actie] { (this->*actie)(); };
+        const QString ingang = QString::fromLatin1(snel[i].ingang);
+        connect(b, &QPushButton::clicked, this, [this, ingang] { OpenIngang(ingang); });
+        l->klik = [this, ingang] { OpenIngang(ingang); };
         l->beweeg = [this, b] { ShortcutMouseMove(b); };
-        new BeweegFilter(b, [this, b] { ShortcutMouseMove(b); });
+        volgMuis(b, [this, b] { ShortcutMouseMove(b); });
         FSnelKnoppen << b;
         FSnelLabels << l;
         FSnelLijnen << lijn;
@@ -224,7 +241,7 @@ void THoofdForm::MaakOnderdelen() {
     helpdesk->setCursor(Qt::PointingHandCursor);
     helpdesk->klik = [this] { HelpdeskLabelClick(); };
     connect(ColorBtn5, &QPushButton::clicked, this, &THoofdForm::HelpdeskLabelClick);
-    new BeweegFilter(ColorBtn5, [this] { ShortcutMouseMove(ColorBtn5); });
+    volgMuis(ColorBtn5, [this] { ShortcutMouseMove(ColorBtn5); });
     EMailLabel = label(QStringLiteral("EMailLabel"), QString(), QRect(400, 579, 260, 18));
     Label9 = label(QStringLiteral("Label9"), QStringLiteral("Dit programma wordt ondersteund door de"),
                    QRect(770, 108, 200, 16));
@@ -236,7 +253,10 @@ void THoofdForm::MaakOnderdelen() {
         QFont klein = l->font();
         klein.setPixelSize(10);
         l->setFont(klein);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
+    ZetTekstRechts(Label9, 990, 108);
+    ZetTekstRechts(Label10, 990, 124);
 
     for (int i = 0; i < 6; ++i) {
         auto* paneel =
@@ -270,149 +290,182 @@ void THoofdForm::MaakOnderdelen() {
     connect(OphalenTimer, &QTimer::timeout, this, &THoofdForm::OphalenTimerTimer);
 }
 
-void THoofdForm::MaakMenu() {
-    struct Item {
-        const char* tekst; // "-" separator
-        const char* naam;
-        void (THoofdForm::*handler)();
-    };
-    const auto vul = [this](QMenu* menu, std::initializer_list<Item> items) {
-        for (const Item& it : items) {
-            QAction* a = nullptr;
-            if (QString::fromLatin1(it.tekst) == QLatin1String("-")) {
-                a = menu->addSeparator();
-            } else {
-                a = menu->addAction(QString::fromUtf8(it.tekst));
-                if (it.handler) {
-                    const auto h = it.handler;
-                    connect(a, &QAction::triggered, this, [this, h] { (this->*h)(); });
-                }
-            }
-            if (it.naam) {
-                a->setObjectName(QString::fromLatin1(it.naam));
-                MenuItems.insert(a->objectName(), a);
-            }
-        }
-    };
-    const auto menu = [this](const char* tekst, const char* naam, const char* hint) {
-        QMenu* m = menuBar()->addMenu(QString::fromUtf8(tekst));
-        m->setObjectName(QString::fromLatin1(naam));
-        m->menuAction()->setObjectName(QString::fromLatin1(naam));
-        MenuItems.insert(m->objectName(), m->menuAction());
-        if (hint) {
-            m->menuAction()->setStatusTip(QString::fromUtf8(hint));
-            m->menuAction()->setToolTip(QString::fromUtf8(hint));
-        }
-        return m;
-    };
-    using H = THoofdForm;
-    menuBar()->setObjectName(QStringLiteral("HoofdMainMenu"));
+namespace {
 
-    SysteemMI = menu("&Systeem", "SysteemMI", "Systeemfunctie");
-    vul(SysteemMI,
-        {{"&Configuratiescherm", "HoofdmenuConfiguratieschermMI", &H::HoofdmenuConfiguratieschermMIClick},
-         {"&Printer instellingen", "HoofdmenuPrinterinstellingenMI", &H::HoofdmenuPrinterinstellingenMIClick},
-         {"Formulieren printers", "SelecteerprintersMI", &H::SelecteerprintersMIClick},
-         {"-", "N1", nullptr},
-         {"&Aanpassen config-bestand", "Aanpassenconfigbestand1", &H::Aanpassenconfigbestand1Click},
-         {"-", nullptr, nullptr},
-         {"Reorganiseren database", "Reorganiserendatabase1", &H::Reorganiserendatabase1Click},
-         {"Database onderhoud", "Databaseonderhoud1", &H::Databaseonderhoud1Click},
-         {"-", nullptr, nullptr},
-         {"Reservekopie &maken", "Backupmaken1", &H::Backupmaken1Click},
-         {"Reservekopie &lezen", "Backupophalen1", &H::Backupophalen1Click},
-         {"-", nullptr, nullptr},
-         {"Backup &Online", "BackupOnline1", &H::BackupOnline1Click},
-         {"-", nullptr, nullptr},
-         {"Update tabellen", "Updatetabellen1", &H::Updatetabellen1Click},
-         {"-", nullptr, nullptr},
-         {"Wachtwoord instellen", "Wachtwoordinstellen1", &H::Wachtwoordinstellen1Click},
-         {"-", nullptr, nullptr},
-         {"&Wachtstand", "Wachtstand1", &H::Wachtstand1Click},
-         {"-", nullptr, nullptr},
-         {"&Afsluiten", "HoofdfunctiesAfsluitenMI", &H::HoofdfunctiesAfsluitenMIClick}});
+using H = THoofdForm;
+using I = THoofdForm::Ingang;
+constexpr auto gewoon = TOpening::Gewoon;
+constexpr auto zandloper = TOpening::Zandloper;
+
+I menu(const char* tekst, const char* naam, const char* hint = nullptr) {
+    return {I::Menu, tekst, naam, gewoon, nullptr, 0, nullptr, hint};
+}
+I submenu(const char* tekst, const char* naam) {
+    return {I::Submenu, tekst, naam};
+}
+I lijn(const char* naam = nullptr) {
+    return {I::Lijn, "-", naam};
+}
+I scherm(const char* tekst, const char* naam, TOpening wijze, const char* scherm, unsigned stappen = 0) {
+    return {I::Scherm, tekst, naam, wijze, scherm, stappen};
+}
+I actie(const char* tekst, const char* naam, void (THoofdForm::*actie)()) {
+    return {I::Actie, tekst, naam, gewoon, nullptr, 0, actie};
+}
+
+} // namespace
+
+const QList<THoofdForm::Ingang>& THoofdForm::Ingangen() {
+    // A screen that joins the program is put in TSchermen by its library under the name given here.
+    static const QList<Ingang> ingangen{
+        menu("&Systeem", "SysteemMI", "Systeemfunctie"),
+        actie("&Configuratiescherm", "HoofdmenuConfiguratieschermMI", &H::HoofdmenuConfiguratieschermMIClick),
+        actie("&Printer instellingen", "HoofdmenuPrinterinstellingenMI",
+              &H::HoofdmenuPrinterinstellingenMIClick),
+        scherm("Formulieren printers", "SelecteerprintersMI", zandloper, "PrintersSelectForm"),
+        lijn("N1"),
+        scherm("&Aanpassen config-bestand", "Aanpassenconfigbestand1", gewoon, "IniFileAanpassenForm",
+               I::MetToegangscode),
+        lijn(),
+        scherm("Reorganiseren database", "Reorganiserendatabase1", gewoon, "ReorganiserenDatabaseForm",
+               I::DatabasesOpenLaten),
+        scherm("Database onderhoud", "Databaseonderhoud1", gewoon, "DatabaseOnderhoudForm",
+               I::DatabasesOpenLaten),
+        lijn(),
+        scherm("Reservekopie &maken", "Backupmaken1", zandloper, "BackupMakenForm"),
+        scherm("Reservekopie &lezen", "Backupophalen1", zandloper, "BackupOphalenForm"),
+        lijn(),
+        scherm("Backup &Online", "BackupOnline1", zandloper, "BackupOnlineForm"),
+        lijn(),
+        scherm("Update tabellen", "Updatetabellen1", gewoon, "UpdateDirForm"),
+        lijn(),
+        scherm("Wachtwoord instellen", "Wachtwoordinstellen1", gewoon, "WachtwoordInstellenForm"),
+        lijn(),
+        actie("&Wachtstand", "Wachtstand1", &H::Wachtstand1Click),
+        lijn(),
+        actie("&Afsluiten", "HoofdfunctiesAfsluitenMI", &H::HoofdfunctiesAfsluitenMIClick),
+
+        menu("&Algemeen", "AlgemeenMI", "Algemene functies van Ruvo"),
+        scherm("&Plu's", "Plus1", zandloper, "OnderhoudArtikelenForm"),
+        scherm("A&ctieprijzen", "Actieprijzen1", zandloper, "OnderhoudActiePrijzenForm"),
+        scherm("&Subgroepen", "Subgroepen1", zandloper, "OnderhoudArtikelgroepenForm"),
+        scherm("&Hoofdgroepen", "Hoofdgroepen1", zandloper, "OnderhoudProduktieGroepenForm"),
+        lijn(),
+        scherm("&Kassagroepen", "Kassagroepen1", zandloper, "OnderhoudKassaGroepenForm"),
+        lijn(),
+        scherm("&Bediendes", "Bedienden1", zandloper, "OnderhoudBediendesForm"),
+        scherm("&Lichtkrant", "Lichtkrant1", zandloper, "OnderhoudLichtKrantForm"),
+        actie("&Presets", "Presets1", nullptr),
+        actie("Bon k&op- en voetteksten", "Bonkopenvoetteksten1", nullptr),
+        scherm("&Datum en tijd", "Datumentijd1", zandloper, "ZendDatumTijdForm"),
+        scherm("Btw-&kodes", "Btwkodes1", zandloper, "OnderhoudBtwKodesForm"),
+        scherm("&Afdelingen", "Afdelingen1", zandloper, "OnderhoudAfdelingenForm"),
+        scherm("Afreken&wijzen", "Afrekenwijzen1", zandloper, "OnderhoudAfrekenwijzenForm"),
+        lijn(),
+        scherm("Kassa(s)", "Kassa1", gewoon, "OnderhoudKassaForm"),
+        lijn(),
+        scherm("Stamgegevens", "AlgemeenOnderhoudBedrijfsKonstantenMI", zandloper,
+               "OnderhoudBedrijfsKonstantenForm"),
+        lijn(),
+        scherm("Parameters", "Parameters1", zandloper, "OnderhoudParametersForm"),
+        lijn(),
+        submenu("&Overzichten", "AlgemeenOverzichten1"),
+        scherm("&Plu overzicht", "Pluoverzicht1", zandloper, "AfdrukkenArtikelenForm"),
+
+        menu("&Importeren", "Importeren1"),
+        scherm("&Omzetgegevens van kassa(s)", "omzetgegevensvandekassa1", gewoon,
+               "ImporterenOmzetgegevenskassaForm", I::HandBediend),
+        lijn(),
+        scherm("&Factuurgegevens van kassa(s)", "factuurgegevensvandekassas1", gewoon,
+               "ImporterenFactuurGegevenskassaForm"),
+        lijn(),
+        actie("Volledig &plu-bestand van kassa(s)", "Volledigplubestand1", nullptr),
+
+        menu("&Exporteren", "Exporteren1"),
+        scherm("&PLU-mutaties naar kassa(s)", "exporterenplumutatiesnaarkassas1", gewoon,
+               "ExportArtikelDigiForm", I::HandBediend),
+        lijn(),
+        scherm("&Klantgegevens naar kassa(s)", "Exporterenklantgegevens1", gewoon, "ExportKlantGegevensForm"),
+
+        menu("&Overzichten", "Overzichten1"),
+        scherm("&Omzet overzichten", "OmzetOverzichten1", gewoon, "OmzettenForm"),
+        lijn(),
+        scherm("Omzet &analyse", "Omzetanalyse1", gewoon, "OmzetAnalyseForm"),
+        lijn(),
+        scherm("&Grafieken", "Grafieken1", gewoon, "GrafiekenForm"),
+        scherm("Grafieken per om&zetgroep", "Grafiekenperomzetgroep1", gewoon, "GrafiekenPerOmzetGroepForm"),
+        lijn(),
+        scherm("&Raadplegen kassabonnen", "Raadplegenkassabonnen1", gewoon, "RaaplegenKassaBonnenForm"),
+        scherm("&Exporteren/Importeren kassabonnen", "ExporterenImporterenkassabonnen1", gewoon,
+               "ExporterenImporterenKassabonnenForm", I::HandBediend | I::AlleenMetBonnen),
+        lijn("N2"),
+        scherm("Plu-mutaties + &opschonen", "Plumutaties1", zandloper, "OverzichtPluMutatiesForm"),
+        lijn(),
+        scherm("&Log bekijken / opschonen", "Logbekijken1", gewoon, "LogBekijkenForm"),
+
+        menu("&Kassaopmaak", "KassaopmaakMI"),
+        scherm("&Weekcijfers naar bedrijfsmonitor", "Kassaopmaak1", gewoon, "WeekNaarBedrijfsMonitorForm"),
+
+        menu("&Filiaal", "Filiaal1"),
+        scherm("Email naar hoofdkantoor", "EmailHoofdkantoor1", zandloper, "EmailNaarHoofdkantoorForm"),
+        lijn(),
+        scherm("&Inlezen plu-mutaties hoofdkantoor", "Inlezenplumutatieshoofdkantoor1", zandloper,
+               "InlezenPluMutatiesForm"),
+
+        menu("&Help", "Help1", "Help bij Ruvo"),
+        actie("Help", "Helpfunctietoetsen1", &H::Helpfunctietoetsen1Click),
+        lijn(),
+        scherm("Copyrights...", "Copyrights1", zandloper, "CopyrightsForm"),
+        lijn(),
+        scherm("&Telefoonnummers", "Telefoonnummers1", gewoon, "TelefoonnummersForm"),
+    };
+    return ingangen;
+}
+
+void THoofdForm::MaakMenu() {
+    menuBar()->setObjectName(QStringLiteral("HoofdMainMenu"));
+    QMenu* hoofdMenu = nullptr;
+    QMenu* huidig = nullptr;
+    for (const Ingang& i : Ingangen()) {
+        const QString naam = QString::fromLatin1(i.naam);
+        QAction* a = nullptr;
+        switch (i.soort) {
+        case Ingang::Menu:
+            hoofdMenu = huidig = menuBar()->addMenu(QString::fromUtf8(i.tekst));
+            huidig->setObjectName(naam);
+            a = huidig->menuAction();
+            if (i.hint) {
+                a->setStatusTip(QString::fromUtf8(i.hint));
+                a->setToolTip(QString::fromUtf8(i.hint));
+            }
+            break;
+        case Ingang::Submenu:
+            huidig = hoofdMenu->addMenu(QString::fromUtf8(i.tekst));
+            huidig->setObjectName(naam);
+            a = huidig->menuAction();
+            break;
+        case Ingang::Lijn:
+            a = huidig->addSeparator();
+            break;
+        case Ingang::Scherm:
+        case Ingang::Actie:
+            a = huidig->addAction(QString::fromUtf8(i.tekst));
+            if (i.soort == Ingang::Scherm || i.actie)
+                connect(a, &QAction::triggered, this, [this, naam] { OpenIngang(naam); });
+            break;
+        }
+        if (i.naam) {
+            a->setObjectName(naam);
+            MenuItems.insert(naam, a);
+        }
+    }
+    SysteemMI = menuBar()->findChild<QMenu*>(QStringLiteral("SysteemMI"));
+    AlgemeenMI = menuBar()->findChild<QMenu*>(QStringLiteral("AlgemeenMI"));
+    Filiaal1 = menuBar()->findChild<QMenu*>(QStringLiteral("Filiaal1"));
     MenuItems.value(QStringLiteral("N1"))->setVisible(false);
     MenuItems.value(QStringLiteral("HoofdfunctiesAfsluitenMI"))
         ->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
-
-    AlgemeenMI = menu("&Algemeen", "AlgemeenMI", "Algemene functies van Ruvo");
-    vul(AlgemeenMI, {{"&Plu's", "Plus1", &H::Plus1Click},
-                     {"A&ctieprijzen", "Actieprijzen1", &H::Actieprijzen1Click},
-                     {"&Subgroepen", "Subgroepen1", &H::Subgroepen1Click},
-                     {"&Hoofdgroepen", "Hoofdgroepen1", &H::Hoofdgroepen1Click},
-                     {"-", nullptr, nullptr},
-                     {"&Kassagroepen", "Kassagroepen1", &H::Kassagroepen1Click},
-                     {"-", nullptr, nullptr},
-                     {"&Bediendes", "Bedienden1", &H::Bedienden1Click},
-                     {"&Lichtkrant", "Lichtkrant1", &H::Lichtkrant1Click},
-                     {"&Presets", "Presets1", nullptr},
-                     {"Bon k&op- en voetteksten", "Bonkopenvoetteksten1", nullptr},
-                     {"&Datum en tijd", "Datumentijd1", &H::Datumentijd1Click},
-                     {"Btw-&kodes", "Btwkodes1", &H::Btwkodes1Click},
-                     {"&Afdelingen", "Afdelingen1", &H::Afdelingen1Click},
-                     {"Afreken&wijzen", "Afrekenwijzen1", &H::Afrekenwijzen1Click},
-                     {"-", nullptr, nullptr},
-                     {"Kassa(s)", "Kassa1", &H::Kassa1Click},
-                     {"-", nullptr, nullptr},
-                     {"Stamgegevens", "AlgemeenOnderhoudBedrijfsKonstantenMI",
-                      &H::AlgemeenOnderhoudBedrijfsKonstantenMIClick},
-                     {"-", nullptr, nullptr},
-                     {"Parameters", "Parameters1", &H::Parameters1Click},
-                     {"-", nullptr, nullptr}});
-    QMenu* overzichtenSub = AlgemeenMI->addMenu(QStringLiteral("&Overzichten"));
-    overzichtenSub->setObjectName(QStringLiteral("AlgemeenOverzichten1"));
-    MenuItems.insert(overzichtenSub->objectName(), overzichtenSub->menuAction());
-    vul(overzichtenSub, {{"&Plu overzicht", "Pluoverzicht1", &H::Pluoverzicht1Click}});
-
-    QMenu* importeren = menu("&Importeren", "Importeren1", nullptr);
-    vul(importeren,
-        {{"&Omzetgegevens van kassa(s)", "omzetgegevensvandekassa1", &H::omzetgegevensvandekassa1Click},
-         {"-", nullptr, nullptr},
-         {"&Factuurgegevens van kassa(s)", "factuurgegevensvandekassas1",
-          &H::factuurgegevensvandekassas1Click},
-         {"-", nullptr, nullptr},
-         {"Volledig &plu-bestand van kassa(s)", "Volledigplubestand1", nullptr}});
-
-    QMenu* exporteren = menu("&Exporteren", "Exporteren1", nullptr);
-    vul(exporteren,
-        {{"&PLU-mutaties naar kassa(s)", "exporterenplumutatiesnaarkassas1",
-          &H::exporterenplumutatiesnaarkassas1Click},
-         {"-", nullptr, nullptr},
-         {"&Klantgegevens naar kassa(s)", "Exporterenklantgegevens1", &H::Exporterenklantgegevens1Click}});
-
-    QMenu* overzichten = menu("&Overzichten", "Overzichten1", nullptr);
-    vul(overzichten,
-        {{"&Omzet overzichten", "OmzetOverzichten1", &H::OmzetOverzichten1Click},
-         {"-", nullptr, nullptr},
-         {"Omzet &analyse", "Omzetanalyse1", &H::Omzetanalyse1Click},
-         {"-", nullptr, nullptr},
-         {"&Grafieken", "Grafieken1", &H::Grafieken1Click},
-         {"Grafieken per om&zetgroep", "Grafiekenperomzetgroep1", &H::Grafiekenperomzetgroep1Click},
-         {"-", nullptr, nullptr},
-         {"&Raadplegen kassabonnen", "Raadplegenkassabonnen1", &H::Raadplegenkassabonnen1Click},
-         {"&Exporteren/Importeren kassabonnen", "ExporterenImporterenkassabonnen1",
-          &H::ExporterenImporterenkassabonnen1Click},
-         {"-", "N2", nullptr},
-         {"Plu-mutaties + &opschonen", "Plumutaties1", &H::Plumutaties1Click},
-         {"-", nullptr, nullptr},
-         {"&Log bekijken / opschonen", "Logbekijken1", &H::Logbekijken1Click}});
     ExporterenImporterenkassabonnen1 = MenuItems.value(QStringLiteral("ExporterenImporterenkassabonnen1"));
-
-    QMenu* kassaopmaak = menu("&Kassaopmaak", "KassaopmaakMI", nullptr);
-    vul(kassaopmaak, {{"&Weekcijfers naar bedrijfsmonitor", "Kassaopmaak1", &H::Kassaopmaak1Click}});
-
-    Filiaal1 = menu("&Filiaal", "Filiaal1", nullptr);
-    vul(Filiaal1, {{"Email naar hoofdkantoor", "EmailHoofdkantoor1", &H::EmailHoofdkantoor1Click},
-                   {"-", nullptr, nullptr},
-                   {"&Inlezen plu-mutaties hoofdkantoor", "Inlezenplumutatieshoofdkantoor1",
-                    &H::Inlezenplumutatieshoofdkantoor1Click}});
-
-    QMenu* help = menu("&Help", "Help1", "Help bij Ruvo");
-    vul(help, {{"Help", "Helpfunctietoetsen1", nullptr},
-               {"-", nullptr, nullptr},
-               {"Copyrights...", "Copyrights1", &H::Copyrights1Click},
-               {"-", nullptr, nullptr},
-               {"&Telefoonnummers", "Telefoonnummers1", &H::Telefoonnummers1Click}});
     MenuItems.value(QStringLiteral("Helpfunctietoetsen1"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
 }
 
@@ -430,6 +483,7 @@ void THoofdForm::Stap(const char* naam, const std::function<void()>& stap) {
 void THoofdForm::FormCreate() {
     OphalenTimer->stop();
     HandmatigeActie = false;
+    ZetProgrammaSchermen();
     Stap("Kassa.ini", [this] { LeesKassaIni(); });
     Stap("Ruvo.ini", [this] { LeesRuvoIni(); });
     Filiaal1->menuAction()->setVisible(FiliaalModus == QLatin1String("JA"));
@@ -452,6 +506,7 @@ void THoofdForm::FormCreate() {
 }
 
 void THoofdForm::LeesKassaIni() {
+    AutomatischOphalen = false;
     FKassaIniOnleesbaar = bestaatOnleesbaar(kassaIni());
     if (FKassaIniOnleesbaar)
         return;
@@ -498,6 +553,7 @@ void THoofdForm::LeesRuvoIni() {
 }
 
 void THoofdForm::LeesWinkelSoort() {
+    WinkelSoort.clear();
     if (!HoofdDataModule)
         return; // no databases in this run (a window made on its own)
     // Read without holding the table exclusively: only one field is read, and the sibling
@@ -556,49 +612,71 @@ QWidget* THoofdForm::Onderdeel(const QString& naam) const {
 }
 
 void THoofdForm::ZetCompacteIndeling() {
+    // An 800x600 screen leaves about 800x500 below the title bar, the menu bar and a desktop's
+    // panel, and the window's border takes a little of the width: everything stays within 775x470.
     FCompact = true;
-    const auto verschuif = [](QWidget* w, int dx, int dy) { w->move(w->x() + dx, w->y() + dy); };
-    for (const char* n :
-         {"ZovImage", "Shape7", "ColorBtn5", "ColorBtn6", "HelpdeskLabel", "EMailLabel", "Label9", "Label10"})
-        verschuif(Onderdeel(QString::fromLatin1(n)), 0, -30);
-    for (const char* n : {"ColorBtn5", "ColorBtn6"})
-        verschuif(Onderdeel(QString::fromLatin1(n)), -150, 0);
-    for (const char* n : {"HelpdeskLabel", "EMailLabel", "Label9", "Label10"})
-        verschuif(Onderdeel(QString::fromLatin1(n)), -170, 0);
-    Image1->resize(800, 549);
-    for (QWidget* w : {static_cast<QWidget*>(TimerImage), static_cast<QWidget*>(TimerColorBtn),
-                       static_cast<QWidget*>(BedrijfNaamLabel)})
-        verschuif(w, -205, 0);
-    for (int i = 0; i < FLogoPanelen.size(); ++i)
-        verschuif(FLogoPanelen[i], -205, -50 - 17 * i);
-    verschuif(PakketLabel, 0, -50);
+    const struct {
+        const char* naam;
+        QRect plaats;
+    } plaatsen[] = {
+        {"PakketLabel", {40, 10, 300, 40}},    {"Shape7", {40, 402, 735, 1}},
+        {"ZovImage", {40, 410, 100, 50}},      {"ColorBtn5", {190, 415, 25, 25}},
+        {"ColorBtn6", {190, 445, 25, 25}},     {"HelpdeskLabel", {230, 419, 260, 18}},
+        {"EMailLabel", {230, 449, 260, 18}},   {"TimerImage", {620, 10, 32, 32}},
+        {"TimerColorBtn", {655, 14, 120, 25}}, {"BedrijfNaamLabel", {625, 410, 150, 20}},
+    };
+    for (const auto& p : plaatsen)
+        Onderdeel(QString::fromLatin1(p.naam))->setGeometry(p.plaats);
     for (int i = 0; i < 6; ++i) {
-        verschuif(FSnelKnoppen[i], 0, -65);
-        verschuif(FSnelLijnen[i], 0, -65);
-        FSnelLijnen[i]->resize(FSnelLijnen[i]->width() - 60, FSnelLijnen[i]->height());
-        verschuif(FSnelLabels[i], -5, -65);
+        const int y = 75 + 45 * i;
+        FSnelKnoppen[i]->move(40, y);
+        FSnelLabels[i]->move(70, y + 4);
+        FSnelLijnen[i]->setGeometry(40, y + 30, 180, 1);
+        FLogoPanelen[i]->move(625, 88 + 52 * i);
     }
-    verschuif(BedrijfNaamLabel, 0, -135);
-    FVlak->setMinimumSize(800, 549);
+    ZetTekstRechts(Label9, 775, 56);
+    ZetTekstRechts(Label10, 775, 72);
+    FVlak->setMinimumSize(780, 480);
+}
+
+void THoofdForm::ZetTekstRechts(QLabel* label, int rechts, int y) {
+    // As wide as its text needs, so that no word is cut; its right edge where the logos end.
+    const int breedte = std::max(label->width(), label->sizeHint().width());
+    label->setGeometry(rechts - breedte, y, breedte, label->height());
 }
 
 // --- Activation, keys, closing --------------------------------------------------------------------
 
 void THoofdForm::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
-    // Each time the window appears, its next activation runs the activation steps; coming back
-    // from a modal screen is no new appearance.
-    if (!e->spontaneous())
+    // Each time the window appears the activation steps run once: on its activation, or right
+    // after the show where the window manager does not activate it (none at all, focus-stealing
+    // prevention, a remote desktop). Coming back from a modal screen is no new appearance.
+    if (!e->spontaneous()) {
         FActiveringGewapend = true;
+        QTimer::singleShot(0, this, [this] { ActiveerEenmaal(); });
+    }
 }
 
 bool THoofdForm::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate && FActiveringGewapend && !FInActivering) {
-        FActiveringGewapend = false;
+    if (e->type() == QEvent::WindowActivate && FActiveringGewapend)
         // After the event has been handled, so that the login shows over a window that is ready.
-        QTimer::singleShot(0, this, [this] { FormActivate(); });
-    }
+        QTimer::singleShot(0, this, [this] { ActiveerEenmaal(); });
     return QMainWindow::event(e);
+}
+
+void THoofdForm::ActiveerEenmaal() {
+    if (FActiveringGewapend && !FInActivering)
+        FormActivate();
+}
+
+void THoofdForm::ZetToegang(bool aan) {
+    FToegang = aan;
+    menuBar()->setEnabled(aan);
+    for (TColorBtn* b : FSnelKnoppen)
+        b->setEnabled(aan);
+    ColorBtn5->setEnabled(aan);
+    WachtstandColorBtn->setEnabled(aan);
 }
 
 QString THoofdForm::BedrijfsTitel() const {
@@ -620,10 +698,12 @@ void THoofdForm::FormActivate() {
     if (FInActivering || FEindigt)
         return;
     FInActivering = true;
+    FActiveringGewapend = false;
     struct Klaar {
         bool& b;
         ~Klaar() { b = false; }
     } klaar{FInActivering};
+    ZetToegang(false);
 
     Windows32 = !IsWow64();
     AanmeldingGelukt = false;
@@ -657,6 +737,7 @@ void THoofdForm::FormActivate() {
     MenuItemsEnable();
     if (FEindigt || FSluitStappenGedaan) // "&Afsluiten" in the company window closed this window
         return;
+    ZetToegang(true);
     if (AutomatischOphalen) {
         TimerImage->show();
         OphalenTimer->setInterval(pel::ui::scaledInterval(50000));
@@ -686,7 +767,8 @@ bool THoofdForm::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void THoofdForm::FormKeyDown(QKeyEvent* e) {
-    switch (e->key()) {
+    // No key before the login and company choice passed.
+    switch (FToegang ? e->key() : 0) {
     case Qt::Key_F3: {
         e->accept();
         const TBedrijfKoppeling& bedrijf =
@@ -705,7 +787,7 @@ void THoofdForm::FormKeyDown(QKeyEvent* e) {
     case Qt::Key_F5:
     case Qt::Key_F12:
         e->accept();
-        OpenGewoon(QStringLiteral("DiverseHulpprogrammasForm"), nullptr);
+        OpenScherm(QStringLiteral("DiverseHulpprogrammasForm"), TOpening::Gewoon);
         break;
     default:
         break;
@@ -728,7 +810,7 @@ void THoofdForm::FormClose() {
     // must not reach any screen, and without a company there is nothing to back up.
     if (OnlineBackup == QLatin1String("JA") && AanmeldingGelukt && HuidigBedrijfNummer != 0 &&
         pel::ui::dialogs().question(QStringLiteral("Nu online backup maken?"), pel::ui::BoxIcon::Information))
-        OpenMetZandloper(QStringLiteral("BackupOnlineForm"), nullptr);
+        OpenScherm(QStringLiteral("BackupOnlineForm"), TOpening::Zandloper);
     OphalenTimer->stop();
     if (!HoofdDataModule)
         return;
@@ -809,29 +891,40 @@ void THoofdForm::OphalenTimerTimer() {
 
 // --- Opening screens ------------------------------------------------------------------------------
 
-void THoofdForm::ToonScherm(const QString& naam, const SchermMaker& maak) {
-    emit schermGeopend(naam);
-    if (!maak) {
-        pel::ui::dialogs().message(nogNiet);
+void THoofdForm::OpenIngang(const QString& naam) {
+    // Nothing before the login and the company choice passed, whatever reached the entry.
+    if (!FToegang)
+        return;
+    const auto& ingangen = Ingangen();
+    const auto it = std::find_if(ingangen.begin(), ingangen.end(),
+                                 [&](const Ingang& i) { return i.naam && naam == QLatin1String(i.naam); });
+    if (it == ingangen.end())
+        return;
+    if (it->soort == Ingang::Actie) {
+        if (it->actie)
+            (this->*(it->actie))();
         return;
     }
-    const std::unique_ptr<pel::ui::Form> scherm = maak();
-    scherm->ShowModal();
-}
-
-void THoofdForm::OpenGewoon(const QString& naam, const SchermMaker& maak) {
-    ToonScherm(naam, maak);
-}
-
-void THoofdForm::OpenMetZandloper(const QString& naam, const SchermMaker& maak) {
-    // An error is reported like any other rather than swallowed: the user must know the screen
-    // did not do its work.
-    try {
-        const pel::ui::HourglassCursor zandloper(this);
-        ToonScherm(naam, maak);
-    } catch (const std::exception& fout) {
-        pel::ui::handleError(fout, this);
+    if (it->soort != Ingang::Scherm)
+        return;
+    if ((it->stappen & Ingang::AlleenMetBonnen) && BonnenUitwisseling != QLatin1String("JA"))
+        return;
+    if (it->stappen & Ingang::MetToegangscode) {
+        IngevoerdeCode.clear();
+        if (!ToegangsCodeGoed(IngevoerdeCode, kassaIni()))
+            return;
     }
+    if (it->stappen & Ingang::DatabasesOpenLaten)
+        DatabasesSluiten = false;
+    std::optional<THandmatigeActie> handmatig;
+    if (it->stappen & Ingang::HandBediend)
+        handmatig.emplace();
+    OpenScherm(QString::fromLatin1(it->scherm), it->wijze);
+}
+
+void THoofdForm::OpenScherm(const QString& scherm, TOpening wijze) {
+    emit schermGeopend(scherm);
+    TSchermen::Programma().Toon(scherm, wijze, this);
 }
 
 void THoofdForm::HoofdmenuConfiguratieschermMIClick() {
@@ -851,46 +944,8 @@ void THoofdForm::HoofdmenuPrinterinstellingenMIClick() {
     }
 }
 
-void THoofdForm::SelecteerprintersMIClick() {
-    OpenMetZandloper(QStringLiteral("PrintersSelectForm"),
-                     [] { return std::make_unique<TPrintersSelectForm>(); });
-}
-
-void THoofdForm::Aanpassenconfigbestand1Click() {
-    IngevoerdeCode.clear();
-    if (ToegangsCodeGoed(IngevoerdeCode, kassaIni()))
-        OpenGewoon(QStringLiteral("IniFileAanpassenForm"), nullptr);
-}
-
-void THoofdForm::Reorganiserendatabase1Click() {
-    DatabasesSluiten = false;
-    OpenGewoon(QStringLiteral("ReorganiserenDatabaseForm"), nullptr);
-}
-
-void THoofdForm::Databaseonderhoud1Click() {
-    DatabasesSluiten = false;
-    OpenGewoon(QStringLiteral("DatabaseOnderhoudForm"), nullptr);
-}
-
-void THoofdForm::Backupmaken1Click() {
-    OpenMetZandloper(QStringLiteral("BackupMakenForm"), nullptr);
-}
-void THoofdForm::Backupophalen1Click() {
-    OpenMetZandloper(QStringLiteral("BackupOphalenForm"), nullptr);
-}
-void THoofdForm::BackupOnline1Click() {
-    OpenMetZandloper(QStringLiteral("BackupOnlineForm"), nullptr);
-}
-void THoofdForm::Updatetabellen1Click() {
-    OpenGewoon(QStringLiteral("UpdateDirForm"), nullptr);
-}
-
-void THoofdForm::Wachtwoordinstellen1Click() {
-    OpenGewoon(QStringLiteral("WachtwoordInstellenForm"),
-               [] { return std::make_unique<TWachtwoordInstellenForm>(kassaIni()); });
-}
-
 void THoofdForm::Wachtstand1Click() {
+    ZetToegang(false);
     showMinimized();
     QCoreApplication::processEvents();
     AanmeldingGelukt = false;
@@ -899,6 +954,7 @@ void THoofdForm::Wachtstand1Click() {
     login.ShowModal();
     AanmeldingGelukt = login.AanmeldingGelukt;
     if (AanmeldingGelukt) {
+        ZetToegang(true);
         showMaximized();
         return;
     }
@@ -910,148 +966,12 @@ void THoofdForm::HoofdfunctiesAfsluitenMIClick() {
     close();
 }
 
-void THoofdForm::Plus1Click() {
-    OpenMetZandloper(QStringLiteral("OnderhoudArtikelenForm"), nullptr);
-}
-void THoofdForm::Actieprijzen1Click() {
-    OpenMetZandloper(QStringLiteral("OnderhoudActiePrijzenForm"), nullptr);
-}
-void THoofdForm::Subgroepen1Click() {
-    OpenMetZandloper(QStringLiteral("OnderhoudArtikelgroepenForm"), nullptr);
-}
-void THoofdForm::Hoofdgroepen1Click() {
-    OpenMetZandloper(QStringLiteral("OnderhoudProduktieGroepenForm"), nullptr);
-}
-void THoofdForm::Kassagroepen1Click() {
-    OpenMetZandloper(QStringLiteral("OnderhoudKassaGroepenForm"), nullptr);
-}
-void THoofdForm::Bedienden1Click() {
-    OpenMetZandloper(QStringLiteral("OnderhoudBediendesForm"), nullptr);
-}
-void THoofdForm::Lichtkrant1Click() {
-    OpenMetZandloper(QStringLiteral("OnderhoudLichtKrantForm"), nullptr);
-}
-void THoofdForm::Datumentijd1Click() {
-    OpenMetZandloper(QStringLiteral("ZendDatumTijdForm"), nullptr);
-}
-void THoofdForm::Btwkodes1Click() {
-    OpenMetZandloper(QStringLiteral("OnderhoudBtwKodesForm"), nullptr);
-}
-void THoofdForm::Afdelingen1Click() {
-    OpenMetZandloper(QStringLiteral("OnderhoudAfdelingenForm"), nullptr);
-}
-void THoofdForm::Afrekenwijzen1Click() {
-    OpenMetZandloper(QStringLiteral("OnderhoudAfrekenwijzenForm"), nullptr);
-}
-void THoofdForm::Kassa1Click() {
-    OpenGewoon(QStringLiteral("OnderhoudKassaForm"), nullptr);
-}
-
-void THoofdForm::AlgemeenOnderhoudBedrijfsKonstantenMIClick() {
-    emit schermGeopend(QStringLiteral("OnderhoudBedrijfsKonstantenForm"));
-    const TBedrijfKoppeling& bedrijf =
-        omgeving().bedrijf.Onderhoud ? omgeving().bedrijf : StandaardBedrijfKoppeling();
-    try {
-        const pel::ui::HourglassCursor zandloper(this);
-        if (bedrijf.Onderhoud)
-            bedrijf.Onderhoud(this);
-        else
-            pel::ui::dialogs().message(nogNiet);
-    } catch (const std::exception& fout) {
-        pel::ui::handleError(fout, this);
-    }
-}
-
-void THoofdForm::Parameters1Click() {
-    OpenMetZandloper(QStringLiteral("OnderhoudParametersForm"), nullptr);
-}
-void THoofdForm::Pluoverzicht1Click() {
-    OpenMetZandloper(QStringLiteral("AfdrukkenArtikelenForm"), nullptr);
-}
-
-void THoofdForm::omzetgegevensvandekassa1Click() {
-    HandmatigeActie = true;
-    struct Terug {
-        bool& b;
-        ~Terug() { b = false; }
-    } terug{HandmatigeActie};
-    OpenGewoon(QStringLiteral("ImporterenOmzetgegevenskassaForm"), nullptr);
-}
-
-void THoofdForm::factuurgegevensvandekassas1Click() {
-    OpenGewoon(QStringLiteral("ImporterenFactuurGegevenskassaForm"), nullptr);
-}
-
-void THoofdForm::exporterenplumutatiesnaarkassas1Click() {
-    HandmatigeActie = true;
-    struct Terug {
-        bool& b;
-        ~Terug() { b = false; }
-    } terug{HandmatigeActie};
-    OpenGewoon(QStringLiteral("ExportArtikelDigiForm"), nullptr);
-}
-
-void THoofdForm::Exporterenklantgegevens1Click() {
-    OpenGewoon(QStringLiteral("ExportKlantGegevensForm"), nullptr);
-}
-void THoofdForm::OmzetOverzichten1Click() {
-    OpenGewoon(QStringLiteral("OmzettenForm"), nullptr);
-}
-void THoofdForm::Omzetanalyse1Click() {
-    OpenGewoon(QStringLiteral("OmzetAnalyseForm"), nullptr);
-}
-void THoofdForm::Grafieken1Click() {
-    OpenGewoon(QStringLiteral("GrafiekenForm"), nullptr);
-}
-void THoofdForm::Grafiekenperomzetgroep1Click() {
-    OpenGewoon(QStringLiteral("GrafiekenPerOmzetGroepForm"), nullptr);
-}
-void THoofdForm::Raadplegenkassabonnen1Click() {
-    OpenGewoon(QStringLiteral("RaaplegenKassaBonnenForm"), nullptr);
-}
-
-void THoofdForm::ExporterenImporterenkassabonnen1Click() {
-    if (BonnenUitwisseling != QLatin1String("JA"))
-        return;
-    HandmatigeActie = true;
-    struct Terug {
-        bool& b;
-        ~Terug() { b = false; }
-    } terug{HandmatigeActie};
-    OpenGewoon(QStringLiteral("ExporterenImporterenKassabonnenForm"), nullptr);
-}
-
-void THoofdForm::Plumutaties1Click() {
-    OpenMetZandloper(QStringLiteral("OverzichtPluMutatiesForm"), nullptr);
-}
-void THoofdForm::Logbekijken1Click() {
-    OpenGewoon(QStringLiteral("LogBekijkenForm"), nullptr);
-}
-void THoofdForm::Kassaopmaak1Click() {
-    OpenGewoon(QStringLiteral("WeekNaarBedrijfsMonitorForm"), nullptr);
-}
-void THoofdForm::EmailHoofdkantoor1Click() {
-    OpenMetZandloper(QStringLiteral("EmailNaarHoofdkantoorForm"), nullptr);
-}
-void THoofdForm::Inlezenplumutatieshoofdkantoor1Click() {
-    OpenMetZandloper(QStringLiteral("InlezenPluMutatiesForm"), nullptr);
-}
-
-void THoofdForm::Copyrights1Click() {
-    OpenMetZandloper(QStringLiteral("CopyrightsForm"), [] { return std::make_unique<TCopyrightsForm>(); });
-}
-
-void THoofdForm::Telefoonnummers1Click() {
-    OpenGewoon(QStringLiteral("TelefoonnummersForm"),
-               [] { return std::make_unique<TTelefoonnummersForm>(MakerGegevens(kassaIni())); });
-}
-
 void THoofdForm::HelpdeskLabelClick() {
-    Telefoonnummers1Click();
+    OpenIngang(QStringLiteral("Telefoonnummers1"));
 }
 
 void THoofdForm::About1Click() {
-    OpenMetZandloper(QStringLiteral("InfoForm"), [] { return std::make_unique<TInfoForm>(); });
+    OpenScherm(QStringLiteral("InfoForm"), TOpening::Zandloper);
 }
 
 void THoofdForm::Sysmon1Click() {

@@ -1,9 +1,12 @@
 #pragma once
 // The program's one main window: the menu bar, the shortcut buttons and function keys that open
 // every screen, the labels and logos, and the display of the timed readings. Creating it reads the
-// settings the whole program shares; activating it asks the password and the company; closing it
-// offers the online backup and closes the databases.
+// settings the whole program shares; showing it asks the password and the company, whether or not the
+// window manager activates it, and no entry or key works before they passed; closing it offers the
+// online backup and closes the databases.
 #include "core/colorbtn.h"
+#include "core/programmainstellingen.h"
+#include "core/schermen.h"
 #include "platform/widgets/form.h"
 
 #include <QFrame>
@@ -26,24 +29,16 @@ class RegistryStore;
 // The main window's links to the company choice, kept apart so that the window can be tried out
 // with stand-ins.
 struct TBedrijfKoppeling {
-    // At activation: with one company in the list it is chosen without asking, else the choice is
+    // After the login: with one company in the list it is chosen without asking, else the choice is
     // shown. False when nothing was chosen.
     std::function<bool(QWidget* venster)> Kies;
     // F3: the choice, always shown.
     std::function<void(QWidget* venster)> Toon;
-    // "Stamgegevens": the company maintenance.
-    std::function<void(QWidget* venster)> Onderhoud;
 };
 // The company screens of this program.
 TBedrijfKoppeling StandaardBedrijfKoppeling();
 // The current company's name, which the company choice and this window set.
 QString& HuidigeBedrijfNaam();
-
-// Switches of "Ruvo.ini" that the exports and imports read, as read at creation (untrimmed).
-extern QString FiliaalModus;
-extern QString BonnenUitwisseling;
-// PLU-change logging: [KASSA] KASSA of "Ruvo.ini", trimmed, is "JA".
-extern bool PluMutatiesBijhouden;
 
 class THoofdForm : public QMainWindow {
     Q_OBJECT
@@ -63,7 +58,8 @@ public:
     explicit THoofdForm(QWidget* parent = nullptr);
     ~THoofdForm() override;
 
-    // Life cycle.
+    // Life cycle. FormActivate runs the login and company choice: once each time the window is
+    // shown, on its activation or right after the show, whichever comes first.
     void FormCreate();
     void FormActivate();
     // Returns after the close steps; the window is then closed by the caller (closeEvent).
@@ -79,53 +75,40 @@ public:
     QString TijdenTekst() const;
     bool CompacteIndeling() const { return FCompact; }
 
-    // Menu handlers (the entries call them; tests may too).
+    // One entry of the menus, as the window builds it and as choosing it opens its screen.
+    struct Ingang {
+        enum Soort { Menu, Submenu, Lijn, Scherm, Actie };
+        // What the entry does around the opening of its screen.
+        enum Stap : unsigned {
+            HandBediend = 1,        // HandmatigeActie is set while the screen is open
+            DatabasesOpenLaten = 2, // the screen ends the program itself: closing leaves the databases
+            MetToegangscode = 4,    // only after the access code
+            AlleenMetBonnen = 8,    // only with the receipts exchange switched on
+        };
+        Soort soort;
+        const char* tekst; // the caption
+        const char* naam;  // the item's object name
+        TOpening wijze = TOpening::Gewoon;
+        const char* scherm = nullptr; // the screen it opens (a form's name in TSchermen)
+        unsigned stappen = 0;
+        void (THoofdForm::*actie)() = nullptr; // an entry that opens no screen
+        const char* hint = nullptr;            // a menu's status tip
+    };
+    // Every entry of the menus in their order; the shortcut buttons and the helpdesk text open entries.
+    static const QList<Ingang>& Ingangen();
+    // What choosing the entry of that name does (nothing before the login and company choice passed).
+    void OpenIngang(const QString& naam);
+    // Opens a screen the way an entry does, also for the keys and the close.
+    void OpenScherm(const QString& scherm, TOpening wijze);
+    // The login and the company choice passed: entries and keys work.
+    bool Toegang() const { return FToegang; }
+
+    // The entries that open no screen.
     void HoofdmenuConfiguratieschermMIClick();
     void HoofdmenuPrinterinstellingenMIClick();
-    void SelecteerprintersMIClick();
-    void Aanpassenconfigbestand1Click();
-    void Reorganiserendatabase1Click();
-    void Databaseonderhoud1Click();
-    void Backupmaken1Click();
-    void Backupophalen1Click();
-    void BackupOnline1Click();
-    void Updatetabellen1Click();
-    void Wachtwoordinstellen1Click();
     void Wachtstand1Click();
     void HoofdfunctiesAfsluitenMIClick();
-    void Plus1Click();
-    void Actieprijzen1Click();
-    void Subgroepen1Click();
-    void Hoofdgroepen1Click();
-    void Kassagroepen1Click();
-    void Bedienden1Click();
-    void Lichtkrant1Click();
-    void Datumentijd1Click();
-    void Btwkodes1Click();
-    void Afdelingen1Click();
-    void Afrekenwijzen1Click();
-    void Kassa1Click();
-    void AlgemeenOnderhoudBedrijfsKonstantenMIClick();
-    void Parameters1Click();
-    void Pluoverzicht1Click();
-    void omzetgegevensvandekassa1Click();
-    void factuurgegevensvandekassas1Click();
-    void exporterenplumutatiesnaarkassas1Click();
-    void Exporterenklantgegevens1Click();
-    void OmzetOverzichten1Click();
-    void Omzetanalyse1Click();
-    void Grafieken1Click();
-    void Grafiekenperomzetgroep1Click();
-    void Raadplegenkassabonnen1Click();
-    void ExporterenImporterenkassabonnen1Click();
-    void Plumutaties1Click();
-    void Logbekijken1Click();
-    void Kassaopmaak1Click();
-    void EmailHoofdkantoor1Click();
-    void Inlezenplumutatieshoofdkantoor1Click();
     void Helpfunctietoetsen1Click() {}
-    void Copyrights1Click();
-    void Telefoonnummers1Click();
     void HelpdeskLabelClick();
     void WachtstandColorBtnClick() { Wachtstand1Click(); }
     // Reached by nothing in the menus: kept for the developer.
@@ -142,17 +125,14 @@ public:
     // Fields.
     QString BasisDirectory; // set by the start-up right after creation
     QString VersieTekst;
-    QString WinkelSoort;
     std::unique_ptr<pel::sys::RegistryStore> InstellingenRegister;
     QString Wachtwoord;
     QString IngevoerdeCode;
     QString OnlineBackup;
     bool Windows32 = true;
     bool AanmeldingGelukt = false;
-    bool AutomatischOphalen = false;
     QString TijdOphalen1, TijdOphalen2, TijdOphalen3;
     bool DagAfsluiting1 = false, DagAfsluiting2 = false, DagAfsluiting3 = false;
-    bool HandmatigeActie = false;
     bool ActiePrijzenMeesturen = false;
     bool DatabasesSluiten = false;
     QString TempDirectory;
@@ -195,15 +175,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    using SchermMaker = std::function<std::unique_ptr<pel::ui::Form>()>;
-    // Plain: the screen is created and shown modally; an error reaches the program's error handler.
-    void OpenGewoon(const QString& naam, const SchermMaker& maak);
-    // With the hourglass on the main window around it; an error is reported the same way.
-    void OpenMetZandloper(const QString& naam, const SchermMaker& maak);
-    void ToonScherm(const QString& naam, const SchermMaker& maak);
+    void ZetToegang(bool aan);
+    // The activation steps, unless they already ran since the window was shown.
+    void ActiveerEenmaal();
     void MaakMenu();
     void MaakOnderdelen();
     void ZetCompacteIndeling();
+    void ZetTekstRechts(QLabel* label, int rechts, int y);
     void LeesKassaIni();
     void LeesRuvoIni();
     void LeesWinkelSoort();
@@ -220,6 +198,7 @@ private:
     QMap<QLabel*, QString> FLogoWeb;
     bool FCompact = false;
     bool FActiveringGewapend = false;
+    bool FToegang = false; // the login and company choice passed
     bool FInActivering = false;
     bool FSluitStappenGedaan = false;
     bool FEindigt = false;

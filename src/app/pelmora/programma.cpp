@@ -1,10 +1,19 @@
 #include "app/pelmora/programma.h"
 
 #include "core/opstart.h"
+#include "core/schermen.h"
 
 std::unique_ptr<THoofdForm> MaakHoofdForm(TOpstart& opstart) {
     auto form = std::make_unique<THoofdForm>();
     form->BasisDirectory = opstart.basisDirectory;
     opstart.ZetHoofdVenster(form.get());
     return form;
+}
+
+void ZetProgrammaSchermen() {
+    static const bool gezet = [] {
+        ZetKernSchermen(TSchermen::Programma());
+        return true;
+    }();
+    (void)gezet;
 }

@@ -8,3 +8,7 @@
 class TOpstart;
 
 std::unique_ptr<THoofdForm> MaakHoofdForm(TOpstart& opstart);
+
+// Puts every library's screens into the program's register (TSchermen), once; the main window does
+// it when it is made. A library that holds screens adds its call here.
+void ZetProgrammaSchermen();

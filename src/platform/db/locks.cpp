@@ -22,8 +22,11 @@ namespace pel::db {
 
 namespace {
 
+const QString livenessPrefix = QStringLiteral("PELMORA-");
+const QString livenessSuffix = QStringLiteral(".LIV");
+
 QString livenessFile(const QString& folder, const QString& token) {
-    return QDir(folder).filePath(QStringLiteral("PELMORA-%1.LIV").arg(token));
+    return QDir(folder).filePath(livenessPrefix + token + livenessSuffix);
 }
 
 bool sameFile(int fd, const QByteArray& path) {
@@ -131,6 +134,19 @@ struct Stmt {
 
 } // namespace
 
+QString LockRegistry::registryFile(const QString& folder) {
+    return QDir(folder).filePath(QStringLiteral("PELMORA.LCK"));
+}
+
+QStringList LockRegistry::livenessFiles(const QString& folder) {
+    QStringList files;
+    const QDir dir(folder);
+    for (const QString& name :
+         dir.entryList({livenessPrefix + QLatin1Char('*') + livenessSuffix}, QDir::Files))
+        files << dir.filePath(name);
+    return files;
+}
+
 QString processToken() {
     static const QString token = QStringLiteral("%1-%2-%3")
                                      .arg(QSysInfo::machineHostName().left(20))
@@ -152,7 +168,7 @@ LockRegistry::LockRegistry(const QString& folder, const QString& ownerId, const 
                 LivenessFiles::instance().release(self->folder_);
         }
     } guard{this};
-    const QString file = QDir(folder).filePath(QStringLiteral("PELMORA.LCK"));
+    const QString file = registryFile(folder);
     // Locks mean nothing after a crash of the machine, so the registry skips fsync; a registry that
     // such a crash damaged is simply made anew.
     for (int attempt = 0;; ++attempt) {

@@ -7,6 +7,7 @@
 // holds its liveness file (it died or its machine went away) is dropped by the next process that
 // meets it. Owners are sessions: two sessions of one process exclude each other like two users.
 #include <QString>
+#include <QStringList>
 
 struct sqlite3;
 
@@ -20,6 +21,11 @@ public:
     LockRegistry& operator=(const LockRegistry&) = delete;
 
     const QString& folder() const { return folder_; }
+
+    // The registry's files in a folder, for a monitor that shows them without taking part: the
+    // registry file itself, and the liveness files of the processes that use the folder now.
+    static QString registryFile(const QString& folder);
+    static QStringList livenessFiles(const QString& folder);
 
     // table: the table's file path (as the key); label: its name for messages.
     void lockRecord(const QString& table, qint64 record, const QString& label); // throws RecordLocked

@@ -104,6 +104,9 @@ public:
     void setDataSource(DataSource* s) { link_->setDataSource(s); }
     void setDataField(const QString& name) { link_->setFieldName(name); }
     void setListSource(pel::db::DataSet* list, const QString& keyField, const QString& listFields);
+    pel::db::DataSet* listSource() const { return list_; }
+    const QString& keyField() const { return keyField_; }
+    const QStringList& listFields() const { return listFields_; }
     // Reads the list rows again (after the list's table changed).
     void reloadList();
     QVariant keyValue() const;

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 #include <memory>
@@ -120,8 +121,12 @@ protected:
         }
     }
 
+    // As the registry lists them for a monitor.
     QStringList livenessFiles() const {
-        return QDir(box.dir.path()).entryList({QStringLiteral("PELMORA-*.LIV")}, QDir::Files);
+        QStringList names;
+        for (const QString& file : LockRegistry::livenessFiles(box.dir.path()))
+            names << QFileInfo(file).fileName();
+        return names;
     }
 
     void startChild(const QString& mode) {
@@ -300,6 +305,7 @@ TEST_F(LockTest, NoLivenessFileStaysAfterCloseOrANormalEnd) {
     u->open();
     const QString mine = QStringLiteral("PELMORA-%1.LIV").arg(processToken());
     EXPECT_EQ(livenessFiles(), QStringList{mine});
+    EXPECT_TRUE(QFileInfo(LockRegistry::registryFile(box.dir.path())).isFile());
     u->close();
     other->close();
     EXPECT_EQ(livenessFiles(), QStringList{mine}) << "the sandbox's session still uses the folder";

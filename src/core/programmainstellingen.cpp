@@ -1,0 +1,8 @@
+#include "core/programmainstellingen.h"
+
+QString FiliaalModus;
+QString BonnenUitwisseling;
+bool PluMutatiesBijhouden = false;
+QString WinkelSoort;
+bool AutomatischOphalen = false;
+bool HandmatigeActie = false;
