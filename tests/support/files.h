@@ -2,7 +2,9 @@
 // Whole files in one call, for tests that prepare input files or read what the code wrote.
 #include <QByteArray>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QString>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace pel::test {
@@ -18,6 +20,18 @@ inline void writeAll(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+
+// Waits until the file exists (another process makes it as a signal); false after ms.
+inline bool waitForFile(const QString& path, int ms = 20000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFile::exists(path)) {
+        if (timer.elapsed() > ms)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
 }
 
 } // namespace pel::test

@@ -3,6 +3,7 @@
 #include "platform/db/errors.h"
 
 #include "platform/db/busywait.h"
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -113,10 +114,23 @@ private:
     QHash<QString, Held> held_;
 };
 
+[[noreturn]] void registryFailure(sqlite3* db, const QString& folder) {
+    throw EngineError(QStringLiteral("Fout in het vergrendelbestand in '%1': %2")
+                          .arg(folder, QString::fromUtf8(sqlite3_errmsg(db))));
+}
+
+// One statement on the registry; a failed prepare or step raises.
 struct Stmt {
+    sqlite3* db;
+    QString folder;
     sqlite3_stmt* st = nullptr;
-    Stmt(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &st, nullptr); }
+    Stmt(sqlite3* db, const QString& folder, const char* sql) : db(db), folder(folder) {
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+            registryFailure(db, folder);
+    }
     ~Stmt() { sqlite3_finalize(st); }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
     Stmt& bind(int i, const QString& s) {
         const QByteArray b = s.toUtf8();
         sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
@@ -126,7 +140,12 @@ struct Stmt {
         sqlite3_bind_int64(st, i, n);
         return *this;
     }
-    int step() { return sqlite3_step(st); }
+    bool step() { // true: a row
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            registryFailure(db, folder);
+        return rc == SQLITE_ROW;
+    }
     QString text(int c) const {
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
     }
@@ -186,8 +205,8 @@ LockRegistry::LockRegistry(const QString& folder, const QString& ownerId, const 
                 "CREATE TABLE IF NOT EXISTS locks (tbl TEXT NOT NULL, rec INTEGER NOT NULL, kind TEXT "
                 "NOT NULL, owner TEXT NOT NULL, token TEXT NOT NULL, user TEXT NOT NULL);"
                 "CREATE INDEX IF NOT EXISTS locks_tbl ON locks (tbl, rec)"));
-            Stmt check(db_, "SELECT count(*) FROM locks");
-            if (check.step() != SQLITE_ROW)
+            Stmt check(db_, folder_, "SELECT count(*) FROM locks");
+            if (!check.step())
                 throw EngineError(QStringLiteral("Het vergrendelbestand in '%1' is beschadigd").arg(folder));
             // Every user of the folder (sharing its group) writes the registry.
             QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ReadGroup |
@@ -209,7 +228,9 @@ LockRegistry::LockRegistry(const QString& folder, const QString& ownerId, const 
 LockRegistry::~LockRegistry() {
     try {
         releaseAll();
-    } catch (...) {
+    } catch (const EngineError& e) {
+        // Not fatal: the locks of this owner name its process, whose liveness file goes below.
+        qWarning().noquote() << e.message();
     }
     sqlite3_close_v2(db_);
     LivenessFiles::instance().release(folder_);
@@ -233,8 +254,12 @@ void LockRegistry::commit() {
 }
 
 void LockRegistry::rollback() {
+    if (sqlite3_get_autocommit(db_))
+        return; // SQLite ended it already
     char* err = nullptr;
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, &err);
+    if (sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, &err) != SQLITE_OK)
+        qWarning().noquote() << QStringLiteral("Fout in het vergrendelbestand in '%1': %2")
+                                    .arg(folder_, QString::fromUtf8(err ? err : ""));
     sqlite3_free(err);
 }
 
@@ -264,11 +289,11 @@ QString LockRegistry::conflict(const QString& table, qint64 record, const QStrin
     QStringList dead;
     QString holder;
     {
-        Stmt st(db_, sql.toUtf8().constData());
+        Stmt st(db_, folder_, sql.toUtf8().constData());
         st.bind(1, table).bind(2, record);
         if (!includeSelf)
             st.bind(3, owner_);
-        while (st.step() == SQLITE_ROW) {
+        while (st.step()) {
             const QString token = st.text(1);
             if (dead.contains(token))
                 continue;
@@ -280,7 +305,7 @@ QString LockRegistry::conflict(const QString& table, qint64 record, const QStrin
         }
     }
     for (const QString& token : dead) {
-        Stmt del(db_, "DELETE FROM locks WHERE token=?");
+        Stmt del(db_, folder_, "DELETE FROM locks WHERE token=?");
         del.bind(1, token).step();
     }
     return holder;
@@ -292,9 +317,9 @@ void LockRegistry::lockRecord(const QString& table, qint64 record, const QString
         const QString holder = conflict(table, record, QStringLiteral("'R'"), false);
         if (!holder.isEmpty())
             throw RecordLocked(label, holder);
-        Stmt mine(db_, "SELECT 1 FROM locks WHERE tbl=? AND rec=? AND kind='R' AND owner=?");
-        if (mine.bind(1, table).bind(2, record).bind(3, owner_).step() != SQLITE_ROW) {
-            Stmt ins(db_, "INSERT INTO locks (tbl, rec, kind, owner, token, user) VALUES (?,?,'R',?,?,?)");
+        Stmt mine(db_, folder_, "SELECT 1 FROM locks WHERE tbl=? AND rec=? AND kind='R' AND owner=?");
+        if (!mine.bind(1, table).bind(2, record).bind(3, owner_).step()) {
+            Stmt ins(db_, folder_, "INSERT INTO locks (tbl, rec, kind, owner, token, user) VALUES (?,?,'R',?,?,?)");
             ins.bind(1, table).bind(2, record).bind(3, owner_).bind(4, processToken()).bind(5, user_).step();
         }
         commit();
@@ -305,7 +330,7 @@ void LockRegistry::lockRecord(const QString& table, qint64 record, const QString
 }
 
 void LockRegistry::unlockRecord(const QString& table, qint64 record) {
-    Stmt del(db_, "DELETE FROM locks WHERE tbl=? AND rec=? AND kind='R' AND owner=?");
+    Stmt del(db_, folder_, "DELETE FROM locks WHERE tbl=? AND rec=? AND kind='R' AND owner=?");
     del.bind(1, table).bind(2, record).bind(3, owner_).step();
 }
 
@@ -316,7 +341,7 @@ void LockRegistry::openTable(const QString& table, bool exclusive, const QString
             conflict(table, 0, exclusive ? QStringLiteral("'S','X'") : QStringLiteral("'X'"), false);
         if (!holder.isEmpty())
             throw TableBusy(label, holder);
-        Stmt ins(db_, "INSERT INTO locks (tbl, rec, kind, owner, token, user) VALUES (?,0,?,?,?,?)");
+        Stmt ins(db_, folder_, "INSERT INTO locks (tbl, rec, kind, owner, token, user) VALUES (?,0,?,?,?,?)");
         ins.bind(1, table)
             .bind(2, exclusive ? QStringLiteral("X") : QStringLiteral("S"))
             .bind(3, owner_)
@@ -331,7 +356,7 @@ void LockRegistry::openTable(const QString& table, bool exclusive, const QString
 }
 
 void LockRegistry::closeTable(const QString& table) {
-    Stmt del(db_,
+    Stmt del(db_, folder_,
              "DELETE FROM locks WHERE rowid = (SELECT rowid FROM locks WHERE tbl=? AND rec=0 AND kind IN "
              "('S','X') AND owner=? LIMIT 1)");
     del.bind(1, table).bind(2, owner_).step();
@@ -344,7 +369,7 @@ void LockRegistry::checkUnused(const QString& table, const QString& label, bool 
 }
 
 void LockRegistry::releaseAll() {
-    Stmt del(db_, "DELETE FROM locks WHERE owner=?");
+    Stmt del(db_, folder_, "DELETE FROM locks WHERE owner=?");
     del.bind(1, owner_).step();
 }
 

@@ -141,7 +141,9 @@ void Query::doOpen() {
         throw EngineError(QStringLiteral("Onbekende database of map: '%1'").arg(databaseName_));
 
     Connection c;
-    sqlite3_open_v2(":memory:", &c.db, SQLITE_OPEN_READWRITE, nullptr);
+    if (sqlite3_open_v2(":memory:", &c.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        throw EngineError(QStringLiteral("De query kan niet worden uitgevoerd: %1")
+                              .arg(c.db ? QString::fromUtf8(sqlite3_errmsg(c.db)) : QStringLiteral("geen geheugen")));
     installBusyWait(c.db);
     // Each table the text names is attached read-only and shown as a view of its own name.
     QHash<QString, TableDef> defs; // schema -> definition
@@ -176,13 +178,25 @@ void Query::doOpen() {
         for (const FieldDef& f : table.definition().fields)
             cols << q(f.name);
         char* err = nullptr;
-        sqlite3_exec(c.db,
-                     QStringLiteral("CREATE TEMP VIEW %1 AS SELECT %2 FROM %3.data")
-                         .arg(q(ident), cols.join(u','), schema)
-                         .toUtf8()
-                         .constData(),
-                     nullptr, nullptr, &err);
+        const int viewRc = sqlite3_exec(c.db,
+                                        QStringLiteral("CREATE TEMP VIEW %1 AS SELECT %2 FROM %3.data")
+                                            .arg(q(ident), cols.join(u','), schema)
+                                            .toUtf8()
+                                            .constData(),
+                                        nullptr, nullptr, &err);
+        QString viewError = QString::fromUtf8(err ? err : "");
         sqlite3_free(err);
+        if (viewRc == SQLITE_OK) {
+            // SQLite resolves a view when it is used: try it now, so that a damaged table is
+            // named instead of the view's inner name.
+            sqlite3_stmt* probe = nullptr;
+            const QByteArray use = QStringLiteral("SELECT 1 FROM temp.%1").arg(q(ident)).toUtf8();
+            if (sqlite3_prepare_v2(c.db, use.constData(), int(use.size()), &probe, nullptr) != SQLITE_OK)
+                viewError = QString::fromUtf8(sqlite3_errmsg(c.db));
+            sqlite3_finalize(probe);
+        }
+        if (!viewError.isEmpty() || viewRc != SQLITE_OK)
+            throw EngineError(QStringLiteral("Tabel '%1' kan niet worden gelezen: %2").arg(file, viewError));
         defs.insert(schema, table.definition());
     }
 

@@ -3,9 +3,11 @@
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
 #include "platform/db/locks.h"
-#include "platform/db/sqlitestorage.h"
+#include "platform/db/openregistry.h"
+#include "platform/db/storage.h"
 #include "platform/db/table.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QUuid>
 #include <unistd.h>
@@ -65,10 +67,12 @@ void Session::close() {
     if (transaction_) {
         try {
             transaction_->rollback();
-        } catch (...) {
+        } catch (const EngineError& e) {
+            qWarning().noquote() << QStringLiteral("Sessie '%1': %2").arg(name_, e.message());
         }
         transaction_.reset();
     }
+    heldLocks_.clear(); // the registry below releases every lock of the session
     locks_.reset();
     active_ = false;
 }
@@ -167,46 +171,84 @@ void Session::unregisterTable(Table* table) {
     tables_.removeAll(table);
 }
 
-void Session::startTransaction() {
+void Session::startTransaction(const QStringList& tableFiles) {
     if (transaction_)
         throw EngineError(QStringLiteral("Er loopt al een transactie in sessie '%1'").arg(name_));
+    QStringList files;
+    for (const QString& file : tableFiles)
+        if (const QString key = openregistry::key(file); !files.contains(key))
+            files << key;
     QString anchor = netFileDir_.isEmpty() ? config().netDir() : netFileDir_;
-    if (anchor.isEmpty())
-        for (const auto& t : tables_)
-            if (t && t->active()) {
-                anchor = QFileInfo(t->filePath()).absolutePath();
-                break;
-            }
+    if (anchor.isEmpty() && !files.isEmpty())
+        anchor = QFileInfo(files.first()).absolutePath();
     if (anchor.isEmpty())
         anchor = privateDir_;
-    auto group = std::make_unique<TransactionGroup>(anchor);
-    transaction_ = std::move(group);
-    try {
-        for (const auto& t : tables_)
-            if (t && t->active())
-                t->attachToTransaction(*transaction_);
-        transaction_->begin();
-    } catch (...) {
-        transaction_.reset();
-        throw;
-    }
+    transaction_ = beginTransactionGroup(files, anchor);
+    ++serial_;
+}
+
+void Session::startTransaction() {
+    QStringList files;
+    for (const auto& t : tables_)
+        if (t && t->active() && canGroupTransactions(t->filePath()))
+            files << t->filePath();
+    startTransaction(files);
+}
+
+int Session::maxTransactionTables() {
+    return transactionGroupLimit();
 }
 
 void Session::commit() {
-    if (!transaction_)
-        throw EngineError(QStringLiteral("Er loopt geen transactie"));
-    auto group = std::move(transaction_);
-    group->commit();
+    endTransaction(true);
 }
 
 void Session::rollback() {
+    endTransaction(false);
+}
+
+void Session::endTransaction(bool commit) {
     if (!transaction_)
         throw EngineError(QStringLiteral("Er loopt geen transactie"));
     auto group = std::move(transaction_);
-    group->rollback();
-    for (const auto& t : tables_)
-        if (t && t->active() && t->state() == DataSetState::Browse)
-            t->refresh();
+    auto refreshTables = [this] {
+        for (const auto& t : tables_)
+            if (t && t->active() && t->state() == DataSetState::Browse)
+                t->refresh();
+    };
+    try {
+        commit ? group->commit() : group->rollback();
+    } catch (const EngineError&) {
+        group.reset();
+        releaseHeldLocks();
+        try {
+            refreshTables(); // they show rows that are gone again
+        } catch (const EngineError& e) {
+            qWarning().noquote() << e.message();
+        }
+        throw;
+    }
+    group.reset();
+    releaseHeldLocks();
+    if (!commit)
+        refreshTables();
+}
+
+void Session::holdRecordLock(const QString& table, qint64 record, const QString& label) {
+    heldLocks_.append(HeldLock{table, record, label});
+}
+
+void Session::releaseHeldLocks() {
+    const QList<HeldLock> held = std::exchange(heldLocks_, {});
+    if (held.isEmpty() || !locks_)
+        return;
+    for (const HeldLock& lock : held) {
+        try {
+            locks_->unlockRecord(lock.table, lock.record);
+        } catch (const EngineError& e) {
+            qWarning().noquote() << QStringLiteral("Tabel '%1': %2").arg(lock.label, e.message());
+        }
+    }
 }
 
 bool Session::inTransaction() const {
@@ -228,6 +270,42 @@ LockRegistry& Session::locks() {
         locks_ = std::make_unique<LockRegistry>(folder, ownerId_, userName());
     }
     return *locks_;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Transaction
+
+Transaction::Transaction(Session& session, const QStringList& tableFiles) : session_(&session) {
+    session.startTransaction(tableFiles);
+    serial_ = session.transactionSerial();
+}
+
+bool Transaction::running() const {
+    return active_ && session_ && session_->inTransaction() && session_->transactionSerial() == serial_;
+}
+
+Transaction::~Transaction() {
+    if (!running())
+        return;
+    try {
+        session_->rollback();
+    } catch (const EngineError& e) {
+        qWarning().noquote() << QStringLiteral("Sessie '%1': %2").arg(session_->sessionName(), e.message());
+    }
+}
+
+void Transaction::commit() {
+    if (!running())
+        throw EngineError(QStringLiteral("Er loopt geen transactie"));
+    active_ = false;
+    session_->commit();
+}
+
+void Transaction::rollback() {
+    if (!running())
+        throw EngineError(QStringLiteral("Er loopt geen transactie"));
+    active_ = false;
+    session_->rollback();
 }
 
 } // namespace pel::db

@@ -14,6 +14,7 @@ namespace pel::db {
 class Database;
 class LockRegistry;
 class TransactionGroup;
+class Transaction;
 class Table;
 
 class Session : public QObject {
@@ -62,15 +63,26 @@ public:
     Database& openDatabase(const QString& databaseName); // finds or makes one and opens it
     void closeDatabase(Database& database);
 
-    // A grouped transaction across the tables of this session: every Post until commit() is kept
-    // back and committed together. The tables open when it starts (up to ten files) commit
-    // atomically as one; a table beyond those commits right after them. It holds the write locks
-    // of those tables until commit() or rollback(); other users wait (up to 20 s) meanwhile.
+    // A grouped transaction over named table files (their paths, as Table::filePath() gives them):
+    // every Post to them until commit() is kept back and committed atomically with the others.
+    // The files take part from the start, whether or not a cursor is open on them; a cursor opened
+    // (or reopened) on one of them meanwhile works inside it. Other tables are read outside it, and
+    // a write to one of them is refused. Record locks taken or released by Edit, Post and Delete on
+    // the group's tables are held until the group ends. The group holds the write locks of its
+    // files until commit() or rollback(); other users wait (up to 20 s) meanwhile. More files than
+    // one group holds (maxTransactionTables()), a missing, read-only or dBase file: an error at the
+    // start, and nothing begun. Prefer the Transaction scope object below.
+    void startTransaction(const QStringList& tableFiles);
+    // The same over the files of the tables of this session that are open now (dBase ones left out).
     void startTransaction();
-    void commit();
+    void commit();   // a failed commit leaves every file of the group as it was before
     void rollback();
     bool inTransaction() const;
+    static int maxTransactionTables();
     TransactionGroup* transactionGroup() const; // nullptr outside a transaction
+    quint64 transactionSerial() const { return serial_; } // changes with every grouped transaction
+    // Internal: a record lock of a table of the running group, released when the group ends.
+    void holdRecordLock(const QString& table, qint64 record, const QString& label);
 
     // Internal: the lock registry (opens the session when needed) and the owner id of its locks.
     LockRegistry& locks();
@@ -95,6 +107,40 @@ private:
     QList<QPointer<Table>> tables_;
     std::unique_ptr<LockRegistry> locks_;
     std::unique_ptr<TransactionGroup> transaction_;
+    quint64 serial_ = 0;
+    struct HeldLock {
+        QString table;
+        qint64 record;
+        QString label;
+    };
+    QList<HeldLock> heldLocks_;
+    void endTransaction(bool commit);
+    void releaseHeldLocks();
+};
+
+// A grouped transaction as a scope: begins over the named table files (see
+// Session::startTransaction) and rolls back when it goes out of scope uncommitted, also when an
+// exception leaves the scope.
+//
+//     Transaction booking(session, {head.filePath(), lines.filePath()});
+//     ... posts to both ...
+//     booking.commit();
+class Transaction {
+public:
+    Transaction(Session& session, const QStringList& tableFiles);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+    void rollback();
+    bool active() const { return active_; }
+
+private:
+    bool running() const; // this one, and not yet ended
+    QPointer<Session> session_;
+    quint64 serial_;
+    bool active_ = true;
 };
 
 } // namespace pel::db

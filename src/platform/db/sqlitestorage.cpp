@@ -3,16 +3,19 @@
 #include "platform/db/errors.h"
 #include "platform/db/filter.h"
 #include "platform/db/locks.h"
+#include "platform/db/openregistry.h"
 #include "platform/db/valuecodec.h"
 
 #include "platform/db/busywait.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDebug>
 #include <QUuid>
 #include <atomic>
 #include <cstdio>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace pel::db {
 
@@ -103,27 +106,54 @@ void execOn(sqlite3* db, const QString& sql, const QString& label) {
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-// TransactionGroup
+// SqliteTransactionGroup
 
-TransactionGroup::TransactionGroup(const QString& anchorFolder) {
+int SqliteTransactionGroup::maxFiles() {
+    // The number of files one connection can attach, as this SQLite was built.
+    static const int limit = [] {
+        sqlite3* db = nullptr;
+        int n = 10;
+        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+            n = sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, -1);
+        sqlite3_close(db);
+        return n;
+    }();
+    return limit;
+}
+
+SqliteTransactionGroup::SqliteTransactionGroup(const QStringList& files, const QString& anchorFolder) {
+    if (files.size() > maxFiles())
+        throw EngineError(QStringLiteral("Een transactie kan ten hoogste %1 tabellen omvatten; er zijn er %2 "
+                                         "genoemd")
+                              .arg(maxFiles())
+                              .arg(files.size()));
     // An anchor of its own per transaction: BEGIN IMMEDIATE locks the main database too, so a
     // shared anchor would make every grouped transaction of every process wait for the others.
     static std::atomic<int> counter{0};
     const QString folder = anchorFolder.isEmpty() ? QDir::tempPath() : anchorFolder;
     anchor_ = QDir(folder).filePath(QStringLiteral("PELMORA-%1-%2.TRN").arg(processToken()).arg(++counter));
-    db_ = Conn::open(anchor_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, QFileInfo(anchor_).fileName());
-    execOn(db_, QStringLiteral("PRAGMA synchronous=FULL"), anchor_);
-    execOn(db_, QStringLiteral("PRAGMA journal_mode=DELETE"), anchor_);
+    try {
+        db_ = Conn::open(anchor_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, QFileInfo(anchor_).fileName());
+        execOn(db_, QStringLiteral("PRAGMA synchronous=FULL"), anchor_);
+        execOn(db_, QStringLiteral("PRAGMA journal_mode=DELETE"), anchor_);
+        for (const QString& path : files)
+            attach(path);
+        execOn(db_, QStringLiteral("BEGIN IMMEDIATE"), QStringLiteral("transactie"));
+        begun_ = true;
+    } catch (...) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        QFile::remove(anchor_);
+        throw;
+    }
 }
 
-TransactionGroup::~TransactionGroup() {
+SqliteTransactionGroup::~SqliteTransactionGroup() {
     try {
-        if (begun_)
-            finish(false);
-    } catch (...) {
+        finish(false);
+    } catch (const EngineError& e) {
+        qWarning().noquote() << QStringLiteral("Terugdraaien van de transactie mislukt: %1").arg(e.message());
     }
-    for (auto* s : attached_)
-        s->dropGroup();
     sqlite3_close_v2(db_);
     // After a commit or rollback SQLite has removed the super-journal; the anchor can go as well.
     // One that a crash leaves behind is harmless (it holds no data).
@@ -133,94 +163,121 @@ TransactionGroup::~TransactionGroup() {
         QFile::remove(anchor_);
 }
 
-bool TransactionGroup::attach(SqliteStorage& storage) {
-    const QString path = storage.filePath();
-    if (schemas_.contains(path)) {
-        attached_.insert(&storage);
-        storage.useGroup(this, schemas_.value(path));
-        return true;
+void SqliteTransactionGroup::attach(const QString& path) {
+    if (files_.contains(path))
+        return;
+    const QString label = fileLabel(path);
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        throw EngineError(QStringLiteral("Table does not exist.\nTable: %1").arg(path));
+    const QString schema = QStringLiteral("t%1").arg(files_.size());
+    sqlite3_stmt* attach = nullptr;
+    int rc = sqlite3_prepare_v2(db_, QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema).toUtf8().constData(),
+                                -1, &attach, nullptr);
+    if (rc == SQLITE_OK) {
+        const QByteArray p = QFile::encodeName(path);
+        sqlite3_bind_text(attach, 1, p.constData(), int(p.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_step(attach);
     }
-    if (schemas_.size() >= sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, -1) || begun_)
-        return false;
-    const QString schema = QStringLiteral("t%1").arg(schemas_.size());
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db_, QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema).toUtf8().constData(), -1,
-                       &st, nullptr);
-    const QByteArray p = QFile::encodeName(path);
-    sqlite3_bind_text(st, 1, p.constData(), int(p.size()), SQLITE_TRANSIENT);
-    const int rc = sqlite3_step(st);
-    sqlite3_finalize(st);
+    sqlite3_finalize(attach);
     if (rc != SQLITE_DONE)
-        return false;
-    execOn(db_, QStringLiteral("PRAGMA %1.synchronous=FULL").arg(schema), path);
-    schemas_.insert(path, schema);
-    attached_.insert(&storage);
-    storage.useGroup(this, schema);
-    return true;
+        raise(db_, rc, label, QStringLiteral("toevoegen aan de transactie"));
+    files_.insert(path, File{schema, quint64(st.st_dev), quint64(st.st_ino)});
+    sqlite3_stmt* id = nullptr;
+    rc = sqlite3_prepare_v2(db_, QStringLiteral("PRAGMA %1.application_id").arg(schema).toUtf8().constData(),
+                            -1, &id, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(id);
+    const int appId = rc == SQLITE_ROW ? sqlite3_column_int(id, 0) : 0;
+    sqlite3_finalize(id);
+    if (rc != SQLITE_ROW)
+        raise(db_, rc, label, QStringLiteral("toevoegen aan de transactie"));
+    if (appId != kApplicationId)
+        throw EngineError(QStringLiteral("'%1' is geen tabel of is beschadigd").arg(label));
+    if (sqlite3_db_readonly(db_, schema.toUtf8().constData()) == 1)
+        throw EngineError(QStringLiteral("Tabel '%1' kan niet worden gewijzigd (alleen lezen)").arg(label));
+    execOn(db_, QStringLiteral("PRAGMA %1.synchronous=FULL").arg(schema), label);
 }
 
-void TransactionGroup::begin() {
-    execOn(db_, QStringLiteral("BEGIN IMMEDIATE"), QStringLiteral("transactie"));
-    begun_ = true;
+bool SqliteTransactionGroup::contains(const QString& path) const {
+    return files_.contains(path);
 }
 
-void TransactionGroup::join(SqliteStorage& storage) {
-    if (attached_.contains(&storage) || own_.contains(&storage))
+void SqliteTransactionGroup::enlist(TableStorage& storage) {
+    auto* sqlite = dynamic_cast<SqliteStorage*>(&storage);
+    const QString path = openregistry::key(storage.filePath());
+    if (!sqlite || !files_.contains(path))
+        throw EngineError(
+            QStringLiteral("Tabel '%1' hoort niet bij de lopende transactie").arg(fileLabel(storage.filePath())));
+    checkRunning();
+    if (enlisted_.contains(sqlite))
         return;
-    if (attach(storage))
-        return;
-    storage.beginTransaction();
-    own_.insert(&storage);
+    if (sqlite->inTransaction())
+        throw EngineError(
+            QStringLiteral("Er loopt al een transactie op tabel '%1'").arg(fileLabel(storage.filePath())));
+    enlisted_.insert(sqlite);
+    sqlite->useGroup(this, files_.value(path).schema);
 }
 
-void TransactionGroup::leave(SqliteStorage& storage) {
+void SqliteTransactionGroup::release(TableStorage& storage) {
     // A table closed during the transaction: its changes stay in the transaction.
-    if (attached_.remove(&storage))
-        storage.dropGroup();
-    if (own_.remove(&storage)) {
-        try {
-            storage.commit();
-        } catch (...) {
-        }
+    if (auto* sqlite = dynamic_cast<SqliteStorage*>(&storage); sqlite && enlisted_.remove(sqlite))
+        sqlite->dropGroup();
+}
+
+void SqliteTransactionGroup::checkRunning() const {
+    if (begun_ && sqlite3_get_autocommit(db_))
+        throw EngineError(QStringLiteral(
+            "De transactie is na een fout afgebroken; geen van de wijzigingen erin is opgeslagen"));
+}
+
+void SqliteTransactionGroup::checkFilesInPlace() const {
+    for (auto it = files_.cbegin(); it != files_.cend(); ++it) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(it.key()).constData(), &st) != 0 || quint64(st.st_dev) != it->device ||
+            quint64(st.st_ino) != it->inode)
+            throw EngineError(QStringLiteral("Tabel '%1' is tijdens de transactie verwijderd of vervangen; "
+                                             "geen van de wijzigingen is opgeslagen")
+                                  .arg(it.key()));
     }
 }
 
-void TransactionGroup::commit() {
+void SqliteTransactionGroup::commit() {
     finish(true);
 }
 
-void TransactionGroup::rollback() {
+void SqliteTransactionGroup::rollback() {
     finish(false);
 }
 
-void TransactionGroup::finish(bool commit) {
+void SqliteTransactionGroup::finish(bool commit) {
     if (!begun_)
         return;
-    begun_ = false;
-    for (auto* s : attached_)
+    for (auto* s : enlisted_)
         s->dropGroup(); // statements on the group connection are finalized before COMMIT
-    attached_.clear();
+    enlisted_.clear();
+    if (!commit) {
+        begun_ = false;
+        if (!sqlite3_get_autocommit(db_))
+            execOn(db_, QStringLiteral("ROLLBACK"), QStringLiteral("transactie"));
+        return;
+    }
     try {
-        execOn(db_, commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"),
-               QStringLiteral("transactie"));
+        checkRunning();
+        checkFilesInPlace();
+        begun_ = false;
+        execOn(db_, QStringLiteral("COMMIT"), QStringLiteral("transactie"));
     } catch (...) {
-        if (commit) {
+        begun_ = false;
+        if (!sqlite3_get_autocommit(db_)) {
             char* err = nullptr;
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, &err);
+            if (sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, &err) != SQLITE_OK)
+                qWarning().noquote() << QStringLiteral("Terugdraaien van de transactie mislukt: %1")
+                                            .arg(QString::fromUtf8(err ? err : ""));
             sqlite3_free(err);
         }
-        for (auto* s : own_)
-            try {
-                s->rollback();
-            } catch (...) {
-            }
-        own_.clear();
         throw;
     }
-    auto own = own_;
-    own_.clear();
-    for (auto* s : own)
-        commit ? s->commit() : s->rollback();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -245,8 +302,10 @@ SqliteStorage::SqliteStorage(const QString& path, bool readOnly) : path_(path), 
             throw EngineError(QStringLiteral("'%1' is geen tabel of is beschadigd").arg(fi.fileName()));
         if (!readOnly) {
             sqlite3_stmt* jm = prepare(QStringLiteral("PRAGMA journal_mode=DELETE"));
-            sqlite3_step(jm);
+            rc = sqlite3_step(jm);
             sqlite3_reset(jm);
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+                raise(db_, rc, fi.fileName(), QStringLiteral("openen"));
         }
         st = prepare(QStringLiteral("SELECT name, type, size, required FROM _pel_fields ORDER BY pos"));
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -359,8 +418,26 @@ void SqliteStorage::create(const QString& path, const TableDef& def) {
             "NOT NULL, is_primary INTEGER, is_unique INTEGER, descending INTEGER, nocase INTEGER);");
         sql += QStringLiteral("CREATE TABLE _pel_meta (key TEXT PRIMARY KEY, value);");
         execOn(db, sql, label);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO _pel_fields VALUES (?,?,?,?,?)", -1, &st, nullptr);
+        // The definitions are what makes the file a table: a failed write of them fails the create.
+        struct Prepared {
+            sqlite3_stmt* st = nullptr;
+            ~Prepared() { sqlite3_finalize(st); }
+        };
+        auto prepareOn = [&](Prepared& p, const char* text) {
+            sqlite3_finalize(std::exchange(p.st, nullptr));
+            const int rc = sqlite3_prepare_v2(db, text, -1, &p.st, nullptr);
+            if (rc != SQLITE_OK)
+                raise(db, rc, label, QStringLiteral("aanmaken"));
+            return p.st;
+        };
+        auto stepOn = [&](sqlite3_stmt* st) {
+            const int rc = sqlite3_step(st);
+            if (rc != SQLITE_DONE)
+                raise(db, rc, label, QStringLiteral("aanmaken"));
+            sqlite3_reset(st);
+        };
+        Prepared insert;
+        sqlite3_stmt* st = prepareOn(insert, "INSERT INTO _pel_fields VALUES (?,?,?,?,?)");
         for (int i = 0; i < def.fields.size(); ++i) {
             const FieldDef& f = def.fields[i];
             const QByteArray name = f.name.toUtf8(), type = fieldTypeName(f.type).toUtf8();
@@ -369,10 +446,8 @@ void SqliteStorage::create(const QString& path, const TableDef& def) {
             sqlite3_bind_text(st, 3, type.constData(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_int(st, 4, f.size);
             sqlite3_bind_int(st, 5, f.required ? 1 : 0);
-            sqlite3_step(st);
-            sqlite3_reset(st);
+            stepOn(st);
         }
-        sqlite3_finalize(st);
         // The primary index first, as the old engine lists it.
         QList<IndexDef> indexes;
         for (const IndexDef& ix : def.indexes)
@@ -380,7 +455,7 @@ void SqliteStorage::create(const QString& path, const TableDef& def) {
                 indexes.prepend(ix);
             else
                 indexes.append(ix);
-        sqlite3_prepare_v2(db, "INSERT INTO _pel_indexes VALUES (?,?,?,?,?,?,?)", -1, &st, nullptr);
+        st = prepareOn(insert, "INSERT INTO _pel_indexes VALUES (?,?,?,?,?,?,?)");
         for (int i = 0; i < indexes.size(); ++i) {
             const IndexDef& ix = indexes[i];
             QStringList canonical;
@@ -407,16 +482,16 @@ void SqliteStorage::create(const QString& path, const TableDef& def) {
             sqlite3_bind_int(st, 5, ix.primary || ix.unique);
             sqlite3_bind_int(st, 6, ix.descending);
             sqlite3_bind_int(st, 7, ix.caseInsensitive);
-            sqlite3_step(st);
-            sqlite3_reset(st);
+            stepOn(st);
         }
-        sqlite3_finalize(st);
+        sqlite3_finalize(std::exchange(insert.st, nullptr));
         execOn(db, QStringLiteral("COMMIT"), label);
         sqlite3_close_v2(db);
         db = nullptr;
     } catch (...) {
         sqlite3_close_v2(db);
         QFile::remove(tmp);
+        QFile::remove(tmp + QStringLiteral("-journal"));
         throw;
     }
     // A journal left by the replaced file must never be played back into the new one.
@@ -476,7 +551,7 @@ void SqliteStorage::fail(const QString& what) const {
     raise(conn(), sqlite3_errcode(conn()), def_.name, what);
 }
 
-void SqliteStorage::useGroup(TransactionGroup* group, const QString& schema) {
+void SqliteStorage::useGroup(SqliteTransactionGroup* group, const QString& schema) {
     for (auto* st : groupStatements_)
         sqlite3_finalize(st);
     groupStatements_.clear();
@@ -822,6 +897,8 @@ void SqliteStorage::step(Sql kind) {
 void SqliteStorage::writeBegin() {
     if (readOnly_)
         throw EngineError(QStringLiteral("Tabel '%1' is alleen geopend om te lezen").arg(def_.name));
+    if (group_)
+        group_->checkRunning();
     // Inside a transaction a savepoint keeps a failed write of several statements (the AutoInc
     // counter and the row) from leaving half of itself behind; one statement is atomic by itself.
     if (!inTransaction())
@@ -861,10 +938,11 @@ RowValues SqliteStorage::prepareRow(const RowValues& values, bool forInsert) {
             prepare(QStringLiteral("SELECT value FROM %1._pel_meta WHERE key = ?").arg(schema_));
         const QByteArray k = key.toUtf8();
         sqlite3_bind_text(st, 1, k.constData(), int(k.size()), SQLITE_TRANSIENT);
-        qint64 last = 0;
-        if (sqlite3_step(st) == SQLITE_ROW)
-            last = sqlite3_column_int64(st, 0);
+        const int read = sqlite3_step(st);
+        const qint64 last = read == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
         sqlite3_reset(st);
+        if (read != SQLITE_ROW && read != SQLITE_DONE)
+            fail(QStringLiteral("lezen"));
         qint64 next = last;
         if (row[f].isNull() && forInsert)
             row[f] = QVariant::fromValue<qint64>(next = last + 1);
@@ -1012,13 +1090,16 @@ quint64 SqliteStorage::changeStamp() {
     auto& cache = statements_;
     sqlite3_stmt* st = cache.value(QStringLiteral("PRAGMA data_version"));
     if (!st) {
-        sqlite3_prepare_v3(db_, "PRAGMA data_version", -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+        const int rc = sqlite3_prepare_v3(db_, "PRAGMA data_version", -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+        if (rc != SQLITE_OK)
+            raise(db_, rc, def_.name, QStringLiteral("lezen"));
         cache.insert(QStringLiteral("PRAGMA data_version"), st);
     }
-    quint64 v = 0;
-    if (sqlite3_step(st) == SQLITE_ROW)
-        v = quint64(sqlite3_column_int64(st, 0));
+    const int rc = sqlite3_step(st);
+    const quint64 v = rc == SQLITE_ROW ? quint64(sqlite3_column_int64(st, 0)) : 0;
     sqlite3_reset(st);
+    if (rc != SQLITE_ROW)
+        raise(db_, rc, def_.name, QStringLiteral("lezen"));
     return (v << 32) ^ localChanges_;
 }
 

@@ -21,34 +21,44 @@ void bindValue(sqlite3_stmt* st, int index, const QVariant& value, FieldType typ
 // Reads a column back as a value of the field type; Unknown: the stored form itself.
 QVariant columnValue(sqlite3_stmt* st, int column, FieldType type);
 
-// One connection with a set of table files attached, for a transaction across them. The main
+// One connection with the group's table files attached, for a transaction across them. The main
 // database of the connection is a small anchor file in a shared folder, so that SQLite's
 // super-journal (what makes the commit atomic across files) lies where every machine sees it.
-class TransactionGroup {
+class SqliteTransactionGroup : public TransactionGroup {
 public:
-    explicit TransactionGroup(const QString& anchorFolder);
-    ~TransactionGroup(); // rolls back what is not committed
-    TransactionGroup(const TransactionGroup&) = delete;
-    TransactionGroup& operator=(const TransactionGroup&) = delete;
+    // Attaches every file and begins (BEGIN IMMEDIATE: the write locks of all files at once).
+    SqliteTransactionGroup(const QStringList& files, const QString& anchorFolder);
+    ~SqliteTransactionGroup() override;
+    SqliteTransactionGroup(const SqliteTransactionGroup&) = delete;
+    SqliteTransactionGroup& operator=(const SqliteTransactionGroup&) = delete;
 
-    // Attaches the storage's file before the transaction begins; false when the connection holds
-    // all the files it can (the storage then keeps a transaction of its own).
-    bool attach(SqliteStorage& storage);
-    void begin();
-    void join(SqliteStorage& storage); // a storage opened or first used after begin()
-    void leave(SqliteStorage& storage);
-    void commit();
-    void rollback();
+    // How many table files one group can hold.
+    static int maxFiles();
+
+    bool contains(const QString& path) const override;
+    void enlist(TableStorage& storage) override;
+    void release(TableStorage& storage) override;
+    void commit() override;
+    void rollback() override;
+
     sqlite3* connection() const { return db_; }
-    QString schemaOf(const QString& path) const { return schemas_.value(path); }
+    // Throws when SQLite ended the transaction after a failed write (a full disk, an I/O error):
+    // what follows must not commit statement by statement.
+    void checkRunning() const;
 
 private:
+    struct File {
+        QString schema;
+        quint64 device = 0;
+        quint64 inode = 0;
+    };
+    void attach(const QString& path);
     void finish(bool commit);
+    void checkFilesInPlace() const;
     sqlite3* db_ = nullptr;
     QString anchor_;
-    QHash<QString, QString> schemas_; // file path -> schema name
-    QSet<SqliteStorage*> attached_;
-    QSet<SqliteStorage*> own_; // storages with a transaction on their own connection
+    QHash<QString, File> files_; // canonical file path -> its schema and identity
+    QSet<SqliteStorage*> enlisted_;
     bool begun_ = false;
 };
 
@@ -81,11 +91,10 @@ public:
 
     quint64 changeStamp() override;
 
-    // The row as the last insert or update stored it (saves reading it back).
-    std::optional<StoredRow> takeLastWritten() { return std::exchange(lastWritten_, std::nullopt); }
+    std::optional<StoredRow> takeLastWritten() override { return std::exchange(lastWritten_, std::nullopt); }
 
-    // Used by TransactionGroup.
-    void useGroup(TransactionGroup* group, const QString& schema);
+    // Used by SqliteTransactionGroup.
+    void useGroup(SqliteTransactionGroup* group, const QString& schema);
     void dropGroup();
 
 private:
@@ -120,7 +129,7 @@ private:
     sqlite3* db_ = nullptr;
     QHash<QString, sqlite3_stmt*> statements_;      // on db_
     QHash<QString, sqlite3_stmt*> groupStatements_; // on the group's connection
-    TransactionGroup* group_ = nullptr;
+    SqliteTransactionGroup* group_ = nullptr;
     QString schema_ = QStringLiteral("main");
     bool ownTransaction_ = false;
     quint64 localChanges_ = 0;

@@ -41,4 +41,21 @@ void createTableStorage(const QString& path, const TableDef& def) {
     SqliteStorage::create(path, def);
 }
 
+std::unique_ptr<TransactionGroup> beginTransactionGroup(const QStringList& files, const QString& anchorFolder) {
+    for (const QString& path : files)
+        if (!canGroupTransactions(path))
+            throw EngineError(
+                QStringLiteral("dBase-tabel '%1' kan niet in een transactie over meerdere tabellen meedoen")
+                    .arg(QFileInfo(path).fileName()));
+    return std::make_unique<SqliteTransactionGroup>(files, anchorFolder);
+}
+
+bool canGroupTransactions(const QString& path) {
+    return !isDbf(path);
+}
+
+int transactionGroupLimit() {
+    return SqliteTransactionGroup::maxFiles();
+}
+
 } // namespace pel::db

@@ -97,7 +97,39 @@ public:
     // Changes whenever the table's contents may have changed (by this or any other connection or
     // process); cursors use it to drop cached rows.
     virtual quint64 changeStamp() = 0;
+
+    // The row as the last insert or update stored it, when the storage keeps it (saves reading it
+    // back); taken once.
+    virtual std::optional<StoredRow> takeLastWritten() { return std::nullopt; }
 };
+
+// A transaction over named table files of one back end, committed or rolled back as one. The
+// files take part from the start, whether or not a storage is open on them; a storage of one of
+// them that is opened (or reopened) while it runs is enlisted and then reads and writes inside it.
+class TransactionGroup {
+public:
+    virtual ~TransactionGroup() = default; // rolls back what is not committed
+
+    // Whether the file (a canonical path, see openregistry::key) belongs to the group.
+    virtual bool contains(const QString& path) const = 0;
+    // Puts an open storage of one of the group's files into it; EngineError for another file.
+    virtual void enlist(TableStorage& storage) = 0;
+    // The storage is about to close: its changes stay in the group.
+    virtual void release(TableStorage& storage) = 0;
+    // Both end the group; a failed commit rolls every file back before it raises.
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+};
+
+// Begins a grouped transaction over the given table files (canonical paths), all of them attached
+// before it begins. anchorFolder: a folder every machine sharing the files sees (the network
+// control folder). Throws EngineError for a file that is missing, not one of our tables, of a back
+// end that cannot group its files, or for more files than one group can hold.
+std::unique_ptr<TransactionGroup> beginTransactionGroup(const QStringList& files, const QString& anchorFolder);
+// How many table files one grouped transaction can hold.
+int transactionGroupLimit();
+// Whether the file's back end can take part in a grouped transaction (dBase files cannot).
+bool canGroupTransactions(const QString& path);
 
 // Opens a table file by its extension: ".dbf" through the dBase backend, anything else as an
 // SQLite table file. Throws EngineError for a missing, damaged or foreign file.

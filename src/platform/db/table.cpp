@@ -5,9 +5,10 @@
 #include "platform/db/locks.h"
 #include "platform/db/openregistry.h"
 #include "platform/db/session.h"
-#include "platform/db/sqlitestorage.h"
+#include "platform/db/storage.h"
 #include "platform/db/tabletools.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 
@@ -20,8 +21,8 @@ struct Table::Impl {
     openregistry::Counter changes;
     std::optional<FilterExpression> filter;
     bool locked = false; // registered as open in the lock registry
-    bool joined = false; // part of the session's running transaction
-    TransactionGroup* joinedGroup = nullptr;
+    quint64 groupSerial = 0; // the session's grouped transaction this table last looked at
+    bool inGroup = false;    // its file belongs to that transaction
     QMetaObject::Connection databaseClosing;
     QMetaObject::Connection sessionClosing;
     QVariantList masterValues;
@@ -156,11 +157,10 @@ void Table::doClose() {
     disconnect(d_->sessionClosing);
     disconnect(masterConnection_);
     disconnect(masterConnection2_);
-    if (d_->joinedGroup && session().transactionGroup() == d_->joinedGroup)
-        if (auto* s = dynamic_cast<SqliteStorage*>(d_->storage.get()))
-            d_->joinedGroup->leave(*s);
-    d_->joined = false;
-    d_->joinedGroup = nullptr;
+    if (inRunningGroup() && d_->storage)
+        session().transactionGroup()->release(*d_->storage);
+    d_->inGroup = false;
+    d_->groupSerial = 0;
     if (d_->storage) {
         d_->storage.reset();
         openregistry::closed(d_->path);
@@ -169,30 +169,41 @@ void Table::doClose() {
         d_->locked = false;
         try {
             session().locks().closeTable(d_->lockKey);
-        } catch (...) {
+        } catch (const EngineError& e) {
+            // The table is closed all the same; its entry goes when the session or process ends.
+            qWarning().noquote() << QStringLiteral("Tabel '%1': %2").arg(d_->path, e.message());
         }
     }
     d_->filter.reset();
 }
 
-void Table::attachToTransaction(TransactionGroup& group) {
-    if (auto* s = dynamic_cast<SqliteStorage*>(d_->storage.get())) {
-        group.join(*s);
-        d_->joined = true;
-        d_->joinedGroup = &group;
-    }
-}
-
 void Table::joinTransaction() {
     TransactionGroup* group = session().transactionGroup();
     if (!group) {
-        d_->joined = false;
-        d_->joinedGroup = nullptr;
+        d_->inGroup = false;
+        d_->groupSerial = 0;
         return;
     }
-    if (d_->joined && d_->joinedGroup == group)
+    const quint64 serial = session().transactionSerial();
+    if (d_->groupSerial == serial)
         return;
-    attachToTransaction(*group);
+    const bool member = group->contains(d_->lockKey);
+    if (member)
+        group->enlist(*d_->storage);
+    d_->inGroup = member;
+    d_->groupSerial = serial;
+}
+
+bool Table::inRunningGroup() const {
+    return d_->inGroup && session().inTransaction() && d_->groupSerial == session().transactionSerial();
+}
+
+void Table::joinForWrite() {
+    joinTransaction();
+    if (session().inTransaction() && !d_->inGroup)
+        throw EngineError(
+            QStringLiteral("Tabel '%1' hoort niet bij de lopende transactie; de wijziging is niet opgeslagen")
+                .arg(label()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -401,24 +412,22 @@ bool Table::canWrite() const {
 }
 
 RowId Table::doInsert(const RowValues& values) {
-    joinTransaction();
+    joinForWrite();
     const RowId id = d_->storage->insertRow(values);
     d_->changes->fetch_add(1);
-    if (auto* s = dynamic_cast<SqliteStorage*>(d_->storage.get()))
-        d_->justWritten = s->takeLastWritten();
+    d_->justWritten = d_->storage->takeLastWritten();
     return id;
 }
 
 void Table::doUpdate(RowId id, const RowValues& values) {
-    joinTransaction();
+    joinForWrite();
     d_->storage->updateRow(id, values);
     d_->changes->fetch_add(1);
-    if (auto* s = dynamic_cast<SqliteStorage*>(d_->storage.get()))
-        d_->justWritten = s->takeLastWritten();
+    d_->justWritten = d_->storage->takeLastWritten();
 }
 
 void Table::doDelete(RowId id) {
-    joinTransaction();
+    joinForWrite();
     d_->storage->deleteRow(id);
     d_->changes->fetch_add(1);
 }
@@ -428,9 +437,17 @@ void Table::lockCurrent(RowId id) {
 }
 
 void Table::unlockCurrent(RowId id) {
+    if (inRunningGroup()) {
+        // What was written stays uncommitted until the group ends: until then nobody else may
+        // edit the row and overwrite it.
+        session().holdRecordLock(d_->lockKey, id, d_->path);
+        return;
+    }
     try {
         session().locks().unlockRecord(d_->lockKey, id);
-    } catch (...) {
+    } catch (const EngineError& e) {
+        // Post and Cancel are done; the lock goes at the latest when the session ends.
+        qWarning().noquote() << QStringLiteral("Tabel '%1': %2").arg(d_->path, e.message());
     }
 }
 
@@ -632,7 +649,7 @@ void Table::emptyTable() {
         // The old engine empties an open table when nobody else has it open.
         checkBrowseMode();
         session().locks().checkUnused(d_->lockKey, d_->path, false);
-        joinTransaction();
+        joinForWrite();
         d_->storage->deleteAll();
         d_->changes->fetch_add(1);
         resync(std::nullopt);

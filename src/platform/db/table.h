@@ -13,7 +13,6 @@ namespace pel::db {
 class Session;
 class Database;
 class LockRegistry;
-class TransactionGroup;
 
 class Table : public DataSet {
     Q_OBJECT
@@ -78,9 +77,6 @@ public:
     void emptyTable();  // error when open elsewhere
     bool exists() const;
 
-    // Internal: puts the table's file into a session transaction that is starting.
-    void attachToTransaction(TransactionGroup& group);
-
 protected:
     void doOpen() override;
     void doClose() override;
@@ -114,7 +110,9 @@ private:
     void reopenOrder();
     QVariantList coerceKey(const QVariantList& values) const;
     void checkClosedForTools() const;
-    void joinTransaction();
+    void joinTransaction();     // enlists the storage when its file belongs to the running group
+    void joinForWrite();        // and refuses a write to a table outside the group
+    bool inRunningGroup() const;
     QString label() const;
 
     struct Impl;

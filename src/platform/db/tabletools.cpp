@@ -280,9 +280,10 @@ int batchMoveAppend(DataSet& source, Table& destination, const QStringList& mapp
         }
     }
     Session& session = destination.session();
-    const bool ownTransaction = !session.inTransaction();
-    if (ownTransaction)
-        session.startTransaction();
+    // Moved in one transaction (all rows or none) where the destination's back end groups writes.
+    std::optional<Transaction> move;
+    if (!session.inTransaction() && canGroupTransactions(destination.filePath()))
+        move.emplace(session, QStringList{destination.filePath()});
     int moved = 0;
     source.disableControls();
     destination.disableControls();
@@ -294,13 +295,12 @@ int batchMoveAppend(DataSet& source, Table& destination, const QStringList& mapp
             destination.post();
             ++moved;
         }
-        if (ownTransaction)
-            session.commit();
+        if (move)
+            move->commit();
     } catch (...) {
         if (destination.state() != DataSetState::Browse)
             destination.cancel();
-        if (ownTransaction && session.inTransaction())
-            session.rollback();
+        move.reset(); // rolls back
         source.enableControls();
         destination.enableControls();
         throw;

@@ -1,6 +1,7 @@
 // Record locks and exclusive opens between sessions and between real processes. The second
 // process is this test binary again, started with a filter that runs only LockChild.Hold.
 #include "dbfixture.h"
+#include "support/files.h"
 
 #include "platform/db/errors.h"
 #include "platform/db/locks.h"
@@ -14,9 +15,11 @@
 #include <QProcess>
 #include <QThread>
 #include <memory>
+#include <optional>
 
 using namespace pel::db;
 using namespace pel::db::test;
+using pel::test::waitForFile;
 
 namespace {
 
@@ -36,17 +39,6 @@ void makeTable(const QString& path) {
     }
 }
 
-bool waitForFile(const QString& path, int ms = 20000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!QFile::exists(path)) {
-        if (timer.elapsed() > ms)
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
-}
-
 // Runs in the child: takes what the parent asks for and holds it until told to stop or killed.
 TEST(LockChild, Hold) {
     const QString dir = qEnvironmentVariable("PEL_LOCK_CHILD_DIR");
@@ -59,11 +51,41 @@ TEST(LockChild, Hold) {
     session.setNetFileDir(dir);
     session.setUserName(QStringLiteral("PIET"));
     session.open();
+    // A group over both tables: a row posted in it and held until the parent says commit, or
+    // (crash) the first table's pages on its file and the second written when the process dies.
+    std::optional<Transaction> group;
+    if (mode.startsWith(u"group"))
+        group.emplace(session, QStringList{dir + QStringLiteral("/bdrksn.DB"), dir + QStringLiteral("/regels.DB")});
     Table t;
     t.setSession(&session);
     t.setTableName(dir + QStringLiteral("/bdrksn.DB"));
     t.setExclusive(mode == u"exclusive");
     t.open();
+    if (mode == u"group-edit") {
+        ASSERT_TRUE(t.findKey({2}));
+        t.edit();
+        t.fieldByName("Naam").setAsString("Van PIET");
+        t.post();
+        pel::test::writeAll(dir + QStringLiteral("/ready"), {});
+        ASSERT_TRUE(waitForFile(dir + QStringLiteral("/commit"), 60000));
+        group->commit();
+        pel::test::writeAll(dir + QStringLiteral("/committed"), {});
+    }
+    if (mode == u"group-crash") {
+        for (int n = 100; n < 60100; ++n) {
+            t.append();
+            t.fieldByName("Nummer").setAsInteger(n);
+            t.fieldByName("Naam").setAsString(QString(20, u'x'));
+            t.post();
+        }
+        Table regels;
+        regels.setSession(&session);
+        regels.setTableName(dir + QStringLiteral("/regels.DB"));
+        regels.open();
+        regels.append();
+        regels.fieldByName("Nummer").setAsInteger(100);
+        regels.post();
+    }
     if (mode == u"record") {
         t.findKey({2});
         t.edit();
@@ -179,6 +201,55 @@ TEST_F(LockTest, KilledInATransactionLosesOnlyTheUncommitted) {
     t->append(); // and the table takes new rows
     t->fieldByName("Nummer").setAsInteger(100);
     t->post();
+}
+
+// A Post inside a group keeps the row locked until the group commits: nobody edits the old values
+// and overwrites the uncommitted ones.
+TEST_F(LockTest, ARowPostedInAnOpenGroupStaysLockedUntilItCommits) {
+    makeTable(box.path("regels.DB"));
+    startChild("group-edit");
+    auto t = box.table("bdrksn.db");
+    t->open();
+    ASSERT_TRUE(t->findKey({2}));
+    try {
+        t->edit();
+        FAIL() << "edited a row another process posted in a group that is still open";
+    } catch (const RecordLocked& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Record locked by another user.\nTable: %1\nUser: PIET")
+                                   .arg(box.path("bdrksn.DB")));
+    }
+    pel::test::writeAll(box.path("commit"), {});
+    ASSERT_TRUE(waitForFile(box.path("committed"))) << child.readAllStandardOutput().toStdString();
+    ASSERT_TRUE(t->findKey({2}));
+    t->edit();
+    EXPECT_EQ(t->fieldByName("Naam").asString(), "Van PIET");
+    t->cancel();
+    pel::test::writeAll(box.path("stop"), {});
+    ASSERT_TRUE(child.waitForFinished(20000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+}
+
+TEST_F(LockTest, AProcessKilledBetweenTwoTablesOfAGroupLeavesBothAsBefore) {
+    makeTable(box.path("regels.DB"));
+    startChild("group-crash");
+    child.kill();
+    child.waitForFinished();
+    EXPECT_TRUE(QFile::exists(box.path("bdrksn.DB-journal"))) << "nothing of the first table reached its file";
+    for (const char* name : {"bdrksn.db", "regels.db"}) {
+        auto t = box.table(name);
+        t->open();
+        EXPECT_EQ(t->recordCount(), 3) << name;
+        EXPECT_FALSE(t->findKey({100})) << name;
+    }
+    // and both take a new group
+    Transaction again(*box.session, {box.path("bdrksn.DB"), box.path("regels.DB")});
+    auto t = box.table("regels.db");
+    t->open();
+    t->append();
+    t->fieldByName("Nummer").setAsInteger(100);
+    t->post();
+    again.commit();
+    EXPECT_EQ(t->recordCount(), 4);
 }
 
 TEST_F(LockTest, TwoProcessesPostingToOneTableBothSucceed) {

@@ -243,19 +243,28 @@ TEST(SessionTest, TransactionsOfTwoUsersOnDifferentTablesDoNotWaitForEachOther) 
     EXPECT_TRUE(QDir(box.dir.path()).entryList({"*.TRN*"}).isEmpty()); // no anchors left behind
 }
 
-TEST(SessionTest, TransactionOverMoreTablesThanOneConnectionAttaches) {
+// One group holds at most maxTransactionTables() files: more is refused at the start instead of
+// committing the rest apart; up to the limit the group is all or nothing.
+TEST(SessionTest, TransactionOverMoreTablesThanOneGroupHoldsIsRefused) {
     EngineSandbox box;
+    const int limit = Session::maxTransactionTables();
+    const int n = limit + 3;
     std::vector<std::unique_ptr<Table>> tables;
-    for (int i = 0; i < 13; ++i) {
+    for (int i = 0; i < n; ++i) {
         const QString name = QStringLiteral("Tabel%1.db").arg(i);
         createTable(box.path(name), numberTable());
         tables.push_back(box.table(name));
         tables.back()->open();
     }
-    auto postAll = [&](int n) {
+    EXPECT_THROW(box.session->startTransaction(), EngineError);
+    EXPECT_FALSE(box.session->inTransaction());
+    for (int i = limit; i < n; ++i)
+        tables[i]->close();
+    tables.resize(limit);
+    auto postAll = [&](int k) {
         for (auto& t : tables) {
             t->append();
-            t->fieldByName("Nummer").setAsInteger(n);
+            t->fieldByName("Nummer").setAsInteger(k);
             t->post();
         }
     };
@@ -268,7 +277,7 @@ TEST(SessionTest, TransactionOverMoreTablesThanOneConnectionAttaches) {
     postAll(2);
     box.session->commit();
     auto other = box.makeSession("ander");
-    for (int i = 0; i < 13; ++i) {
+    for (int i = 0; i < limit; ++i) {
         auto t = box.table(QStringLiteral("Tabel%1.db").arg(i), other.get());
         t->open();
         EXPECT_EQ(t->recordCount(), 1) << i;
