@@ -1,5 +1,7 @@
 #include "platform/db/filter.h"
 
+#include "platform/db/sqldialect.h"
+
 #include "platform/db/errors.h"
 #include "platform/db/valuecodec.h"
 
@@ -661,10 +663,9 @@ bool evaluate(const Node& n, const std::function<QVariant(int)>& value) {
     return false;
 }
 
-void emitSql(const Node& n, const std::function<QString(int)>& col, QString& sql, QVariantList& params) {
-    const QString collate = n.cat != Category::Text ? QString()
-                            : n.nocase              ? QStringLiteral(" COLLATE NOCASE")
-                                                    : QStringLiteral(" COLLATE BINARY");
+void emitSql(const Node& n, const SqlDialect& dialect, const std::function<QString(int)>& col, QString& sql,
+             QVariantList& params) {
+    const QString collate = n.cat != Category::Text ? QString() : dialect.textCollation(n.nocase);
     switch (n.kind) {
     case Node::Kind::All:
         sql += QLatin1Char('1');
@@ -675,13 +676,13 @@ void emitSql(const Node& n, const std::function<QString(int)>& col, QString& sql
         for (size_t i = 0; i < n.children.size(); ++i) {
             if (i > 0)
                 sql += n.kind == Node::Kind::And ? QStringLiteral(" AND ") : QStringLiteral(" OR ");
-            emitSql(*n.children[i], col, sql, params);
+            emitSql(*n.children[i], dialect, col, sql, params);
         }
         sql += QLatin1Char(')');
         return;
     case Node::Kind::Not:
         sql += QStringLiteral("NOT ");
-        emitSql(*n.children.front(), col, sql, params); // every other node brings its own parentheses
+        emitSql(*n.children.front(), dialect, col, sql, params); // every other node brings its own parentheses
         return;
     case Node::Kind::Blank: {
         const QString c = col(n.field);
@@ -696,11 +697,12 @@ void emitSql(const Node& n, const std::function<QString(int)>& col, QString& sql
     case Node::Kind::Prefix: {
         const QString c = col(n.field);
         const QString p = n.value.toString();
-        // substr counts characters (code points), not UTF-16 units.
+        // The prefix's length in characters (code points), not UTF-16 units.
         params.append(QVariant(qint64(p.toUcs4().size())));
         params.append(p);
-        sql += n.op == Op::Eq ? QStringLiteral("(%1 IS NOT NULL AND substr(%1, 1, ?) = ?%2)").arg(c, collate)
-                              : QStringLiteral("(%1 IS NULL OR substr(%1, 1, ?) <> ?%2)").arg(c, collate);
+        const QString start = dialect.prefixOf(c);
+        sql += n.op == Op::Eq ? QStringLiteral("(%1 IS NOT NULL AND %2 = ?%3)").arg(c, start, collate)
+                              : QStringLiteral("(%1 IS NULL OR %2 <> ?%3)").arg(c, start, collate);
         return;
     }
     case Node::Kind::Compare: {
@@ -715,9 +717,9 @@ void emitSql(const Node& n, const std::function<QString(int)>& col, QString& sql
     case Node::Kind::FieldCompare: {
         const QString a = col(n.field), b = col(n.field2);
         if (n.op == Op::Eq)
-            sql += QStringLiteral("(%1 IS %2%3)").arg(a, b, collate);
+            sql += QStringLiteral("(%1%2)").arg(dialect.same(a, b), collate);
         else if (n.op == Op::Ne)
-            sql += QStringLiteral("(%1 IS NOT %2%3)").arg(a, b, collate);
+            sql += QStringLiteral("(%1%2)").arg(dialect.notSame(a, b), collate);
         else
             sql += QStringLiteral("(%1 IS NOT NULL AND %2 IS NOT NULL AND %1 %3 %2%4)")
                        .arg(a, b, opText(n.op), collate);
@@ -746,10 +748,10 @@ bool FilterExpression::matches(const std::function<QVariant(int fieldIndex)>& va
     return evaluate(*root_, value);
 }
 
-FilterExpression::Sql
-FilterExpression::toSql(const std::function<QString(int fieldIndex)>& quotedColumn) const {
+FilterExpression::Sql FilterExpression::toSql(const SqlDialect& dialect,
+                                              const std::function<QString(int fieldIndex)>& quotedColumn) const {
     Sql out;
-    emitSql(*root_, quotedColumn, out.where, out.params);
+    emitSql(*root_, dialect, quotedColumn, out.where, out.params);
     return out;
 }
 

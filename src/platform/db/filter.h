@@ -34,6 +34,8 @@
 
 namespace pel::db {
 
+class SqlDialect;
+
 // Outside the class so that it can be a default argument of parse().
 struct FilterOptions {
     bool caseInsensitive = false;  // texts compare with ASCII case folded (as SQLite's NOCASE)
@@ -54,13 +56,13 @@ public:
     bool matches(const std::function<QVariant(int fieldIndex)>& value) const;
 
     // where: a condition for a WHERE clause ("1" for an empty expression), made only of the column
-    // names that quotedColumn returns, operators, fixed SQL words and '?' placeholders; params: the
-    // values for the placeholders in order (QString, qint64 or double).
+    // names that quotedColumn returns, operators, fixed SQL words, the dialect's pieces and '?'
+    // placeholders; params: the values for the placeholders in order (QString, qint64 or double).
     struct Sql {
         QString where;
         QVariantList params;
     };
-    Sql toSql(const std::function<QString(int fieldIndex)>& quotedColumn) const;
+    Sql toSql(const SqlDialect& dialect, const std::function<QString(int fieldIndex)>& quotedColumn) const;
 
     QList<int> fieldIndexes() const; // the fields the expression reads, ascending, each once
 

@@ -24,10 +24,35 @@ namespace {
 constexpr int kApplicationId = 0x50454C4D; // "PELM": marks a file as one of our tables
 constexpr int kMaxCachedStatements = 64;
 
+class SqliteDialect : public SqlDialect {
+public:
+    QString quoted(const QString& name) const override {
+        QString s = name;
+        s.replace(u'"', QStringLiteral("\"\""));
+        return u'"' + s + u'"';
+    }
+    QString textCollation(bool caseInsensitive) const override {
+        return caseInsensitive ? QStringLiteral(" COLLATE NOCASE") : QStringLiteral(" COLLATE BINARY");
+    }
+    // BINARY is SQLite's default, and the indexes' own: no clause, so the plans use them.
+    QString orderTerm(const QString& column, bool caseInsensitive) const override {
+        return caseInsensitive ? column + QStringLiteral(" COLLATE NOCASE") : column;
+    }
+    // substr counts characters (code points), not bytes.
+    QString prefixOf(const QString& column) const override {
+        return QStringLiteral("substr(%1, 1, ?)").arg(column);
+    }
+    QString same(const QString& a, const QString& b) const override {
+        return QStringLiteral("%1 IS %2").arg(a, b);
+    }
+    QString notSame(const QString& a, const QString& b) const override {
+        return QStringLiteral("%1 IS NOT %2").arg(a, b);
+    }
+    QString limit() const override { return QStringLiteral(" LIMIT ?"); }
+};
+
 QString q(const QString& name) {
-    QString s = name;
-    s.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + s + u'"';
+    return sqliteDialect().quoted(name);
 }
 
 QString sqlType(FieldType t) {
@@ -104,6 +129,11 @@ void execOn(sqlite3* db, const QString& sql, const QString& label) {
 }
 
 } // namespace
+
+const SqlDialect& sqliteDialect() {
+    static const SqliteDialect dialect;
+    return dialect;
+}
 
 // ---------------------------------------------------------------------------------------------
 // SqliteTransactionGroup
@@ -585,9 +615,7 @@ QString SqliteStorage::quoted(int field) const {
 }
 
 QString SqliteStorage::orderTerm(int field, bool caseInsensitive) const {
-    return caseInsensitive && isText(def_.fields.at(field).type)
-               ? quoted(field) + QStringLiteral(" COLLATE NOCASE")
-               : quoted(field);
+    return sqliteDialect().orderTerm(quoted(field), caseInsensitive && isText(def_.fields.at(field).type));
 }
 
 void bindValue(sqlite3_stmt* st, int index, const QVariant& value, FieldType type) {
@@ -743,7 +771,7 @@ void SqliteStorage::selectionCondition(const SortOrder& order, const RowSelectio
         params.append(p);
     }
     if (sel.filter && !sel.filter->isEmpty()) {
-        const auto sql = sel.filter->toSql([this](int f) { return quoted(f); });
+        const auto sql = sel.filter->toSql(sqliteDialect(), [this](int f) { return quoted(f); });
         where += QStringLiteral(" AND (") + sql.where + u')';
         for (const QVariant& v : sql.params)
             params.append({v, FieldType::Unknown});
@@ -765,8 +793,8 @@ QList<StoredRow> SqliteStorage::read(const ReadRequest& request) {
     QList<StoredRow> rows;
     rows.reserve(std::min(request.limit, 4096));
     auto run = [&](const QString& extra, const QList<QPair<QVariant, FieldType>>& extraParams, int limit) {
-        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 ORDER BY %5 LIMIT ?")
-                                .arg(columnList_, tableRef(), where, extra, orderBy);
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 ORDER BY %5%6")
+                                .arg(columnList_, tableRef(), where, extra, orderBy, sqliteDialect().limit());
         sqlite3_stmt* st = prepare(sql);
         int i = 1;
         for (const auto& p : params)

@@ -3,10 +3,12 @@
 // named after it, plus the row id "_id"), the field and index definitions in "_pel_fields" and
 // "_pel_indexes". Journal mode DELETE (rollback journal) with synchronous FULL: it works on a
 // folder shared over the network, and commits across attached files atomically.
+#include "platform/db/sqldialect.h"
 #include "platform/db/storage.h"
 
 #include <QHash>
 #include <QSet>
+#include <functional>
 #include <utility>
 
 struct sqlite3;
@@ -15,6 +17,15 @@ struct sqlite3_stmt;
 namespace pel::db {
 
 class SqliteStorage;
+
+// The SQL text of SQLite that the storage and the filters write.
+const SqlDialect& sqliteDialect();
+
+// The back end's queries and copies (sqlitetools.cpp; see storagetools.h).
+struct QueryResult;
+QueryResult runSqliteQuery(const QString& folder, const QString& sql,
+                           const std::function<QVariant(const QString&)>& param);
+void copySqliteTable(const QString& source, const QString& copy, const QString& target);
 
 // Binds a value of a field type in its stored form (valuecodec.h); Unknown: by the value's own type.
 void bindValue(sqlite3_stmt* st, int index, const QVariant& value, FieldType type);

@@ -2,7 +2,9 @@
 
 #include "platform/db/errors.h"
 #include "platform/db/sqlitestorage.h"
+#include "platform/db/storagetools.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #if __has_include("platform/db/dbfstorage.h")
@@ -48,6 +50,22 @@ std::unique_ptr<TransactionGroup> beginTransactionGroup(const QStringList& files
                 QStringLiteral("dBase-tabel '%1' kan niet in een transactie over meerdere tabellen meedoen")
                     .arg(QFileInfo(path).fileName()));
     return std::make_unique<SqliteTransactionGroup>(files, anchorFolder);
+}
+
+QueryResult runQuery(const QString& folder, const QString& sql,
+                     const std::function<QVariant(const QString& name)>& param) {
+    return runSqliteQuery(folder, sql, param); // queries read the folder's SQLite tables
+}
+
+void copyTableFile(const QString& source, const QString& copy, const QString& target) {
+    if (!isDbf(source) && !isDbf(target)) {
+        copySqliteTable(source, copy, target);
+        return;
+    }
+    if (!QFile::copy(source, copy)) {
+        QFile::remove(copy);
+        throw EngineError(QStringLiteral("Tabel '%1' kan niet worden gekopieerd naar '%2'").arg(source, target));
+    }
 }
 
 bool canGroupTransactions(const QString& path) {

@@ -4,16 +4,15 @@
 #include "platform/db/locks.h"
 #include "platform/db/openregistry.h"
 #include "platform/db/session.h"
-#include "platform/db/sqlitestorage.h"
+#include "platform/db/storage.h"
+#include "platform/db/storagetools.h"
 #include "platform/db/table.h"
 
-#include "platform/db/busywait.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 #include <cstdio>
-#include <sqlite3.h>
 
 namespace pel::db {
 
@@ -37,8 +36,8 @@ void checkUnused(const QString& path, Session* session) {
     s.locks().checkUnused(openregistry::key(path), path);
 }
 
-bool isSqliteTable(const QString& path) {
-    return QFileInfo(path).suffix().compare(u"dbf", Qt::CaseInsensitive) != 0;
+bool isDbaseTable(const QString& path) {
+    return QFileInfo(path).suffix().compare(u"dbf", Qt::CaseInsensitive) == 0;
 }
 
 QString tempBeside(const QString& path) {
@@ -141,7 +140,7 @@ void deleteTable(const QString& path, Session* session) {
     if (!QFile::remove(p))
         throw EngineError(QStringLiteral("Tabel '%1' kan niet worden verwijderd").arg(p));
     QFile::remove(p + QStringLiteral("-journal"));
-    if (!isSqliteTable(p))
+    if (isDbaseTable(p))
         for (const QString& ext : kDbfCompanions)
             if (const QString c = companionOf(p, ext); !c.isEmpty())
                 QFile::remove(c);
@@ -155,38 +154,8 @@ void copyTable(const QString& source, const QString& target, Session* session) {
     if (QFileInfo::exists(dst))
         checkUnused(dst, session);
     const QString tmp = tempBeside(dst);
-    if (isSqliteTable(src) && isSqliteTable(dst)) {
-        // Through SQLite's backup, so a copy taken while others write is still a consistent table.
-        SqliteStorage check(src, true); // refuses a file that is not a table
-        sqlite3* from = nullptr;
-        sqlite3* to = nullptr;
-        sqlite3_open_v2(QFile::encodeName(src).constData(), &from, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_open_v2(QFile::encodeName(tmp).constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr);
-        installBusyWait(from);
-        sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
-        int rc = b ? sqlite3_backup_step(b, -1) : SQLITE_ERROR;
-        if (b)
-            sqlite3_backup_finish(b);
-        if (rc == SQLITE_DONE) {
-            char* err = nullptr;
-            rc = sqlite3_exec(to, "PRAGMA journal_mode=DELETE", nullptr, nullptr, &err) == SQLITE_OK
-                     ? SQLITE_DONE
-                     : SQLITE_ERROR;
-            sqlite3_free(err);
-        }
-        sqlite3_close_v2(from);
-        sqlite3_close_v2(to);
-        if (rc != SQLITE_DONE) {
-            QFile::remove(tmp);
-            throw EngineError(
-                QStringLiteral("Tabel '%1' kan niet worden gekopieerd naar '%2'").arg(src, dst));
-        }
-    } else if (!QFile::copy(src, tmp)) {
-        QFile::remove(tmp);
-        throw EngineError(QStringLiteral("Tabel '%1' kan niet worden gekopieerd naar '%2'").arg(src, dst));
-    }
-    if (!isSqliteTable(src) && !isSqliteTable(dst)) {
+    copyTableFile(src, tmp, dst);
+    if (isDbaseTable(src) && isDbaseTable(dst)) {
         try {
             copyCompanions(src, dst);
         } catch (...) {

@@ -1,6 +1,7 @@
 #include "platform/db/filter.h"
 
 #include "platform/db/errors.h"
+#include "platform/db/sqlitestorage.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -123,7 +124,7 @@ protected:
 
     std::set<int> bySql(const FilterExpression& f) const {
         const auto sql =
-            f.toSql([](int i) { return QLatin1Char('"') + table().fields[i].name + QLatin1Char('"'); });
+            f.toSql(sqliteDialect(), [](int i) { return sqliteDialect().quoted(table().fields[i].name); });
         const QByteArray text = ("SELECT \"Id\" FROM t WHERE " + sql.where).toUtf8();
         sqlite3_stmt* st = nullptr;
         EXPECT_EQ(sqlite3_prepare_v2(db_, text.constData(), -1, &st, nullptr), SQLITE_OK)
@@ -281,7 +282,7 @@ TEST_F(Filter, RefusedExpressionsSayWhatAndWhere) {
 TEST_F(Filter, UserTextIsBoundNeverSqlText) {
     const FilterExpression f = FilterExpression::parse(
         QStringLiteral("Naam = 'x'' OR 1=1 --' or [Korte Naam] = \"a\"\"); DROP TABLE t; --\""), table());
-    const auto sql = f.toSql([](int i) { return QStringLiteral("\"%1\"").arg(table().fields[i].name); });
+    const auto sql = f.toSql(sqliteDialect(), [](int i) { return sqliteDialect().quoted(table().fields[i].name); });
     EXPECT_FALSE(sql.where.contains(QStringLiteral("1=1")));
     EXPECT_FALSE(sql.where.contains(QStringLiteral("DROP")));
     EXPECT_EQ(sql.params,
