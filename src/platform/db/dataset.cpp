@@ -915,18 +915,24 @@ QVariant DataSet::lookup(const QString& keyFields, const QVariantList& values, c
     QList<int> result;
     for (const QString& n : splitFieldNames(resultFields))
         result << fieldByName(n).index();
+    const auto resultOf = [&](const StoredRow& r) -> QVariant {
+        if (result.size() == 1)
+            return r.values.value(result[0]);
+        QVariantList out;
+        for (int f : result)
+            out << r.values.value(f);
+        return out;
+    };
+    if (!(filtered_ && onFilterRecord)) {
+        if (const auto found = locateByKey(idx, vals))
+            return *found ? resultOf(**found) : QVariant();
+    }
     std::optional<StoredRow> at;
     for (;;) {
         const QList<StoredRow> rows = fetchFiltered(at, false, true, kMaxPage);
         for (const StoredRow& r : rows) {
-            if (matchesLocate(r.values, idx, vals, 0)) {
-                if (result.size() == 1)
-                    return r.values.value(result[0]);
-                QVariantList out;
-                for (int f : result)
-                    out << r.values.value(f);
-                return out;
-            }
+            if (matchesLocate(r.values, idx, vals, 0))
+                return resultOf(r);
         }
         if (rows.size() < kMaxPage)
             return {};

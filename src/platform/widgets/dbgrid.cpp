@@ -55,6 +55,10 @@ void DBGrid::setDataSource(DataSource* source) {
     QAbstractItemModel* old = model();
     model_ = new GridModel(source, this);
     model_->setReadOnly(readOnly_);
+    for (const auto& [name, column] : computed_)
+        model_->addComputedColumn(name, column);
+    if (!columnOrder_.isEmpty())
+        model_->setColumnOrder(columnOrder_);
     setModel(model_);
     delete old;
     connect(model_, &GridModel::currentRowChanged, this, &DBGrid::followCursor);
@@ -104,6 +108,18 @@ QList<pel::db::Bookmark> DBGrid::selectedBookmarks() const {
 void DBGrid::refreshColumns() {
     if (model_)
         model_->reload();
+}
+
+void DBGrid::addComputedColumn(const QString& name, const ComputedColumn& column) {
+    computed_.append({name, column});
+    if (model_)
+        model_->addComputedColumn(name, column);
+}
+
+void DBGrid::setColumnOrder(const QStringList& names) {
+    columnOrder_ = names;
+    if (model_)
+        model_->setColumnOrder(names);
 }
 
 void DBGrid::writeOpenEditor() {

@@ -29,6 +29,9 @@ public:
     QList<pel::db::Bookmark> selectedBookmarks() const;
     // Columns again after fields were shown or hidden.
     void refreshColumns();
+    // Computed columns and the order of the columns (GridModel's); kept when the source changes.
+    void addComputedColumn(const QString& name, const ComputedColumn& column);
+    void setColumnOrder(const QStringList& names);
 
 signals:
     void dblClick();
@@ -49,6 +52,8 @@ private:
     GridModel* model_ = nullptr;
     bool readOnly_ = false;
     bool following_ = false;
+    QList<std::pair<QString, ComputedColumn>> computed_;
+    QStringList columnOrder_;
 };
 
 } // namespace pel::ui

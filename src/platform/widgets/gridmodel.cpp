@@ -19,6 +19,11 @@ constexpr int kCachedRows = 20000; // rows kept around the last page read
 bool isMemo(FieldType t) {
     return t == FieldType::Memo || t == FieldType::FmtMemo;
 }
+
+bool isNumber(FieldType t) {
+    return t == FieldType::Smallint || t == FieldType::Integer || t == FieldType::Word || t == FieldType::Float ||
+           t == FieldType::Currency || t == FieldType::BCD || t == FieldType::AutoInc || t == FieldType::LargeInt;
+}
 } // namespace
 
 GridModel::GridModel(DataSource* source, QObject* parent) : QAbstractTableModel(parent), source_(source) {
@@ -105,9 +110,20 @@ void GridModel::reload() {
     stale_ = false;
     DataSet* ds = reader();
     if (ds && ds->active()) {
-        for (Field* f : ds->fields())
-            if (f->visible())
-                columns_ << f;
+        if (columnOrder_.isEmpty()) {
+            for (Field* f : ds->fields())
+                if (f->visible())
+                    columns_ << Column{f, {}};
+            for (const QString& name : computedOrder_)
+                columns_ << Column{nullptr, name.toLower()};
+        } else {
+            for (const QString& name : columnOrder_) {
+                if (computed_.contains(name.toLower()))
+                    columns_ << Column{nullptr, name.toLower()};
+                else if (Field* f = ds->findField(name))
+                    columns_ << Column{f, {}};
+            }
+        }
         try {
             // The first page straight from a cursor that stands on the first row; else read beside it.
             const QList<StoredRow> first = ds->bof() ? ds->peekRows(pageSize_) : ds->readRowsAt(0, pageSize_);
@@ -324,18 +340,43 @@ void GridModel::currentValuesChanged() {
         emit dataChanged(index(row, 0), index(row, int(columns_.size()) - 1));
 }
 
-Field* GridModel::columnField(int column) const {
-    return columns_.value(column, nullptr);
+void GridModel::addComputedColumn(const QString& name, const ComputedColumn& column) {
+    const QString key = name.toLower();
+    if (!computed_.contains(key))
+        computedOrder_ << name;
+    computed_.insert(key, column);
+    reload();
 }
 
-int GridModel::columnOf(const QString& fieldName) const {
-    for (int i = 0; i < columns_.size(); ++i)
-        if (columns_[i]->fieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
+void GridModel::setColumnOrder(const QStringList& names) {
+    columnOrder_ = names;
+    reload();
+}
+
+Field* GridModel::columnField(int column) const {
+    return column >= 0 && column < columns_.size() ? columns_[column].field : nullptr;
+}
+
+const ComputedColumn* GridModel::computedAt(int column) const {
+    if (column < 0 || column >= columns_.size() || columns_[column].field)
+        return nullptr;
+    const auto it = computed_.constFind(columns_[column].computed);
+    return it == computed_.constEnd() ? nullptr : &*it;
+}
+
+int GridModel::columnOf(const QString& name) const {
+    for (int i = 0; i < columns_.size(); ++i) {
+        const Column& c = columns_[i];
+        if (c.field ? c.field->fieldName().compare(name, Qt::CaseInsensitive) == 0
+                    : c.computed == name.toLower())
             return i;
+    }
     return -1;
 }
 
 int GridModel::columnWidthChars(int column) const {
+    if (const ComputedColumn* c = computedAt(column))
+        return std::max<int>(c->widthChars, int(c->title.size()));
     const Field* f = columnField(column);
     if (!f)
         return 0;
@@ -387,7 +428,22 @@ QString GridModel::displayText(const Field& f, const QVariant& v) {
     }
 }
 
+QString GridModel::computedText(int row, const ComputedColumn& column) const {
+    const StoredRow* r = rowAt(row);
+    DataSet* ds = reader();
+    if (!r || !ds || !column.text)
+        return {};
+    try {
+        return column.text(GridRow(*ds, r->values));
+    } catch (const std::exception& e) {
+        qWarning("Grid: computed cell not shown: %s", e.what());
+        return {};
+    }
+}
+
 QString GridModel::cellText(int row, int column) const {
+    if (const ComputedColumn* c = computedAt(column))
+        return computedText(row, *c);
     const Field* f = columnField(column);
     const StoredRow* r = f ? rowAt(row) : nullptr;
     if (!r)
@@ -413,7 +469,16 @@ int GridModel::columnCount(const QModelIndex& parent) const {
 QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columns_.size())
         return {};
-    const Field* f = columns_[index.column()];
+    if (const ComputedColumn* c = computedAt(index.column())) {
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return cellText(index.row(), index.column());
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(Qt::Alignment(c->alignment | Qt::AlignVCenter));
+        return {};
+    }
+    const Field* f = columns_[index.column()].field;
+    if (!f)
+        return {};
     switch (role) {
     case Qt::DisplayRole:
         return cellText(index.row(), index.column());
@@ -441,12 +506,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         }
     }
     case Qt::TextAlignmentRole: {
-        const FieldType t = f->dataType();
-        const bool number = t == FieldType::Smallint || t == FieldType::Integer || t == FieldType::Word ||
-                            t == FieldType::Float || t == FieldType::Currency || t == FieldType::BCD ||
-                            t == FieldType::AutoInc || t == FieldType::LargeInt;
         return QVariant::fromValue(
-            Qt::Alignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+            Qt::Alignment((isNumber(f->dataType()) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
     }
     default:
         return {};
@@ -457,6 +518,8 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Horizontal) {
+        if (const ComputedColumn* c = computedAt(section))
+            return c->title;
         const Field* f = columnField(section);
         return f ? f->displayLabel() : QVariant();
     }
@@ -508,7 +571,8 @@ bool GridModel::writeCell(const QModelIndex& index, const QVariant& value) {
     DataSet* ds = dataSet();
     if (!ds || index.column() < 0 || index.column() >= columns_.size())
         return false;
-    Field* f = ds->findField(columns_[index.column()]->fieldName());
+    const Field* shown = columns_[index.column()].field;
+    Field* f = shown ? ds->findField(shown->fieldName()) : nullptr;
     if (!f)
         return false;
     f->setAsString(value.toString());
@@ -525,6 +589,30 @@ void GridModel::fetchMore(const QModelIndex& parent) {
         countScheduled_ = true;
         QTimer::singleShot(0, this, [this] { countRows(); });
     }
+}
+
+QVariant GridRow::value(const QString& fieldName) const {
+    const Field* f = dataSet_.findField(fieldName);
+    return f ? values_.value(f->index()) : QVariant();
+}
+
+ComputedColumn lookupColumn(const QString& title, const QString& keyField, DataSet* lookup,
+                            const QString& lookupKeyField, const QString& resultField, int widthChars) {
+    ComputedColumn c;
+    c.title = title;
+    const Field* result = lookup ? lookup->findField(resultField) : nullptr;
+    c.widthChars = widthChars > 0 ? widthChars : result ? std::min(result->displayWidth(), 64) : 10;
+    if (result && isNumber(result->dataType()))
+        c.alignment = Qt::AlignRight;
+    c.text = [keyField, set = QPointer<DataSet>(lookup), lookupKeyField, resultField](const GridRow& row) {
+        const QVariant key = row.value(keyField);
+        if (!set || !set->active() || !key.isValid() || key.isNull())
+            return QString();
+        const Field* f = set->findField(resultField);
+        const QVariant v = f ? set->lookup(lookupKeyField, {key}, resultField) : QVariant();
+        return v.isValid() && !v.isNull() ? GridModel::displayText(*f, v) : QString();
+    };
+    return c;
 }
 
 } // namespace pel::ui

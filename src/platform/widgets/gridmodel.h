@@ -10,6 +10,10 @@
 // A record being inserted shows as an extra row where the current record was, until it is posted
 // or cancelled.
 //
+// Besides fields, a grid can show computed columns, whose text is worked out from the row's values
+// (lookupColumn: a description or price looked up in another table by the row's key), and the
+// columns can be put in an order of their own (setColumnOrder), computed ones among the fields.
+//
 // Pages are read beside the cursor (DataSet::readRows), which never moves for them: a screen's
 // scroll handlers do not run, and pages are read while the record is being edited. A separate
 // reading cursor over the same rows can still be given with setReader().
@@ -17,9 +21,40 @@
 
 #include <QAbstractTableModel>
 #include <QHash>
+#include <QMap>
+#include <functional>
 #include <map>
 
 namespace pel::ui {
+
+// The values of one row of the grid, read by field name.
+class GridRow {
+public:
+    GridRow(const pel::db::DataSet& dataSet, const pel::db::RowValues& values)
+        : dataSet_(dataSet), values_(values) {}
+    // The stored value of the field; a null QVariant when it is empty or the data set lacks it.
+    QVariant value(const QString& fieldName) const;
+
+private:
+    const pel::db::DataSet& dataSet_;
+    const pel::db::RowValues& values_;
+};
+
+// A column that no field of the data set holds. Its text is computed for each row when the cell is
+// shown; it cannot be edited.
+struct ComputedColumn {
+    QString title;
+    int widthChars = 10;
+    Qt::Alignment alignment = Qt::AlignLeft;
+    std::function<QString(const GridRow& row)> text;
+};
+
+// A computed column showing `resultField` of the row of `lookup` whose `lookupKeyField` equals the
+// grid row's `keyField`, in the result field's display format; empty when the key is empty, no row
+// matches or `lookup` is closed. The look-up goes through lookup's index when lookupKeyField leads
+// its order, and never moves its cursor.
+ComputedColumn lookupColumn(const QString& title, const QString& keyField, pel::db::DataSet* lookup,
+                            const QString& lookupKeyField, const QString& resultField, int widthChars = 0);
 
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
@@ -33,8 +68,16 @@ public:
 
     // Columns: the fields that are visible (Field::setVisible) again, and everything read again.
     void reload();
+    // Adds a computed column under `name` (a later one of the same name replaces it). Without a
+    // column order it comes after the fields.
+    void addComputedColumn(const QString& name, const ComputedColumn& column);
+    // The columns in this order, by field name or computed column's name; fields not named are not
+    // shown, nor are names that are neither. Empty: the visible fields, then the computed columns.
+    void setColumnOrder(const QStringList& names);
+    // The column's field; nullptr for a computed column.
     pel::db::Field* columnField(int column) const;
-    int columnOf(const QString& fieldName) const;
+    // The column of a field or of a computed column, by name; -1 when it is not shown.
+    int columnOf(const QString& name) const;
     // Width of a column in characters (the field's display width, at least its label's length).
     int columnWidthChars(int column) const;
 
@@ -86,7 +129,17 @@ private:
     QPointer<DataSource> source_;
     QPointer<pel::db::DataSet> reader_;
     QList<QMetaObject::Connection> connections_;
-    QList<pel::db::Field*> columns_;
+    // A column: a field, or (field null) the computed column of that name.
+    struct Column {
+        pel::db::Field* field = nullptr;
+        QString computed;
+    };
+    const ComputedColumn* computedAt(int column) const;
+    QString computedText(int row, const ComputedColumn& column) const;
+    QList<Column> columns_;
+    QMap<QString, ComputedColumn> computed_; // by lower-case name
+    QStringList computedOrder_;              // names as added
+    QStringList columnOrder_;
     mutable std::map<int, pel::db::StoredRow> rows_;
     mutable QHash<pel::db::RowId, int> rowOfId_;
     mutable qint64 rowsRead_ = 0;

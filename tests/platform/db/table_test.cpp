@@ -377,6 +377,19 @@ TEST_F(TableTest, LocateAndLookup) {
     t->first();
     EXPECT_EQ(t->lookup("Kode", {40}, "Omschrijving").toString(), "Appeltaart");
     EXPECT_EQ(t->fieldByName("Kode").asInteger(), 10); // Lookup does not move
+    // Through the key (Kode leads the order) the answers are those of reading row by row: nothing
+    // for a missing key or one the range leaves out, several fields as a list, the filter obeyed.
+    EXPECT_FALSE(t->lookup("Kode", {99}, "Omschrijving").isValid());
+    EXPECT_EQ(t->lookup("Kode", {"20"}, "Kode;Omschrijving").toList(), (QVariantList{20, "citroen"}));
+    t->setRange({20}, {30});
+    EXPECT_FALSE(t->lookup("Kode", {40}, "Omschrijving").isValid());
+    EXPECT_EQ(t->lookup("Kode", {30}, "Omschrijving").toString(), "appel");
+    t->cancelRange();
+    t->onFilterRecord = [](pel::db::DataSet& d) { return d.fieldByName("Groep").asString() == "FRUIT"; };
+    t->setFiltered(true);
+    EXPECT_FALSE(t->lookup("Kode", {40}, "Omschrijving").isValid());
+    EXPECT_EQ(t->lookup("Kode", {50}, "Omschrijving").toString(), "banaan");
+    EXPECT_EQ(t->fieldByName("Kode").asInteger(), 20);
 }
 
 TEST_F(TableTest, RangeAndMasterDetail) {

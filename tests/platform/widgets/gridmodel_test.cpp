@@ -214,3 +214,61 @@ TEST_F(GridFixture, GridFollowsTheCursorSelectsRowsAndSignalsDoubleClicks) {
     art->gotoBookmark(marks[1]);
     EXPECT_EQ(art->fieldByName("Kode").asInteger(), 8);
 }
+
+TEST_F(GridFixture, ComputedColumnsLookUpAnotherTableAndStandWhereTheOrderPutsThem) {
+    open(4);
+    for (auto [kode, groep] : {std::pair{1, 2}, {2, 7}, {3, 3}}) { // group 7 is not there
+        art->locate("Kode", kode);
+        art->edit();
+        art->fieldByName("Artikelgroepkode").setAsInteger(groep);
+        art->post();
+    }
+    art->first();
+    auto groepen = tables.table("artgpn.DB");
+    groepen->open();
+    groepen->last();
+    DataSource source(art.get());
+    pel::ui::DBGrid grid;
+    grid.addComputedColumn("Groep", pel::ui::lookupColumn("Groep", "Artikelgroepkode", groepen.get(), "Nummer",
+                                                          "Naam"));
+    pel::ui::ComputedColumn dubbel{"Dubbel", 8, Qt::AlignRight, [](const pel::ui::GridRow& rij) {
+                                       return QString::number(rij.value("Verkoopprijs").toDouble() * 2);
+                                   }};
+    grid.addComputedColumn("Dubbel", dubbel);
+    grid.setColumnOrder({"Kode", "Groep", "Verkoopprijs", "Dubbel", "GeenVeld"});
+    grid.setDataSource(&source); // the columns stay with a new source
+    GridModel& model = *grid.gridModel();
+
+    ASSERT_EQ(model.columnCount(), 4);
+    EXPECT_EQ(model.columnOf("groep"), 1);
+    EXPECT_EQ(model.columnOf("Omschrijving"), -1);
+    EXPECT_EQ(model.columnField(1), nullptr);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "Groep");
+    EXPECT_GE(model.columnWidthChars(1), 20); // the width of the looked-up field
+    QStringList groep, dubbelTekst;
+    for (int r = 0; r < 4; ++r) {
+        groep << model.cellText(r, 1);
+        dubbelTekst << model.data(model.index(r, 3)).toString();
+    }
+    EXPECT_EQ(groep, (QStringList{"Vlees", "", "Kaas", ""}));
+    EXPECT_EQ(dubbelTekst, (QStringList{"2.5", "5", "7.5", "10"}));
+    EXPECT_EQ(groepen->fieldByName("Nummer").asInteger(), 3); // the looked-up table did not move
+    EXPECT_FALSE(model.flags(model.index(0, 1)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model.setData(model.index(0, 1), "Brood"));
+    EXPECT_EQ(model.data(model.index(0, 3), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight,
+              Qt::AlignRight);
+
+    // A new record's row follows what is typed into its key; a closed look-up table shows nothing.
+    art->insert();
+    const int nieuw = model.currentRow();
+    EXPECT_EQ(model.cellText(nieuw, 1), "");
+    art->fieldByName("Artikelgroepkode").setAsInteger(1);
+    EXPECT_EQ(model.cellText(nieuw, 1), "Brood");
+    art->cancel();
+    groepen->close();
+    EXPECT_EQ(model.cellText(0, 1), "");
+
+    grid.setColumnOrder({}); // without an order: the visible fields, then the computed columns
+    EXPECT_EQ(model.columnOf("Groep"), art->fieldCount());
+    EXPECT_EQ(model.columnOf("Dubbel"), art->fieldCount() + 1);
+}
