@@ -1,15 +1,23 @@
 // Every screen of the program, made on the demo company the way its entry makes it: each control
 // bound to a field names a field of its table's definition.
+#include "app/pelmora/hoofdform.h"
 #include "app/pelmora/programma.h"
 #include "core/bedrijven.h"
+#include "core/printersselect.h"
 #include "core/schermen.h"
 #include "core/tabeldefinities.h"
 #include "platform/db/table.h"
+#include "platform/report/printercatalogue.h"
+#include "platform/report/reportoutput.h"
+#include "platform/system/platformsettings.h"
 #include "platform/widgets/formbuilder.h"
 #include "support/demoinstallatie.h"
 #include "support/scripteddialogs.h"
 
+#include <QComboBox>
 #include <QFormLayout>
+#include <QRegularExpression>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -110,4 +118,43 @@ TEST_F(Schermen, EenVerkeerdGebondenVeldWordtGenoemd) {
                            "ProefForm.LosDBEdit: tabel Onbekend.db zonder definitie",
                            "ProefForm.LijstDBLookupComboBox (lijst): veld Plaats niet in bdrksn.DB"}));
     EXPECT_EQ(gebonden, 4);
+}
+
+// On the demo, "A&ctieprijzen" opens the promotion prices, whose "Overzicht" previews the demo's
+// promotions, and "Formulieren printers" the printer choice with the demo's own printers.
+TEST_F(Schermen, ActieprijzenEnFormulierenPrintersOpDeDemo) {
+    const auto scherm = [](const char* item) {
+        for (const THoofdForm::Ingang& i : THoofdForm::Ingangen())
+            if (i.naam && QString::fromLatin1(i.naam) == QLatin1String(item))
+                return std::pair{QString::fromLatin1(i.scherm), i.wijze};
+        return std::pair{QString(), TOpening::Gewoon};
+    };
+    EXPECT_EQ(scherm("Actieprijzen1"), std::pair(QString("OnderhoudActiePrijzenForm"), TOpening::Zandloper));
+    EXPECT_EQ(scherm("SelecteerprintersMI"), std::pair(QString("PrintersSelectForm"), TOpening::Zandloper));
+
+    pel::report::ScopedPrinterCatalogue printers(pel::report::FixedPrinterCatalogue::load(
+        pel::sys::PlatformSettings::load(paden.platformIni).printerCatalogue));
+    pel::report::ScopedCapturingOutput uitvoer;
+    pel::test::ScriptedDialogs dialogs;
+    dialogs.expectModal("OnderhoudActiePrijzenForm", [](QDialog& d) {
+        d.findChild<QPushButton*>("OverzichtBitBtn")->click();
+        return int(pel::ui::mrCancel);
+    });
+    TSchermen::Programma().Toon("OnderhoudActiePrijzenForm", TOpening::Zandloper, nullptr);
+    QStringList printerLijst;
+    dialogs.expectModal("PrintersSelectForm", [&](QDialog& d) {
+        const auto* keuze = static_cast<TPrintersSelectForm&>(d).Printers.value(0);
+        for (int i = 0; keuze && i < keuze->count(); ++i)
+            printerLijst << keuze->itemText(i);
+        return int(pel::ui::mrCancel);
+    });
+    TSchermen::Programma().Toon("PrintersSelectForm", TOpening::Zandloper, nullptr);
+    dialogs.verify();
+
+    ASSERT_EQ(uitvoer->previews.size(), 1u);
+    const QStringList regels = uitvoer->previews[0].pages.textLines();
+    EXPECT_EQ(regels.filter(QRegularExpression("^(1001 Rundergehakt|3002 Oude kaas) ")).size(), 2)
+        << regels.join('\n').toStdString();
+    EXPECT_TRUE(printerLijst.contains("Kantoorprinter")) << printerLijst.join(", ").toStdString();
+    EXPECT_TRUE(printerLijst.contains("Etikettenprinter"));
 }

@@ -6,6 +6,7 @@
 #include "platform/db/table.h"
 #include "platform/db/tabletools.h"
 #include "platform/image/picture.h"
+#include "platform/report/printercatalogue.h"
 #include "platform/system/platformsettings.h"
 
 #include <gtest/gtest.h>
@@ -206,6 +207,30 @@ TEST(Installatie, TitelRegisterAlleenVoorDeDemo) {
         EXPECT_EQ(d.titleRegistry, demo.titels);
         EXPECT_TRUE(QFileInfo(demo.titels).isDir());
     }
+}
+
+// The demo brings printers of its own (one with three slots), so that the printer choice works
+// without a print server; an installation that names a catalogue keeps it. Its company has promotions.
+TEST(Installatie, DemoMetEigenPrintersEnActieprijzen) {
+    QTemporaryDir dir;
+    const auto demo = MaakDemoInstallatie(dir.path() + "/demo");
+    const QString catalogus = pel::sys::PlatformSettings::load(demo.platformIni).printerCatalogue;
+    ASSERT_FALSE(catalogus.isEmpty());
+    const auto printers = pel::report::FixedPrinterCatalogue::load(catalogus);
+    EXPECT_EQ(printers->printerNames(), (QStringList{"Kantoorprinter", "Etikettenprinter"}));
+    EXPECT_EQ(printers->defaultPrinterName(), "Kantoorprinter");
+    EXPECT_EQ(printers->paperBins("Kantoorprinter").size(), 3u);
+    EXPECT_EQ(aantalRijen(demo.data + "/1", "artprsac.db"), 2);
+
+    const auto echt = MaakInstallatie(dir.path() + "/echt");
+    EXPECT_TRUE(pel::sys::PlatformSettings::load(echt.platformIni).printerCatalogue.isEmpty());
+    QFile ini(echt.platformIni);
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("\r\n[Printers]\r\nCatalogue=/elders/printers.ini\r\n");
+    ini.close();
+    MaakDemoInstallatie(echt.basis);
+    EXPECT_EQ(pel::sys::PlatformSettings::load(echt.platformIni).printerCatalogue, "/elders/printers.ini");
+    EXPECT_FALSE(QFileInfo::exists(echt.basis + "/Printers.ini"));
 }
 
 // The demo company's folder is stored as the company maintenance stores a company it makes.

@@ -6,6 +6,7 @@
 #include "platform/db/errors.h"
 #include "platform/db/table.h"
 #include "platform/db/tabletools.h"
+#include "platform/system/platformsettings.h"
 
 #include <QDate>
 #include <QDir>
@@ -321,7 +322,14 @@ void vulDemoBedrijf(const QString& map) {
     static const char* const dagen[] = {"Dag1", "Dag2", "Dag3", "Dag4", "Dag5", "Dag6", "Dag7"};
     for (const char* dag : dagen)
         actie.append(qMakePair(dag, QVariant(QStringLiteral("J"))));
-    voegRijenToe(map, "artprsac.db", {actie});
+    // A Saturday offer with a tilt price from one kilo on.
+    Rij zaterdag{{"ArtikelKode", 3002},   {"VolgNr", 1},          {"Prijs", 15.95},
+                 {"Van", vandaag},        {"TotEnMet", vandaag.addDays(27)},
+                 {"KantelPrijs1", 14.50}, {"KantelAantal1", 1000}, {"KantelPrijs2", 0.0},
+                 {"KantelAantal2", 0.0}};
+    for (int d = 0; d < 7; ++d)
+        zaterdag.append(qMakePair(dagen[d], QVariant(d == 5 ? QStringLiteral("J") : QStringLiteral("N"))));
+    voegRijenToe(map, "artprsac.db", {actie, zaterdag});
     voegRijenToe(map, "Kassa.db",
                  {
                      {{"KassaNummer", 1},
@@ -793,6 +801,16 @@ InstallatiePaden MaakDemoInstallatie(const QString& basisMap) {
                       {"Windows", "TitleRegistry", p.titels},
                   },
                   true, Codering::Utf8);
+        // Printers of its own, so that the printer choice works without a print server; a
+        // catalogue the installation names already stays.
+        if (pel::sys::PlatformSettings::load(p.platformIni).printerCatalogue.isEmpty()) {
+            const QString catalogus = p.basis + QStringLiteral("/Printers.ini");
+            if (!QFileInfo::exists(catalogus))
+                schrijfBestand(catalogus, "[Printers]\r\nDefault=Kantoorprinter\r\n\r\n"
+                                          "[Kantoorprinter]\r\nTray1=Lade 1\r\nTray2=Lade 2\r\n"
+                                          "Manual=Handinvoer\r\n\r\n[Etikettenprinter]\r\n");
+            vulIniAan(p.platformIni, {{"Printers", "Catalogue", catalogus}}, false, Codering::Utf8);
+        }
         if (!heeftRijen(p.zovReken, "Systeem.db"))
             voegRijenToe(p.zovReken, "Systeem.db", {{{"Soort", "G"}}});
         if (bedrijfBestaat(p.data, 1))

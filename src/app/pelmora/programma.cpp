@@ -2,6 +2,7 @@
 
 #include "core/opstart.h"
 #include "core/schermen.h"
+#include "masterdata/stamgegevens.h"
 
 std::unique_ptr<THoofdForm> MaakHoofdForm(TOpstart& opstart) {
     auto form = std::make_unique<THoofdForm>();
@@ -13,6 +14,7 @@ std::unique_ptr<THoofdForm> MaakHoofdForm(TOpstart& opstart) {
 void ZetProgrammaSchermen() {
     static const bool gezet = [] {
         ZetKernSchermen(TSchermen::Programma());
+        ZetStamgegevensSchermen(TSchermen::Programma());
         return true;
     }();
     (void)gezet;

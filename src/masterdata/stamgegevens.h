@@ -1,0 +1,5 @@
+#pragma once
+// The master-data screens in the program's register.
+class TSchermen;
+
+void ZetStamgegevensSchermen(TSchermen& schermen);
