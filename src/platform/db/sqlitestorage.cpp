@@ -756,19 +756,35 @@ void SqliteStorage::keysetCondition(const SortOrder& order, const QVariantList& 
     params.append(exprParams);
 }
 
-void SqliteStorage::selectionCondition(const SortOrder& order, const RowSelection& sel, QString& where,
-                                       QList<QPair<QVariant, FieldType>>& params) const {
+namespace {
+bool hasValue(const QVariant& v) {
+    return v.isValid() && !v.isNull();
+}
+
+// An upper bound with a value on the leading field reaches SQLite as a plain "<=" on that field
+// (so that it walks the index), which leaves out the null keys that sort before every value.
+// When the selection may hold such rows, they are read and counted apart.
+bool nullLeadApart(const SortOrder& order, const RowSelection& sel) {
+    return !order.fields.isEmpty() && !sel.high.isEmpty() && hasValue(sel.high[0]) &&
+           (sel.low.isEmpty() || !hasValue(sel.low[0]));
+}
+} // namespace
+
+void SqliteStorage::selectionCondition(const SortOrder& order, const RowSelection& sel, Rows rows,
+                                       QString& where, QList<QPair<QVariant, FieldType>>& params) const {
     SortOrder asc = order;
     asc.descending = false;
     if (!sel.low.isEmpty())
         keysetCondition(asc, sel.low, std::nullopt, true, true, where, params);
-    if (!sel.high.isEmpty()) {
+    if (rows == Rows::NullLead) {
+        // A null leading key lies below an upper bound with a value; one without a value still
+        // bounds the fields after it.
+        where += QStringLiteral(" AND %1 IS NULL").arg(quoted(order.fields[0]));
+        if (!sel.high.isEmpty() && !hasValue(sel.high[0]))
+            keysetCondition(asc, sel.high, std::nullopt, true, false, where, params);
+    } else if (!sel.high.isEmpty()) {
         // Rows at or before the upper bound; a bound on the first field keeps the scan short.
-        QString w;
-        QList<QPair<QVariant, FieldType>> p;
-        keysetCondition(asc, sel.high, std::nullopt, true, false, w, p);
-        where += w;
-        params.append(p);
+        keysetCondition(asc, sel.high, std::nullopt, true, false, where, params);
     }
     if (sel.filter && !sel.filter->isEmpty()) {
         const auto sql = sel.filter->toSql(sqliteDialect(), [this](int f) { return quoted(f); });
@@ -780,10 +796,8 @@ void SqliteStorage::selectionCondition(const SortOrder& order, const RowSelectio
 
 QList<StoredRow> SqliteStorage::read(const ReadRequest& request) {
     const SortOrder& order = request.order;
+    const RowSelection& sel = request.selection;
     const bool up = request.forward != order.descending;
-    QString where = QStringLiteral("1");
-    QList<QPair<QVariant, FieldType>> params;
-    selectionCondition(order, request.selection, where, params);
     QString orderBy;
     for (int f : order.fields)
         orderBy +=
@@ -792,7 +806,12 @@ QList<StoredRow> SqliteStorage::read(const ReadRequest& request) {
 
     QList<StoredRow> rows;
     rows.reserve(std::min(request.limit, 4096));
-    auto run = [&](const QString& extra, const QList<QPair<QVariant, FieldType>>& extraParams, int limit) {
+    auto run = [&](Rows part, const QString& extra, const QList<QPair<QVariant, FieldType>>& extraParams) {
+        if (rows.size() >= request.limit)
+            return;
+        QString where = QStringLiteral("1");
+        QList<QPair<QVariant, FieldType>> params;
+        selectionCondition(order, sel, part, where, params);
         const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 ORDER BY %5%6")
                                 .arg(columnList_, tableRef(), where, extra, orderBy, sqliteDialect().limit());
         sqlite3_stmt* st = prepare(sql);
@@ -801,7 +820,7 @@ QList<StoredRow> SqliteStorage::read(const ReadRequest& request) {
             bindValue(st, i++, p.first, p.second);
         for (const auto& p : extraParams)
             bindValue(st, i++, p.first, p.second);
-        sqlite3_bind_int(st, i, limit);
+        sqlite3_bind_int(st, i, request.limit - int(rows.size()));
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW)
             rows.append(readCurrent(st));
@@ -810,25 +829,43 @@ QList<StoredRow> SqliteStorage::read(const ReadRequest& request) {
         if (rc != SQLITE_DONE)
             fail(QStringLiteral("lezen"));
     };
-    if (!request.from) {
-        run(QString(), {}, request.limit);
-        return rows;
-    }
-    const KeyPosition& from = *request.from;
     QString extra;
     QList<QPair<QVariant, FieldType>> extraParams;
-    keysetCondition(order, from.key, from.id, from.inclusive, request.forward, extra, extraParams);
-    const bool firstHasValue = !from.key.isEmpty() && !order.fields.isEmpty() && !from.key[0].isNull();
-    if (!up && firstHasValue) {
-        // Travelling down past a non-null first key: the "<= v" bound excludes the null keys that
-        // follow at the very end; they are read in a second step.
-        run(extra, extraParams, request.limit);
-        if (rows.size() < request.limit)
-            run(QStringLiteral(" AND %1 IS NULL").arg(quoted(order.fields[0])), {},
-                request.limit - int(rows.size()));
+    bool fromValue = false, fromNull = false; // the position's leading key has a value / is null
+    if (request.from) {
+        const KeyPosition& from = *request.from;
+        keysetCondition(order, from.key, from.id, from.inclusive, request.forward, extra, extraParams);
+        if (!from.key.isEmpty() && !order.fields.isEmpty()) {
+            fromValue = hasValue(from.key[0]);
+            fromNull = !fromValue;
+        }
+    }
+    // Travelling down past a value, the position's own "<= v" bound leaves out the null keys too.
+    const bool apart = nullLeadApart(order, sel);
+    if (!apart && (up || !fromValue)) {
+        run(Rows::All, extra, extraParams);
         return rows;
     }
-    run(extra, extraParams, request.limit);
+    // The rows with a null leading key and the others, one after the other in the order of travel.
+    // Null keys lie before a position with a value, and every value lies after a null position.
+    const QString nullLead = apart ? QString() : QStringLiteral(" AND %1 IS NULL").arg(quoted(order.fields[0]));
+    auto readNullLead = [&] {
+        if (fromNull)
+            run(apart ? Rows::NullLead : Rows::All, nullLead + extra, extraParams);
+        else if (!(up && fromValue))
+            run(apart ? Rows::NullLead : Rows::All, nullLead, {});
+    };
+    auto readValues = [&] {
+        if (!(!up && fromNull))
+            run(Rows::All, extra, extraParams);
+    };
+    if (up) {
+        readNullLead();
+        readValues();
+    } else {
+        readValues();
+        readNullLead();
+    }
     return rows;
 }
 
@@ -846,20 +883,24 @@ std::optional<StoredRow> SqliteStorage::readRow(RowId id) {
 }
 
 qint64 SqliteStorage::count(const SortOrder& order, const RowSelection& selection) {
-    QString where = QStringLiteral("1");
-    QList<QPair<QVariant, FieldType>> params;
-    selectionCondition(order, selection, where, params);
-    sqlite3_stmt* st = prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(tableRef(), where));
-    int i = 1;
-    for (const auto& p : params)
-        bindValue(st, i++, p.first, p.second);
-    const int rc = sqlite3_step(st);
-    const qint64 n = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
-    sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
-    if (rc != SQLITE_ROW)
-        fail(QStringLiteral("tellen"));
-    return n;
+    auto countPart = [&](Rows part) {
+        QString where = QStringLiteral("1");
+        QList<QPair<QVariant, FieldType>> params;
+        selectionCondition(order, selection, part, where, params);
+        sqlite3_stmt* st = prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(tableRef(), where));
+        int i = 1;
+        for (const auto& p : params)
+            bindValue(st, i++, p.first, p.second);
+        const int rc = sqlite3_step(st);
+        const qint64 n = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        if (rc != SQLITE_ROW)
+            fail(QStringLiteral("tellen"));
+        return n;
+    };
+    const qint64 n = countPart(Rows::All);
+    return nullLeadApart(order, selection) ? n + countPart(Rows::NullLead) : n;
 }
 
 sqlite3_stmt* SqliteStorage::statement(Sql kind) {

@@ -127,7 +127,10 @@ private:
     void keysetCondition(const SortOrder& order, const QVariantList& key, const std::optional<RowId>& id,
                          bool inclusive, bool forward, QString& where,
                          QList<QPair<QVariant, FieldType>>& params) const;
-    void selectionCondition(const SortOrder& order, const RowSelection& sel, QString& where,
+    // Adds the conditions of a selection. NullLead: of its rows whose leading order field is null
+    // (see read()).
+    enum class Rows { All, NullLead };
+    void selectionCondition(const SortOrder& order, const RowSelection& sel, Rows rows, QString& where,
                             QList<QPair<QVariant, FieldType>>& params) const;
     [[noreturn]] void fail(const QString& what) const;
     enum class Sql { Row, Insert, Update, Delete, Savepoint, Release, RollbackTo, Begin, Commit, Rollback };

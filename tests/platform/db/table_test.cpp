@@ -252,9 +252,14 @@ TEST_F(TableTest, NavigationFlagsAcrossPages) {
     EXPECT_EQ(t->recordCount(), 1000);
 }
 
-// Keyset paging must agree with a plain sort, also over nulls, duplicates, case and descending
-// indexes, forwards and backwards across many page boundaries.
-TEST_F(TableTest, PagedOrderMatchesASortWithNullsAndDuplicates) {
+// 300 rows over nulls, duplicates and names that differ only in case, with the indexes Naam
+// (case-insensitive), GroepAf (descending) and GroepNaam, for the order and range tests.
+struct OrderRow {
+    int nr;
+    QVariant naam, groep;
+};
+
+QList<OrderRow> fillOrderTable(EngineSandbox& box, Table& t) {
     TableDef def;
     def.fields = {fd("Nr", FieldType::Integer, 0, true), fd("Naam", FieldType::String, 10),
                   fd("Groep", FieldType::Integer)};
@@ -263,58 +268,166 @@ TEST_F(TableTest, PagedOrderMatchesASortWithNullsAndDuplicates) {
     def.indexes = {primary({"Nr"}), secondary("Naam", {"Naam"}, true), desc,
                    secondary("GroepNaam", {"Groep", "Naam"})};
     createTable(box.path("orde.db"), def);
-    auto t = box.table("orde.db");
-    t->open();
-    struct Row {
-        int nr;
-        QVariant naam, groep;
-    };
-    QList<Row> rows;
+    t.open();
+    QList<OrderRow> rows;
     const QStringList names = {"anna", "Anna", "bob", "BOB", "cees", "", "dirk"};
     box.session->startTransaction();
     for (int i = 0; i < 300; ++i) {
-        Row r{i, (i % 9 == 0) ? QVariant() : QVariant(names[(i * 7) % names.size()]),
-              (i % 5 == 0) ? QVariant() : QVariant::fromValue<qint64>((i * 13) % 6)};
+        OrderRow r{i, (i % 9 == 0) ? QVariant() : QVariant(names[(i * 5) % names.size()]),
+                   (i % 5 == 0) ? QVariant() : QVariant::fromValue<qint64>((i * 13) % 6)};
         rows << r;
-        t->append();
-        t->fieldByName("Nr").setAsInteger(i);
-        t->fieldByName("Naam").setValue(r.naam);
-        t->fieldByName("Groep").setValue(r.groep);
-        t->post();
+        t.append();
+        t.fieldByName("Nr").setAsInteger(i);
+        t.fieldByName("Naam").setValue(r.naam);
+        t.fieldByName("Groep").setValue(r.groep);
+        t.post();
     }
     box.session->commit();
+    return rows;
+}
 
+// The rows of the cursor's order and selection, read forwards and backwards.
+std::pair<QList<int>, QList<int>> bothWays(Table& t) {
+    QList<int> forward, backward;
+    for (t.first(); !t.eof(); t.next())
+        forward << int(t.fieldByName("Nr").asInteger());
+    for (t.last(); !t.bof(); t.prior())
+        backward.prepend(int(t.fieldByName("Nr").asInteger()));
+    return {forward, backward};
+}
+
+// The key of a row in one of the order table's indexes, and how two such keys compare there
+// (null first, ties in the order of Nr), as a plain sort would see them.
+struct OrderIndex {
+    const char* name;
+    std::function<QVariantList(const OrderRow&)> key;
+    bool caseInsensitive = false;
+    bool descending = false;
+};
+
+const QList<OrderIndex> kOrderIndexes = {
+    {"", [](const OrderRow& r) { return QVariantList{r.nr}; }},
+    {"Naam", [](const OrderRow& r) { return QVariantList{r.naam}; }, true},
+    {"GroepAf", [](const OrderRow& r) { return QVariantList{r.groep}; }, false, true},
+    {"GroepNaam", [](const OrderRow& r) { return QVariantList{r.groep, r.naam}; }},
+};
+
+const OrderIndex& orderIndex(const char* name) {
+    for (const OrderIndex& ix : kOrderIndexes)
+        if (QByteArray(ix.name) == name)
+            return ix;
+    throw std::invalid_argument(name);
+}
+
+// Compares the first min(a, b) values one by one.
+int comparePrefix(const QVariantList& a, const QVariantList& b, bool caseInsensitive) {
+    for (int i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (int c = compareValues(a[i], b[i], caseInsensitive))
+            return c;
+    return 0;
+}
+
+QList<OrderRow> sortedBy(QList<OrderRow> rows, const OrderIndex& ix) {
+    std::stable_sort(rows.begin(), rows.end(), [&](const OrderRow& a, const OrderRow& b) {
+        const int r = comparePrefix(ix.key(a), ix.key(b), ix.caseInsensitive);
+        if (r != 0)
+            return ix.descending ? r > 0 : r < 0;
+        return ix.descending ? a.nr > b.nr : a.nr < b.nr;
+    });
+    return rows;
+}
+
+// Keyset paging must agree with a plain sort, also over nulls, duplicates, case and descending
+// indexes, forwards and backwards across many page boundaries.
+TEST_F(TableTest, PagedOrderMatchesASortWithNullsAndDuplicates) {
+    auto t = box.table("orde.db");
+    const QList<OrderRow> rows = fillOrderTable(box, *t);
+    for (const char* index : {"Naam", "GroepAf", "GroepNaam"}) {
+        QList<int> want;
+        for (const OrderRow& r : sortedBy(rows, orderIndex(index)))
+            want << r.nr;
+        t->setIndexName(index);
+        const auto [forward, backward] = bothWays(*t);
+        EXPECT_EQ(forward, want) << index;
+        EXPECT_EQ(backward, want) << index;
+    }
+}
+
+// The cursor's own check of a row against its range, as a posted or bookmarked row meets it.
+class RangeProbe : public Table {
+public:
+    using Table::inSelection;
+};
+
+// A range keeps the rows whose leading key lies between its bounds in the ascending order with
+// null first, whichever bounds are given, over every kind of index; the storage's reading and
+// counting and the cursor's own check agree.
+TEST_F(TableTest, RangesKeepEveryRowBetweenTheirBoundsWithNullKeysFirst) {
+    RangeProbe t;
+    t.setSession(box.session.get());
+    t.setDatabaseName(box.dir.path());
+    t.setTableName("orde.db");
+    const QList<OrderRow> rows = fillOrderTable(box, t);
+    const QVariant null;
     struct Case {
         const char* index;
-        std::function<int(const Row&, const Row&)> cmp;
+        QVariantList low, high;
     };
     const QList<Case> cases = {
-        {"Naam", [](const Row& a, const Row& b) { return compareValues(a.naam, b.naam, true); }},
-        {"GroepAf", [](const Row& a, const Row& b) { return -compareValues(a.groep, b.groep); }},
-        {"GroepNaam",
-         [](const Row& a, const Row& b) {
-             const int c = compareValues(a.groep, b.groep);
-             return c ? c : compareValues(a.naam, b.naam);
-         }},
+        {"", {}, {40}},
+        {"", {250}, {}},
+        {"", {100}, {120}},
+        {"Naam", {}, {"bob"}}, // null and empty names lie below every name
+        {"Naam", {}, {""}},
+        {"Naam", {"BOB"}, {}},
+        {"Naam", {"Anna"}, {"bob"}},
+        {"Naam", {null}, {"anna"}},
+        {"Naam", {null}, {null}},
+        {"Naam", {"c"}, {"b"}}, // crossed bounds: nothing
+        {"GroepAf", {}, {2}},
+        {"GroepAf", {3}, {}},
+        {"GroepAf", {1}, {4}},
+        {"GroepAf", {null}, {0}},
+        {"GroepNaam", {}, {2}},
+        {"GroepNaam", {2}, {2}},
+        {"GroepNaam", {}, {null}},
+        {"GroepNaam", {null}, {null, "bob"}},
+        {"GroepNaam", {1, "bob"}, {3, "anna"}},
+        {"GroepNaam", {3, null}, {3, "BOB"}},
+        {"GroepNaam", {}, {4, null}},
+        {"GroepNaam", {4, "cees"}, {}},
     };
     for (const Case& c : cases) {
-        QList<Row> expected = rows;
-        const bool descending = QByteArray(c.index) == "GroepAf";
-        std::stable_sort(expected.begin(), expected.end(), [&](const Row& a, const Row& b) {
-            const int r = c.cmp(a, b);
-            return r != 0 ? r < 0 : (descending ? a.nr > b.nr : a.nr < b.nr);
-        });
+        const OrderIndex& ix = orderIndex(c.index);
+        auto inRange = [&](const OrderRow& r) {
+            const QVariantList key = ix.key(r);
+            return (c.low.isEmpty() || comparePrefix(key, c.low, ix.caseInsensitive) >= 0) &&
+                   (c.high.isEmpty() || comparePrefix(key, c.high, ix.caseInsensitive) <= 0);
+        };
         QList<int> want;
-        for (const Row& r : expected)
-            want << r.nr;
-        t->setIndexName(c.index);
-        QList<int> forward, backward;
-        for (t->first(); !t->eof(); t->next())
-            forward << int(t->fieldByName("Nr").asInteger());
-        for (t->last(); !t->bof(); t->prior())
-            backward.prepend(int(t->fieldByName("Nr").asInteger()));
-        EXPECT_EQ(forward, want) << c.index;
-        EXPECT_EQ(backward, want) << c.index;
+        for (const OrderRow& r : sortedBy(rows, ix))
+            if (inRange(r))
+                want << r.nr;
+        auto shown = [](const QVariantList& key) {
+            QStringList parts;
+            for (const QVariant& v : key)
+                parts << (v.isNull() ? QStringLiteral("null") : v.toString());
+            return parts.join(u',');
+        };
+        const std::string label =
+            QStringLiteral("%1 [%2] - [%3]").arg(c.index, shown(c.low), shown(c.high)).toStdString();
+        t.cancelRange();
+        t.setIndexName(c.index);
+        t.setRange(c.low, c.high);
+        const auto [forward, backward] = bothWays(t);
+        EXPECT_EQ(forward, want) << label;
+        EXPECT_EQ(backward, want) << label;
+        EXPECT_EQ(t.recordCount(), want.size()) << label;
+        QList<int> inSelection;
+        for (const OrderRow& r : sortedBy(rows, ix))
+            if (t.inSelection({QVariant::fromValue<qint64>(r.nr), r.naam, r.groep}))
+                inSelection << r.nr;
+        EXPECT_EQ(inSelection, want) << label;
     }
 }
 
