@@ -71,10 +71,16 @@ bool Field::isNull() const {
 
 QString Field::asString() const {
     const QVariant& v = dataSet_->readValue(index_);
-    if (v.typeId() == QMetaType::QString)
+    if (v.typeId() == QMetaType::QString) // texts as they are, without a copy of the value
         return *static_cast<const QString*>(v.constData());
+    return textOf(v);
+}
+
+QString Field::textOf(const QVariant& v) const {
     if (!v.isValid() || v.isNull())
         return {};
+    if (v.typeId() == QMetaType::QString)
+        return *static_cast<const QString*>(v.constData());
     switch (def_.type) {
     case FieldType::Boolean:
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
@@ -189,17 +195,38 @@ QByteArray Field::asBytes() const {
 }
 
 QString Field::displayText() const {
-    if (isNull())
+    return displayTextOf(dataSet_->readValue(index_));
+}
+
+QString Field::displayTextOf(const QVariant& v) const {
+    switch (def_.type) {
+    case FieldType::Memo:
+    case FieldType::FmtMemo:
+        return QStringLiteral("(MEMO)");
+    case FieldType::Graphic:
+        return QStringLiteral("(GRAPHIC)");
+    case FieldType::Blob:
+        return QStringLiteral("(BLOB)");
+    default:
+        break;
+    }
+    if (!v.isValid() || v.isNull())
         return {};
     if (!displayFormat_.isEmpty()) {
         if (isFloatType(def_.type) || isIntegerType(def_.type))
-            return pel::text::formatFloat(displayFormat_, asFloat());
-        if (def_.type == FieldType::Date || def_.type == FieldType::DateTime)
-            return pel::text::formatDateTime(displayFormat_, asDateTime());
-        if (def_.type == FieldType::Time)
-            return pel::text::formatTime(displayFormat_, asTime());
+            return pel::text::formatFloat(displayFormat_, v.toDouble());
+        switch (def_.type) {
+        case FieldType::Date:
+            return pel::text::formatDate(displayFormat_, v.toDate());
+        case FieldType::Time:
+            return pel::text::formatTime(displayFormat_, v.toTime());
+        case FieldType::DateTime:
+            return pel::text::formatDateTime(displayFormat_, v.toDateTime());
+        default:
+            break;
+        }
     }
-    return asString();
+    return textOf(v);
 }
 
 void Field::setValue(const QVariant& value) {

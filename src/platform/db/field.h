@@ -52,8 +52,13 @@ public:
     bool asBoolean() const;
     QByteArray asBytes() const;
     QString text() const { return asString(); }
-    // The value as shown: displayFormat applied to numbers, else asString().
+    // The value as shown: displayFormat applied to numbers, dates and times, else asString();
+    // memo, graphic and blob fields show "(MEMO)", "(GRAPHIC)", "(BLOB)", as the old engine's did.
     QString displayText() const;
+    // The same two forms for another value of this field (a row that is not the current one, as a
+    // grid shows it): every control and the grid show a field through these.
+    QString textOf(const QVariant& value) const;
+    QString displayTextOf(const QVariant& value) const;
 
     // Writing. A value that does not fit the type raises ValidationError (Dutch message); texts are
     // cut to the field's size. setAsString("") makes a field null, except text fields, which keep "".

@@ -1,6 +1,5 @@
 #include "platform/widgets/gridmodel.h"
 
-#include "platform/text/format.h"
 #include "platform/widgets/errorhook.h"
 
 #include <QTimer>
@@ -16,8 +15,9 @@ using pel::db::StoredRow;
 namespace {
 constexpr int kCachedRows = 20000; // rows kept around the last page read
 
-bool isMemo(FieldType t) {
-    return t == FieldType::Memo || t == FieldType::FmtMemo;
+// Memo, graphic and blob cells show their kind and are not typed in, as in the old grid.
+bool isBlob(FieldType t) {
+    return t == FieldType::Memo || t == FieldType::FmtMemo || t == FieldType::Blob || t == FieldType::Graphic;
 }
 
 bool isNumber(FieldType t) {
@@ -383,51 +383,6 @@ int GridModel::columnWidthChars(int column) const {
     return std::max<int>(std::min(f->displayWidth(), 64), int(f->displayLabel().size()));
 }
 
-QString GridModel::displayText(const Field& f, const QVariant& v) {
-    const FieldType t = f.dataType();
-    if (isMemo(t))
-        return QStringLiteral("(MEMO)");
-    if (t == FieldType::Graphic)
-        return QStringLiteral("(GRAPHIC)");
-    if (t == FieldType::Blob)
-        return QStringLiteral("(BLOB)");
-    if (!v.isValid() || v.isNull())
-        return {};
-    const QString fmt = f.displayFormat();
-    switch (t) {
-    case FieldType::Boolean:
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case FieldType::Float:
-    case FieldType::Currency:
-    case FieldType::BCD:
-        return fmt.isEmpty() ? pel::text::floatToStr(v.toDouble())
-                             : pel::text::formatFloat(fmt, v.toDouble());
-    case FieldType::Smallint:
-    case FieldType::Integer:
-    case FieldType::Word:
-    case FieldType::AutoInc:
-    case FieldType::LargeInt:
-        return fmt.isEmpty() ? v.toString() : pel::text::formatFloat(fmt, v.toDouble());
-    case FieldType::Date:
-        return fmt.isEmpty() ? pel::text::dateToStr(v.toDate()) : pel::text::formatDate(fmt, v.toDate());
-    case FieldType::Time:
-        return fmt.isEmpty() ? pel::text::timeToStr(v.toTime()) : pel::text::formatTime(fmt, v.toTime());
-    case FieldType::DateTime: {
-        const QDateTime dt = v.toDateTime();
-        if (!fmt.isEmpty())
-            return pel::text::formatDateTime(fmt, dt);
-        if (dt.time() == QTime(0, 0))
-            return pel::text::dateToStr(dt.date());
-        return pel::text::dateToStr(dt.date()) + u' ' + pel::text::timeToStr(dt.time());
-    }
-    case FieldType::Bytes:
-    case FieldType::VarBytes:
-        return QString::fromLatin1(v.toByteArray());
-    default:
-        return v.toString();
-    }
-}
-
 QString GridModel::computedText(int row, const ComputedColumn& column) const {
     const StoredRow* r = rowAt(row);
     DataSet* ds = reader();
@@ -448,7 +403,7 @@ QString GridModel::cellText(int row, int column) const {
     const StoredRow* r = f ? rowAt(row) : nullptr;
     if (!r)
         return {};
-    return displayText(*f, r->values.value(f->index()));
+    return f->displayTextOf(r->values.value(f->index()));
 }
 
 pel::db::Bookmark GridModel::rowBookmark(int row) const {
@@ -485,25 +440,9 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole: {
         // The plain text form, as typing it back gives the same value.
         const StoredRow* r = rowAt(index.row());
-        if (!r || isMemo(f->dataType()))
+        if (!r || isBlob(f->dataType()))
             return QString();
-        const QVariant v = r->values.value(f->index());
-        if (!v.isValid() || v.isNull())
-            return QString();
-        switch (f->dataType()) {
-        case FieldType::Float:
-        case FieldType::Currency:
-        case FieldType::BCD:
-            return pel::text::floatToStr(v.toDouble());
-        case FieldType::Smallint:
-        case FieldType::Integer:
-        case FieldType::Word:
-        case FieldType::AutoInc:
-        case FieldType::LargeInt:
-            return v.toString();
-        default:
-            return displayText(*f, v);
-        }
+        return f->textOf(r->values.value(f->index()));
     }
     case Qt::TextAlignmentRole: {
         return QVariant::fromValue(
@@ -532,7 +471,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
     const Field* field = columnField(index.column());
     DataSet* ds = dataSet();
-    if (!readOnly_ && field && !field->readOnly() && !isMemo(field->dataType()) && ds && ds->canModify())
+    if (!readOnly_ && field && !field->readOnly() && !isBlob(field->dataType()) && ds && ds->canModify())
         f |= Qt::ItemIsEditable;
     return f;
 }

@@ -109,9 +109,6 @@ public:
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
-    // The text of a stored value as the field shows it (its display format).
-    static QString displayText(const pel::db::Field& field, const QVariant& value);
-
 signals:
     void currentRowChanged(int row);
 

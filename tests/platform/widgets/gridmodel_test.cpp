@@ -1,6 +1,7 @@
 #include "support/printers.h"
 #include "support/scripteddialogs.h"
 
+#include "platform/widgets/dbcontrols.h"
 #include "platform/widgets/dbgrid.h"
 #include "tables.h"
 
@@ -95,6 +96,68 @@ TEST_F(GridFixture, ColumnsShowLabelsFormatsAndMemoAsTheOldGrid) {
     QCoreApplication::processEvents();
     EXPECT_EQ(model.rowCount(), 3);
     EXPECT_EQ(model.cellText(2, model.columnOf("Naam")), "Kaas");
+}
+
+// A value reads the same in a grid cell and in the bound controls: dates, times and numbers with
+// and without a display format, null, and memo.
+TEST_F(GridFixture, CellsAndBoundControlsShowAFieldAlike) {
+    using T = pel::db::FieldType;
+    tables.create("soorten.db",
+                  {pel::test::fieldDef("Nr", T::Integer, 0, true), pel::test::fieldDef("Datum", T::Date),
+                   pel::test::fieldDef("Tijd", T::Time), pel::test::fieldDef("Moment", T::DateTime),
+                   pel::test::fieldDef("Prijs", T::Currency), pel::test::fieldDef("Aantal", T::Integer),
+                   pel::test::fieldDef("Ja", T::Boolean), pel::test::fieldDef("Notitie", T::Memo, 100)},
+                  {"Nr"});
+    const QDate day(2026, 3, 5);
+    struct Case {
+        const char* field;
+        const char* format;
+        QVariant value;
+        const char* shown;
+    };
+    const QList<Case> cases = {
+        {"Datum", "", day, "05-03-2026"},
+        {"Datum", "yyyymmdd", day, "20260305"},
+        {"Datum", "d/m/yy", day, "5-3-26"},
+        {"Datum", "d/m/yy", QVariant(), ""},
+        {"Tijd", "", QTime(14, 5, 9), "14:05:09"},
+        {"Tijd", "hh:nn", QTime(14, 5, 9), "14:05"},
+        {"Moment", "", QDateTime(day, QTime(0, 0)), "05-03-2026"},
+        {"Moment", "", QDateTime(day, QTime(14, 5, 9)), "05-03-2026 14:05:09"},
+        {"Moment", "d/m/yyyy hh:nn", QDateTime(day, QTime(14, 5, 9)), "5-3-2026 14:05"},
+        {"Prijs", "", 2.5, "2,5"},
+        {"Prijs", "0.00", 2.5, "2,50"},
+        {"Aantal", "", 1234, "1234"},
+        {"Aantal", "0.0", 1234, "1234,0"},
+        {"Ja", "", true, "True"},
+        {"Notitie", "", "vers", "(MEMO)"},
+        {"Notitie", "", QVariant(), "(MEMO)"},
+    };
+    auto t = tables.table("soorten.db");
+    t->open();
+    for (int i = 0; i < cases.size(); ++i) {
+        t->append();
+        t->fieldByName("Nr").setAsInteger(i);
+        t->fieldByName(cases[i].field).setValue(cases[i].value);
+        t->post();
+    }
+    DataSource source(t.get());
+    GridModel model(&source);
+    pel::ui::DBText label;
+    label.setDataSource(&source);
+    for (int i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(QStringLiteral("%1 '%2' %3").arg(c.field, c.format, c.value.toString()).toStdString());
+        t->fieldByName(c.field).setDisplayFormat(c.format);
+        label.setDataField(c.field);
+        ASSERT_TRUE(t->findKey({i}));
+        EXPECT_EQ(model.cellText(i, model.columnOf(c.field)), c.shown);
+        EXPECT_EQ(label.text(), c.shown);
+    }
+    // The cell's editor starts from the plain text, which reads back as the same value.
+    t->fieldByName("Datum").setDisplayFormat("yyyymmdd");
+    EXPECT_EQ(model.data(model.index(1, model.columnOf("Datum")), Qt::EditRole).toString(), "05-03-2026");
+    EXPECT_EQ(model.data(model.index(14, model.columnOf("Notitie")), Qt::EditRole).toString(), "");
 }
 
 TEST_F(GridFixture, OpensWithOnePageAndReachesTheLastRowWithoutTheRowsBetween) {
