@@ -8,6 +8,28 @@ namespace {
 constexpr int kFirstPage = 32;
 constexpr int kMaxPage = 2048;
 
+// Runs a step of Edit, Post or Delete; an engine error goes to the error event, which fails the
+// step (the error goes on), aborts it silently or runs it again.
+template <typename Step>
+void retrying(DataSet& ds, const std::function<void(DataSet&, const EngineError&, DataAction&)>& onError,
+              const Step& step) {
+    for (;;) {
+        try {
+            step();
+            return;
+        } catch (const EngineError& e) {
+            DataAction action = DataAction::Fail;
+            if (onError)
+                onError(ds, e, action);
+            if (action == DataAction::Retry)
+                continue;
+            if (action == DataAction::Abort)
+                throw Aborted();
+            throw;
+        }
+    }
+}
+
 } // namespace
 
 QStringList splitFieldNames(const QString& names) {
@@ -590,21 +612,7 @@ void DataSet::edit() {
     if (beforeEdit)
         beforeEdit(*this);
     const RowId id = window_[pos_].id;
-    for (;;) {
-        try {
-            lockCurrent(id);
-            break;
-        } catch (const EngineError& e) {
-            DataAction action = DataAction::Fail;
-            if (onEditError)
-                onEditError(*this, e, action);
-            if (action == DataAction::Retry)
-                continue;
-            if (action == DataAction::Abort)
-                throw Aborted();
-            throw;
-        }
-    }
+    retrying(*this, onEditError, [&] { lockCurrent(id); });
     // Edit the row as it is now, not as it was when this cursor read it.
     std::optional<StoredRow> fresh;
     try {
@@ -691,21 +699,7 @@ void DataSet::post() {
         return; // a listener cancelled
     if (beforePost)
         beforePost(*this);
-    for (;;) {
-        try {
-            postOnce();
-            break;
-        } catch (const EngineError& e) {
-            DataAction action = DataAction::Fail;
-            if (onPostError)
-                onPostError(*this, e, action);
-            if (action == DataAction::Retry)
-                continue;
-            if (action == DataAction::Abort)
-                throw Aborted();
-            throw;
-        }
-    }
+    retrying(*this, onPostError, [&] { postOnce(); });
     if (afterPost)
         afterPost(*this);
     if (disableCount_ > 0) {
@@ -757,30 +751,18 @@ void DataSet::deleteRecord() {
         beforeDelete(*this);
     const bool editing = state_ == DataSetState::Edit;
     const StoredRow row = window_[pos_];
-    for (;;) {
+    retrying(*this, onDeleteError, [&] {
+        if (!editing)
+            lockCurrent(row.id);
         try {
+            doDelete(row.id);
+        } catch (...) {
             if (!editing)
-                lockCurrent(row.id);
-            try {
-                doDelete(row.id);
-            } catch (...) {
-                if (!editing)
-                    unlockCurrent(row.id);
-                throw;
-            }
-            unlockCurrent(row.id);
-            break;
-        } catch (const EngineError& e) {
-            DataAction action = DataAction::Fail;
-            if (onDeleteError)
-                onDeleteError(*this, e, action);
-            if (action == DataAction::Retry)
-                continue;
-            if (action == DataAction::Abort)
-                throw Aborted();
+                unlockCurrent(row.id);
             throw;
         }
-    }
+        unlockCurrent(row.id);
+    });
     editId_ = 0;
     state_ = DataSetState::Browse;
     // Stand on the next row, or on the new last one.
