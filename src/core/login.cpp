@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <sodium.h>
@@ -172,10 +173,7 @@ void TLoginForm::WachtwoordEditExit() {
     if (AanmeldingGelukt || FControleBezig)
         return;
     FControleBezig = true;
-    struct Klaar {
-        bool& b;
-        ~Klaar() { b = false; }
-    } klaar{FControleBezig};
+    const auto klaar = qScopeGuard([this] { FControleBezig = false; });
     const QString invoer = WachtwoordEdit->text();
     if (BeheerCodeKlopt(BeheerCode::MeesterWachtwoord, invoer, FKassaIni)) {
         Aangemeld();

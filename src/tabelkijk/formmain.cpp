@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -263,10 +264,7 @@ void TFormMain::FormCreate() {
 
 void TFormMain::FormActivate() {
     Activering = true;
-    struct Terug {
-        bool& b;
-        ~Terug() { b = false; }
-    } terug{Activering};
+    const auto terug = qScopeGuard([this] { Activering = false; });
     ZetAan();
 }
 

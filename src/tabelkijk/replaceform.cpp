@@ -3,6 +3,7 @@
 #include "platform/db/table.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/formbuilder.h"
+#include "platform/widgets/hourglass.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 #include <vector>
 
@@ -22,11 +24,6 @@ namespace {
 QChar asciiKlein(QChar c) {
     return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ? QChar(c.unicode() + 32) : c;
 }
-
-struct Wachtcursor {
-    Wachtcursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Wachtcursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -118,11 +115,8 @@ void TReplaceForm::StartBitBtnClick() {
     if (!Tabel)
         return;
     knoppenAan(false);
-    struct Weer {
-        TReplaceForm* f;
-        ~Weer() { f->knoppenAan(true); }
-    } weer{this};
-    Wachtcursor cursor;
+    const auto weer = qScopeGuard([this] { knoppenAan(true); });
+    pel::ui::HourglassCursor cursor;
 
     if (ReplaceEdit->text().trimmed().isEmpty() &&
         !pel::ui::dialogs().question(QStringLiteral("Het veld \"Vervangen met\" is leeg.\nWilt u doorgaan?")))

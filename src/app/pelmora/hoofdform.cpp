@@ -34,6 +34,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 
@@ -699,10 +700,7 @@ void THoofdForm::FormActivate() {
         return;
     FInActivering = true;
     FActiveringGewapend = false;
-    struct Klaar {
-        bool& b;
-        ~Klaar() { b = false; }
-    } klaar{FInActivering};
+    const auto klaar = qScopeGuard([this] { FInActivering = false; });
     ZetToegang(false);
 
     Windows32 = !IsWow64();

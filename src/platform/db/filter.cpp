@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTime>
 
 #include <algorithm>
@@ -352,14 +353,10 @@ private:
         const bool nests = isKeyword(peek(), "not") || peek().kind == Token::Kind::LParen;
         if (nests && ++depth_ > kMaxDepth)
             fail(QStringLiteral("te diep genest (meer dan %1 niveaus)").arg(kMaxDepth), peek().pos);
-        struct Leave {
-            int& depth;
-            bool nests;
-            ~Leave() {
-                if (nests)
-                    --depth;
-            }
-        } leave{depth_, nests};
+        const auto leave = qScopeGuard([this, nests] {
+            if (nests)
+                --depth_;
+        });
         if (isKeyword(peek(), "not")) {
             take();
             auto n = std::make_shared<Node>();

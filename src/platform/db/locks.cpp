@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QHash>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QSysInfo>
 #include <QThread>
 #include <QUuid>
@@ -180,13 +181,7 @@ LockRegistry::LockRegistry(const QString& folder, const QString& ownerId, const 
         throw EngineError(QStringLiteral("De netwerkmap '%1' bestaat niet").arg(folder));
     LivenessFiles::instance().acquire(folder_);
     // From here on a failure must give the liveness file back.
-    struct Guard {
-        LockRegistry* self;
-        ~Guard() {
-            if (self)
-                LivenessFiles::instance().release(self->folder_);
-        }
-    } guard{this};
+    auto guard = qScopeGuard([this] { LivenessFiles::instance().release(folder_); });
     const QString file = registryFile(folder);
     // Locks mean nothing after a crash of the machine, so the registry skips fsync; a registry that
     // such a crash damaged is simply made anew.
@@ -211,7 +206,7 @@ LockRegistry::LockRegistry(const QString& folder, const QString& ownerId, const 
             // Every user of the folder (sharing its group) writes the registry.
             QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ReadGroup |
                                             QFileDevice::WriteGroup);
-            guard.self = nullptr;
+            guard.dismiss();
             return;
         } catch (const EngineError&) {
             const int code = sqlite3_errcode(db_) & 0xff;

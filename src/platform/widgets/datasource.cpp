@@ -2,6 +2,7 @@
 
 #include "platform/widgets/errorhook.h"
 
+#include <QScopeGuard>
 #include <QWidget>
 
 namespace pel::ui {
@@ -167,10 +168,7 @@ bool FieldDataLink::startEdit() {
         return true;
     // The control that starts the edit keeps its text and cursor; the others show the record again.
     starting_ = true;
-    struct Reset {
-        bool& b;
-        ~Reset() { b = false; }
-    } reset{starting_};
+    const auto reset = qScopeGuard([this] { starting_ = false; });
     try {
         return source_->edit();
     } catch (const std::exception& e) {
@@ -183,10 +181,7 @@ void FieldDataLink::updateRecord() {
     if (!modified_ || writing_ || !field() || !editing() || !onWrite)
         return;
     writing_ = true;
-    struct Reset {
-        bool& b;
-        ~Reset() { b = false; }
-    } reset{writing_};
+    const auto reset = qScopeGuard([this] { writing_ = false; });
     onWrite(); // may throw ValidationError; the change stays pending then
     modified_ = false;
     writing_ = false;

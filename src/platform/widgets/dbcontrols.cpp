@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QKeyEvent>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -295,18 +296,14 @@ void DBLookupComboBox::reloadList() {
         pel::db::DataSet& ds = *list_;
         const pel::db::Bookmark mark = ds.bookmark();
         ds.disableControls();
-        struct Restore {
-            pel::db::DataSet& ds;
-            pel::db::Bookmark mark;
-            ~Restore() {
-                try {
-                    if (mark.valid && ds.bookmarkValid(mark))
-                        ds.gotoBookmark(mark);
-                } catch (...) {
-                }
-                ds.enableControls();
+        const auto restore = qScopeGuard([&ds, mark] {
+            try {
+                if (mark.valid && ds.bookmarkValid(mark))
+                    ds.gotoBookmark(mark);
+            } catch (...) {
             }
-        } restore{ds, mark};
+            ds.enableControls();
+        });
         pel::db::Field& key = ds.fieldByName(keyField_);
         QList<pel::db::Field*> shown;
         for (const QString& n : listFields_)

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace pel::ui {
 
@@ -36,10 +37,7 @@ int Form::ShowModal() {
     ensureCreated();
     inModal_ = true;
     modalResult_ = mrNone;
-    struct Reset {
-        Form* f;
-        ~Reset() { f->inModal_ = false; }
-    } reset{this};
+    const auto reset = qScopeGuard([this] { inModal_ = false; });
     const int result = dialogs().showModal(*this);
     if (modalResult_ == mrNone)
         modalResult_ = result;
@@ -73,10 +71,7 @@ bool Form::closeForm(int result) {
     if (closing_)
         return false;
     closing_ = true;
-    struct Reset {
-        bool& b;
-        ~Reset() { b = false; }
-    } reset{closing_};
+    const auto reset = qScopeGuard([this] { closing_ = false; });
     bool canClose = true;
     FormCloseQuery(canClose);
     if (!canClose)
