@@ -3,7 +3,10 @@
 using pel::db::FieldDef;
 using pel::db::FieldType;
 using pel::db::IndexDef;
+using pel::db::primaryKey;
+using pel::db::secondaryIndex;
 using pel::db::TableDef;
+using pel::db::tableDef;
 
 namespace {
 
@@ -33,29 +36,9 @@ FieldDef tijd(const char* naam) {
     return {QString::fromLatin1(naam), FieldType::Time, 0, false};
 }
 
-IndexDef sleutel(QStringList velden) {
-    IndexDef ix;
-    ix.fields = std::move(velden);
-    ix.primary = true;
-    ix.unique = true;
-    return ix;
-}
-
 // Secondary index on the description: the search windows list their rows in this order.
 IndexDef opOmschrijving() {
-    IndexDef ix;
-    ix.name = QStringLiteral("OpOmschrijving");
-    ix.fields = {QStringLiteral("Omschrijving")};
-    ix.caseInsensitive = true;
-    return ix;
-}
-
-TableDef tabel(const char* naam, QList<FieldDef> velden, QList<IndexDef> indexen) {
-    TableDef t;
-    t.name = QString::fromLatin1(naam);
-    t.fields = std::move(velden);
-    t.indexes = std::move(indexen);
-    return t;
+    return secondaryIndex(QStringLiteral("OpOmschrijving"), {QStringLiteral("Omschrijving")}, true);
 }
 
 TableDef bedrijven() {
@@ -104,7 +87,7 @@ TableDef bedrijven() {
         geheel("GBNummerBTWLaag"),
         geheel("GBNummerKas"),
     };
-    return tabel("bdrksn.DB", v, {sleutel({QStringLiteral("Nummer")})});
+    return tableDef("bdrksn.DB", v, {primaryKey({QStringLiteral("Nummer")})});
 }
 
 // The fields of art.DB; the PLU-change table carries the same fields under the same names.
@@ -169,62 +152,65 @@ QList<TabelDefinitie> maakDefinities() {
     QList<TabelDefinitie> d;
     d.append({TabelPlaats::Bedrijven, bedrijven()});
 
-    d.append({TabelPlaats::Bedrijf, tabel("art.DB", artikelVelden(), {sleutel({kode}), opOmschrijving()})});
     d.append(
-        {TabelPlaats::Bedrijf, tabel("AanvArt.DB", {tekst("Kode", 8), geheel("Preset")}, {sleutel({kode})})});
+        {TabelPlaats::Bedrijf, tableDef("art.DB", artikelVelden(), {primaryKey({kode}), opOmschrijving()})});
+    d.append({TabelPlaats::Bedrijf,
+              tableDef("AanvArt.DB", {tekst("Kode", 8), geheel("Preset")}, {primaryKey({kode})})});
     QList<FieldDef> mutatie = artikelVelden();
     mutatie += {datum("Datum"), tijd("Tijd"), logisch("Nieuw")};
-    d.append({TabelPlaats::Bedrijf, tabel("ArtKassa.DB", mutatie, {sleutel({kode})})});
-    d.append({TabelPlaats::Bedrijf, tabel("prdgpn.DB", {tekst("Kode", 6), tekst("Omschrijving", 30)},
-                                          {sleutel({kode}), opOmschrijving()})});
+    d.append({TabelPlaats::Bedrijf, tableDef("ArtKassa.DB", mutatie, {primaryKey({kode})})});
+    d.append({TabelPlaats::Bedrijf, tableDef("prdgpn.DB", {tekst("Kode", 6), tekst("Omschrijving", 30)},
+                                             {primaryKey({kode}), opOmschrijving()})});
     d.append(
         {TabelPlaats::Bedrijf,
-         tabel("artgpn.db", {tekst("Kode", 6), tekst("ProduktieGroepKode", 6), tekst("Omschrijving", 30)},
-               {sleutel({kode}), opOmschrijving()})});
-    d.append({TabelPlaats::Bedrijf, tabel("ArtGpnK.db", {geheel("Kode"), tekst("Omschrijving", 30)},
-                                          {sleutel({kode}), opOmschrijving()})});
+         tableDef("artgpn.db", {tekst("Kode", 6), tekst("ProduktieGroepKode", 6), tekst("Omschrijving", 30)},
+                  {primaryKey({kode}), opOmschrijving()})});
+    d.append({TabelPlaats::Bedrijf, tableDef("ArtGpnK.db", {geheel("Kode"), tekst("Omschrijving", 30)},
+                                             {primaryKey({kode}), opOmschrijving()})});
     d.append(
         {TabelPlaats::Bedrijf,
-         tabel("Bediende.db", {geheel("Nummer"), tekst("Naam", 25), tekst("Mode", 1), tekst("Actief", 1)},
-               {sleutel({nummer})})});
+         tableDef("Bediende.db", {geheel("Nummer"), tekst("Naam", 25), tekst("Mode", 1), tekst("Actief", 1)},
+                  {primaryKey({nummer})})});
     d.append({TabelPlaats::Bedrijf,
-              tabel("Afreken.db", {geheel("Nummer"), tekst("Omschrijving", 30), tekst("LadeGeld", 1)},
-                    {sleutel({nummer}), opOmschrijving()})});
+              tableDef("Afreken.db", {geheel("Nummer"), tekst("Omschrijving", 30), tekst("LadeGeld", 1)},
+                       {primaryKey({nummer}), opOmschrijving()})});
+    d.append(
+        {TabelPlaats::Bedrijf,
+         tableDef("Btw.db", {geheel("Kode"), getal("Percentage"), tekst("Soort", 1)}, {primaryKey({kode})})});
     d.append({TabelPlaats::Bedrijf,
-              tabel("Btw.db", {geheel("Kode"), getal("Percentage"), tekst("Soort", 1)}, {sleutel({kode})})});
+              tableDef("Lkrant.db", {geheel("Kode"), tekst("Omschrijving", 100)}, {primaryKey({kode})})});
     d.append({TabelPlaats::Bedrijf,
-              tabel("Lkrant.db", {geheel("Kode"), tekst("Omschrijving", 100)}, {sleutel({kode})})});
-    d.append({TabelPlaats::Bedrijf,
-              tabel("Afdeling.db", {geheel("Kode"), tekst("Omschrijving", 30)}, {sleutel({kode})})});
+              tableDef("Afdeling.db", {geheel("Kode"), tekst("Omschrijving", 30)}, {primaryKey({kode})})});
     QList<FieldDef> actie{geheel("ArtikelKode"), geheel("VolgNr"),  getal("Prijs"),
                           datum("Van"),          datum("TotEnMet"), tekst("AlleDagen", 1)};
     for (int i = 1; i <= 7; ++i)
         actie.append({QStringLiteral("Dag%1").arg(i), FieldType::String, 1, false});
     actie += {getal("KantelPrijs1"), getal("KantelPrijs2"), getal("KantelAantal1"), getal("KantelAantal2")};
+    d.append({TabelPlaats::Bedrijf,
+              tableDef("artprsac.db", actie,
+                       {primaryKey({QStringLiteral("ArtikelKode"), QStringLiteral("VolgNr")})})});
+    d.append({TabelPlaats::Bedrijf,
+              tableDef("str.db", {tekst("Kode", 6), getal("Totaal")}, {primaryKey({kode})})});
     d.append(
         {TabelPlaats::Bedrijf,
-         tabel("artprsac.db", actie, {sleutel({QStringLiteral("ArtikelKode"), QStringLiteral("VolgNr")})})});
-    d.append({TabelPlaats::Bedrijf, tabel("str.db", {tekst("Kode", 6), getal("Totaal")}, {sleutel({kode})})});
-    d.append(
-        {TabelPlaats::Bedrijf,
-         tabel("strign.DB",
-               {tekst("SorteringKode", 6), klein("VolgNr"), tekst("ArtikelKode", 6), getal("Verhouding")},
-               {sleutel({QStringLiteral("SorteringKode"), QStringLiteral("VolgNr")})})});
+         tableDef("strign.DB",
+                  {tekst("SorteringKode", 6), klein("VolgNr"), tekst("ArtikelKode", 6), getal("Verhouding")},
+                  {primaryKey({QStringLiteral("SorteringKode"), QStringLiteral("VolgNr")})})});
     // A till number appears once in every till list, so it is the key.
     d.append({TabelPlaats::Bedrijf,
-              tabel("Kassa.db",
-                    {
-                        geheel("KassaNummer"),   tekst("KassaLocatie", 60), tekst("Type", 1),
-                        geheel("Afdeling"),      geheel("SchaalNr"),        geheel("MachineNr"),
-                        tekst("Toetsenbord", 3), geheel("AantalPresets"),   tekst("Poort", 10),
-                        tekst("Baudrate", 10),   logisch("Modem"),          tekst("Telefoon", 15),
-                        logisch("Pulse"),        tekst("ModemConfig", 60),  logisch("HandShake"),
-                        logisch("Update"),       logisch("Omzet"),          logisch("Facturen"),
-                        geheel("Result"),
-                    },
-                    {sleutel({QStringLiteral("KassaNummer")})})});
+              tableDef("Kassa.db",
+                       {
+                           geheel("KassaNummer"),   tekst("KassaLocatie", 60), tekst("Type", 1),
+                           geheel("Afdeling"),      geheel("SchaalNr"),        geheel("MachineNr"),
+                           tekst("Toetsenbord", 3), geheel("AantalPresets"),   tekst("Poort", 10),
+                           tekst("Baudrate", 10),   logisch("Modem"),          tekst("Telefoon", 15),
+                           logisch("Pulse"),        tekst("ModemConfig", 60),  logisch("HandShake"),
+                           logisch("Update"),       logisch("Omzet"),          logisch("Facturen"),
+                           geheel("Result"),
+                       },
+                       {primaryKey({QStringLiteral("KassaNummer")})})});
 
-    d.append({TabelPlaats::ZovReken, tabel("Systeem.db", {tekst("Soort", 1)}, {})});
+    d.append({TabelPlaats::ZovReken, tableDef("Systeem.db", {tekst("Soort", 1)}, {})});
     return d;
 }
 

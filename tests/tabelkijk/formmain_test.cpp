@@ -12,12 +12,12 @@ using namespace tk;
 
 namespace {
 
-const QList<FieldDef> kKassaVelden{veld("Nr", FieldType::Integer, 0, true),
-                                   veld("Naam", FieldType::String, 20), veld("Bedrag", FieldType::Currency),
-                                   veld("Notitie", FieldType::Memo, 240)};
+const QList<FieldDef> kKassaVelden{
+    fieldDef("Nr", FieldType::Integer, 0, true), fieldDef("Naam", FieldType::String, 20),
+    fieldDef("Bedrag", FieldType::Currency), fieldDef("Notitie", FieldType::Memo, 240)};
 
 void maakKassa(const QString& pad) {
-    maakTabel(pad, kKassaVelden, {primair({"Nr"}), index("ByNaam", {"Naam", "Nr"})},
+    maakTabel(pad, kKassaVelden, {primaryKey({"Nr"}), secondaryIndex("ByNaam", {"Naam", "Nr"})},
               {{1, "Jan", 50.0, "eerste"}, {2, "Piet", 150.0, QVariant()}, {3, "Anna", 250.0, QVariant()}});
 }
 
@@ -39,7 +39,7 @@ TEST_F(TabelkijkTest, DescribesATableWithPrimaryAndNamedIndexAndMemo) {
 
 TEST_F(TabelkijkTest, TwoTablesAreDescribedUnderOneHeadingWithoutContents) {
     maakKassa(pad("Kassa.db"));
-    maakTabel(pad("Btw.db"), {veld("Code", FieldType::String, 1)}, {}, {{"H"}});
+    maakTabel(pad("Btw.db"), {fieldDef("Code", FieldType::String, 1)}, {}, {{"H"}});
     kies({"Btw.db", "Kassa.db"});
     const QStringList regels = memo();
     EXPECT_EQ(regels.count("Namen en indices van de database in : " + data), 1);
@@ -88,7 +88,7 @@ TEST_F(TabelkijkTest, ACurrentItemThatIsNotSelectedShowsItsRecordsOnly) {
 
 TEST_F(TabelkijkTest, EnteringTheListChoosesTheFirstTable) {
     maakKassa(pad("Kassa.db"));
-    maakTabel(pad("Btw.db"), {veld("Code", FieldType::String, 1)}, {});
+    maakTabel(pad("Btw.db"), {fieldDef("Code", FieldType::String, 1)}, {});
     venster().FileListBoxTabellenEnter();
     EXPECT_EQ(venster().FileListBoxTabellen->currentRow(), 0);
     EXPECT_EQ(inhoud(), "Inhoud van " + pad("Btw.db"));
@@ -202,8 +202,9 @@ TEST_F(TabelkijkTest, AMillionRowTableShowsItsFirstPageWithoutReadingTheRest) {
     {
         TableDef def;
         def.name = "Groot.db";
-        def.fields = {veld("Kode", FieldType::Integer, 0, true), veld("Omschrijving", FieldType::String, 30)};
-        def.indexes = {primair({"Kode"})};
+        def.fields = {fieldDef("Kode", FieldType::Integer, 0, true),
+                      fieldDef("Omschrijving", FieldType::String, 30)};
+        def.indexes = {primaryKey({"Kode"})};
         pel::db::createTableStorage(pad("Groot.db"), def);
         auto opslag = pel::db::openTableStorage(pad("Groot.db"), false);
         opslag->beginTransaction();
@@ -283,8 +284,8 @@ TEST_F(TabelkijkTest, AValueTypedInTheGridIsStoredWhenTheWindowReadsTheTableAgai
 }
 
 TEST_F(TabelkijkTest, AClickOnADamagedTableShowsThatTableAndOnlyItsOwnError) {
-    maakTabel(pad("Btw.db"), {veld("Code", FieldType::String, 1)}, {}, {{"H"}});
-    maakTabel(pad("Zout.db"), {veld("Code", FieldType::String, 1)}, {}, {{"H"}});
+    maakTabel(pad("Btw.db"), {fieldDef("Code", FieldType::String, 1)}, {}, {{"H"}});
+    maakTabel(pad("Zout.db"), {fieldDef("Code", FieldType::String, 1)}, {}, {{"H"}});
     QString melding[2];
     int i = 0;
     for (const char* naam : {"Kapot.db", "Stuk.db"}) {

@@ -5,8 +5,9 @@
 using namespace tk;
 
 TEST_F(TabelkijkTest, TextTypedInTheGridsCellEditorIsStoredWhenTheTableIsPacked) {
-    maakTabel(pad("Kassa.db"), {veld("Nr", FieldType::Integer, 0, true), veld("Naam", FieldType::String, 20)},
-              {primair({"Nr"})}, {{1, "Jan"}, {2, "Piet"}, {3, "Anna"}});
+    maakTabel(pad("Kassa.db"),
+              {fieldDef("Nr", FieldType::Integer, 0, true), fieldDef("Naam", FieldType::String, 20)},
+              {primaryKey({"Nr"})}, {{1, "Jan"}, {2, "Piet"}, {3, "Anna"}});
     kies({"Kassa.db"});
     venster().show();
     QApplication::setActiveWindow(&venster());

@@ -20,9 +20,9 @@ protected:
         for (int i = 0; i < namen.size(); ++i)
             rijen.append({i + 1, namen[i], i * 10});
         maakTabel(pad("Art.db"),
-                  {veld("Nr", FieldType::Integer, 0, true), veld("Naam", FieldType::String, 10),
-                   veld("Aantal", FieldType::Integer)},
-                  {primair({"Nr"}), index("ByNaam", {"Naam"})}, rijen);
+                  {fieldDef("Nr", FieldType::Integer, 0, true), fieldDef("Naam", FieldType::String, 10),
+                   fieldDef("Aantal", FieldType::Integer)},
+                  {primaryKey({"Nr"}), secondaryIndex("ByNaam", {"Naam"})}, rijen);
         kies({"Art.db"});
     }
 

@@ -19,9 +19,9 @@ protected:
     void SetUp() override {
         TabelkijkTest::SetUp();
         maakTabel(pad("Kassa.db"),
-                  {veld("Nr", FieldType::Integer, 0, true), veld("Naam", FieldType::String, 20),
-                   veld("Bedrag", FieldType::Currency)},
-                  {primair({"Nr"}), index("ByNaam", {"Naam"})},
+                  {fieldDef("Nr", FieldType::Integer, 0, true), fieldDef("Naam", FieldType::String, 20),
+                   fieldDef("Bedrag", FieldType::Currency)},
+                  {primaryKey({"Nr"}), secondaryIndex("ByNaam", {"Naam"})},
                   {{1, "Jan", 50.0}, {2, "Piet", 150.0}, {3, "Anna", 250.0}, {4, "Kees", 100.0}});
         kies({"Kassa.db"});
     }
@@ -121,8 +121,8 @@ TEST_F(CommandoTest, TheIndexSubmenuListsTheIndexesAndChangesTheOrder) {
     EXPECT_EQ(venster().DBGridTabellen->model()->index(0, 1).data().toString(), "Jan");
 
     // Only a primary index, or none at all.
-    maakTabel(pad("Alleen.db"), {veld("Code", FieldType::String, 4)}, {primair({"Code"})});
-    maakTabel(pad("Geen.db"), {veld("Code", FieldType::String, 4)}, {});
+    maakTabel(pad("Alleen.db"), {fieldDef("Code", FieldType::String, 4)}, {primaryKey({"Code"})});
+    maakTabel(pad("Geen.db"), {fieldDef("Code", FieldType::String, 4)}, {});
     for (const auto& [naam, entries] : {std::pair{"Alleen.db", 1}, std::pair{"Geen.db", 0}}) {
         kies({naam});
         venster().PopupMenu1Popup();
@@ -205,7 +205,8 @@ TEST_F(CommandoTest, DeleteAllRecordsDeletesOnlyWhatTheFilterShows) {
 
 TEST_F(CommandoTest, EmptyAsksForEachChosenTableAndEmptiesTheOneNamed) {
     for (const char* naam : {"A.db", "B.db", "C.db"})
-        maakTabel(pad(naam), {veld("Code", FieldType::String, 4)}, {primair({"Code"})}, {{"x"}, {"y"}});
+        maakTabel(pad(naam), {fieldDef("Code", FieldType::String, 4)}, {primaryKey({"Code"})},
+                  {{"x"}, {"y"}});
     kies({});
     venster().FileListBoxTabellenChange();
     dialogen.expectInformation("U moet eerst een tabel selecteren");

@@ -30,24 +30,9 @@ using pel::db::FieldType;
 using pel::db::IndexDef;
 using pel::db::TableDef;
 
-inline FieldDef veld(const QString& naam, FieldType type, int size = 0, bool required = false) {
-    return FieldDef{naam, type, size, required};
-}
-
-inline IndexDef primair(const QStringList& velden) {
-    IndexDef i;
-    i.fields = velden;
-    i.primary = true;
-    i.unique = true;
-    return i;
-}
-
-inline IndexDef index(const QString& naam, const QStringList& velden) {
-    IndexDef i;
-    i.name = naam;
-    i.fields = velden;
-    return i;
-}
+using pel::db::fieldDef;
+using pel::db::primaryKey;
+using pel::db::secondaryIndex;
 
 // Creates a table and fills it; each row holds one value per field, in field order.
 inline void maakTabel(const QString& pad, const QList<FieldDef>& velden, const QList<IndexDef>& indexen,

@@ -22,9 +22,9 @@ protected:
     void SetUp() override {
         TabelkijkTest::SetUp();
         maakTabel(pad("Notas.db"),
-                  {veld("Nr", FieldType::Integer, 0, true), veld("Notitie", FieldType::Memo, 240),
-                   veld("Opmaak", FieldType::FmtMemo, 10), veld("Foto", FieldType::Blob, 10)},
-                  {primair({"Nr"})},
+                  {fieldDef("Nr", FieldType::Integer, 0, true), fieldDef("Notitie", FieldType::Memo, 240),
+                   fieldDef("Opmaak", FieldType::FmtMemo, 10), fieldDef("Foto", FieldType::Blob, 10)},
+                  {primaryKey({"Nr"})},
                   {{1, "regel een\nregel twee", "x", QByteArray("b")}, {2, "tweede", {}, {}}});
         kies({"Notas.db"});
     }

@@ -60,4 +60,32 @@ const IndexDef* TableDef::index(const QString& indexName) const {
     return nullptr;
 }
 
+FieldDef fieldDef(const QString& name, FieldType type, int size, bool required) {
+    return FieldDef{name, type, size, required};
+}
+
+IndexDef primaryKey(const QStringList& fields) {
+    IndexDef ix;
+    ix.fields = fields;
+    ix.primary = true;
+    ix.unique = true;
+    return ix;
+}
+
+IndexDef secondaryIndex(const QString& name, const QStringList& fields, bool caseInsensitive) {
+    IndexDef ix;
+    ix.name = name;
+    ix.fields = fields;
+    ix.caseInsensitive = caseInsensitive;
+    return ix;
+}
+
+TableDef tableDef(const QString& name, const QList<FieldDef>& fields, const QList<IndexDef>& indexes) {
+    TableDef def;
+    def.name = name;
+    def.fields = fields;
+    def.indexes = indexes;
+    return def;
+}
+
 } // namespace pel::db

@@ -64,4 +64,10 @@ struct TableDef {
     const IndexDef* index(const QString& indexName) const; // case-insensitive
 };
 
+// Builders, so that a definition reads as the list of its fields and indexes.
+FieldDef fieldDef(const QString& name, FieldType type, int size = 0, bool required = false);
+IndexDef primaryKey(const QStringList& fields); // the primary index: unique, no name
+IndexDef secondaryIndex(const QString& name, const QStringList& fields, bool caseInsensitive = false);
+TableDef tableDef(const QString& name, const QList<FieldDef>& fields, const QList<IndexDef>& indexes);
+
 } // namespace pel::db

@@ -458,7 +458,7 @@ TEST(DbfStorage, WriteProtectedTableOpensForReading) {
         const QString path = makeForeignTable(dir);
         const QString db = dir.filePath(QStringLiteral("Kassa.db"));
         TableDef def;
-        def.fields = {test::fd(QStringLiteral("Nummer"), FieldType::Integer)};
+        def.fields = {fieldDef(QStringLiteral("Nummer"), FieldType::Integer)};
         createTableStorage(db, def);
         openTableStorage(db, false)->insertRow({i(1)});
         const QByteArray before = bytesOf(path);
@@ -524,8 +524,8 @@ protected:
 
     void SetUp() override {
         TableDef def;
-        def.fields = {test::fd(QStringLiteral("NR"), FieldType::Integer),
-                      test::fd(QStringLiteral("NAAM"), FieldType::String, 12)};
+        def.fields = {fieldDef(QStringLiteral("NR"), FieldType::Integer),
+                      fieldDef(QStringLiteral("NAAM"), FieldType::String, 12)};
         createTableStorage(path, def);
     }
     void TearDown() override {
@@ -779,7 +779,7 @@ TEST(DbfFile, DamagedBytesNeverCrash) {
 // The same file through the engine's cursor, as the table browser uses it.
 TEST(DbfTable, BrowsesFiltersEditsAndPacksThroughTheEngine) {
     test::EngineSandbox box;
-    makeForeignTable(QDir(box.dir.path()));
+    makeForeignTable(QDir(box.folder()));
     auto t = box.table(QStringLiteral("artikel.dbf")); // the name resolves without regard to case
     t->open();
     EXPECT_EQ(t->recordCount(), 3);
@@ -816,7 +816,7 @@ TEST(DbfTable, BrowsesFiltersEditsAndPacksThroughTheEngine) {
 
 TEST(DbfTable, CopyDeleteAndEmptyTakeTheFilesBesideTheTable) {
     test::EngineSandbox box;
-    const QDir dir(box.dir.path());
+    const QDir dir(box.folder());
     const QString source = makeForeignTable(dir);
     auto write = [](const QString& path, const QByteArray& bytes) {
         QFile f(path);
@@ -855,7 +855,7 @@ TEST(DbfTable, CopyDeleteAndEmptyTakeTheFilesBesideTheTable) {
 
 TEST(DbfTable, FilterOptionsApplyAsOnOtherTables) {
     test::EngineSandbox box;
-    makeForeignTable(QDir(box.dir.path()));
+    makeForeignTable(QDir(box.folder()));
     auto t = box.table(QStringLiteral("Artikel.dbf"));
     t->open();
     struct Case {

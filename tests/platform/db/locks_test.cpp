@@ -25,8 +25,8 @@ namespace {
 
 void makeTable(const QString& path) {
     TableDef def;
-    def.fields = {fd("Nummer", FieldType::Integer, 0, true), fd("Naam", FieldType::String, 20)};
-    def.indexes = {primary({"Nummer"})};
+    def.fields = {fieldDef("Nummer", FieldType::Integer, 0, true), fieldDef("Naam", FieldType::String, 20)};
+    def.indexes = {primaryKey({"Nummer"})};
     createTable(path, def);
     Table t;
     t.setTableName(path);
@@ -146,14 +146,14 @@ protected:
     // As the registry lists them for a monitor.
     QStringList livenessFiles() const {
         QStringList names;
-        for (const QString& file : LockRegistry::livenessFiles(box.dir.path()))
+        for (const QString& file : LockRegistry::livenessFiles(box.folder()))
             names << QFileInfo(file).fileName();
         return names;
     }
 
     void startChild(const QString& mode) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("PEL_LOCK_CHILD_DIR", box.dir.path());
+        env.insert("PEL_LOCK_CHILD_DIR", box.folder());
         env.insert("PEL_LOCK_CHILD_MODE", mode);
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=LockChild.Hold"});
@@ -334,12 +334,12 @@ TEST_F(LockTest, SessionsExcludeEachOtherAndPostOrCancelRelease) {
 // so sees the locks of a session that names that folder (Pelmora's).
 TEST_F(LockTest, NetDirOfTheConfigurationIsSharedWithANamedNetFileDir) {
     EngineConfig config(box.path("tabelkijk.cfg"));
-    config.setNetDir(box.dir.path());
+    config.setNetDir(box.folder());
     Session tabelkijk(QStringLiteral("Tabelkijk"));
     tabelkijk.setConfig(&config);
     tabelkijk.setUserName(QStringLiteral("KEES"));
     tabelkijk.open();
-    EXPECT_EQ(tabelkijk.netFolder(), box.dir.path());
+    EXPECT_EQ(tabelkijk.netFolder(), box.folder());
 
     auto pelmora = box.table("bdrksn.db");
     auto kijk = box.table("bdrksn.db", &tabelkijk);
@@ -376,7 +376,7 @@ TEST_F(LockTest, NoLivenessFileStaysAfterCloseOrANormalEnd) {
     u->open();
     const QString mine = QStringLiteral("PELMORA-%1.LIV").arg(processToken());
     EXPECT_EQ(livenessFiles(), QStringList{mine});
-    EXPECT_TRUE(QFileInfo(LockRegistry::registryFile(box.dir.path())).isFile());
+    EXPECT_TRUE(QFileInfo(LockRegistry::registryFile(box.folder())).isFile());
     u->close();
     other->close();
     EXPECT_EQ(livenessFiles(), QStringList{mine}) << "the sandbox's session still uses the folder";

@@ -17,8 +17,8 @@ namespace {
 
 TableDef numberTable() {
     TableDef def;
-    def.fields = {fd("Nummer", FieldType::Integer, 0, true), fd("Naam", FieldType::String, 40)};
-    def.indexes = {primary({"Nummer"})};
+    def.fields = {fieldDef("Nummer", FieldType::Integer, 0, true), fieldDef("Naam", FieldType::String, 40)};
+    def.indexes = {primaryKey({"Nummer"})};
     return def;
 }
 
@@ -111,8 +111,8 @@ TEST(EngineConfigTest, TellsWhetherTheFileHasAnInitSection) {
 
 TEST(SessionTest, DatabasesFollowAliasOrReplacedPathLine) {
     EngineSandbox box;
-    QDir(box.dir.path()).mkpath("Data/1");
-    QDir(box.dir.path()).mkpath("Data/2");
+    QDir(box.folder()).mkpath("Data/1");
+    QDir(box.folder()).mkpath("Data/2");
     box.config->addAlias("RuvoBedrijven", {"PATH=" + box.path("Data")});
     createTable(box.path("Data/bdrksn.DB"), numberTable());
     createTable(box.path("Data/1/Kassa.db"), numberTable());
@@ -240,7 +240,7 @@ TEST(SessionTest, TransactionsOfTwoUsersOnDifferentTablesDoNotWaitForEachOther) 
     box.session->commit();
     EXPECT_EQ(a->recordCount(), 1);
     EXPECT_EQ(b->recordCount(), 1);
-    EXPECT_TRUE(QDir(box.dir.path()).entryList({"*.TRN*"}).isEmpty()); // no anchors left behind
+    EXPECT_TRUE(QDir(box.folder()).entryList({"*.TRN*"}).isEmpty()); // no anchors left behind
 }
 
 // One group holds at most maxTransactionTables() files: more is refused at the start instead of
@@ -287,9 +287,9 @@ TEST(SessionTest, TransactionOverMoreTablesThanOneGroupHoldsIsRefused) {
 TEST(QueryTest, SelectsWithBoundParameters) {
     EngineSandbox box;
     TableDef def;
-    def.fields = {fd("Kode", FieldType::Integer), fd("Omschrijving", FieldType::String, 30),
-                  fd("VerkoopPrijs", FieldType::Currency), fd("Datum", FieldType::Date)};
-    def.indexes = {primary({"Kode"})};
+    def.fields = {fieldDef("Kode", FieldType::Integer), fieldDef("Omschrijving", FieldType::String, 30),
+                  fieldDef("VerkoopPrijs", FieldType::Currency), fieldDef("Datum", FieldType::Date)};
+    def.indexes = {primaryKey({"Kode"})};
     createTable(box.path("art.DB"), def);
     {
         auto t = box.table("art.DB");
@@ -307,7 +307,7 @@ TEST(QueryTest, SelectsWithBoundParameters) {
     }
     Query q;
     q.setSession(box.session.get());
-    q.setDatabaseName(box.dir.path());
+    q.setDatabaseName(box.folder());
     q.setSql("SELECT Kode, Omschrijving, VerkoopPrijs, Datum FROM art WHERE Kode BETWEEN :Van AND :Tot ORDER "
              "BY Kode");
     EXPECT_EQ(q.paramNames(), (QStringList{"Van", "Tot"}));
@@ -349,11 +349,11 @@ TEST(QueryTest, SelectsWithBoundParameters) {
 TEST(QueryTest, ParametersAndFiltersFindValuesAsTheTableStoresThem) {
     EngineSandbox box;
     TableDef def;
-    def.fields = {fd("Nr", FieldType::Integer),      fd("Datum", FieldType::Date),
-                  fd("Tijd", FieldType::Time),       fd("Moment", FieldType::DateTime),
-                  fd("Vlag", FieldType::Boolean),    fd("Geld", FieldType::Currency),
-                  fd("Tekst", FieldType::String, 10)};
-    def.indexes = {primary({"Nr"})};
+    def.fields = {fieldDef("Nr", FieldType::Integer),      fieldDef("Datum", FieldType::Date),
+                  fieldDef("Tijd", FieldType::Time),       fieldDef("Moment", FieldType::DateTime),
+                  fieldDef("Vlag", FieldType::Boolean),    fieldDef("Geld", FieldType::Currency),
+                  fieldDef("Tekst", FieldType::String, 10)};
+    def.indexes = {primaryKey({"Nr"})};
     createTable(box.path("waarden.db"), def);
     const QDate day(2024, 3, 15);
     {
@@ -388,7 +388,7 @@ TEST(QueryTest, ParametersAndFiltersFindValuesAsTheTableStoresThem) {
     };
     Query q;
     q.setSession(box.session.get());
-    q.setDatabaseName(box.dir.path());
+    q.setDatabaseName(box.folder());
     for (const Case& c : cases) {
         q.setSql(QStringLiteral("SELECT * FROM waarden WHERE %1 = :v").arg(c.field));
         q.setParam("v", c.value);

@@ -14,14 +14,14 @@ namespace {
 
 TableDef articleDef() {
     TableDef def;
-    def.fields = {fd("Kode", FieldType::Integer, 0, true),
-                  fd("Omschrijving", FieldType::String, 10),
-                  fd("Prijs", FieldType::Currency),
-                  fd("Groep", FieldType::String, 6),
-                  fd("Datum", FieldType::Date),
-                  fd("Actief", FieldType::Boolean)};
-    def.indexes = {primary({"Kode"}), secondary("Omschrijving", {"Omschrijving"}, true),
-                   secondary("GroepOmschr", {"Groep", "Omschrijving"})};
+    def.fields = {fieldDef("Kode", FieldType::Integer, 0, true),
+                  fieldDef("Omschrijving", FieldType::String, 10),
+                  fieldDef("Prijs", FieldType::Currency),
+                  fieldDef("Groep", FieldType::String, 6),
+                  fieldDef("Datum", FieldType::Date),
+                  fieldDef("Actief", FieldType::Boolean)};
+    def.indexes = {primaryKey({"Kode"}), secondaryIndex("Omschrijving", {"Omschrijving"}, true),
+                   secondaryIndex("GroepOmschr", {"Groep", "Omschrijving"})};
     return def;
 }
 
@@ -67,14 +67,14 @@ const QList<Article> kArticles = {
 
 TEST_F(TableTest, ValuesRoundTripWithNullKeptApart) {
     TableDef def;
-    def.fields = {fd("Id", FieldType::AutoInc),      fd("Tekst", FieldType::String, 5),
-                  fd("Klein", FieldType::Smallint),  fd("Getal", FieldType::Float),
-                  fd("Geld", FieldType::Currency),   fd("Bcd", FieldType::BCD, 2),
-                  fd("Datum", FieldType::Date),      fd("Tijd", FieldType::Time),
-                  fd("Moment", FieldType::DateTime), fd("Vlag", FieldType::Boolean),
-                  fd("Memo", FieldType::Memo),       fd("Plaatje", FieldType::Graphic),
-                  fd("Groot", FieldType::LargeInt),  fd("Woord", FieldType::Word)};
-    def.indexes = {primary({"Id"})};
+    def.fields = {fieldDef("Id", FieldType::AutoInc),      fieldDef("Tekst", FieldType::String, 5),
+                  fieldDef("Klein", FieldType::Smallint),  fieldDef("Getal", FieldType::Float),
+                  fieldDef("Geld", FieldType::Currency),   fieldDef("Bcd", FieldType::BCD, 2),
+                  fieldDef("Datum", FieldType::Date),      fieldDef("Tijd", FieldType::Time),
+                  fieldDef("Moment", FieldType::DateTime), fieldDef("Vlag", FieldType::Boolean),
+                  fieldDef("Memo", FieldType::Memo),       fieldDef("Plaatje", FieldType::Graphic),
+                  fieldDef("Groot", FieldType::LargeInt),  fieldDef("Woord", FieldType::Word)};
+    def.indexes = {primaryKey({"Id"})};
     createTable(box.path("waarden.db"), def);
     auto t = box.table("waarden.db");
     t->open();
@@ -134,8 +134,8 @@ TEST_F(TableTest, ValuesRoundTripWithNullKeptApart) {
 }
 
 TEST(ValueTest, MoneyRoundsHalfAwayFromZeroOnTheDecimalValue) {
-    const FieldDef money = fd("Geld", FieldType::Currency);
-    const FieldDef bcd2 = fd("Bcd", FieldType::BCD, 2);
+    const FieldDef money = fieldDef("Geld", FieldType::Currency);
+    const FieldDef bcd2 = fieldDef("Bcd", FieldType::BCD, 2);
     struct Case {
         const FieldDef* field;
         double in;
@@ -151,8 +151,8 @@ TEST(ValueTest, MoneyRoundsHalfAwayFromZeroOnTheDecimalValue) {
 
 TEST_F(TableTest, RefusedValuesRaiseValidationErrors) {
     TableDef def;
-    def.fields = {fd("Kode", FieldType::Integer, 0, true), fd("Klein", FieldType::Smallint),
-                  fd("Datum", FieldType::Date), fd("Naam", FieldType::String, 20, true)};
+    def.fields = {fieldDef("Kode", FieldType::Integer, 0, true), fieldDef("Klein", FieldType::Smallint),
+                  fieldDef("Datum", FieldType::Date), fieldDef("Naam", FieldType::String, 20, true)};
     createTable(box.path("streng.db"), def);
     auto t = box.table("streng.db");
     t->open();
@@ -192,7 +192,7 @@ TEST_F(TableTest, OrdersByPrimaryIndexNamedIndexFieldNamesOrInsertion) {
     EXPECT_THROW(t->setIndexName("Geen"), EngineError);
 
     TableDef plain; // no key: the order rows were added in
-    plain.fields = {fd("Nr", FieldType::Integer)};
+    plain.fields = {fieldDef("Nr", FieldType::Integer)};
     createTable(box.path("los.db"), plain);
     auto l = box.table("los.db");
     l->open();
@@ -209,8 +209,8 @@ TEST_F(TableTest, OrdersByPrimaryIndexNamedIndexFieldNamesOrInsertion) {
 
 TEST_F(TableTest, NavigationFlagsAcrossPages) {
     TableDef def;
-    def.fields = {fd("Nr", FieldType::Integer, 0, true)};
-    def.indexes = {primary({"Nr"})};
+    def.fields = {fieldDef("Nr", FieldType::Integer, 0, true)};
+    def.indexes = {primaryKey({"Nr"})};
     createTable(box.path("veel.db"), def);
     auto t = box.table("veel.db");
     t->open();
@@ -261,12 +261,12 @@ struct OrderRow {
 
 QList<OrderRow> fillOrderTable(EngineSandbox& box, Table& t) {
     TableDef def;
-    def.fields = {fd("Nr", FieldType::Integer, 0, true), fd("Naam", FieldType::String, 10),
-                  fd("Groep", FieldType::Integer)};
-    IndexDef desc = secondary("GroepAf", {"Groep"});
+    def.fields = {fieldDef("Nr", FieldType::Integer, 0, true), fieldDef("Naam", FieldType::String, 10),
+                  fieldDef("Groep", FieldType::Integer)};
+    IndexDef desc = secondaryIndex("GroepAf", {"Groep"});
     desc.descending = true;
-    def.indexes = {primary({"Nr"}), secondary("Naam", {"Naam"}, true), desc,
-                   secondary("GroepNaam", {"Groep", "Naam"})};
+    def.indexes = {primaryKey({"Nr"}), secondaryIndex("Naam", {"Naam"}, true), desc,
+                   secondaryIndex("GroepNaam", {"Groep", "Naam"})};
     createTable(box.path("orde.db"), def);
     t.open();
     QList<OrderRow> rows;
@@ -365,7 +365,7 @@ public:
 TEST_F(TableTest, RangesKeepEveryRowBetweenTheirBoundsWithNullKeysFirst) {
     RangeProbe t;
     t.setSession(box.session.get());
-    t.setDatabaseName(box.dir.path());
+    t.setDatabaseName(box.folder());
     t.setTableName("orde.db");
     const QList<OrderRow> rows = fillOrderTable(box, t);
     const QVariant null;
@@ -525,8 +525,8 @@ TEST_F(TableTest, RangeAndMasterDetail) {
     EXPECT_EQ(t->recordCount(), 5);
 
     TableDef groups;
-    groups.fields = {fd("Groep", FieldType::String, 6)};
-    groups.indexes = {primary({"Groep"})};
+    groups.fields = {fieldDef("Groep", FieldType::String, 6)};
+    groups.indexes = {primaryKey({"Groep"})};
     createTable(box.path("groep.db"), groups);
     auto m = box.table("groep.db");
     m->open();

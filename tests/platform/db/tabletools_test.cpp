@@ -12,10 +12,10 @@ namespace {
 // The work table of the till reading: composite primary key over five fields.
 TableDef workTableDef() {
     TableDef def;
-    def.fields = {fd("Datum", FieldType::Date),     fd("Tijd", FieldType::Time),
-                  fd("Bonnr", FieldType::Integer),  fd("Recsrt", FieldType::Integer),
-                  fd("VolgNr", FieldType::Integer), fd("Regel", FieldType::String, 100)};
-    IndexDef ix = primary({"Datum", "Tijd", "Bonnr", "Recsrt", "VolgNr"});
+    def.fields = {fieldDef("Datum", FieldType::Date),     fieldDef("Tijd", FieldType::Time),
+                  fieldDef("Bonnr", FieldType::Integer),  fieldDef("Recsrt", FieldType::Integer),
+                  fieldDef("VolgNr", FieldType::Integer), fieldDef("Regel", FieldType::String, 100)};
+    IndexDef ix = primaryKey({"Datum", "Tijd", "Bonnr", "Recsrt", "VolgNr"});
     ix.name = "WerkIndex";
     def.indexes = {ix};
     return def;
@@ -48,8 +48,8 @@ protected:
 
 TEST_F(TableToolsTest, DefinitionsAreKeptWithTheOldTypeNames) {
     TableDef def = workTableDef();
-    def.fields << fd("Notitie", FieldType::Memo, 240) << fd("Bedrag", FieldType::BCD, 2, true);
-    def.indexes << secondary("Regels", {"Regel"}, true);
+    def.fields << fieldDef("Notitie", FieldType::Memo, 240) << fieldDef("Bedrag", FieldType::BCD, 2, true);
+    def.indexes << secondaryIndex("Regels", {"Regel"}, true);
     createTable(box.path("TempMett.db"), def);
     const TableDef back = readTableDef(box.path("tempmett.DB"));
     ASSERT_EQ(back.fields.size(), def.fields.size());
@@ -69,10 +69,10 @@ TEST_F(TableToolsTest, DefinitionsAreKeptWithTheOldTypeNames) {
     // Refused definitions.
     TableDef bad;
     EXPECT_THROW(createTable(box.path("leeg.db"), bad), EngineError);
-    bad.fields = {fd("A", FieldType::Integer), fd("a", FieldType::String, 3)};
+    bad.fields = {fieldDef("A", FieldType::Integer), fieldDef("a", FieldType::String, 3)};
     EXPECT_THROW(createTable(box.path("dubbel.db"), bad), EngineError);
-    bad.fields = {fd("A", FieldType::Integer)};
-    bad.indexes = {primary({"B"})};
+    bad.fields = {fieldDef("A", FieldType::Integer)};
+    bad.indexes = {primaryKey({"B"})};
     EXPECT_THROW(createTable(box.path("index.db"), bad), EngineError);
     EXPECT_THROW(createTable(box.path("geen/map/x.db"), workTableDef()), EngineError);
     EXPECT_FALSE(tableExists(box.path("leeg.db")));
@@ -142,7 +142,7 @@ TEST_F(TableToolsTest, PackAndRestructureKeepRows) {
     // One field more, one field fewer, one type changed: rows come over by field name.
     TableDef next = workTableDef();
     next.fields.removeAt(5); // Regel goes
-    next.fields << fd("Bonnr2", FieldType::String, 10) << fd("Nieuw", FieldType::Float);
+    next.fields << fieldDef("Bonnr2", FieldType::String, 10) << fieldDef("Nieuw", FieldType::Float);
     next.fields[2].type = FieldType::LargeInt;
     restructureTable(box.path("art.db"), next, box.session.get());
     auto t = box.table("art.db");
@@ -159,7 +159,7 @@ TEST_F(TableToolsTest, BatchMoveAppendsOverAFieldMap) {
     createTable(box.path("oud.db"), workTableDef());
     fill("oud.db", 10);
     TableDef wider = workTableDef();
-    wider.fields << fd("Extra", FieldType::String, 5);
+    wider.fields << fieldDef("Extra", FieldType::String, 5);
     createTable(box.path("nieuw.db"), wider);
     auto src = box.table("oud.db");
     auto dst = box.table("nieuw.db");
@@ -169,8 +169,8 @@ TEST_F(TableToolsTest, BatchMoveAppendsOverAFieldMap) {
 
     // With an explicit map, and a key violation half-way: nothing of the failed move stays.
     TableDef keyed;
-    keyed.fields = {fd("Nr", FieldType::Integer), fd("Tekst", FieldType::String, 100)};
-    keyed.indexes = {primary({"Nr"})};
+    keyed.fields = {fieldDef("Nr", FieldType::Integer), fieldDef("Tekst", FieldType::String, 100)};
+    keyed.indexes = {primaryKey({"Nr"})};
     createTable(box.path("doel.db"), keyed);
     auto doel = box.table("doel.db");
     EXPECT_EQ(batchMoveAppend(*src, *doel, {"Nr=Bonnr", "Tekst=Regel"}), 10);

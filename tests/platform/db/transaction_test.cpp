@@ -22,8 +22,8 @@ namespace {
 
 TableDef namesTable() {
     TableDef def;
-    def.fields = {fd("Nummer", FieldType::Integer, 0, true), fd("Naam", FieldType::String, 200)};
-    def.indexes = {primary({"Nummer"})};
+    def.fields = {fieldDef("Nummer", FieldType::Integer, 0, true), fieldDef("Naam", FieldType::String, 200)};
+    def.indexes = {primaryKey({"Nummer"})};
     return def;
 }
 
@@ -155,7 +155,7 @@ TEST_F(GroupTest, NamedFilesTakePartOpenOrNotAndOthersAreRefusedWrites) {
     EXPECT_FALSE(box.session->inTransaction());
     EXPECT_EQ(rowsOf(a).size(), 5);
     EXPECT_EQ(rowsOf(b).size(), 4);
-    EXPECT_TRUE(QDir(box.dir.path()).entryList({"*.TRN*"}).isEmpty()); // no anchors left behind
+    EXPECT_TRUE(QDir(box.folder()).entryList({"*.TRN*"}).isEmpty()); // no anchors left behind
 }
 
 TEST_F(GroupTest, AGroupThatCannotBeWholeIsRefusedAtTheStart) {
@@ -284,7 +284,7 @@ TEST_F(GroupTest, AFailureInTheMiddleRollsBackEveryTable) {
         head->fieldByName("Naam").setAsString("Nieuw");
         head->post();
         pel::test::HonourWriteProtection honour;
-        pel::test::WriteProtected protect(box.dir.path());
+        pel::test::WriteProtected protect(box.folder());
         EXPECT_THROW(add(*lines, 500), EngineError);
         lines->cancel();
     }
@@ -364,7 +364,7 @@ TEST(EngineFailureTest, FailuresAreRaisedOrLoggedWithTheTable) {
         ::setrlimit(RLIMIT_FSIZE, &full);
         TableDef wide = namesTable();
         for (int i = 0; i < 200; ++i)
-            wide.fields << fd(QStringLiteral("Veld%1").arg(i), FieldType::String, 40);
+            wide.fields << fieldDef(QStringLiteral("Veld%1").arg(i), FieldType::String, 40);
         QString message;
         try {
             createTable(path, wide);
@@ -375,7 +375,7 @@ TEST(EngineFailureTest, FailuresAreRaisedOrLoggedWithTheTable) {
         std::signal(SIGXFSZ, previous);
         EXPECT_FALSE(message.isEmpty());
         EXPECT_EQ(readTableDef(path).fields.size(), 2);
-        EXPECT_TRUE(QDir(box.dir.path()).entryList({"*.new-*"}).isEmpty());
+        EXPECT_TRUE(QDir(box.folder()).entryList({"*.new-*"}).isEmpty());
     }
 
     // A query over a table whose rows are gone says which table it cannot read.
@@ -385,7 +385,7 @@ TEST(EngineFailureTest, FailuresAreRaisedOrLoggedWithTheTable) {
     sqlite3_close(raw);
     Query q;
     q.setSession(box.session.get());
-    q.setDatabaseName(box.dir.path());
+    q.setDatabaseName(box.folder());
     q.setSql("SELECT Nummer FROM art");
     try {
         q.open();

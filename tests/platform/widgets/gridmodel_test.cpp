@@ -103,10 +103,10 @@ TEST_F(GridFixture, ColumnsShowLabelsFormatsAndMemoAsTheOldGrid) {
 TEST_F(GridFixture, CellsAndBoundControlsShowAFieldAlike) {
     using T = pel::db::FieldType;
     tables.create("soorten.db",
-                  {pel::test::fieldDef("Nr", T::Integer, 0, true), pel::test::fieldDef("Datum", T::Date),
-                   pel::test::fieldDef("Tijd", T::Time), pel::test::fieldDef("Moment", T::DateTime),
-                   pel::test::fieldDef("Prijs", T::Currency), pel::test::fieldDef("Aantal", T::Integer),
-                   pel::test::fieldDef("Ja", T::Boolean), pel::test::fieldDef("Notitie", T::Memo, 100)},
+                  {pel::db::fieldDef("Nr", T::Integer, 0, true), pel::db::fieldDef("Datum", T::Date),
+                   pel::db::fieldDef("Tijd", T::Time), pel::db::fieldDef("Moment", T::DateTime),
+                   pel::db::fieldDef("Prijs", T::Currency), pel::db::fieldDef("Aantal", T::Integer),
+                   pel::db::fieldDef("Ja", T::Boolean), pel::db::fieldDef("Notitie", T::Memo, 100)},
                   {"Nr"});
     const QDate day(2026, 3, 5);
     struct Case {

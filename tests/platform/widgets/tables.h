@@ -1,44 +1,24 @@
 #pragma once
 // Engine tables for the screen tests: an article table with a lookup table of groups, in a
 // sandbox of their own.
-#include "platform/db/config.h"
-#include "platform/db/session.h"
-#include "platform/db/table.h"
-#include "support/sandbox.h"
+#include "support/enginesandbox.h"
 
 #include <memory>
 
 namespace pel::test {
 
-inline pel::db::FieldDef fieldDef(const QString& name, pel::db::FieldType type, int size = 0,
-                                  bool required = false) {
-    pel::db::FieldDef f;
-    f.name = name;
-    f.type = type;
-    f.size = size;
-    f.required = required;
-    return f;
-}
-
-struct ShopTables {
-    Sandbox box;
-    pel::db::EngineConfig config{box.engineConfig()};
-    pel::db::Session session{QStringLiteral("Test")};
-
+struct ShopTables : EngineSandbox {
     ShopTables() {
-        session.setConfig(&config);
-        session.setNetFileDir(box.dataDir());
-        session.setUserName(QStringLiteral("JAN"));
-        session.open();
         using T = pel::db::FieldType;
         create(QStringLiteral("art.DB"),
-               {fieldDef("Kode", T::Integer, 0, true), fieldDef("Omschrijving", T::String, 30),
-                fieldDef("Verkoopprijs", T::Currency), fieldDef("Actief", T::String, 1),
-                fieldDef("Artikelgroepkode", T::Integer), fieldDef("Notitie", T::Memo, 240),
-                fieldDef("Eenheid", T::String, 1), fieldDef("Nieuw", T::Boolean)},
+               {pel::db::fieldDef("Kode", T::Integer, 0, true),
+                pel::db::fieldDef("Omschrijving", T::String, 30),
+                pel::db::fieldDef("Verkoopprijs", T::Currency), pel::db::fieldDef("Actief", T::String, 1),
+                pel::db::fieldDef("Artikelgroepkode", T::Integer), pel::db::fieldDef("Notitie", T::Memo, 240),
+                pel::db::fieldDef("Eenheid", T::String, 1), pel::db::fieldDef("Nieuw", T::Boolean)},
                {QStringLiteral("Kode")});
         create(QStringLiteral("artgpn.DB"),
-               {fieldDef("Nummer", T::Integer, 0, true), fieldDef("Naam", T::String, 20)},
+               {pel::db::fieldDef("Nummer", T::Integer, 0, true), pel::db::fieldDef("Naam", T::String, 20)},
                {QStringLiteral("Nummer")});
         auto groups = table(QStringLiteral("artgpn.DB"));
         groups->open();
@@ -54,27 +34,15 @@ struct ShopTables {
         auto t = table(name);
         t->fieldDefsForCreate().name = name;
         t->fieldDefsForCreate().fields = fields;
-        pel::db::IndexDef primary;
-        primary.fields = key;
-        primary.primary = true;
-        primary.unique = true;
-        t->fieldDefsForCreate().indexes = {primary};
+        t->fieldDefsForCreate().indexes = {pel::db::primaryKey(key)};
         t->createTable();
-    }
-
-    std::unique_ptr<pel::db::Table> table(const QString& name) {
-        auto t = std::make_unique<pel::db::Table>();
-        t->setSession(&session);
-        t->setDatabaseName(box.dataDir());
-        t->setTableName(name);
-        return t;
     }
 
     // Articles 1..n with "Artikel <n>" and price n * 1.25, in one transaction.
     void fillArticles(int n) {
         auto t = table(QStringLiteral("art.DB"));
         t->open();
-        session.startTransaction();
+        session->startTransaction();
         for (int i = 1; i <= n; ++i) {
             t->append();
             t->fieldByName("Kode").setAsInteger(i);
@@ -83,7 +51,7 @@ struct ShopTables {
             t->fieldByName("Notitie").setAsString(i % 2 ? QStringLiteral("lang verhaal") : QString());
             t->post();
         }
-        session.commit();
+        session->commit();
     }
 };
 
