@@ -549,7 +549,7 @@ ComputedColumn lookupColumn(const QString& title, const QString& keyField, DataS
             return QString();
         const Field* f = set->findField(resultField);
         const QVariant v = f ? set->lookup(lookupKeyField, {key}, resultField) : QVariant();
-        return v.isValid() && !v.isNull() ? GridModel::displayText(*f, v) : QString();
+        return v.isValid() && !v.isNull() ? f->displayTextOf(v) : QString();
     };
     return c;
 }
