@@ -2,7 +2,8 @@
 // A read-only query (the old TQuery): SQL text with named parameters (":Naam") over the tables of
 // a database folder, as a cursor. Table names in the text are the tables' file names without
 // extension ("SELECT * FROM art WHERE Kode BETWEEN :Van AND :Tot ORDER BY Kode"). Parameter values
-// are always bound, never pasted into the text.
+// are always bound, never pasted into the text. lower() and upper() fold every letter (QString's
+// case mapping), not only ASCII, so "lower(Omschrijving) LIKE :p" finds "PATÉ" by "%paté%".
 #include "platform/db/dataset.h"
 
 #include <QPointer>

@@ -37,6 +37,41 @@ QString q(const QString& name) {
     return sqliteDialect().quoted(name);
 }
 
+// lower() and upper() for every letter, not only the ASCII ones that SQLite's own functions fold,
+// so that a search compares "PATÉ" and "paté" alike; a value that is no text passes unchanged.
+void foldCase(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
+        sqlite3_result_value(ctx, argv[0]);
+        return;
+    }
+    const bool upper = sqlite3_user_data(ctx) != nullptr;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const int size = sqlite3_value_bytes(argv[0]);
+    // Most texts are ASCII: folded byte by byte, as SQLite's own functions do.
+    QByteArray out(text, size);
+    bool ascii = true;
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+        if (upper ? (c >= 'a' && c <= 'z') : (c >= 'A' && c <= 'Z'))
+            c = char(c ^ 0x20);
+    }
+    if (!ascii) {
+        const QString value = QString::fromUtf8(text, size);
+        out = (upper ? value.toUpper() : value.toLower()).toUtf8();
+    }
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
+void installCaseFunctions(sqlite3* db) {
+    static int upper = 1;
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    sqlite3_create_function_v2(db, "lower", 1, flags, nullptr, foldCase, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "upper", 1, flags, &upper, foldCase, nullptr, nullptr, nullptr);
+}
+
 struct Connection {
     sqlite3* db = nullptr;
     ~Connection() { sqlite3_close_v2(db); }
@@ -51,6 +86,7 @@ QueryResult runSqliteQuery(const QString& folder, const QString& sql,
         throw EngineError(QStringLiteral("De query kan niet worden uitgevoerd: %1")
                               .arg(c.db ? QString::fromUtf8(sqlite3_errmsg(c.db)) : QStringLiteral("geen geheugen")));
     installBusyWait(c.db);
+    installCaseFunctions(c.db);
     // Each table the text names is attached read-only and shown as a view of its own name.
     QHash<QString, TableDef> defs; // schema -> definition
     const QStringList files = QDir(folder).entryList(QDir::Files);

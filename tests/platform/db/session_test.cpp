@@ -344,6 +344,50 @@ TEST(QueryTest, SelectsWithBoundParameters) {
     EXPECT_EQ(q.recordCount(), 2);
 }
 
+// lower() and upper() treat letters outside ASCII as they treat A to Z, so a search on the
+// lower-cased text finds a description whatever its case; other values pass unchanged.
+TEST(QueryTest, LowerAndUpperFoldEveryLetter) {
+    EngineSandbox box;
+    TableDef def;
+    def.fields = {fd("Kode", FieldType::Integer), fd("Omschrijving", FieldType::String, 30)};
+    def.indexes = {primary({"Kode"})};
+    createTable(box.path("art.DB"), def);
+    {
+        auto t = box.table("art.DB");
+        t->open();
+        for (const auto& [k, o] : QList<QPair<int, QString>>{{1, "PATÉ ARDENNER"}, {2, "Crème fraîche"},
+                                                            {3, "PATE"}, {4, QString()}}) {
+            t->append();
+            t->fieldByName("Kode").setAsInteger(k);
+            if (!o.isNull())
+                t->fieldByName("Omschrijving").setAsString(o);
+            t->post();
+        }
+    }
+    Query q;
+    q.setSession(box.session.get());
+    q.setDatabaseName(box.dir.path());
+    q.setSql("SELECT Kode FROM art WHERE lower(Omschrijving) LIKE :w ORDER BY Kode");
+    for (const auto& [word, expected] : QList<QPair<QString, QList<int>>>{
+             {"%paté%", {1}}, {"%crème%", {2}}, {"%fraîche%", {2}}, {"%pat%", {1, 3}}}) {
+        q.setParam("w", word);
+        q.open();
+        QList<int> found;
+        for (; !q.eof(); q.next())
+            found << q.fieldByName("Kode").asInteger();
+        EXPECT_EQ(found, expected) << word.toStdString();
+        q.close();
+    }
+    q.setSql("SELECT upper(Omschrijving) AS Groot, lower(Kode) AS Getal FROM art ORDER BY Kode");
+    q.open();
+    EXPECT_EQ(q.fieldByName("Groot").asString(), "PATÉ ARDENNER");
+    q.next();
+    EXPECT_EQ(q.fieldByName("Groot").asString(), "CRÈME FRAÎCHE");
+    EXPECT_EQ(q.fieldByName("Getal").asInteger(), 2) << "a number stays a number";
+    q.last();
+    EXPECT_TRUE(q.fieldByName("Groot").isNull());
+}
+
 // A parameter finds a row by any value the table holds: the query encodes values as the storage does
 // (milliseconds included), and a filter on the query's rows compares them in that same form.
 TEST(QueryTest, ParametersAndFiltersFindValuesAsTheTableStoresThem) {
