@@ -65,7 +65,10 @@ void DataSource::connectDataSet() {
     });
     // What was typed reaches the record before every post, also one that the screen's code starts,
     // and before the screen's own beforePost handler sees the record.
-    connections_ << connect(dataSet_, &DataSet::aboutToPost, this, [this] { updateRecord(); });
+    connections_ << connect(dataSet_, &DataSet::aboutToPost, this, [this] {
+        if (!writeControls())
+            throw pel::db::Aborted();
+    });
 }
 
 pel::db::DataSetState DataSource::state() const {
@@ -91,6 +94,20 @@ void DataSource::updateRecord() {
     const QList<FieldDataLink*> links = links_;
     for (FieldDataLink* link : links)
         link->updateRecord();
+}
+
+bool DataSource::writeControls() {
+    emit updatingRecord(); // a control without a link reports its own refusal
+    const QList<FieldDataLink*> links = links_;
+    for (FieldDataLink* link : links) {
+        try {
+            link->updateRecord();
+        } catch (const std::exception& e) {
+            handleError(e, link->control());
+            return false;
+        }
+    }
+    return true;
 }
 
 void DataSource::setControlsEnabled(bool enabled) {

@@ -37,9 +37,14 @@ public:
     // (a record held by another user).
     bool edit();
 
-    // Every control writes what was typed into its field (also done before each post); a control
-    // that is no field link (the grid's cell editor) does so on updatingRecord().
+    // Every control writes what was typed into its field; a control that is no field link (the
+    // grid's cell editor) does so on updatingRecord(). A refused value raises the engine's error.
     void updateRecord();
+    // The same, but a value that its field refuses is reported through the error hook at the
+    // field link's control that holds it ("Ongeldige waarde voor dit veld.", the focus goes back there), and
+    // false is returned. Runs before every post: a refused value stops the post silently (the
+    // engine's Aborted), so the record stays in edit with what was typed.
+    bool writeControls();
 
     // Enables or disables every control of this source.
     void setControlsEnabled(bool enabled);

@@ -98,6 +98,32 @@ TEST_F(DemoFixture, ARefusedValueShowsTheValidationMessageAndKeepsTheFocus) {
     EXPECT_EQ(form->KodeDBEdit->editText(), "1"); // cancel shows the record again
 }
 
+// A post that the screen's own code starts (Opslaan through its shortcut, the focus still in the
+// edit): a refused value gives the message once, at its control, and stops the post silently; the
+// record stays in edit with everything that was typed, so the user can correct it.
+TEST_F(DemoFixture, APostWithARefusedValueStopsAtItsControl) {
+    tables.fillArticles(1);
+    art->refresh();
+    type(form->OmschrijvingDBEdit, " nieuw");
+    form->VerkoopprijsDBEdit->setFocus();
+    form->VerkoopprijsDBEdit->selectAll();
+    QTest::keyClicks(form->VerkoopprijsDBEdit, "duur");
+    pel::test::ScriptedDialogs script;
+    script.expectError("Ongeldige waarde voor dit veld.");
+    EXPECT_THROW(art->post(), pel::db::Aborted);
+    script.verify();
+    EXPECT_EQ(art->state(), DataSetState::Edit);
+    EXPECT_TRUE(form->VerkoopprijsDBEdit->hasFocus());
+    EXPECT_EQ(form->VerkoopprijsDBEdit->editText(), "duur");
+    EXPECT_EQ(art->fieldByName("Omschrijving").asString(), "Artikel 1 nieuw");
+    form->VerkoopprijsDBEdit->selectAll();
+    QTest::keyClicks(form->VerkoopprijsDBEdit, "3,75");
+    EXPECT_TRUE(form->ArtDataSource->writeControls());
+    art->post();
+    EXPECT_EQ(art->state(), DataSetState::Browse);
+    EXPECT_DOUBLE_EQ(art->fieldByName("Verkoopprijs").asFloat(), 3.75);
+}
+
 TEST_F(DemoFixture, WithoutAutoEditTypingChangesNothing) {
     tables.fillArticles(1);
     art->refresh();
