@@ -2,7 +2,14 @@
 
 #include "core/schermen.h"
 #include "masterdata/actieprijzen.h"
+#include "masterdata/kassaonderhoud.h"
+#include "masterdata/zoekveldonderhoud.h"
 
 void ZetStamgegevensSchermen(TSchermen& schermen) {
     schermen.Zet<TOnderhoudActiePrijzenForm>(QStringLiteral("OnderhoudActiePrijzenForm"));
+    schermen.Zet<TOnderhoudKassaForm>(QStringLiteral("OnderhoudKassaForm"));
+    schermen.Zet<TOnderhoudProduktieGroepenForm>(QStringLiteral("OnderhoudProduktieGroepenForm"));
+    schermen.Zet<TOnderhoudArtikelgroepenForm>(QStringLiteral("OnderhoudArtikelgroepenForm"));
+    schermen.Zet<TOnderhoudKassaGroepenForm>(QStringLiteral("OnderhoudKassaGroepenForm"));
+    schermen.Zet<TOnderhoudAfrekenwijzenForm>(QStringLiteral("OnderhoudAfrekenwijzenForm"));
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The master-data screens in the program's register.
+// The master-data screens in the program's register: the till maintenance, the maintenance
+// screens with a search field and the promotion prices.
 class TSchermen;
 
 void ZetStamgegevensSchermen(TSchermen& schermen);
