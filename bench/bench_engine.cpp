@@ -7,6 +7,7 @@
 #include "platform/db/session.h"
 #include "platform/db/table.h"
 #include "platform/db/tabletools.h"
+#include "ratioreporter.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -312,47 +313,6 @@ BENCHMARK(Engine_FindKey1M)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(Raw_FilteredCount1M)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(Engine_FilteredCount1M)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-// Keeps the median real time of every benchmark so the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred)
-                times_[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void printRatios() const {
-        struct Pair {
-            const char* what;
-            const char* raw;
-            const char* engine;
-            double limit;
-        };
-        const Pair pairs[] = {
-            {"append 100,000 rows in one transaction", "Raw_Append100k", "Engine_Append100k", 3.0},
-            {"scan 1,000,000 rows in key order", "Raw_Scan1M", "Engine_Scan1M", 2.0},
-            {"FindKey on 1,000,000 rows", "Raw_FindKey1M", "Engine_FindKey1M", 3.0},
-            {"RecordCount with a filter", "Raw_FilteredCount1M", "Engine_FilteredCount1M", 2.0},
-        };
-        std::printf("\nRatio engine / raw SQLite (same run):\n");
-        for (const Pair& p : pairs) {
-            const auto raw = times_.find(p.raw), eng = times_.find(p.engine);
-            if (raw == times_.end() || eng == times_.end() || raw->second <= 0)
-                continue;
-            const double ratio = eng->second / raw->second;
-            std::printf("  %-42s %6.2fx  (target <= %.0fx) %s\n", p.what, ratio, p.limit,
-                        ratio <= p.limit ? "ok" : "OVER");
-        }
-        const auto whole = times_.find("Raw_ScanRecords1M"), eng = times_.find("Engine_Scan1M");
-        if (whole != times_.end() && eng != times_.end() && whole->second > 0)
-            std::printf("  (the scan against a raw scan of whole records: %.2fx)\n",
-                        eng->second / whole->second);
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -360,7 +320,16 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
+    reporter.printRatios("Ratio engine / raw SQLite (same run):",
+                         {
+                             {"append 100,000 rows in one transaction", "Raw_Append100k", "Engine_Append100k", 3.0},
+                             {"scan 1,000,000 rows in key order", "Raw_Scan1M", "Engine_Scan1M", 2.0},
+                             {"FindKey on 1,000,000 rows", "Raw_FindKey1M", "Engine_FindKey1M", 3.0},
+                             {"RecordCount with a filter", "Raw_FilteredCount1M", "Engine_FilteredCount1M", 2.0},
+                         });
+    if (const double whole = reporter.median("Raw_ScanRecords1M"), eng = reporter.median("Engine_Scan1M");
+        whole > 0 && eng > 0)
+        std::printf("  (the scan against a raw scan of whole records: %.2fx)\n", eng / whole);
     benchmark::Shutdown();
     return 0;
 }
