@@ -533,6 +533,11 @@ void TOnderhoudBedrijfsKonstantenForm::OpslaanBitBtnClick() {
     }
     try {
         t.post();
+    } catch (const pel::db::Aborted&) {
+        // a value its field refused, reported at its control
+        if (nieuw_)
+            VerwijderBedrijfsMap(map);
+        return;
     } catch (const pel::db::KeyViolation&) {
         if (nieuw_)
             VerwijderBedrijfsMap(map);

@@ -33,6 +33,7 @@
 
 #include <utility>
 
+using pel::db::Aborted;
 using pel::db::DataSetState;
 using pel::db::EngineError;
 
@@ -323,6 +324,8 @@ bool TFormMain::bewaarBewerking() {
     try {
         Table1->post();
         return true;
+    } catch (const Aborted&) {
+        return false; // a value its field refused, reported at its control
     } catch (const EngineError& fout) {
         meldFout(fout.message());
         return false;

@@ -20,7 +20,8 @@ public:
 
 // Installs the program's handler; an empty function restores the default.
 void setErrorHandler(ErrorHandler handler);
-// Hands an error to the installed handler; never throws (a failing handler is logged).
+// Hands an error to the installed handler; never throws (a failing handler is logged). The engine's
+// silent stop (pel::db::Aborted) reaches no handler.
 // Also for code that catches an error outside the event loop and wants the same treatment.
 void handleError(const std::exception& error, QObject* receiver = nullptr);
 

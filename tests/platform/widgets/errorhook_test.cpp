@@ -63,6 +63,19 @@ TEST(ErrorHook, DefaultHandlerShowsMessagesAndReturnsFocusOnValidation) {
     pel::ui::handleError(std::runtime_error("kapot"), nullptr);
 }
 
+// A silent stop (a refused value already reported at its control, a before-event that cancels)
+// shows nothing, with the default handler and with the program's own.
+TEST(ErrorHook, TheEnginesSilentStopReachesNoHandler) {
+    HandlerGuard guard;
+    ScriptedDialogs script; // no box
+    pel::ui::handleError(pel::db::Aborted());
+    int calls = 0;
+    pel::ui::setErrorHandler([&](const std::exception&, QObject*) { ++calls; });
+    pel::ui::handleError(pel::db::Aborted());
+    pel::ui::handleError(pel::db::KeyViolation());
+    EXPECT_EQ(calls, 1);
+}
+
 TEST(ErrorHook, AFailingHandlerDoesNotEscape) {
     HandlerGuard guard;
     pel::ui::setErrorHandler([](const std::exception&, QObject*) { throw std::logic_error("ook kapot"); });
