@@ -17,6 +17,7 @@
 #include "platform/widgets/maskedit.h"
 #include "ratioreporter.h"
 
+#include <QAbstractButton> // the forms' headers lean on the precompiled header for it
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
