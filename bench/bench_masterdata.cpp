@@ -52,9 +52,10 @@ QString omschrijving(int i) {
 }
 
 // The data module on a company folder with art.DB of 100,000 articles, made once.
+std::unique_ptr<pel::db::EngineConfig> config;
+std::unique_ptr<THoofdDataModule> dm; // goes before the application does (see main)
+
 THoofdDataModule& module() {
-    static std::unique_ptr<pel::db::EngineConfig> config;
-    static std::unique_ptr<THoofdDataModule> dm;
     if (dm)
         return *dm;
     const pel::db::TableDef def = *ZoekTabelDefinitie(QStringLiteral("art.DB"));
@@ -188,6 +189,10 @@ int main(int argc, char** argv) {
                              {"Zoeken plu narrowed by KA", "Raw_PluVernauwen", "Engine_PluVernauwen", 3.0},
                          });
     std::printf("  resident memory: %ld kB before the runs, %ld kB after\n", voor, residentKb());
+    std::fflush(stdout);
     benchmark::Shutdown();
+    HoofdDataModule = nullptr;
+    dm.reset();
+    config.reset();
     return 0;
 }
