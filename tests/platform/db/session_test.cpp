@@ -349,8 +349,8 @@ TEST(QueryTest, SelectsWithBoundParameters) {
 TEST(QueryTest, LowerAndUpperFoldEveryLetter) {
     EngineSandbox box;
     TableDef def;
-    def.fields = {fd("Kode", FieldType::Integer), fd("Omschrijving", FieldType::String, 30)};
-    def.indexes = {primary({"Kode"})};
+    def.fields = {fieldDef("Kode", FieldType::Integer), fieldDef("Omschrijving", FieldType::String, 30)};
+    def.indexes = {primaryKey({"Kode"})};
     createTable(box.path("art.DB"), def);
     {
         auto t = box.table("art.DB");
@@ -366,7 +366,7 @@ TEST(QueryTest, LowerAndUpperFoldEveryLetter) {
     }
     Query q;
     q.setSession(box.session.get());
-    q.setDatabaseName(box.dir.path());
+    q.setDatabaseName(box.folder());
     q.setSql("SELECT Kode FROM art WHERE lower(Omschrijving) LIKE :w ORDER BY Kode");
     for (const auto& [word, expected] : QList<QPair<QString, QList<int>>>{
              {"%paté%", {1}}, {"%crème%", {2}}, {"%fraîche%", {2}}, {"%pat%", {1, 3}}}) {
