@@ -4,10 +4,6 @@
 #include <QFileInfo>
 #include <QWidget>
 
-#ifndef PELMORA_VERSION
-#define PELMORA_VERSION "0.0.0"
-#endif
-
 namespace {
 
 // Dutch (Netherlands), Windows-1252: the translation the program has always carried.

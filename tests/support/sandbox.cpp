@@ -1,11 +1,9 @@
 #include "support/sandbox.h"
 
+#include "platform/db/config.h"
 #include "platform/system/paths.h"
 #include "platform/system/platformsettings.h"
 #include "platform/system/registry.h"
-#ifdef PELMORA_HAVE_ENGINE_CONFIG
-#include "platform/db/config.h"
-#endif
 
 #include <QDir>
 #include <QFile>
@@ -18,9 +16,7 @@ void reloadSettings() {
     pel::sys::PlatformSettings::setCurrent(
         pel::sys::PlatformSettings::load(pel::sys::PlatformSettings::defaultPath()));
     pel::sys::PathMapper::instance().reload();
-#ifdef PELMORA_HAVE_ENGINE_CONFIG
     pel::db::EngineConfig::instance() = pel::db::EngineConfig(pel::db::EngineConfig::defaultPath());
-#endif
 }
 } // namespace
 

@@ -11,12 +11,10 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-#ifdef TILLSIM_TESTS_WITH_SYSTEM
 #include "platform/system/paths.h"
 #include "platform/system/program.h"
 #include "platform/system/windowtitles.h"
 #include "support/files.h"
-#endif
 
 namespace {
 
@@ -77,9 +75,8 @@ public:
     }
 
     // As the system starts a driver: through the program-start layer, with a Windows parameter
-    // string and working folder, where that layer is built.
+    // string and working folder.
     RunResult run(const QString& program, const QStringList& args) const {
-#ifdef TILLSIM_TESTS_WITH_SYSTEM
         const QProcessEnvironment env = environment();
         for (const char* name : {"PELMORA_PLATFORM_INI", "PELMORA_TITLE_REGISTRY", "TILLSIM_JOURNAL"})
             qputenv(name, env.value(name).toLocal8Bit());
@@ -95,9 +92,6 @@ public:
         const QString workDir = program.section('\\', 0, -2);
         return {pel::sys::startAndWait(program, quoted.join(' '), workDir, pel::sys::ShowMode::Normal, 20000),
                 {}};
-#else
-        return runCapturing(program, args);
-#endif
     }
 
     // Started directly, to see what it says on stderr.
@@ -496,11 +490,9 @@ TEST(Tillsim, RegistersItsTitleWhileRunningAndDropsItAfter) {
     const QString title = box.titles() + "/" + QString::number(p.processId()) + ".title";
     ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(title); }, 5000));
     EXPECT_EQ(readAll(title).trimmed(), "DCombe32cmd");
-#ifdef TILLSIM_TESTS_WITH_SYSTEM
     // What the system's wait sees.
     EXPECT_EQ(pel::sys::matchTitles(pel::sys::registryWindows(box.titles()), "DCombe32", false),
               QStringList{"DCombe32cmd"});
-#endif
     EXPECT_FALSE(QFileInfo::exists(ret)); // still "busy": nothing written during the delay
     // The result comes before the window goes, as with the real driver.
     ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(ret); }, 5000));

@@ -6,7 +6,8 @@
 #include "profiles.h"
 #include "results.h"
 #include "scenario.h"
-#include "titlefile.h"
+
+#include "platform/system/windowtitles.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -22,10 +23,6 @@
 #include <cstdio>
 #include <stdexcept>
 #include <thread>
-
-#ifdef TILLSIM_WITH_SYSTEM
-#include "platform/system/windowtitles.h"
-#endif
 
 using namespace tillsim;
 
@@ -155,11 +152,7 @@ int run(const QStringList& argv) {
     Journal journal(qEnvironmentVariable("TILLSIM_JOURNAL"), profile.key);
     const RunSettings settings = scenario.settingsFor(profile.key, profile.make, journal.profileRun());
     const QString titleText = settings.title.isEmpty() ? profile.title : settings.title;
-#ifdef TILLSIM_WITH_SYSTEM
     const pel::sys::TitleRegistration title(titleText, registry);
-#else
-    const TitleFile title(registry, titleText);
-#endif
 
     QStringList resultPaths;
     for (qsizetype i = 0; i < profile.results.size(); ++i)

@@ -1,16 +1,12 @@
 #include "platform/db/storage.h"
 
+#include "platform/db/dbfstorage.h"
 #include "platform/db/errors.h"
 #include "platform/db/sqlitestorage.h"
 #include "platform/db/storagetools.h"
 
 #include <QFile>
 #include <QFileInfo>
-
-#if __has_include("platform/db/dbfstorage.h")
-#include "platform/db/dbfstorage.h"
-#define PEL_HAVE_DBF 1
-#endif
 
 namespace pel::db {
 
@@ -21,24 +17,15 @@ bool isDbf(const QString& path) {
 } // namespace
 
 std::unique_ptr<TableStorage> openTableStorage(const QString& path, bool readOnly) {
-    if (isDbf(path)) {
-#ifdef PEL_HAVE_DBF
+    if (isDbf(path))
         return openDbfStorage(path, readOnly);
-#else
-        throw EngineError(QStringLiteral("dBase-tabellen worden niet ondersteund: %1").arg(path));
-#endif
-    }
     return std::make_unique<SqliteStorage>(path, readOnly);
 }
 
 void createTableStorage(const QString& path, const TableDef& def) {
     if (isDbf(path)) {
-#ifdef PEL_HAVE_DBF
         createDbfTable(path, def);
         return;
-#else
-        throw EngineError(QStringLiteral("dBase-tabellen worden niet ondersteund: %1").arg(path));
-#endif
     }
     SqliteStorage::create(path, def);
 }

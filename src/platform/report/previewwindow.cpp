@@ -2,9 +2,9 @@
 
 #include "platform/report/painter.h"
 #include "platform/report/report.h"
+#include "platform/widgets/dialogs.h"
 
 #include <QLabel>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -13,10 +13,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#if __has_include("platform/widgets/dialogs.h")
-#include "platform/widgets/dialogs.h"
-#define PEL_REPORT_HAS_DIALOGS 1
-#endif
 
 namespace pel::report {
 
@@ -182,17 +178,9 @@ void PreviewWindow::printReport() {
             setPageSet(*again);
         reportOutput().print(request_.pages, printOptionsOf(request_));
     } catch (const ReportError& e) {
-#ifdef PEL_REPORT_HAS_DIALOGS
         pel::ui::dialogs().error(e.message());
-#else
-        QMessageBox::warning(this, windowTitle(), e.message());
-#endif
     } catch (const std::exception& e) {
-#ifdef PEL_REPORT_HAS_DIALOGS
         pel::ui::dialogs().error(QString::fromLocal8Bit(e.what()));
-#else
-        QMessageBox::warning(this, windowTitle(), QString::fromLocal8Bit(e.what()));
-#endif
     }
 }
 

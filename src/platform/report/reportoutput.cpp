@@ -1,11 +1,7 @@
 #include "platform/report/reportoutput.h"
 
 #include "platform/report/previewwindow.h"
-
-#if __has_include("platform/widgets/dialogs.h")
 #include "platform/widgets/dialogs.h"
-#define PEL_REPORT_HAS_DIALOGS 1
-#endif
 
 namespace pel::report {
 
@@ -34,11 +30,7 @@ void ScreenReportOutput::preview(PreviewRequest request) {
         if (request.maximised)
             window.setWindowState(Qt::WindowMaximized);
         window.setRequest(std::move(request));
-#ifdef PEL_REPORT_HAS_DIALOGS
         pel::ui::dialogs().showModal(window); // modal shows go through the dialog seam
-#else
-        window.exec();
-#endif
         return;
     }
     // A non-modal preview lives until the user closes it (or its parent goes).

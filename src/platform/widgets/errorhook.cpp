@@ -1,20 +1,13 @@
 #include "platform/widgets/errorhook.h"
 
+#include "platform/db/errors.h"
+#include "platform/text/format.h"
 #include "platform/widgets/dialogs.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QtGlobal>
-
-#if __has_include("platform/db/errors.h")
-#include "platform/db/errors.h"
-#define PEL_HAVE_DB_ERRORS 1
-#endif
-#if __has_include("platform/text/format.h")
-#include "platform/text/format.h"
-#define PEL_HAVE_TEXT_ERRORS 1
-#endif
 
 namespace pel::ui {
 namespace {
@@ -91,24 +84,15 @@ void defaultErrorHandler(const std::exception& error, QObject* receiver) {
 }
 
 QString errorMessage(const std::exception& error) {
-#ifdef PEL_HAVE_DB_ERRORS
     if (auto* e = dynamic_cast<const pel::db::EngineError*>(&error))
         return e->message();
-#endif
-#ifdef PEL_HAVE_TEXT_ERRORS
     if (auto* e = dynamic_cast<const pel::text::ConversionError*>(&error))
         return e->message();
-#endif
     return QString::fromUtf8(error.what());
 }
 
 bool isValidationError(const std::exception& error) {
-#ifdef PEL_HAVE_DB_ERRORS
     return dynamic_cast<const pel::db::ValidationError*>(&error) != nullptr;
-#else
-    (void)error;
-    return false;
-#endif
 }
 
 void returnFocusTo(QObject* receiver) {

@@ -1,16 +1,13 @@
 // The sample report over an engine table: its text rendering, and the same page set as PDF pages
 // turned into images and text by poppler's tools.
+#include "platform/db/session.h"
+#include "platform/db/table.h"
+#include "platform/report/datasetrowsource.h"
 #include "platform/report/painter.h"
 #include "platform/report/report.h"
 #include "platform/text/format.h"
 #include "samplereport.h"
 #include "support/printers.h"
-
-#ifdef PELMORA_ENGINE_TABLES
-#include "platform/db/session.h"
-#include "platform/db/table.h"
-#include "platform/report/datasetrowsource.h"
-#endif
 
 #include <QDir>
 #include <QProcess>
@@ -36,12 +33,10 @@ protected:
         ASSERT_TRUE(dir.isValid());
     }
 
-    // The report's page set over the rows of fruit(): from an engine table when the engine is
-    // there, otherwise from memory.
+    // The report's page set over the rows of fruit(), written into an engine table first.
     PageSet layOut() {
         SampleReport report;
         VectorRowSource rows = fruit();
-#ifdef PELMORA_ENGINE_TABLES
         using namespace pel::db;
         Session session("Rapport");
         session.setPrivateDir(dir.path());
@@ -74,10 +69,6 @@ protected:
         PageSet pages = report.layout();
         table.close();
         return pages;
-#else
-        report.setRowSource(&rows);
-        return report.layout();
-#endif
     }
 
     QTemporaryDir dir;
