@@ -336,6 +336,10 @@ void TFormMain::toonAantal() {
     LabelAantalRec->setText(QStringLiteral("Aantal records: ") + QString::number(Table1->recordCount()));
 }
 
+void TFormMain::wisAantal() {
+    LabelAantalRec->setText(QStringLiteral("Aantal records:"));
+}
+
 // --- Reading the chosen tables
 
 void TFormMain::gridKoppelen(bool koppelen) {
@@ -354,6 +358,7 @@ void TFormMain::ZetAan() {
     if (huidig < 0) {
         GroupBoxInhoud->setTitle(QStringLiteral("Inhoud"));
         MemoIndicesNamen->clear();
+        wisAantal();
         LaatsteMelding.clear();
         return;
     }
@@ -383,6 +388,7 @@ QStringList TFormMain::leesGekozen(int huidig) {
     gridKoppelen(false);
     Table1->close();
     MemoIndicesNamen->clear();
+    wisAantal();
     const QString map = DirectoryListBox1->directory();
     const QStringList gekozen = FileListBoxTabellen->selectedFileNames();
     QStringList regels;
@@ -398,7 +404,9 @@ QStringList TFormMain::leesGekozen(int huidig) {
             toonAantal();
             regels << TabelBeschrijving(*Table1, naam);
         } catch (const std::exception& fout) {
-            // An unreadable file is described by the engine's refusal; the others still are.
+            // An unreadable file is described by the engine's refusal; the others still are. The
+            // count is that of the last table read, so none is shown for one that could not be.
+            wisAantal();
             regels << QString() << naam << QString() << foutTekst(fout);
             fouten << foutTekst(fout);
         }

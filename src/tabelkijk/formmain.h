@@ -136,6 +136,7 @@ private:
     bool bewaarBewerking();
     void meldFout(const QString& bericht);
     void toonAantal();
+    void wisAantal(); // no table read
     void leeg(const QString& pad);
     // Runs the command on the table file while the table is closed, shows an engine error it
     // raises, and opens the table again if it was open; true when it did.

@@ -340,6 +340,7 @@ TEST_F(TabelkijkTest, AClickOnADamagedTableShowsThatTableAndOnlyItsOwnError) {
         const bool kapot = QString(s.beschreven) != "Btw.db" && QString(s.beschreven) != "Zout.db";
         EXPECT_EQ(memo().value(4), kapot ? melding[s.box].split('\n').first() : "<primaire> : ");
         EXPECT_EQ(w.DBGridTabellen->isEnabled(), !kapot);
+        EXPECT_EQ(aantal(), kapot ? "Aantal records:" : "Aantal records: 1"); // not the previous table's
     }
 
     // A key moves the current item and the choice together: one box as well.
