@@ -1,6 +1,7 @@
 #include "platform/report/printing.h"
 
 #include "platform/report/painter.h"
+#include "platform/report/printercatalogue.h"
 #include "platform/report/report.h"
 
 #include <QPainter>
@@ -48,14 +49,43 @@ QString printerLabel(const QString& name) {
     return name.isEmpty() ? QStringLiteral("de standaardprinter") : QStringLiteral("printer '%1'").arg(name);
 }
 
+ReportError printerNotFound(const QString& name) {
+    return ReportError(QStringLiteral("De printer '%1' is niet gevonden.").arg(name));
+}
+
+ReportError noDefaultPrinter() {
+    return ReportError(QStringLiteral("Er is geen standaardprinter ingesteld."));
+}
+
+// The printer and bin must be ones the printer catalogue offers, whichever way the pages go: an
+// unknown printer gets one message, and a bin the printer does not have is refused rather than
+// left to the print system, which would print from another bin without a word.
+void checkChoice(const PrintOptions& options) {
+    const PrinterCatalogue& catalogue = printerCatalogue();
+    if (!options.printerName.isEmpty() && !catalogue.printerNames().contains(options.printerName))
+        throw printerNotFound(options.printerName);
+    if (options.printerName.isEmpty() && catalogue.defaultPrinterName().isEmpty())
+        throw noDefaultPrinter();
+    const QString bin = options.paperBin.trimmed();
+    if (bin.isEmpty())
+        return;
+    for (const PaperBin& b : catalogue.paperBins(options.printerName))
+        if (b.keyword == bin)
+            return;
+    const QString printer = options.printerName.isEmpty() ? QStringLiteral("De standaardprinter")
+                                                          : QStringLiteral("De printer '%1'").arg(options.printerName);
+    throw ReportError(QStringLiteral("%1 heeft geen papierinvoer '%2'; er is niets afgedrukt.").arg(printer, bin));
+}
+
 void printWithQt(const PageSet& pages, const PrintOptions& options) {
     QPrinter printer(QPrinter::HighResolution);
+    // Qt prints only on the system's own printers (a fixed catalogue may name others).
     if (!options.printerName.isEmpty()) {
         if (!QPrinterInfo::availablePrinterNames().contains(options.printerName))
-            throw ReportError(QStringLiteral("De printer '%1' is niet gevonden.").arg(options.printerName));
+            throw printerNotFound(options.printerName);
         printer.setPrinterName(options.printerName);
     } else if (QPrinterInfo::defaultPrinterName().isEmpty()) {
-        throw ReportError(QStringLiteral("Er is geen standaardprinter ingesteld."));
+        throw noDefaultPrinter();
     }
     printer.setDocName(pages.title);
     printer.setFullPage(true);
@@ -93,6 +123,7 @@ JobSubmitter setJobSubmitter(JobSubmitter replacement) {
 }
 
 void printPageSet(const PageSet& pages, const PrintOptions& options) {
+    checkChoice(options);
     if (options.paperBin.trimmed().isEmpty()) {
         printWithQt(pages, options);
         return;

@@ -2,6 +2,7 @@
 // CUPS job path, and the preview window's navigation, modal and non-modal.
 #include "platform/report/painter.h"
 #include "platform/report/previewwindow.h"
+#include "platform/report/printercatalogue.h"
 #include "platform/report/printing.h"
 #include "platform/report/report.h"
 #include "platform/report/reportoutput.h"
@@ -62,6 +63,12 @@ protected:
         ASSERT_TRUE(dir.isValid());
     }
     QTemporaryDir dir;
+    // The printers the tests print on; no print server is asked.
+    ScopedPrinterCatalogue printers{std::make_unique<FixedPrinterCatalogue>(
+        std::vector<FixedPrinterCatalogue::Printer>{
+            {"Kantoor", {{"Tray1", "Lade 1"}, {"Tray2", "Lade 2"}, {"Manual", "Handinvoer"}}},
+            {"Etiketten", {}}},
+        "Kantoor")};
 };
 
 TEST_F(OutputTest, PdfHasTheSamePagesAndText) {
@@ -153,13 +160,47 @@ TEST_F(OutputTest, PaperBinBecomesTheInputSlotOfTheCupsJob) {
     setJobSubmitter(previous);
 }
 
-TEST_F(OutputTest, UnknownPrinterIsReported) {
-    try {
-        printPageSet(threePages(), {"Bestaat Niet", "", 1});
-        FAIL() << "expected an error";
-    } catch (const ReportError& e) {
-        EXPECT_EQ(e.message(), "De printer 'Bestaat Niet' is niet gevonden.");
+TEST_F(OutputTest, AChoiceThePrintersDoNotHaveIsReportedAndNothingPrinted) {
+    struct Case {
+        PrintOptions options;
+        const char* message;
+    };
+    const Case cases[] = {
+        // One message for an unknown printer, whichever way the pages would go.
+        {{"Bestaat Niet", "", 1}, "De printer 'Bestaat Niet' is niet gevonden."},
+        {{"Bestaat Niet", "Tray2", 1}, "De printer 'Bestaat Niet' is niet gevonden."},
+        // A bin the printer does not have is not left to the print system to ignore.
+        {{"Kantoor", "Tray9", 1}, "De printer 'Kantoor' heeft geen papierinvoer 'Tray9'; er is niets afgedrukt."},
+        {{"Etiketten", "Tray1", 1}, "De printer 'Etiketten' heeft geen papierinvoer 'Tray1'; er is niets afgedrukt."},
+        {{"", "Tray9", 1}, "De standaardprinter heeft geen papierinvoer 'Tray9'; er is niets afgedrukt."},
+    };
+    int jobs = 0;
+    JobSubmitter previous = setJobSubmitter(
+        [&](const QString&, const QString&, const QString&, const JobOptions&, QString&) { return ++jobs; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        try {
+            printPageSet(threePages(), c.options);
+            ADD_FAILURE() << "expected an error";
+        } catch (const ReportError& e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
     }
+    printPageSet(threePages(), {"", "Tray1", 1}); // the default printer's own bin
+    EXPECT_EQ(jobs, 1);
+
+    // Without a default printer, printing on it says so with or without a bin.
+    ScopedPrinterCatalogue none{std::make_unique<FixedPrinterCatalogue>(
+        std::vector<FixedPrinterCatalogue::Printer>{{"Kantoor", {{"Tray1", "Lade 1"}}}})};
+    for (const char* bin : {"", "Tray1"})
+        try {
+            printPageSet(threePages(), {"", bin, 1});
+            ADD_FAILURE() << "expected an error";
+        } catch (const ReportError& e) {
+            EXPECT_EQ(e.message(), "Er is geen standaardprinter ingesteld.") << bin;
+        }
+    EXPECT_EQ(jobs, 1);
+    setJobSubmitter(previous);
 }
 
 QToolButton* button(PreviewWindow& w, const char* name) {
