@@ -57,11 +57,9 @@ void setErrorHandler(ErrorHandler handler) {
 }
 
 void handleError(const std::exception& error, QObject* receiver) {
-#ifdef PEL_HAVE_DB_ERRORS
     // The engine's silent stop: whoever stopped the operation has said what there was to say.
     if (dynamic_cast<const pel::db::Aborted*>(&error))
         return;
-#endif
     try {
         if (installed())
             installed()(error, receiver);
