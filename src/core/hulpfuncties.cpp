@@ -66,11 +66,10 @@ pel::sys::ShowMode alsToonModus(int toonModus) {
 
 } // namespace
 
-void StartProgramma(const QString& bestand, const QString& parameters, const QString& werkmap,
-                    int toonModus) {
-    // The result is not looked at: callers that need one wait for the program's result file.
-    pel::sys::startProgram(binnenStartGrens(bestand, "bestand"), binnenStartGrens(parameters, "parameters"),
-                           binnenStartGrens(werkmap, "werkmap"), alsToonModus(toonModus));
+bool StartProgramma(const QString& bestand, const QString& parameters, const QString& werkmap,
+                    int toonModus, qint64* proces) {
+    return pel::sys::startProgram(binnenStartGrens(bestand, "bestand"), binnenStartGrens(parameters, "parameters"),
+                                  binnenStartGrens(werkmap, "werkmap"), alsToonModus(toonModus), proces);
 }
 
 void WinExecAndWait(const QString& opdrachtRegel, int toonModus) {

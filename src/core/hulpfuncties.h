@@ -13,11 +13,13 @@ constexpr int SW_SHOWNORMAL = 1;
 // path comes back unchanged; the drivers' own folders are kept free of spaces instead.
 QString KortPad(const QString& pad);
 
-// Starts a program or document without waiting; a start that fails is logged, not reported.
+// Starts a program or document without waiting; false when it could not be started (also logged).
 // File, parameters and working folder each hold at most 79 characters (longer texts are cut
 // there, with a warning in the log). File and folder may be Windows paths; they are mapped to the
 // host, while the parameters go to the program as they are, split as Windows splits a command line.
-void StartProgramma(const QString& bestand, const QString& parameters, const QString& werkmap, int toonModus);
+// When proces is given it receives the started program's process id (0 for a document).
+bool StartProgramma(const QString& bestand, const QString& parameters, const QString& werkmap, int toonModus,
+                    qint64* proces = nullptr);
 
 // Starts the command line (program first, split as Windows splits it) and waits until the program
 // has ended, keeping the window responsive and sleeping between checks. A command line that cannot

@@ -164,13 +164,19 @@ TEST(StartProgramma, StartsTheSubstituteDriverUnderItsMappedPath) {
     qunsetenv("TILLSIM_JOURNAL");
 }
 
-TEST(StartProgramma, ProgramThatCannotStartIsNotReported) {
+TEST(StartProgramma, TellsWhetherTheProgramStarted) {
     Sandbox sb;
+    sb.script(sb.c() + "/Prog/traag.sh", "sleep 0.3\n");
     QElapsedTimer t;
     t.start();
-    StartProgramma("C:\\bestaat\\niet", "", "", SW_SHOWNORMAL);
-    StartProgramma("Q:\\geen\\schijf", "", "", SW_SHOWNORMAL);
+    EXPECT_FALSE(StartProgramma("C:\\bestaat\\niet", "", "", SW_SHOWNORMAL));
+    EXPECT_FALSE(StartProgramma("Q:\\geen\\schijf", "", "", SW_SHOWNORMAL));
     EXPECT_LT(t.elapsed(), 5000);
+    qint64 proces = 0;
+    ASSERT_TRUE(StartProgramma("C:\\Prog\\traag.sh", "", "", SW_HIDE, &proces));
+    EXPECT_GT(proces, 0);
+    EXPECT_TRUE(pel::sys::processRunning(proces));
+    EXPECT_TRUE(pel::sys::waitUntil([&] { return !pel::sys::processRunning(proces); }, 10000, 20));
 }
 
 TEST(WinExecAndWait, ReturnsOnlyWhenTheProgramHasEnded) {

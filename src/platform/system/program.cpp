@@ -16,6 +16,10 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cerrno>
+#include <csignal>
+#include <sys/types.h>
+
 namespace pel::sys {
 
 namespace {
@@ -204,7 +208,10 @@ LaunchPlan planLaunch(const QString& file, const QString& params, const QString&
     return plan;
 }
 
-bool startProgram(const QString& file, const QString& params, const QString& workDir, ShowMode) {
+bool startProgram(const QString& file, const QString& params, const QString& workDir, ShowMode,
+                  qint64* pid) {
+    if (pid)
+        *pid = 0;
     const LaunchPlan plan = planLaunch(file, params, workDir);
     if (!plan.error.isEmpty()) {
         qWarning().noquote() << QStringLiteral("Starten mislukt: %1").arg(plan.error);
@@ -217,12 +224,18 @@ bool startProgram(const QString& file, const QString& params, const QString& wor
     process.setArguments(plan.arguments);
     process.setWorkingDirectory(plan.workDir);
     process.setStandardInputFile(QProcess::nullDevice());
-    if (!process.startDetached()) {
+    if (!process.startDetached(pid)) {
         qWarning().noquote()
             << QStringLiteral("Starten van '%1' mislukt: %2").arg(file, process.errorString());
         return false;
     }
     return true;
+}
+
+bool processRunning(qint64 pid) {
+    if (pid <= 0)
+        return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
 }
 
 namespace {

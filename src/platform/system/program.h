@@ -39,9 +39,13 @@ struct LaunchPlan {
 };
 LaunchPlan planLaunch(const QString& file, const QString& params, const QString& workDir);
 
-// Starts without waiting. A failure is logged (qWarning) and gives false.
+// Starts without waiting. A failure is logged (qWarning) and gives false. When pid is given it
+// receives the started process's id (0 for a document handed to the desktop).
 bool startProgram(const QString& file, const QString& params, const QString& workDir,
-                  ShowMode mode = ShowMode::Normal);
+                  ShowMode mode = ShowMode::Normal, qint64* pid = nullptr);
+
+// True while the process with this id exists (a program started with startProgram).
+bool processRunning(qint64 pid);
 
 // Starts and waits while processing events; returns the exit code, or -1 when the program could
 // not be started, crashed or ran past timeoutMs (then it is killed). A document opened with the

@@ -1,6 +1,7 @@
 #include "platform/system/windowtitles.h"
 
 #include "platform/system/platformsettings.h"
+#include "platform/system/program.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,12 +21,6 @@
 namespace pel::sys {
 
 namespace {
-
-bool processAlive(qint64 pid) {
-    if (pid <= 0)
-        return false;
-    return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
-}
 
 struct XcbDeleter {
     void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
@@ -111,7 +106,7 @@ QList<WindowInfo> registryWindows(const QString& folder) {
     for (const QString& name : dir.entryList({QStringLiteral("*.title")}, QDir::Files)) {
         bool ok = false;
         const qint64 pid = name.chopped(6).toLongLong(&ok);
-        if (!ok || !processAlive(pid))
+        if (!ok || !processRunning(pid))
             continue;
         QFile f(dir.filePath(name));
         if (!f.open(QIODevice::ReadOnly))
@@ -142,15 +137,23 @@ QStringList windowTitles() {
     return out;
 }
 
-QStringList matchTitles(const QList<WindowInfo>& windows, const QString& text, bool contains) {
-    QStringList out;
+QList<WindowInfo> matchWindows(const QList<WindowInfo>& windows, const QString& text, bool contains) {
+    QList<WindowInfo> out;
     for (const WindowInfo& w : windows) {
         if (text.isEmpty())
-            out << (w.title.isEmpty() ? QStringLiteral("Window Nr. %1 (Zonder Titel)").arg(w.id) : w.title);
+            out.append({w.title.isEmpty() ? QStringLiteral("Window Nr. %1 (Zonder Titel)").arg(w.id) : w.title,
+                        w.id});
         else if (contains ? w.title.contains(text, Qt::CaseSensitive)
                           : w.title.startsWith(text, Qt::CaseSensitive))
-            out << w.title;
+            out.append(w);
     }
+    return out;
+}
+
+QStringList matchTitles(const QList<WindowInfo>& windows, const QString& text, bool contains) {
+    QStringList out;
+    for (const WindowInfo& w : matchWindows(windows, text, contains))
+        out << w.title;
     return out;
 }
 

@@ -29,6 +29,8 @@ QStringList windowTitles();
 // empty text gives every window, an untitled one as "Window Nr. <id> (Zonder Titel)".
 QStringList vensterLijst(const QString& text, bool contains);
 QStringList matchTitles(const QList<WindowInfo>& windows, const QString& text, bool contains);
+// The same windows with their ids (an untitled one carrying its "Window Nr." text as title).
+QList<WindowInfo> matchWindows(const QList<WindowInfo>& windows, const QString& text, bool contains);
 
 // Registers this process's title in the title registry for its lifetime. Does nothing when no
 // registry folder is configured. The file is written whole (rename), so a reader never sees
