@@ -1,0 +1,356 @@
+#include "export/driveraanroep.h"
+
+#include "core/colorbtn.h"
+#include "core/hulpfuncties.h"
+#include "core/opstart.h"
+#include "export/driverinstellingen.h"
+#include "platform/net/tcpprobe.h"
+#include "platform/system/paths.h"
+#include "platform/system/program.h"
+#include "platform/text/format.h"
+#include "platform/text/textfile.h"
+#include "platform/widgets/clock.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/statusbar.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QWidget>
+
+#include <optional>
+
+namespace {
+
+constexpr int kPollMs = 10;
+
+// Every line of a result file, or nothing when it is not a file that can be read.
+std::optional<QStringList> leesRegels(const QString& host) {
+    if (!QFileInfo(host).isFile())
+        return std::nullopt;
+    try {
+        return pel::text::readTextLines(host);
+    } catch (const pel::text::TextFileError&) {
+        return std::nullopt;
+    }
+}
+
+QString hostVan(const QString& pad) {
+    return pel::sys::hostPath(pad);
+}
+
+bool bestaat(const QString& pad) {
+    try {
+        return QFileInfo::exists(hostVan(pad));
+    } catch (const pel::sys::PathError&) {
+        return false;
+    }
+}
+
+} // namespace
+
+int VensterLijst(const QString& tekst, bool begin, QList<pel::sys::WindowInfo>* lijst) {
+    if (!lijst)
+        return 0;
+    lijst->append(pel::sys::matchWindows(pel::sys::topLevelWindows(), tekst, !begin));
+    return int(lijst->size());
+}
+
+QString LeesResultaatRegel(const QString& bestand, int regel) {
+    const std::optional<QStringList> regels = leesRegels(bestand);
+    if (!regels)
+        return QStringLiteral("Communicatie niet gelukt");
+    return regels->value(regel - 1);
+}
+
+DriverCommunicatie::DriverCommunicatie(QWidget* venster) : QObject(venster), venster_(venster) {
+    VertraagTimer = new QTimer(this);
+    VertraagTimer->setInterval(500);
+    connect(VertraagTimer, &QTimer::timeout, this, &DriverCommunicatie::VertraagTimerTimer);
+    ActiefColorBtn = new TColorBtn(QStringLiteral("communicatie is actief"), venster);
+    ActiefColorBtn->setObjectName(QStringLiteral("ActiefColorBtn"));
+    ActiefColorBtn->setButtonColor(Qt::green);
+    ActiefColorBtn->hide();
+    LogMemo = new QPlainTextEdit(venster);
+    LogMemo->setObjectName(QStringLiteral("LogMemo"));
+    LogMemo->setReadOnly(true);
+    TotaalMemo = new QPlainTextEdit(venster);
+    TotaalMemo->setObjectName(QStringLiteral("TotaalMemo"));
+    TotaalMemo->hide();
+    StatusBar = new pel::ui::PanelStatusBar(venster);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->addPanel(0);
+    Logfile = ProgrammaDirectory() + QStringLiteral("/pelmora.log");
+
+    const QString wachttijd = DriverInstellingen::Lees().MaxWachttijd.trimmed();
+    bool goed = false;
+    const int seconden = wachttijd.toInt(&goed);
+    if (goed && seconden > 0)
+        MaxWachttijd = seconden;
+    else
+        wachttijdMelding_ = QStringLiteral("Ongeldige waarde '%1' voor [COMMUNICATIE] MAXWACHTTIJD in Kassa.ini; "
+                                           "er wordt %2 seconden gewacht")
+                                .arg(wachttijd)
+                                .arg(MaxWachttijd);
+}
+
+void DriverCommunicatie::VertraagTimerTimer() {
+    VertraagActief = false;
+}
+
+void DriverCommunicatie::Status(const QString& tekst) {
+    StatusBar->setPanelText(0, tekst);
+}
+
+void DriverCommunicatie::Log(const QString& regel) {
+    LogMemo->appendPlainText(regel);
+}
+
+void DriverCommunicatie::Vertraag(int ms) {
+    VertraagActief = true;
+    VertraagTimer->setInterval(pel::ui::scaledInterval(ms));
+    VertraagTimer->start();
+    pel::sys::waitUntil(
+        [this] {
+            if (!VertraagActief)
+                return true;
+            Status(QStringLiteral("Even wachten!"));
+            return false;
+        },
+        -1, kPollMs);
+    VertraagTimer->stop();
+}
+
+void DriverCommunicatie::LogKop(const QString& openingsRegel) {
+    const QString sterren(41, QLatin1Char('*'));
+    LogMemo->clear();
+    Log(sterren);
+    Log(QStringLiteral("Datum: ") + pel::text::dateToStr(pel::ui::today()) + QStringLiteral("  tijd: ") +
+        pel::text::timeToStr(pel::ui::currentTime()));
+    Log(sterren);
+    Log(openingsRegel);
+}
+
+void DriverCommunicatie::BewaarLog() {
+    TotaalMemo->clear();
+    QStringList regels;
+    if (QFileInfo::exists(Logfile))
+        regels = pel::text::readTextLines(Logfile);
+    const QString scherm = LogMemo->toPlainText();
+    if (!scherm.isEmpty())
+        regels += scherm.split(QLatin1Char('\n'));
+    regels += QString();
+    TotaalMemo->setPlainText(regels.join(QLatin1Char('\n')));
+    pel::text::writeTextLines(Logfile, regels);
+}
+
+void DriverCommunicatie::ToonLogBitBtnClick() {
+    ToonBestand(Logfile, QStringLiteral("Logfile is leeg, of is niet gevonden!"));
+}
+
+void DriverCommunicatie::meldFout() {
+    if (!FoutGemeld) {
+        FoutGemeld = true;
+        pel::ui::dialogs().error(kCommunicatieMislukt);
+    }
+    CommunicatieOK = false;
+}
+
+void DriverCommunicatie::faal(const QString& regel) {
+    ActiefColorBtn->hide();
+    if (!regel.isEmpty())
+        Log(regel);
+    pel::ui::dialogs().error(kCommunicatieMislukt);
+    CommunicatieOK = false;
+    Log(kCommunicatieAfgebroken);
+}
+
+bool DriverCommunicatie::wacht(const std::function<bool()>& klaar, bool rood) {
+    return pel::sys::waitUntil(
+        [&] {
+            if (klaar())
+                return true;
+            if (rood)
+                ActiefColorBtn->setButtonColor(Qt::red);
+            return false;
+        },
+        MaxWachttijd * 1000, kPollMs);
+}
+
+std::optional<QStringList> DriverCommunicatie::leesResultaat(const QString& bestand) {
+    std::optional<QStringList> regels;
+    try {
+        regels = leesRegels(hostVan(bestand));
+    } catch (const pel::sys::PathError&) {
+    }
+    if (!regels) {
+        ResultaatRegel = QStringLiteral("Communicatie niet gelukt");
+        Log(QStringLiteral("Resultaatbestand %1 is niet gevonden of kan niet worden gelezen").arg(bestand));
+        meldFout();
+    }
+    return regels;
+}
+
+void DriverCommunicatie::ControleerCommLog() {
+    FoutGemeld = false;
+    for (const QString& r : leesResultaat(ResultaatBestand).value_or(QStringList())) {
+        ResultaatRegel = r;
+        if (!r.startsWith(QLatin1String("0;OK")))
+            meldFout();
+    }
+}
+
+void DriverCommunicatie::ControleCommunicatieMettlerDriver(bool eindeCommunicatie) {
+    FoutGemeld = false;
+    for (const QString& r : leesResultaat(ResultaatBestand).value_or(QStringList())) {
+        ResultaatRegel = r;
+        if (r.mid(45, 5) == QLatin1String("Error"))
+            meldFout();
+    }
+    if (eindeCommunicatie) {
+        Status(QStringLiteral("einde communicatie"));
+        QCoreApplication::processEvents();
+    }
+}
+
+void DriverCommunicatie::toets(const DriverAanroep& a) {
+    switch (a.toets) {
+    case DriverToets::Geen:
+        return;
+    case DriverToets::CommLog:
+        ResultaatBestand = KortPad(a.resultaatBestand);
+        ControleerCommLog();
+        return;
+    case DriverToets::MettlerLog:
+        ResultaatBestand = KortPad(a.resultaatBestand);
+        ControleCommunicatieMettlerDriver();
+        return;
+    case DriverToets::TekstOp:
+    case DriverToets::TekstNietOp:
+        break;
+    }
+    ResultaatBestand = a.resultaatBestand;
+    FoutGemeld = false;
+    const std::optional<QStringList> regels = leesResultaat(a.resultaatBestand);
+    if (!regels)
+        return;
+    ResultaatRegel = regels->value(a.regel - 1);
+    const bool gevonden = ResultaatRegel.mid(a.kolom - 1, a.tekst.size()) == a.tekst;
+    if (gevonden != (a.toets == DriverToets::TekstOp))
+        meldFout();
+}
+
+bool DriverCommunicatie::Voer(const DriverAanroep& a) {
+    if (!wachttijdMelding_.isEmpty())
+        Log(wachttijdMelding_);
+    if (a.vertraagVooraf > 0) {
+        Vertraag(a.vertraagVooraf);
+        if (!a.statusNaVertraagVooraf.isEmpty())
+            Status(a.statusNaVertraagVooraf);
+    }
+    if (!a.fout.isEmpty()) {
+        faal(a.fout);
+        return false;
+    }
+    if (a.macchiProbe) {
+        if (a.macchiAdres.trimmed().isEmpty()) {
+            faal(QStringLiteral("Geen adres van de Macchi-kassa ingesteld ([MACCHI] ADRES in Kassa.ini)"));
+            return false;
+        }
+        const pel::net::ProbeResult probe = pel::net::probeTcp(a.macchiAdres, MacchiPoort, 5000);
+        if (!probe.connected) {
+            faal(QStringLiteral("Geen verbinding met de Macchi-kassa op %1 (poort %2): %3")
+                     .arg(a.macchiAdres.trimmed())
+                     .arg(MacchiPoort)
+                     .arg(probe.error));
+            return false;
+        }
+    }
+
+    if (!a.opruimMelding.isEmpty())
+        Log(a.opruimMelding);
+    const QString programma = KortPad(a.programma);
+    const QString werkmap = KortPad(a.werkmap);
+    QString wachtPad;
+    try {
+        for (const QString& oud : a.oudeBestanden)
+            QFile::remove(hostVan(oud));
+        if (a.wacht == DriverWacht::BestandBestaat || a.wacht == DriverWacht::StartBestandWeg)
+            wachtPad = hostVan(a.wachtBestand);
+    } catch (const pel::sys::PathError& e) {
+        faal(e.message());
+        return false;
+    }
+    if (!a.opruimKlaarMelding.isEmpty())
+        Log(a.opruimKlaarMelding);
+
+    qint64 proces = 0;
+    if (!StartProgramma(programma, a.parameters, werkmap, SW_SHOWNORMAL, &proces)) {
+        faal(QStringLiteral("De driver %1 kan niet worden gestart").arg(programma));
+        return false;
+    }
+    if (a.toonIndicator)
+        ActiefColorBtn->show();
+
+    const auto geenAntwoord = [this] {
+        faal(QStringLiteral("Geen antwoord van de driver binnen %1 seconden").arg(MaxWachttijd));
+        return false;
+    };
+    bool klaar = true;
+    switch (a.wacht) {
+    case DriverWacht::Geen:
+        break;
+    case DriverWacht::BestandBestaat:
+        klaar = wacht([&] { return QFileInfo::exists(wachtPad); }, true);
+        break;
+    case DriverWacht::StartBestandWeg:
+        klaar = wacht([&] { return !QFileInfo::exists(wachtPad); }, true);
+        break;
+    case DriverWacht::ProgrammaKlaar:
+        klaar = wacht([&] { return !pel::sys::processRunning(proces); }, true);
+        break;
+    }
+    if (!klaar)
+        return geenAntwoord();
+
+    if (a.vertraagVoorTitel > 0) {
+        Vertraag(a.vertraagVoorTitel);
+        if (!a.statusNaVertraagVoorTitel.isEmpty())
+            Status(a.statusNaVertraagVoorTitel);
+    }
+    if (!a.titel.isEmpty()) {
+        CommunicatieOK = false;
+        klaar = wacht(
+            [&] {
+                QList<pel::sys::WindowInfo> lijst;
+                if (VensterLijst(a.titel, true, &lijst) < 1)
+                    return true;
+                if (!a.titelBezigStatus.isEmpty())
+                    Status(a.titelBezigStatus);
+                return false;
+            },
+            false);
+        if (!klaar)
+            return geenAntwoord();
+        CommunicatieOK = true;
+    }
+    ActiefColorBtn->hide();
+    QCoreApplication::processEvents();
+    if (!a.statusNaTitel.isEmpty())
+        Status(a.statusNaTitel);
+    if (a.vertraagNaTitel > 0) {
+        Vertraag(a.vertraagNaTitel);
+        if (!a.statusNaVertraagNaTitel.isEmpty())
+            Status(a.statusNaVertraagNaTitel);
+    }
+
+    // Runs without a test keep CommunicatieOK as it was; only a run's own failure is its outcome.
+    toets(a);
+    const bool mislukt = a.toets != DriverToets::Geen && !CommunicatieOK;
+    if (mislukt)
+        Log(kCommunicatieAfgebroken);
+    else if (!a.succesMelding.isEmpty())
+        Log(a.succesMelding);
+    return !mislukt;
+}

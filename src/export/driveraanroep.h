@@ -1,0 +1,150 @@
+#pragma once
+// Running a make's driver program: every exchange with a till or scale writes its files, starts the
+// driver, waits until it is done, tests its result file and logs what happened. A run is described
+// as data (DriverAanroep) and carried out by the run state that every window that runs drivers
+// holds (DriverCommunicatie), so the windows only say which runs they make.
+//
+// Unlike the drivers' own convention every wait ends: after [COMMUNICATIE] MAXWACHTTIJD seconds a
+// driver that has not answered counts as a failed communication (the driver is left running), and
+// every wait keeps the window alive, sleeping between polls.
+#include "platform/system/windowtitles.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QPlainTextEdit;
+class QTimer;
+class QWidget;
+class TColorBtn;
+
+namespace pel::ui {
+class PanelStatusBar;
+}
+
+// What a run waits for before its title wait.
+enum class DriverWacht {
+    Geen,            // nothing (MX100 waits a fixed delay instead)
+    BestandBestaat,  // until the result file exists
+    StartBestandWeg, // until the driver has removed its start file (newer DIGI driver)
+    ProgrammaKlaar,  // until the started program has ended (Bizerba's batch file)
+};
+
+// How the result of a run is judged.
+enum class DriverToets {
+    Geen,        // not tested
+    TekstOp,     // line `regel`, from column `kolom`, holds `tekst`: success
+    TekstNietOp, // line 1 begins with `tekst`: failure; an empty file passes (Maxima)
+    CommLog,     // ControleerCommLog (newer DIGI driver)
+    MettlerLog,  // ControleCommunicatieMettlerDriver
+};
+
+// One run of a driver program. Paths are Windows paths (or host paths) as the drivers see them.
+struct DriverAanroep {
+    QString fout; // set when the run cannot be made (a bad setting): logged, failed, nothing started
+
+    int vertraagVooraf = 0;           // ms before anything (the TEC ingredient run)
+    QString statusNaVertraagVooraf;   // status text after that delay
+    QString macchiAdres;        // with macchiProbe: the till's address ([MACCHI] ADRES)
+    bool macchiProbe = false;   // first a bare connection to the Macchi till
+    QString opruimMelding;      // log line before the old result files are deleted (empty: none)
+    QString opruimKlaarMelding; // log line after it
+    QStringList oudeBestanden;  // deleted before the start; a missing file is no error
+
+    QString programma; // through KortPad
+    QString parameters; // never through KortPad
+    QString werkmap;   // through KortPad
+    bool toonIndicator = true; // ActiefColorBtn shown while the driver runs
+
+    DriverWacht wacht = DriverWacht::Geen;
+    QString wachtBestand;
+
+    int vertraagVoorTitel = 0;         // ms (MX100)
+    QString statusNaVertraagVoorTitel; // status text after that delay
+    QString titel;                     // title text the wait looks for; empty: no title wait
+    QString titelBezigStatus;          // status text while such a window is still there (MX100)
+    QString statusNaTitel;             // status text after the title wait
+    int vertraagNaTitel = 0;           // ms (TEC, Mettler)
+    QString statusNaVertraagNaTitel;   // status text after that delay
+
+    DriverToets toets = DriverToets::Geen;
+    QString resultaatBestand;
+    int regel = 1;
+    int kolom = 1;
+    QString tekst;
+
+    QString succesMelding; // log line when the communication went well (empty: none)
+};
+
+// The titles of the top-level windows that begin with tekst (begin true) or contain it, compared
+// with case; each is added to lijst with its window's handle. The list is not cleared first. With
+// an empty text every window is added, an untitled one as "Window Nr. <handle> (Zonder Titel)".
+// Returns the list's count afterwards; without a list 0, and no window is looked at.
+int VensterLijst(const QString& tekst, bool begin, QList<pel::sys::WindowInfo>* lijst);
+
+// The line-th line of a Windows-1252 text file (lines from 1), or "Communicatie niet gelukt" when
+// the file cannot be opened or read; a line past the end reads as empty.
+QString LeesResultaatRegel(const QString& bestand, int regel);
+
+inline const QString kCommunicatieMislukt =
+    QStringLiteral("Communicatie met de kassa niet gelukt; procedure wordt afgebroken");
+inline const QString kCommunicatieAfgebroken = QStringLiteral("COMMUNICATIE AFGEBROKEN!!");
+
+// The run state of a window that runs drivers, with its indicator, memos, status bar and delay
+// timer (children of the window, which places them).
+class DriverCommunicatie : public QObject {
+    Q_OBJECT
+public:
+    explicit DriverCommunicatie(QWidget* venster);
+
+    bool CommunicatieOK = true;
+    bool VertraagActief = false;
+    bool FoutGemeld = false;
+    QString ResultaatRegel;   // the line last read from a result file
+    QString ResultaatBestand; // the file the log checks read
+
+    QTimer* VertraagTimer;
+    TColorBtn* ActiefColorBtn;
+    QPlainTextEdit* LogMemo;
+    QPlainTextEdit* TotaalMemo;
+    pel::ui::PanelStatusBar* StatusBar;
+    QString Logfile; // "pelmora.log" in the program folder
+
+    int MaxWachttijd = 600;      // seconds, [COMMUNICATIE] MAXWACHTTIJD
+    quint16 MacchiPoort = 1234;  // the Macchi till's port
+
+    // Carries out one run; false when it failed (its test, a time-out, a start or a setting).
+    bool Voer(const DriverAanroep& aanroep);
+
+    void VertraagTimerTimer();
+    // Waits ms (scaled by the clock's delay factor) with "Even wachten!" in the status bar.
+    void Vertraag(int ms);
+    // The newer DIGI driver's log in ResultaatBestand: every line must begin with "0;OK".
+    void ControleerCommLog();
+    // The Mettler driver log in ResultaatBestand: a line with "Error" at characters 46 to 50
+    // fails. eindeCommunicatie: the senders' variant that ends with "einde communicatie".
+    void ControleCommunicatieMettlerDriver(bool eindeCommunicatie = false);
+    void ToonLogBitBtnClick();
+
+    // Clears the on-screen log and writes its header with the window's opening line.
+    void LogKop(const QString& openingsRegel);
+    void Log(const QString& regel);
+    void Status(const QString& tekst);
+    // Appends the on-screen log and one empty line to the Logfile (created when absent).
+    void BewaarLog();
+
+private:
+    void meldFout(); // the error box once per check and CommunicatieOK false
+    void faal(const QString& regel);
+    bool wacht(const std::function<bool()>& klaar, bool rood);
+    void toets(const DriverAanroep& a);
+    // The result file's lines; when it is missing or cannot be read, a line saying so and the error box.
+    std::optional<QStringList> leesResultaat(const QString& bestand);
+
+    QWidget* venster_;
+    QString wachttijdMelding_;
+};

@@ -1,0 +1,239 @@
+#include "export/uitwisseling.h"
+
+#include "platform/system/paths.h"
+#include "platform/text/textfile.h"
+
+namespace {
+
+using pel::text::Decimal;
+
+struct MerkCodes {
+    const char* laag;
+    const char* hoog;
+    const char* nul;
+    const char* gewicht;
+    const char* stuks;
+    const char* negatief; // unit code of a negative PLU; nullptr: the make has its own flag or sign
+    bool kleineJ;         // "j" counts as well as "J"
+};
+
+const MerkCodes& codesVan(DriverMerk merk) {
+    static const MerkCodes digiOud{"1", "2", "3", "0", "1", nullptr, true};
+    static const MerkCodes digiNieuw{"01", "02", "03", "0", "1", nullptr, true};
+    static const MerkCodes mx100{"1", "2", "3", "0", "1", nullptr, true};
+    static const MerkCodes bizerba{"1", "2", "3", "0", "1", "2", false};
+    static const MerkCodes weda{"01", "02", "03", "0", "1", "3", true};
+    static const MerkCodes tec{"01", "02", "03", "00", "01", "03", false};
+    static const MerkCodes maxima{"1", "2", "0", "1", "2", "3", false};
+    static const MerkCodes mettler{"0", "1", "2", "0000", "0001", nullptr, false};
+    switch (merk) {
+    case DriverMerk::DigiOud:
+        return digiOud;
+    case DriverMerk::DigiNieuw:
+        return digiNieuw;
+    case DriverMerk::Mx100:
+        return mx100;
+    case DriverMerk::Bizerba:
+        return bizerba;
+    case DriverMerk::Weda:
+        return weda;
+    case DriverMerk::Tec:
+        return tec;
+    case DriverMerk::Maxima:
+        return maxima;
+    case DriverMerk::Mettler:
+        return mettler;
+    }
+    return digiOud;
+}
+
+qint64 macht10(int n) {
+    qint64 r = 1;
+    while (n-- > 0)
+        r *= 10;
+    return r;
+}
+
+QString zonder(QString tekst, std::initializer_list<QChar> tekens) {
+    for (QChar c : tekens)
+        tekst.remove(c);
+    return tekst;
+}
+
+} // namespace
+
+QString Spaties(int aantal) {
+    return aantal > 0 ? QString(aantal, QLatin1Char(' ')) : QString();
+}
+
+QString LinkerDeel(const QString& tekst, int aantal) {
+    return aantal > 0 ? tekst.left(aantal) : QString();
+}
+
+QString VasteTekst(const QString& tekst, int breedte) {
+    return LinkerDeel(tekst + Spaties(breedte), breedte);
+}
+
+QString NulPatroon(const QString& patroon, const Decimal& waarde) {
+    const Decimal heel = waarde.rounded(0);
+    const qint64 getal = heel.units() / macht10(heel.scale());
+    const int breedte = int(patroon.count(QLatin1Char('0')));
+    const QString cijfers = QString::number(getal < 0 ? -getal : getal);
+    return (getal < 0 ? QStringLiteral("-") : QString()) + QString(qMax(0, breedte - int(cijfers.size())), '0') +
+           cijfers;
+}
+
+QString NulPatroon(const QString& patroon, double waarde) {
+    return NulPatroon(patroon, Decimal::fromDouble(waarde));
+}
+
+QString Centen(const QString& patroon, double bedrag) {
+    const Decimal d = Decimal::fromDouble(bedrag);
+    const Decimal centen = d.scale() >= 2 ? Decimal::fromUnits(d.units(), d.scale() - 2)
+                                          : Decimal::fromUnits(d.units() * macht10(2 - d.scale()), 0);
+    return NulPatroon(patroon, centen);
+}
+
+QString Vlag(bool aan) {
+    return aan ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QString RecordTekst(DriverMerk merk, const QString& tekst) {
+    const QString schoon = zonder(tekst, {QChar('\r'), QChar('\n')});
+    switch (merk) {
+    case DriverMerk::DigiNieuw:
+        return zonder(schoon, {QChar(0x1F)});
+    case DriverMerk::Mx100:
+        return zonder(schoon, {QChar('"')});
+    case DriverMerk::Tec:
+        return zonder(schoon, {QChar(',')});
+    case DriverMerk::Weda:
+        return zonder(schoon, {QChar(0x1B)});
+    default:
+        return schoon;
+    }
+}
+
+QString BtwCode(DriverMerk merk, const QString& btw) {
+    const MerkCodes& c = codesVan(merk);
+    if (btw == QLatin1String("H"))
+        return QString::fromLatin1(c.hoog);
+    if (btw == QLatin1String("N"))
+        return QString::fromLatin1(c.nul);
+    return QString::fromLatin1(c.laag);
+}
+
+bool IsNegPlu(DriverMerk merk, const QString& negPlu) {
+    return negPlu == QLatin1String("J") || (codesVan(merk).kleineJ && negPlu == QLatin1String("j"));
+}
+
+QString EenheidCode(DriverMerk merk, const QString& eenheid, const QString& negPlu, bool preset1) {
+    const MerkCodes& c = codesVan(merk);
+    if (c.negatief && IsNegPlu(merk, negPlu))
+        return QString::fromLatin1(c.negatief);
+    const bool stuks = eenheid == QLatin1String("stuks");
+    if (merk == DriverMerk::Mettler)
+        return NulPatroon(QStringLiteral("0000"), double((stuks ? 1 : 0) + (preset1 ? 2 : 0)));
+    return QString::fromLatin1(stuks ? c.stuks : c.gewicht);
+}
+
+QString MettlerTeken(const QString& negPlu) {
+    return IsNegPlu(DriverMerk::Mettler, negPlu) ? QStringLiteral("-") : QStringLiteral("+");
+}
+
+QString UnivDriverRecord(const QString& sleutelwoord, const QString& operatie, const QString& velden) {
+    return sleutelwoord.leftJustified(15, QLatin1Char('*')) + operatie + velden;
+}
+
+QString DigiDrvRecord(int machineNr, const QString& code, const QList<QPair<QString, QString>>& velden) {
+    QString regel = NulPatroon(QStringLiteral("00"), double(machineNr == 0 ? 1 : machineNr)) + code;
+    for (const auto& [label, waarde] : velden)
+        regel += label + RecordTekst(DriverMerk::DigiNieuw, waarde) + QChar(0x1F);
+    return regel;
+}
+
+QString Mx100Record(const QStringList& velden, bool metAanhalingstekens) {
+    QStringList uit;
+    for (const QString& v : velden)
+        uit << (metAanhalingstekens ? QLatin1Char('"') + RecordTekst(DriverMerk::Mx100, v) + QLatin1Char('"')
+                                    : zonder(v, {QChar('\r'), QChar('\n')}));
+    return uit.join(QLatin1Char(','));
+}
+
+QStringList Mx100FileDef(const QString& bestandsnaam) {
+    return {bestandsnaam, QStringLiteral("csv no 1")};
+}
+
+QString WedaRecord(const QString& code, const QString& velden) {
+    return QStringLiteral("00") + code + velden;
+}
+
+QString MettlerRecord(int recordNr, const QString& velden) {
+    return QStringLiteral("000") + NulPatroon(QStringLiteral("000"), double(recordNr)) + velden;
+}
+
+QString TecRegel(const QStringList& velden) {
+    QStringList uit;
+    for (const QString& v : velden)
+        uit << RecordTekst(DriverMerk::Tec, v);
+    return uit.join(QLatin1Char(','));
+}
+
+QString TecOpdracht(int machineNr, int functie, const QString& bestand, int schaalNr) {
+    return QString::number(machineNr) + QLatin1Char(' ') + QString::number(functie) + QLatin1Char(' ') + bestand +
+           QLatin1Char(' ') + NulPatroon(QStringLiteral("00"), double(schaalNr));
+}
+
+QString MaximaRegel(const QStringList& velden) {
+    return QStringLiteral("S ") + velden.join(QLatin1Char(' '));
+}
+
+QString MaximaOpdracht(int afdeling, const QString& aantal, const QString& bestand) {
+    return QStringLiteral("S ") + QString::number(afdeling) + QStringLiteral(" 0 ") + aantal + QLatin1Char(' ') +
+           bestand;
+}
+
+QString BizerbaRegel(const QStringList& velden) {
+    return QStringLiteral("0 ") + velden.join(QLatin1Char(' '));
+}
+
+QStringList EtiketRegels(const QString& etiket) {
+    if (etiket.isEmpty())
+        return {};
+    QString t = etiket;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t.split(QLatin1Char('\n'));
+}
+
+UitwisselBestand::UitwisselBestand(const QString& pad) : pad_(pad) {
+    QString host;
+    try {
+        host = pel::sys::hostPath(pad);
+    } catch (const pel::sys::PathError& e) {
+        throw pel::text::TextFileError(
+            QStringLiteral("Bestand '%1' kan niet worden geschreven: %2").arg(pad, e.message()));
+    }
+    file_.setFileName(host);
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw pel::text::TextFileError(
+            QStringLiteral("Bestand '%1' kan niet worden geschreven: %2").arg(pad, file_.errorString()));
+}
+
+void UitwisselBestand::Regel(const QString& regel) {
+    file_.write(pel::text::toCp1252(regel) + "\r\n");
+}
+
+void UitwisselBestand::Regels(const QStringList& regels) {
+    for (const QString& r : regels)
+        Regel(r);
+}
+
+void UitwisselBestand::Sluit() {
+    const bool goed = file_.flush() && file_.error() == QFileDevice::NoError;
+    const QString fout = file_.errorString();
+    file_.close();
+    if (!goed)
+        throw pel::text::TextFileError(
+            QStringLiteral("Bestand '%1' kan niet worden geschreven: %2").arg(pad_, fout));
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The exchange files and command lines for the drivers: what every record family shares (framing,
+// leading codes, separators, the encodings of numbers and texts) and the VAT and unit codes per
+// make. The writers of each record kind build their fields with these.
+//
+// A text never breaks its record: CR and LF are taken out of every text, and per family the
+// character that would end a field or line there (0x1F for the newer DIGI driver, '"' in quoted
+// MX100 fields, ',' in TEC lines, 0x1B in Weda records).
+#include "platform/text/format.h"
+
+#include <QFile>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+// The makes as their records tell them apart.
+enum class DriverMerk { DigiOud, DigiNieuw, Mx100, Bizerba, Weda, Tec, Maxima, Mettler };
+
+// A string of `aantal` spaces; empty for 0 or less.
+QString Spaties(int aantal);
+// The first `aantal` characters of the text (all of it when shorter; nothing for 0 or less).
+QString LinkerDeel(const QString& tekst, int aantal);
+// The text left-justified in a field of `breedte`: filled with spaces, a longer text cut.
+QString VasteTekst(const QString& tekst, int breedte);
+
+// A whole number with a zero pattern ("0000"): rounded half away from zero on the decimal value,
+// left-padded with zeros to the pattern's width, a minus sign before the padded digits, and
+// written in full when it has more digits than the pattern. "0" gives no padding.
+QString NulPatroon(const QString& patroon, const pel::text::Decimal& waarde);
+QString NulPatroon(const QString& patroon, double waarde);
+// Money in whole cents with the field's pattern: the amount times 100, exactly.
+QString Centen(const QString& patroon, double bedrag);
+QString Vlag(bool aan); // "1" or "0"
+
+// The text with the characters taken out that would break a record of the make's family.
+QString RecordTekst(DriverMerk merk, const QString& tekst);
+
+// Codes derived from the article record. BTW: "H" high, "N" zero, anything else low. Eenheid:
+// exactly "stuks" means pieces. The negative-PLU test of each make is exact: "J", or "J" and "j".
+QString BtwCode(DriverMerk merk, const QString& btw);
+QString EenheidCode(DriverMerk merk, const QString& eenheid, const QString& negPlu, bool preset1 = false);
+bool IsNegPlu(DriverMerk merk, const QString& negPlu);
+QString MettlerTeken(const QString& negPlu); // "-" for a negative PLU, else "+"
+
+// Record families.
+// Older DIGI driver: the keyword padded with '*' to 15, the operation and the fixed-width fields.
+QString UnivDriverRecord(const QString& sleutelwoord, const QString& operatie, const QString& velden);
+// Newer DIGI driver: the machine number ("00", 1 when 0), the record code, and per field its
+// two-letter tag, its value and the unit separator 0x1F.
+QString DigiDrvRecord(int machineNr, const QString& code, const QList<QPair<QString, QString>>& velden);
+// MX100: comma-separated fields, each in double quotes when quoted (the record number first).
+QString Mx100Record(const QStringList& velden, bool metAanhalingstekens);
+// The control file "C:\MX100\FileDef.ctl" that names the data file.
+QStringList Mx100FileDef(const QString& bestandsnaam);
+// Weda: "00", the record code and the fixed-width fields.
+QString WedaRecord(const QString& code, const QString& velden);
+// Mettler: "000", the three-digit record number and the fixed-width fields.
+QString MettlerRecord(int recordNr, const QString& velden);
+// A TEC data line: comma-separated fixed-width fields.
+QString TecRegel(const QStringList& velden);
+// The TEC driver's job: "<machine> <function> <data file> <scale, two digits>".
+QString TecOpdracht(int machineNr, int functie, const QString& bestand, int schaalNr);
+// A Maxima data line: "S " and the fields separated by single spaces.
+QString MaximaRegel(const QStringList& velden);
+// The Maxima programs' job: "S <department> 0 <count> <data file>".
+QString MaximaOpdracht(int afdeling, const QString& aantal, const QString& bestand);
+// A Bizerba PLU line: "0 " and the fields separated by single spaces.
+QString BizerbaRegel(const QStringList& velden);
+
+// The label text's lines, split at CR LF, LF or CR; a text that ends with a line break has an
+// empty last line; an empty text has no lines.
+QStringList EtiketRegels(const QString& etiket);
+
+// An exchange file being written: Windows-1252, every line ended by CR LF, emptied when opened.
+// Control characters (0x0A, 0x1B, 0x1F) and every Windows-1252 character go out as their byte.
+// The folder must exist: a missing one is an error (pel::text::TextFileError with a Dutch text).
+class UitwisselBestand {
+public:
+    explicit UitwisselBestand(const QString& pad); // Windows or host path
+    void Regel(const QString& regel);
+    void Regels(const QStringList& regels);
+    void Sluit(); // flushes; throws TextFileError when the data could not be written
+
+private:
+    QString pad_;
+    QFile file_;
+};

@@ -1,0 +1,466 @@
+// Driver runs through the real layer against tillsim, installed under every make's driver path in
+// a sandbox: the old result file gone before the start, the exact arguments and working folder, the
+// outcome, the error boxes and the log lines; time-outs that end while the window stays alive; the
+// window-title list, the log file and the Macchi probe.
+#include "export/driveraanroep.h"
+#include "export/pluaanroepen.h"
+
+#include "core/colorbtn.h"
+#include "platform/system/program.h"
+#include "platform/system/windowtitles.h"
+#include "platform/widgets/clock.h"
+#include "platform/widgets/statusbar.h"
+#include "support/fakeclock.h"
+#include "support/files.h"
+#include "support/sandbox.h"
+#include "support/scripteddialogs.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPlainTextEdit>
+#include <QTcpServer>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString tillsim() {
+    return qEnvironmentVariable("PELMORA_BUILD_DIR") + "/tools/tillsim/tillsim";
+}
+
+class PaintCounter : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+class DriverRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qputenv("TILLSIM_JOURNAL", sb.path("journal").toLocal8Bit());
+        qunsetenv("TILLSIM_SCENARIO");
+        pel::ui::setDelayScale(0.01);
+        venster.resize(200, 100);
+        dc = new DriverCommunicatie(&venster);
+    }
+    void TearDown() override {
+        // No driver may outlive the sandbox it writes into.
+        EXPECT_TRUE(pel::sys::waitUntil(
+            [&] { return QDir(sb.titleRegistry()).entryList({"*.title"}, QDir::Files).isEmpty(); }, 20000, 10));
+        pel::ui::setDelayScale(1.0);
+        qunsetenv("TILLSIM_JOURNAL");
+        qunsetenv("TILLSIM_SCENARIO");
+    }
+
+    QString host(const QString& windowsPad) const {
+        return windowsPad.startsWith("C:\\", Qt::CaseInsensitive) ? sb.driveC() + "/" + windowsPad.mid(3).replace('\\', '/')
+                                             : QString(windowsPad).replace('\\', '/');
+    }
+    void installeer(const QString& windowsPad) const {
+        const QString doel = host(windowsPad);
+        QDir().mkpath(QFileInfo(doel).absolutePath());
+        ASSERT_TRUE(QFile::link(tillsim(), doel)) << doel.toStdString();
+    }
+    void schrijf(const QString& windowsPad, const QByteArray& bytes) const {
+        QDir().mkpath(QFileInfo(host(windowsPad)).absolutePath());
+        pel::test::writeAll(host(windowsPad), bytes);
+    }
+    void scenario(const QByteArray& tekst) const {
+        pel::test::writeAll(sb.path("scenario.ini"), tekst);
+        qputenv("TILLSIM_SCENARIO", sb.path("scenario.ini").toLocal8Bit());
+    }
+    QList<QJsonObject> journaal() const {
+        QList<QJsonObject> runs;
+        for (const QByteArray& r : pel::test::readAll(sb.path("journal/journal.jsonl")).split('\n'))
+            if (!r.trimmed().isEmpty())
+                runs << QJsonDocument::fromJson(r).object();
+        return runs;
+    }
+    QStringList log() const { return dc->LogMemo->toPlainText().split('\n', Qt::SkipEmptyParts); }
+    QString basis() const { return sb.path("basis"); }
+
+    // Installs the driver of the make where the PLU runs start it.
+    void installeerMerk(const QString& merk, const DriverInstellingen& inst) const {
+        for (const DriverAanroep& a : PluDriverAanroepen(merk, {3, 5, 7}, inst, basis())) {
+            if (!QFileInfo::exists(host(a.programma)))
+                installeer(a.programma);
+            QDir().mkpath(host(a.werkmap));
+        }
+    }
+
+    bool voerAlle(const QString& merk, const DriverInstellingen& inst = {}) {
+        bool alles = true;
+        for (const DriverAanroep& a : PluDriverAanroepen(merk, {3, 5, 7}, inst, basis()))
+            alles = dc->Voer(a) && alles;
+        return alles;
+    }
+
+    pel::test::Sandbox sb;
+    QWidget venster;
+    DriverCommunicatie* dc = nullptr;
+};
+
+const QString V = "Plu-mutaties naar de kassa verstuurd";
+const QString A = "COMMUNICATIE AFGEBROKEN!!";
+
+TEST_F(DriverRun, EveryMakesPluRunAgainstTheSubstituteDriver) {
+    struct Geval {
+        const char* naam;
+        QString merk;
+        bool nieuweDigi;
+        QByteArray scenario;
+        bool goed;
+        int dozen;
+        QStringList regels;
+        QString oudBestand; // left from an earlier run; must be gone when the driver starts
+        QList<QStringList> argumenten;
+    } gevallen[] = {
+        {"older DIGI ok", "D", false, "", true, 0,
+         {"Verwijderen oude digi-logbestand", "Oude digi-logbestand is verwijderd", V},
+         "basis\\kassa\\digiulog.txt", {{"-i", "digiu.dat", "-l", "digiulog.txt"}}},
+        {"older DIGI fail", "D", false, "[default]\noutcome=fail\n", false, 1,
+         {"Verwijderen oude digi-logbestand", "Oude digi-logbestand is verwijderd", A}, "", {}},
+        {"older DIGI short", "D", false, "[default]\noutcome=short\n", false, 1,
+         {"Verwijderen oude digi-logbestand", "Oude digi-logbestand is verwijderd", A}, "", {}},
+        {"newer DIGI ok", "D", true, "", true, 0,
+         {"Verwijderen vorige statusbestand", "vorige statusbestand is verwijderd", V},
+         "C:\\program files\\dec\\digidrv\\out\\unitlog.csv", {{}}},
+        {"newer DIGI fail, one box for several lines", "D", true, "[default]\noutcome=fail\n", false, 1,
+         {"Verwijderen vorige statusbestand", "vorige statusbestand is verwijderd", A}, "", {}},
+        {"MX100 untested", "B", false, "[default]\noutcome=fail\n", true, 0,
+         {"Verwijderen oude Berkel-logbestand", "Oude Berkel-logbestand is verwijderd"},
+         "C:\\MX100\\summary.log", {{}}},
+        {"Weda ok", "W", false, "", true, 0,
+         {"Verwijderen oude weda-logbestand", "Oude weda-logbestand is verwijderd", V}, "C:\\Weda\\error.txt", {{}}},
+        {"Weda with one line", "W", false, "[default]\noutcome=short\n", false, 1,
+         {"Verwijderen oude weda-logbestand", "Oude weda-logbestand is verwijderd", A}, "", {}},
+        {"Maxima ok", "N", false, "", true, 0,
+         {"Verwijderen oude Dina Maxima-logbestand", "Oude Dina Maxima-logbestand is verwijderd", V},
+         "C:\\Maxima\\ordenes.err", {{"S", "7", "0", "2000", "plu.txt"}}},
+        {"Maxima WMPLW...", "N", false, "[default]\noutcome=fail\n", false, 1,
+         {"Verwijderen oude Dina Maxima-logbestand", "Oude Dina Maxima-logbestand is verwijderd", A}, "", {}},
+        {"Maxima empty", "N", false, "[default.files]\nC:\\Maxima\\ordenes.err=\n", true, 0,
+         {"Verwijderen oude Dina Maxima-logbestand", "Oude Dina Maxima-logbestand is verwijderd", V}, "", {}},
+        {"Mettler ok", "M", false, "", true, 0,
+         {"Verwijderen oude Mettler-logbestand", "Oude Mettler-logbestand is verwijderd", V},
+         "C:\\Program Files\\Mettler Toledo\\LogFiles\\TransLR.log",
+         {{"-iC:\\Mettler\\plu.txt", "-oC:\\Mettler\\foutplu.txt"}}},
+        {"Mettler several Error lines, one box", "M", false, "[default]\noutcome=fail\n", false, 1,
+         {"Verwijderen oude Mettler-logbestand", "Oude Mettler-logbestand is verwijderd", A}, "", {}},
+        {"TEC failing, then its ingredient run passing", "T", false, "[dcombe32cmd#1]\noutcome=fail\n", false, 1,
+         {"Verwijderen oude TEC-logbestand", "Oude TEC-logbestand is verwijderd", A,
+          "Verwijderen oude TEC-logbestand", "Oude TEC-logbestand is verwijderd",
+          "Ingredienten naar de kassa verstuurd"},
+         "C:\\Program Files\\Tec\\DCOMbe32\\Dcombe32.ret",
+         {{"3", "98", "C:\\TEC\\PLUTEC", "05"}, {"3", "93", "C:\\TEC\\INGTEC", "05"}}},
+        {"Bizerba untested", "Z", false, "", true, 0, {}, "", {{}}},
+    };
+    for (const Geval& g : gevallen) {
+        SCOPED_TRACE(g.naam);
+        QDir(sb.path("journal")).removeRecursively();
+        QDir(sb.driveC()).removeRecursively();
+        QDir(basis()).removeRecursively();
+        QDir().mkpath(sb.driveC());
+        DriverInstellingen inst;
+        inst.NieuweDriver = g.nieuweDigi ? "JA" : "NEE";
+        installeerMerk(g.merk, inst);
+        if (g.nieuweDigi) {
+            schrijf("C:\\program files\\dec\\digidrv\\in\\Send.dat", "data");
+            schrijf("C:\\program files\\dec\\digidrv\\in\\start.dat", "");
+        }
+        if (!g.oudBestand.isEmpty())
+            schrijf(g.oudBestand.startsWith("basis") ? sb.path(QString(g.oudBestand).replace('\\', '/'))
+                                                     : g.oudBestand,
+                    "0;OK oud\r\n");
+        qunsetenv("TILLSIM_SCENARIO");
+        if (!g.scenario.isEmpty())
+            scenario(g.scenario);
+        dc->LogMemo->clear();
+        {
+            pel::test::ScriptedDialogs dozen;
+            for (int i = 0; i < g.dozen; ++i)
+                dozen.expectError(kCommunicatieMislukt);
+            EXPECT_EQ(voerAlle(g.merk, inst), g.goed);
+        }
+        EXPECT_EQ(log(), g.regels);
+        EXPECT_FALSE(dc->ActiefColorBtn->isVisible());
+        const QList<QJsonObject> runs = journaal();
+        if (!g.argumenten.isEmpty()) {
+            ASSERT_EQ(runs.size(), g.argumenten.size());
+            for (qsizetype i = 0; i < runs.size(); ++i) {
+                for (const QJsonValue& r : runs[i]["results"].toArray())
+                    EXPECT_FALSE(r.toObject()["existed"].toBool()) << r.toObject()["path"].toString().toStdString();
+                QStringList args;
+                for (const QJsonValue& v : runs[i]["arguments"].toArray())
+                    args << v.toString();
+                EXPECT_EQ(args, g.argumenten[i]);
+            }
+            const DriverAanroep eerste = PluDriverAanroepen(g.merk, {3, 5, 7}, inst, basis()).first();
+            EXPECT_EQ(QFileInfo(runs[0]["workingFolder"].toString()).canonicalFilePath(),
+                      QFileInfo(pel::sys::hostPath(eerste.werkmap)).canonicalFilePath());
+        }
+        if (g.nieuweDigi)
+            EXPECT_FALSE(QFileInfo::exists(host("C:\\program files\\dec\\digidrv\\in\\start.dat")));
+    }
+}
+
+TEST_F(DriverRun, OnlyFreshAnswersAreJudged) {
+    // The newer DIGI driver's unit log of an earlier run passes no new run.
+    DriverInstellingen inst;
+    inst.NieuweDriver = "JA";
+    installeerMerk("D", inst);
+    schrijf("C:\\program files\\dec\\digidrv\\in\\start.dat", "");
+    schrijf("C:\\program files\\dec\\digidrv\\out\\unitlog.csv", "0;OK;oud\r\n");
+    scenario("[default]\noutcome=missing\n");
+    pel::test::ScriptedDialogs dozen;
+    dozen.expectError(kCommunicatieMislukt);
+    EXPECT_FALSE(voerAlle("D", inst));
+    EXPECT_EQ(log().last(), A);
+    EXPECT_TRUE(log().contains(
+        "Resultaatbestand c:\\program files\\dec\\digidrv\\out\\unitlog.csv is niet gevonden of kan niet worden gelezen"));
+}
+
+TEST_F(DriverRun, AWindowWhoseTitleBeginsWithTheTextHoldsTheRun) {
+    installeerMerk("D", {});
+    // A "DIGI-Driver" window holds the older driver's run ("DIGI") until it goes.
+    auto venster1 = std::make_unique<pel::sys::TitleRegistration>("DIGI-Driver");
+    QTimer::singleShot(400, [&] { venster1.reset(); });
+    QElapsedTimer t;
+    t.start();
+    EXPECT_TRUE(voerAlle("D"));
+    EXPECT_GE(t.elapsed(), 400);
+    EXPECT_EQ(log().last(), V);
+
+    // One that stays holds it until the time-out, no longer.
+    const pel::sys::TitleRegistration blijft("DIGI kassa-overzicht");
+    dc->MaxWachttijd = 1;
+    pel::test::ScriptedDialogs dozen;
+    dozen.expectError(kCommunicatieMislukt);
+    t.restart();
+    EXPECT_FALSE(voerAlle("D"));
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_EQ(log().mid(log().size() - 2), QStringList({"Geen antwoord van de driver binnen 1 seconden", A}));
+}
+
+TEST_F(DriverRun, ADriverThatNeverAnswersEndsInTheTimeOutWhileTheWindowRepaints) {
+    installeerMerk("W", {});
+    scenario("[default]\noutcome=never-writes\nhold=2500\n");
+    dc->MaxWachttijd = 1;
+    PaintCounter scherm;
+    scherm.resize(50, 50);
+    scherm.show();
+    QTimer tik;
+    QObject::connect(&tik, &QTimer::timeout, &scherm, [&] { scherm.update(); });
+    tik.start(20);
+    const int voor = scherm.paints;
+    pel::test::ScriptedDialogs dozen;
+    dozen.expectError(kCommunicatieMislukt);
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(voerAlle("W"));
+    EXPECT_GE(t.elapsed(), 1000);
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_GT(scherm.paints - voor, 10);
+    EXPECT_EQ(dc->ActiefColorBtn->ButtonColor(), QColor(Qt::red));
+    EXPECT_EQ(log().mid(log().size() - 2), QStringList({"Geen antwoord van de driver binnen 1 seconden", A}));
+    EXPECT_FALSE(dc->CommunicatieOK);
+}
+
+TEST_F(DriverRun, AResultThatIsAFolderFailsEvenWhereAnEmptyFilePasses) {
+    // A driver that leaves a folder where its answer belongs (a file that exists but cannot be read).
+    for (const QString& merk : {QString("N"), QString("W")}) {
+        SCOPED_TRACE(merk.toStdString());
+        DriverAanroep a = PluDriverAanroepen(merk, {3, 5, 7}, {}, basis()).first();
+        schrijf("C:\\Driver\\map.sh", "#!/bin/sh\nmkdir -p \"$1\"\n");
+        QFile::setPermissions(host("C:\\Driver\\map.sh"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QDir().mkpath(host(a.werkmap));
+        a.programma = "C:\\Driver\\map.sh";
+        a.parameters = '"' + pel::sys::hostPath(a.resultaatBestand) + '"';
+        dc->LogMemo->clear();
+        pel::test::ScriptedDialogs dozen;
+        dozen.expectError(kCommunicatieMislukt);
+        EXPECT_FALSE(dc->Voer(a));
+        EXPECT_EQ(log().mid(log().size() - 2),
+                  QStringList({"Resultaatbestand " + a.resultaatBestand + " is niet gevonden of kan niet worden gelezen", A}));
+        QDir(host(a.resultaatBestand)).removeRecursively();
+    }
+}
+
+TEST_F(DriverRun, ABizerbaRunWaitsUntilItsBatchFileHasEnded) {
+    installeerMerk("Z", {});
+    scenario("[default]\ndelay=400\n");
+    QElapsedTimer t;
+    t.start();
+    EXPECT_TRUE(voerAlle("Z"));
+    EXPECT_GE(t.elapsed(), 400);
+    EXPECT_TRUE(QDir(sb.titleRegistry()).entryList({"*.title"}, QDir::Files).isEmpty());
+    EXPECT_EQ(journaal().size(), 1);
+    EXPECT_EQ(journaal().first()["profile"].toString(), "bizerba-send");
+}
+
+TEST_F(DriverRun, RunsThatCannotBeMadeFailAtOnceWithALine) {
+    DriverInstellingen inst;
+    struct Geval {
+        const char* naam;
+        QString merk;
+        QString aantalPlus;
+        QString regel;
+    } gevallen[] = {
+        {"missing driver folder", "W", "2000", "De driver C:\\Weda\\RMS kan niet worden gestart"},
+        {"AANTALPLUS no whole number", "N", "20 -x", "Ongeldige waarde '20 -x' voor [MAXIMA] AANTALPLUS in Kassa.ini"},
+        {"Macchi without address", "I", "2000", "Geen adres van de Macchi-kassa ingesteld ([MACCHI] ADRES in Kassa.ini)"},
+    };
+    for (const Geval& g : gevallen) {
+        SCOPED_TRACE(g.naam);
+        inst.AantalPlus = g.aantalPlus;
+        dc->LogMemo->clear();
+        pel::test::ScriptedDialogs dozen;
+        dozen.expectError(kCommunicatieMislukt);
+        QElapsedTimer t;
+        t.start();
+        EXPECT_FALSE(voerAlle(g.merk, inst));
+        EXPECT_LT(t.elapsed(), 3000);
+        EXPECT_EQ(log().mid(log().size() - 2), QStringList({g.regel, A}));
+        EXPECT_TRUE(journaal().isEmpty());
+    }
+}
+
+TEST_F(DriverRun, ARefusedMacchiConnectionFailsThatTillBeforeAnythingRuns) {
+    installeerMerk("I", {});
+    quint16 poort = 0;
+    {
+        QTcpServer s;
+        ASSERT_TRUE(s.listen(QHostAddress::LocalHost));
+        poort = s.serverPort();
+    }
+    dc->MacchiPoort = poort;
+    DriverInstellingen inst;
+    inst.MacchiAdres = "127.0.0.1";
+    pel::test::ScriptedDialogs dozen;
+    dozen.expectError(kCommunicatieMislukt);
+    EXPECT_FALSE(voerAlle("I", inst));
+    EXPECT_EQ(log().size(), 2);
+    EXPECT_TRUE(log().first().startsWith(QString("Geen verbinding met de Macchi-kassa op 127.0.0.1 (poort %1): ").arg(poort)));
+    EXPECT_TRUE(journaal().isEmpty());
+}
+
+TEST_F(DriverRun, TheWaitLimitComesFromKassaIni) {
+    struct Geval {
+        QByteArray ini;
+        int seconden;
+        QString regel;
+    } gevallen[] = {
+        {"", 600, ""},
+        {"[COMMUNICATIE]\r\nMAXWACHTTIJD= 45 \r\n", 45, ""},
+        {"[COMMUNICATIE]\r\nMAXWACHTTIJD=lang\r\n", 600,
+         "Ongeldige waarde 'lang' voor [COMMUNICATIE] MAXWACHTTIJD in Kassa.ini; er wordt 600 seconden gewacht"},
+    };
+    for (const Geval& g : gevallen) {
+        pel::test::writeAll(sb.kassaIni(), g.ini);
+        DriverCommunicatie d(&venster);
+        EXPECT_EQ(d.MaxWachttijd, g.seconden);
+        DriverAanroep niets;
+        niets.fout = "x";
+        pel::test::ScriptedDialogs dozen;
+        dozen.expectError(kCommunicatieMislukt);
+        d.Voer(niets);
+        EXPECT_EQ(d.LogMemo->toPlainText().split('\n').first(), g.regel.isEmpty() ? QString("x") : g.regel);
+    }
+}
+
+TEST(VensterLijst, BeginOrContainWithCaseAndTheHandleKept) {
+    pel::test::Sandbox sb;
+    const pel::sys::TitleRegistration eigen("Kassa DIGI-Driver");
+    const qint64 pid = QCoreApplication::applicationPid();
+    struct Geval {
+        QString tekst;
+        bool begin;
+        QStringList titels;
+    } gevallen[] = {
+        {"DIGI", false, {"Kassa DIGI-Driver"}},
+        {"DIGI", true, {}},
+        {"Kassa", true, {"Kassa DIGI-Driver"}},
+        {"digi", false, {}},
+        {"", true, {"Kassa DIGI-Driver"}},
+    };
+    for (const Geval& g : gevallen) {
+        SCOPED_TRACE(g.tekst.toStdString());
+        QList<pel::sys::WindowInfo> lijst{{"al in de lijst", 1}};
+        EXPECT_EQ(VensterLijst(g.tekst, g.begin, &lijst), 1 + g.titels.size());
+        QStringList titels;
+        for (qsizetype i = 1; i < lijst.size(); ++i) {
+            titels << lijst[i].title;
+            EXPECT_EQ(lijst[i].id, quint64(pid));
+        }
+        EXPECT_EQ(titels, g.titels);
+    }
+    EXPECT_EQ(VensterLijst("DIGI", false, nullptr), 0);
+    EXPECT_EQ(pel::sys::matchWindows({{"", 42}}, "", true).first().title, "Window Nr. 42 (Zonder Titel)");
+}
+
+TEST(LeesResultaatRegel, LinesMissingEmptyAndUnreadable) {
+    pel::test::Sandbox sb;
+    const QString f = sb.writeFile("r.txt", "een\r\ntwee\r\n");
+    EXPECT_EQ(LeesResultaatRegel(f, 2), "twee");
+    EXPECT_EQ(LeesResultaatRegel(f, 3), "");
+    EXPECT_EQ(LeesResultaatRegel(sb.path("weg.txt"), 1), "Communicatie niet gelukt");
+    EXPECT_EQ(LeesResultaatRegel(sb.dataDir(), 1), "Communicatie niet gelukt");
+}
+
+TEST(DriverLog, HeaderAndLogfileByteForByteOverTwoRuns) {
+    pel::test::Sandbox sb;
+    pel::test::FakeClock klok(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3)));
+    QWidget venster;
+    DriverCommunicatie dc(&venster);
+    EXPECT_EQ(dc.Logfile, sb.programDir() + "/pelmora.log");
+    {
+        pel::test::ScriptedDialogs dozen;
+        dozen.expectMessage("Logfile is leeg, of is niet gevonden!");
+        dc.ToonLogBitBtnClick();
+    }
+    dc.LogKop("09:07:03 PLU-MUTATIES EXPORTEREN");
+    dc.Log("Verwijderen oude weda-logbestand");
+    dc.Log("Caf\u00e9 klaar");
+    dc.BewaarLog();
+    klok.advance(60000);
+    dc.LogKop("09:08:03 PLU-MUTATIES EXPORTEREN");
+    dc.BewaarLog();
+    const QByteArray sterren(41, '*');
+    EXPECT_EQ(pel::test::readAll(dc.Logfile),
+              sterren + "\r\nDatum: 05-03-2024  tijd: 09:07:03\r\n" + sterren +
+                  "\r\n09:07:03 PLU-MUTATIES EXPORTEREN\r\nVerwijderen oude weda-logbestand\r\nCaf\xe9 klaar\r\n\r\n" +
+                  sterren + "\r\nDatum: 05-03-2024  tijd: 09:08:03\r\n" + sterren +
+                  "\r\n09:08:03 PLU-MUTATIES EXPORTEREN\r\n\r\n");
+}
+
+TEST(DriverLog, TheDelayTimerEndsTheDelayAndTheStateStartsAsTheWindowOpens) {
+    pel::test::Sandbox sb;
+    QWidget venster;
+    DriverCommunicatie dc(&venster);
+    EXPECT_TRUE(dc.CommunicatieOK);
+    EXPECT_FALSE(dc.VertraagTimer->isActive());
+    EXPECT_TRUE(dc.ActiefColorBtn->isHidden());
+    EXPECT_EQ(dc.ActiefColorBtn->text(), "communicatie is actief");
+    EXPECT_TRUE(dc.TotaalMemo->isHidden());
+    EXPECT_TRUE(dc.LogMemo->isReadOnly());
+    pel::ui::setDelayScale(0.05);
+    QElapsedTimer t;
+    t.start();
+    dc.Vertraag(1000);
+    pel::ui::setDelayScale(1.0);
+    EXPECT_GE(t.elapsed(), 45);
+    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_FALSE(dc.VertraagActief);
+    EXPECT_FALSE(dc.VertraagTimer->isActive());
+    EXPECT_EQ(dc.StatusBar->panelText(0), "Even wachten!");
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+// The encodings and framings shared by every exchange record, the VAT and unit codes per make,
+// the label-text split and the exchange-file writer, as tables of cases.
+#include "export/uitwisseling.h"
+
+#include "platform/text/textfile.h"
+#include "support/files.h"
+#include "support/sandbox.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using pel::text::Decimal;
+
+TEST(Uitwisseling, ZeroPatternsMoneyAndFlags) {
+    struct Geval {
+        QString patroon;
+        Decimal waarde;
+        QString verwacht;
+    } gevallen[] = {
+        {"0000", Decimal::fromString("7"), "0007"},
+        {"0000", Decimal::fromString("12345"), "12345"}, // grows past its width
+        {"00", Decimal::fromString("-5"), "-05"},        // a minus before the padded digits
+        {"00", Decimal::fromString("2.5"), "03"},        // halves away from zero
+        {"00", Decimal::fromString("-2.5"), "-03"},
+        {"00", Decimal::fromString("2.49"), "02"},
+        {"0", Decimal::fromString("42"), "42"},
+        {"0", Decimal::fromString("0"), "0"},
+        {"000000", Decimal::fromString("0.5"), "000001"},
+    };
+    for (const Geval& g : gevallen)
+        EXPECT_EQ(NulPatroon(g.patroon, g.waarde), g.verwacht) << g.patroon.toStdString() << " "
+                                                                << g.waarde.toString().toStdString();
+    EXPECT_EQ(Centen("000000", 12.35), "001235");
+    EXPECT_EQ(Centen("0", 0.29), "29");      // no binary rounding: 0.29 * 100 is 28.999... as a double
+    EXPECT_EQ(Centen("0", 1.005), "101");    // 100.5 cents, half away from zero
+    EXPECT_EQ(Centen("0000", -5), "-0500");
+    EXPECT_EQ(Centen("0", 1234567.1), "123456710");
+    EXPECT_EQ(Vlag(true), "1");
+    EXPECT_EQ(Vlag(false), "0");
+}
+
+TEST(Uitwisseling, FixedWidthTextsSpatiesAndLinkerDeel) {
+    EXPECT_EQ(Spaties(3), "   ");
+    EXPECT_EQ(Spaties(0), "");
+    EXPECT_EQ(Spaties(-4), "");
+    EXPECT_EQ(LinkerDeel("Kaas", 2), "Ka");
+    EXPECT_EQ(LinkerDeel("Kaas", 10), "Kaas");
+    EXPECT_EQ(LinkerDeel("Kaas", -1), "");
+    const QString lang(35, 'x');
+    EXPECT_EQ(VasteTekst(lang, 30), QString(30, 'x'));
+    EXPECT_EQ(VasteTekst("Ham", 30), "Ham" + QString(27, ' '));
+    EXPECT_EQ(VasteTekst("", 0), "");
+}
+
+TEST(Uitwisseling, VatUnitAndNegativePluCodesPerMake) {
+    struct Geval {
+        DriverMerk merk;
+        QStringList btw;      // low, high, zero
+        QString gewicht, stuks;
+        QString negJ, negKleineJ; // unit code of a negative PLU with "J" and with "j" (pieces)
+    } gevallen[] = {
+        {DriverMerk::DigiOud, {"1", "2", "3"}, "0", "1", "1", "1"},
+        {DriverMerk::DigiNieuw, {"01", "02", "03"}, "0", "1", "1", "1"},
+        {DriverMerk::Mx100, {"1", "2", "3"}, "0", "1", "1", "1"},
+        {DriverMerk::Bizerba, {"1", "2", "3"}, "0", "1", "2", "1"},
+        {DriverMerk::Weda, {"01", "02", "03"}, "0", "1", "3", "3"},
+        {DriverMerk::Tec, {"01", "02", "03"}, "00", "01", "03", "01"},
+        {DriverMerk::Maxima, {"1", "2", "0"}, "1", "2", "3", "2"},
+        {DriverMerk::Mettler, {"0", "1", "2"}, "0000", "0001", "0001", "0001"},
+    };
+    for (const Geval& g : gevallen) {
+        SCOPED_TRACE(int(g.merk));
+        EXPECT_EQ(BtwCode(g.merk, "L"), g.btw[0]);
+        EXPECT_EQ(BtwCode(g.merk, "H"), g.btw[1]);
+        EXPECT_EQ(BtwCode(g.merk, "N"), g.btw[2]);
+        for (const QString& laag : {QString(), QString("h"), QString("n"), QString("X")})
+            EXPECT_EQ(BtwCode(g.merk, laag), g.btw[0]) << laag.toStdString();
+        EXPECT_EQ(EenheidCode(g.merk, "kg", "N"), g.gewicht);
+        EXPECT_EQ(EenheidCode(g.merk, "Stuks", "N"), g.gewicht); // exactly "stuks" means pieces
+        EXPECT_EQ(EenheidCode(g.merk, "stuks", "N"), g.stuks);
+        EXPECT_EQ(EenheidCode(g.merk, "stuks", "J"), g.negJ);
+        EXPECT_EQ(EenheidCode(g.merk, "stuks", "j"), g.negKleineJ);
+    }
+    // Own flags: J and j; Mettler's sign: J only; its preset adds 2.
+    EXPECT_TRUE(IsNegPlu(DriverMerk::DigiOud, "j"));
+    EXPECT_FALSE(IsNegPlu(DriverMerk::Mx100, "N"));
+    EXPECT_EQ(MettlerTeken("J"), "-");
+    EXPECT_EQ(MettlerTeken("j"), "+");
+    EXPECT_EQ(EenheidCode(DriverMerk::Mettler, "stuks", "N", true), "0003");
+    EXPECT_EQ(EenheidCode(DriverMerk::Mettler, "kg", "N", true), "0002");
+}
+
+TEST(Uitwisseling, RecordFramings) {
+    EXPECT_EQ(UnivDriverRecord("AFDELING", "WRI01", ""), "AFDELING*******WRI01");
+    EXPECT_EQ(UnivDriverRecord("BTW", "WRI011", "x"), "BTW************WRI011x");
+    const QChar us(0x1F);
+    EXPECT_EQ(DigiDrvRecord(0, "0101", {{"PN", "12"}, {"NM", "Ka\x1F" "as\r\n"}}),
+              QString("010101PN12") + us + "NMKaas" + us);
+    EXPECT_EQ(DigiDrvRecord(7, "0102", {}), "070102");
+    EXPECT_EQ(Mx100Record({"01", "12", "Kaas \"jong\""}, true), "\"01\",\"12\",\"Kaas jong\"");
+    EXPECT_EQ(Mx100Record({"30", "Jan"}, false), "30,Jan");
+    EXPECT_EQ(Mx100FileDef("DigiU.dat"), QStringList({"DigiU.dat", "csv no 1"}));
+    EXPECT_EQ(WedaRecord("Z150", "0001"), "00Z1500001");
+    EXPECT_EQ(RecordTekst(DriverMerk::Weda, QString("a") + QChar(0x1B) + "b"), "ab");
+    EXPECT_EQ(MettlerRecord(207, "X"), "000207X");
+    EXPECT_EQ(TecRegel({"0001", "Kaas, jong"}), "0001,Kaas jong");
+    EXPECT_EQ(TecOpdracht(3, 98, "C:\\TEC\\PLUTEC", 5), "3 98 C:\\TEC\\PLUTEC 05");
+    EXPECT_EQ(TecOpdracht(12, 189, "C:\\TEC\\KLANT", 1), "12 189 C:\\TEC\\KLANT 01");
+    EXPECT_EQ(MaximaRegel({"0001", "Kaas"}), "S 0001 Kaas");
+    EXPECT_EQ(MaximaOpdracht(7, "2000", "plu.txt"), "S 7 0 2000 plu.txt");
+    EXPECT_EQ(BizerbaRegel({"12", "Kaas"}), "0 12 Kaas");
+}
+
+TEST(Uitwisseling, LabelTextSplitInMemory) {
+    struct Geval {
+        QString tekst;
+        QStringList regels;
+    } gevallen[] = {
+        {"", {}},
+        {"een", {"een"}},
+        {"een\r\ntwee\r\n", {"een", "twee", ""}}, // ends with a line break: an empty last line
+        {"een\ntwee", {"een", "twee"}},
+        {"een\rtwee\r\n\r\ndrie", {"een", "twee", "", "drie"}},
+    };
+    for (const Geval& g : gevallen)
+        EXPECT_EQ(EtiketRegels(g.tekst), g.regels) << g.tekst.toStdString();
+}
+
+TEST(Uitwisseling, TheWriterEmptiesTheFileAndWritesEveryByteAsItIs) {
+    pel::test::Sandbox sb;
+    sb.writeFile("C/Weda/mut.txt", "oude inhoud die langer is dan de nieuwe\r\n");
+    UitwisselBestand f("C:\\WEDA\\mut.txt");
+    f.Regel(QString("a") + QChar(0x0A) + QChar(0x1B) + QChar(0x1F) + QChar(0xD2) + QChar(0xE9) + QChar(0x20AC));
+    f.Regels({"b", ""});
+    f.Sluit();
+    EXPECT_EQ(sb.readFile("C/Weda/mut.txt"), QByteArray("a\x0A\x1B\x1F\xD2\xE9\x80\r\nb\r\n\r\n"));
+    // A folder that does not exist is an error, not a file made somewhere else.
+    EXPECT_THROW(UitwisselBestand("C:\\Bestaat\\niet\\plu.txt"), pel::text::TextFileError);
+}
+
+} // namespace
