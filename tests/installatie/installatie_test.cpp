@@ -330,3 +330,34 @@ TEST(Installatie, VernieuwenBehoudtEigenPlaatjes) {
     EXPECT_EQ(lees(p.plaatjes + "/G1Logo.jpeg"), logo);
     EXPECT_EQ(bestandenVan(p.plaatjes, "K1Logo"), QStringList{k1});
 }
+
+// Every driver path of the demo runs tillsim; the Macchi till is the loopback listener; a real
+// installation gets the new keys with their defaults and no drivers of ours.
+TEST(Installatie, DemoDriversZijnTillsimOpElkDriverpad) {
+    const QString tillsim = qEnvironmentVariable("PELMORA_BUILD_DIR") + "/tools/tillsim/tillsim";
+    QTemporaryDir dir;
+    const auto echt = MaakInstallatie(dir.path() + "/echt");
+    const QByteArray kassa = lees(echt.programma + "/Kassa.ini");
+    EXPECT_TRUE(kassa.contains("[MACCHI]\r\nADRES=\r\n")) << kassa.constData();
+    EXPECT_TRUE(kassa.contains("[COMMUNICATIE]\r\nMAXWACHTTIJD=600\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(echt.basis + "/Kassa/UNIV_DRIVER_IND"));
+
+    for (int keer = 0; keer < 2; ++keer) { // a refresh points the links at the tillsim given again
+        const auto p = MaakDemoInstallatie(dir.path() + "/demo", tillsim);
+        for (const QString& driver :
+             {QString("Kassa/UNIV_DRIVER_IND"), QString("C/program files/dec/digidrv/digidrv"),
+              QString("C/MX100/rt_comms"), QString("C/program files/Tec/DCOMbe32/DCombe32cmd.exe"),
+              QString("C/BIZERBA/SEND.BAT"), QString("C/Weda/RMS"), QString("C/Maxima/WMPLW.exe"),
+              QString("C/Mettler/TransLR.exe")}) {
+            const QFileInfo link(p.basis + "/" + driver);
+            EXPECT_TRUE(link.isSymLink()) << driver.toStdString();
+            EXPECT_EQ(link.symLinkTarget(), QFileInfo(tillsim).absoluteFilePath()) << driver.toStdString();
+        }
+        for (const QString& map : {QString("C/program files/dec/digidrv/in"), QString("C/program files/Mettler Toledo/LogFiles"),
+                                   QString("C/Macchi"), QString("C/TEC")})
+            EXPECT_TRUE(QFileInfo(p.basis + "/" + map).isDir()) << map.toStdString();
+        EXPECT_TRUE(lees(p.programma + "/Kassa.ini").contains("[MACCHI]\r\nADRES=127.0.0.1\r\n"));
+        EXPECT_TRUE(QFileInfo(p.tillsimScenario).isFile());
+        EXPECT_TRUE(QFileInfo(p.tillsimJournaal).isDir());
+    }
+}

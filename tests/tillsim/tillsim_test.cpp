@@ -7,8 +7,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "platform/system/paths.h"
@@ -181,6 +183,8 @@ TEST(Tillsim, JournalsArgumentsWorkingFolderOldResultAndInputBytes) {
         box.install(c.program);
         for (const auto& [name, content] : c.inputs)
             box.write(name, content);
+        if (c.profile == "digidrv")
+            box.write("C:\\dec\\digidrv\\In\\start.dat", "");
         if (!c.oldResult.isEmpty())
             box.write(c.oldResult, "old\r\n");
         ASSERT_EQ(box.run(c.program, c.args).exitCode, 0);
@@ -527,6 +531,98 @@ TEST(Tillsim, NeverWritesGivesUpAfterItsHoldAndStopsCleanlyOnTerm) {
         EXPECT_FALSE(QFileInfo::exists(box.host("C:\\dec\\digidrv\\out\\unitlog.csv")));
         EXPECT_EQ(box.journal().size(), 1);
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The export side: where the answers go, the newer DIGI driver's start file, the Macchi listener.
+
+TEST(Tillsim, TheMettlerLogGoesIntoTheInstallationsDriverFolder) {
+    Sandbox box;
+    const QString mettler = "C:\\Mettler\\TransLR.exe";
+    box.install(mettler);
+    box.writeHost(box.root() + "/Kassa.ini", "[METTLER]\r\nDRIVERPAD=C:\\Mettler\\Eigen Logs\r\n");
+    QDir().mkpath(box.host("C:\\Mettler\\Eigen Logs"));
+    qputenv("PELMORA_PROGRAM_DIR", box.root().toLocal8Bit());
+    box.scenario("[default]\noutcome = fail\n");
+    const int exitCode = box.run(mettler, {"-iC:\\Mettler\\plu.txt"}).exitCode;
+    qunsetenv("PELMORA_PROGRAM_DIR");
+    ASSERT_EQ(exitCode, 0);
+    const QStringList lines = linesOf(readAll(box.host("C:\\Mettler\\Eigen Logs\\TransLR.log")));
+    EXPECT_GE(std::count_if(lines.begin(), lines.end(), [](const QString& l) { return l.mid(45, 5) == "Error"; }), 2);
+    EXPECT_FALSE(QFileInfo::exists(box.host("C:\\Program Files\\Mettler Toledo\\LogFiles\\TransLR.log")));
+}
+
+TEST(Tillsim, TecAnswersInTheMacchiLogToWhereThatFolderExists) {
+    const QString tec = "C:\\Program Files\\Tec\\DCOMbe32\\DCombe32cmd.exe";
+    for (const bool macchi : {false, true}) {
+        SCOPED_TRACE(macchi);
+        Sandbox box;
+        box.install(tec);
+        if (macchi)
+            QDir().mkpath(box.host("C:\\Macchi"));
+        ASSERT_EQ(box.run(tec, {"3", "98", "C:\\TEC\\PLUTEC", "01"}).exitCode, 0);
+        const QByteArray ret = readAll(box.host("C:\\Program Files\\Tec\\DCOMbe32\\Dcombe32.ret"));
+        EXPECT_EQ(linesOf(ret).value(0).mid(64, 4), "0000");
+        EXPECT_EQ(QFileInfo::exists(box.host("C:\\Macchi\\macchi.log")), macchi);
+        if (macchi)
+            EXPECT_EQ(readAll(box.host("C:\\Macchi\\macchi.log")), ret);
+    }
+}
+
+// The system and the newer DIGI driver share its in folder: the driver takes Send.dat only once the
+// system has put the start file there, and removes the start file when it is done.
+TEST(Tillsim, TheNewerDigiDriverWaitsForItsStartFile) {
+    Sandbox box;
+    const QString digidrv = "C:\\dec\\digidrv\\digidrv";
+    box.install(digidrv);
+    QProcess p;
+    box.prepare(p, digidrv, {}, {});
+    p.start();
+    ASSERT_TRUE(p.waitForStarted());
+    QThread::msleep(300);
+    EXPECT_EQ(p.state(), QProcess::Running);
+    EXPECT_TRUE(box.journal().isEmpty());
+    box.write("C:\\dec\\digidrv\\in\\Send.dat", "data");
+    box.write("C:\\dec\\digidrv\\in\\start.dat", "");
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(box.host("C:\\dec\\digidrv\\in\\start.dat")));
+    EXPECT_TRUE(QFileInfo::exists(box.host("C:\\dec\\digidrv\\out\\unitlog.csv")));
+    EXPECT_TRUE(QFileInfo::exists(box.host("C:\\dec\\digidrv\\out\\commlog.csv")));
+    ASSERT_EQ(box.journal().size(), 1);
+    EXPECT_EQ(readAll(box.journalDir() + "/1-Send.dat"), "data");
+}
+
+TEST(Tillsim, TheMacchiListenerJournalsEachConnectionAndItsBytes) {
+    Sandbox box;
+    QProcess p;
+    p.setProcessEnvironment(box.environment());
+    p.start(tillsimBinary(), {"--macchi-listener", "--port", "0"});
+    ASSERT_TRUE(p.waitForStarted());
+    ASSERT_TRUE(waitFor([&] { return p.canReadLine() || p.waitForReadyRead(50); }, 5000));
+    const QString line = QString::fromLatin1(p.readLine()).trimmed();
+    ASSERT_TRUE(line.startsWith("tillsim: luistert op 127.0.0.1:")) << line.toStdString();
+    const quint16 port = quint16(line.section(':', -1).toUInt());
+    for (const QByteArray& bytes : {QByteArray(), QByteArray("abc")}) {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, port);
+        ASSERT_TRUE(s.waitForConnected(5000));
+        if (!bytes.isEmpty()) {
+            s.write(bytes);
+            s.waitForBytesWritten(5000);
+        }
+        s.disconnectFromHost();
+        if (s.state() != QAbstractSocket::UnconnectedState)
+            s.waitForDisconnected(5000);
+    }
+    ASSERT_TRUE(waitFor([&] { return box.journal().size() == 2; }, 5000));
+    p.terminate();
+    ASSERT_TRUE(p.waitForFinished(5000));
+    const QList<QJsonObject> journal = box.journal();
+    EXPECT_EQ(journal[0]["profile"].toString(), "macchi-listener");
+    EXPECT_EQ(journal[0]["bytes"].toString(), "");
+    EXPECT_EQ(journal[1]["bytes"].toString(), "616263");
+    EXPECT_TRUE(journal[1]["peer"].toString().startsWith("127.0.0.1:"));
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "platform/db/errors.h"
 #include "platform/db/table.h"
 #include "platform/db/tabletools.h"
+#include "platform/system/inifile.h"
+#include "platform/system/paths.h"
 #include "platform/system/platformsettings.h"
 
 #include <QDate>
@@ -63,6 +65,8 @@ QList<Instelling> kassaIniStandaard() {
         {"MAXIMA", "AANTALPLUS", "2000"},
         {"MAXIMA", "AANTALBED", "59"},
         {"METTLER", "DRIVERPAD", "C:\\Program Files\\Mettler Toledo\\LogFiles"},
+        {"MACCHI", "ADRES", ""}, // the Macchi till's network address: the shop's own
+        {"COMMUNICATIE", "MAXWACHTTIJD", "600"}, // seconds a driver may take before it counts as failed
         {"BIZERBA", "STOP", "NEE"},
         {"WEDA", "TORVALE", "NEE"},
         {"OMZETTEN", "OMZETCSV", "NEE"},
@@ -733,6 +737,49 @@ void maakPlaatjes(const QString& map) {
 
 } // namespace
 
+namespace {
+
+// The demo's substitute drivers: tillsim linked under every driver's path and name (Windows paths
+// on drive C; the older DIGI driver in the installation's "Kassa" folder), with the folders the
+// drivers and their exchange files need. A link that is there already is pointed at this tillsim;
+// a file that is no link (a real driver) is left alone.
+void linkDemoDrivers(const InstallatiePaden& p, const QString& tillsim) {
+    pel::sys::PathMapper schijven;
+    schijven.setDrive(QLatin1Char('C'), p.basis + QStringLiteral("/C"));
+    const pel::sys::IniFile kassaIni(p.programma + QStringLiteral("/Kassa.ini"));
+    const QString digiPad = kassaIni.readString(QStringLiteral("DIGI"), QStringLiteral("DRIVERPAD"));
+    const QString mettlerPad = kassaIni.readString(QStringLiteral("METTLER"), QStringLiteral("DRIVERPAD"));
+    const QStringList mappen{digiPad + QStringLiteral("\\in"), digiPad + QStringLiteral("\\out"), mettlerPad,
+                             QStringLiteral("C:\\TEC"), QStringLiteral("C:\\Macchi")};
+    const QStringList drivers{p.basis + QStringLiteral("/Kassa/UNIV_DRIVER_IND"),
+                              digiPad + QStringLiteral("\\digidrv"),
+                              QStringLiteral("C:\\MX100\\rt_comms"),
+                              QStringLiteral("C:\\MX100\\rt_trans"),
+                              QStringLiteral("C:\\Program Files\\Tec\\DCOMbe32\\DCombe32cmd.exe"),
+                              QStringLiteral("C:\\BIZERBA\\SEND.BAT"),
+                              QStringLiteral("C:\\Weda\\RMS"),
+                              QStringLiteral("C:\\Maxima\\WMPLW.exe"),
+                              QStringLiteral("C:\\Mettler\\TransLR.exe")};
+    try {
+        for (const QString& map : mappen)
+            maakMap(schijven.toHost(map));
+        for (const QString& driver : drivers) {
+            const QString doel = schijven.toHost(driver);
+            maakMap(QFileInfo(doel).absolutePath());
+            const QFileInfo bestaand(doel);
+            if (bestaand.exists() && !bestaand.isSymLink())
+                continue;
+            QFile::remove(doel);
+            if (!QFile::link(tillsim, doel))
+                throw InstallatieFout(QStringLiteral("Kan de vervangende driver %1 niet aanmaken.").arg(doel));
+        }
+    } catch (const pel::sys::PathError& e) {
+        throw InstallatieFout(QStringLiteral("Driverpad van de demo kan niet worden gemaakt: %1").arg(e.message()));
+    }
+}
+
+} // namespace
+
 InstallatiePaden PadenVanInstallatie(const QString& basisMap) {
     InstallatiePaden p;
     p.basis = QDir::cleanPath(QDir(basisMap).absolutePath());
@@ -744,6 +791,8 @@ InstallatiePaden PadenVanInstallatie(const QString& basisMap) {
     p.zovReken = p.basis + QStringLiteral("/ZovReken");
     p.plaatjes = p.programma + QStringLiteral("/Plaatjes");
     p.titels = p.basis + QStringLiteral("/Titels");
+    p.tillsimScenario = p.basis + QStringLiteral("/Tillsim/scenario.ini");
+    p.tillsimJournaal = p.basis + QStringLiteral("/Tillsim/journaal");
     return p;
 }
 
@@ -791,10 +840,21 @@ InstallatiePaden MaakInstallatie(const QString& basisMap) {
     return p;
 }
 
-InstallatiePaden MaakDemoInstallatie(const QString& basisMap) {
+InstallatiePaden MaakDemoInstallatie(const QString& basisMap, const QString& tillsim) {
     const InstallatiePaden p = MaakInstallatie(basisMap);
     try {
         maakMap(p.titels);
+        maakMap(p.tillsimJournaal);
+        if (!QFileInfo::exists(p.tillsimScenario))
+            schrijfBestand(p.tillsimScenario,
+                           "; Scenario of the demo's substitute drivers (see tools/tillsim/scenario.h).\n"
+                           "[default]\noutcome = ok\ndelay = 300\n");
+        if (!tillsim.isEmpty())
+            linkDemoDrivers(p, tillsim);
+        // The demo's Macchi till is the listener that scripts/demo starts on this machine.
+        pel::sys::IniFile kassaIni(p.programma + QStringLiteral("/Kassa.ini"));
+        if (kassaIni.readString(QStringLiteral("MACCHI"), QStringLiteral("ADRES")).trimmed().isEmpty())
+            kassaIni.writeString(QStringLiteral("MACCHI"), QStringLiteral("ADRES"), QStringLiteral("127.0.0.1"));
         vulIniAan(p.platformIni,
                   {
                       {"Windows", "TitleBackend", QStringLiteral("registry")},

@@ -15,7 +15,8 @@
 //   B/Plaatjes/                   the main window's background (JPEG) and logos (GIF, JPEG, PNG),
 //                                 drawn by the installation; needs a QGuiApplication
 // The demo adds company 1 with its folder B/Data/1 and a handful of articles, groups, VAT codes
-// and tills, and the window-title registry B/Titels that the substitute drivers write.
+// and tills, the window-title registry B/Titels that the substitute drivers write, and B/Tillsim
+// with their scenario and journal.
 //
 // Making an installation again over an existing one refreshes it without losing anything: missing
 // folders, tables, settings and pictures are added, existing tables, rows, setting values and
@@ -38,6 +39,8 @@ struct InstallatiePaden {
     QString zovReken;     // B/ZovReken
     QString plaatjes;     // B/Plaatjes: the pictures of the main window
     QString titels;       // B/Titels: the demo's window-title registry
+    QString tillsimScenario; // B/Tillsim/scenario.ini: what the demo's substitute drivers answer
+    QString tillsimJournaal; // B/Tillsim/journaal: their journal
 };
 
 InstallatiePaden PadenVanInstallatie(const QString& basisMap);
@@ -47,8 +50,10 @@ InstallatiePaden PadenVanInstallatie(const QString& basisMap);
 InstallatiePaden MaakInstallatie(const QString& basisMap);
 
 // Makes or refreshes the installation and the demo company. The demo rows are written only into a
-// company that does not exist yet, so a refresh never overwrites what the user changed.
-InstallatiePaden MaakDemoInstallatie(const QString& basisMap);
+// company that does not exist yet, so a refresh never overwrites what the user changed. With a
+// tillsim program, it is linked under every driver's path; the Macchi till's address becomes the
+// loopback listener's (127.0.0.1) unless one is set.
+InstallatiePaden MaakDemoInstallatie(const QString& basisMap, const QString& tillsim = QString());
 
 // Creates every company table that is missing in folder map (the template company's tables).
 void MaakBedrijfsTabellen(const QString& map);

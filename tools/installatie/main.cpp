@@ -1,10 +1,12 @@
-// pelmora-installatie FOLDER [--demo]
-// Makes or refreshes an installation in FOLDER (with --demo: the demo installation) and prints the
-// environment that points the programs at it. The installation draws its pictures, so this tool
+// pelmora-installatie FOLDER [--demo [--tillsim PROGRAM]]
+// Makes or refreshes an installation in FOLDER (with --demo: the demo installation, its driver
+// paths linked to tillsim, by default the one built beside this tool) and prints the environment
+// that points the programs (and the substitute drivers) at it. The installation draws its pictures, so this tool
 // starts the graphics library, offscreen: it shows nothing and never needs a display.
 #include "installatie/installatie.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -15,10 +17,15 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
     const bool demo = args.removeAll(QStringLiteral("--demo")) > 0;
+    QString tillsim;
+    if (const qsizetype i = args.indexOf(QStringLiteral("--tillsim")); i >= 0 && i + 1 < args.size()) {
+        tillsim = QFileInfo(args[i + 1]).absoluteFilePath();
+        args.remove(i, 2);
+    }
     QTextStream err(stderr);
     // Checked before the graphics library starts, so that its notices do not precede the usage.
     if (args.size() != 1 || args[0].startsWith(QLatin1Char('-'))) {
-        err << "Gebruik: pelmora-installatie MAP [--demo]\n";
+        err << "Gebruik: pelmora-installatie MAP [--demo [--tillsim PROGRAMMA]]\n";
         return 2;
     }
     // The graphics library wants a private runtime folder and complains on stderr without one.
@@ -29,10 +36,18 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QTextStream out(stdout);
     try {
-        const InstallatiePaden p = demo ? MaakDemoInstallatie(args[0]) : MaakInstallatie(args[0]);
+        if (demo && tillsim.isEmpty()) {
+            const QString naast = QCoreApplication::applicationDirPath() + QStringLiteral("/../tillsim/tillsim");
+            if (QFileInfo(naast).isExecutable())
+                tillsim = QFileInfo(naast).canonicalFilePath();
+        }
+        const InstallatiePaden p = demo ? MaakDemoInstallatie(args[0], tillsim) : MaakInstallatie(args[0]);
         out << "PELMORA_ENGINE_CONFIG=" << p.engineConfig << "\n"
             << "PELMORA_PLATFORM_INI=" << p.platformIni << "\n"
             << "PELMORA_PROGRAM_DIR=" << p.programma << "\n";
+        if (demo)
+            out << "TILLSIM_SCENARIO=" << p.tillsimScenario << "\n"
+                << "TILLSIM_JOURNAL=" << p.tillsimJournaal << "\n";
     } catch (const std::exception& e) {
         err << QString::fromStdString(e.what()) << "\n";
         return 1;

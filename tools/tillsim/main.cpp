@@ -3,10 +3,12 @@
 // till", and leaves the result files the scenario asks for.
 #include "hostpaths.h"
 #include "journal.h"
+#include "listener.h"
 #include "profiles.h"
 #include "results.h"
 #include "scenario.h"
 
+#include "platform/system/inifile.h"
 #include "platform/system/windowtitles.h"
 
 #include <QCoreApplication>
@@ -68,6 +70,14 @@ QString optionValue(const QStringList& args, const QString& option) {
     return {};
 }
 
+// A value of the installation's "Kassa.ini" (in $PELMORA_PROGRAM_DIR), empty when it is not there.
+QString kassaIniValue(const QString& section, const QString& key) {
+    const QString folder = qEnvironmentVariable("PELMORA_PROGRAM_DIR");
+    if (folder.isEmpty())
+        return {};
+    return pel::sys::IniFile(folder + "/Kassa.ini").readString(section, key);
+}
+
 // Host path of a file a profile names, empty when the option or argument that names it is absent.
 QString locate(const QString& where, const Context& c) {
     for (const QString& alternative : where.split('|')) {
@@ -86,6 +96,11 @@ QString locate(const QString& where, const Context& c) {
             const int n = rest.toInt();
             if (n >= 1 && n <= c.args.size())
                 path = c.paths.toHost(c.args[n - 1], c.workDir);
+        } else if (kind == "kassaini") {
+            // SECTION:KEY:NAME in the folder that the installation's Kassa.ini names.
+            const QString folder = kassaIniValue(rest.section(':', 0, 0), rest.section(':', 1, 1));
+            if (!folder.isEmpty())
+                path = c.paths.toHost(folder + "\\" + rest.section(':', 2), c.workDir);
         } else if (kind == "ctl") {
             const QString control = locate(rest, c);
             QFile file(control);
@@ -154,6 +169,15 @@ int run(const QStringList& argv) {
     const QString titleText = settings.title.isEmpty() ? profile.title : settings.title;
     const pel::sys::TitleRegistration title(titleText, registry);
 
+    // The newer DIGI driver takes its data once the system has put the start file there.
+    if (!profile.startFile.isEmpty()) {
+        const QString start = locate(profile.startFile, c);
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFileInfo::exists(start) && stopSignal == 0 && waited.elapsed() < settings.holdMs)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
     QStringList resultPaths;
     for (qsizetype i = 0; i < profile.results.size(); ++i)
         resultPaths << locate(
@@ -208,6 +232,8 @@ int run(const QStringList& argv) {
     for (qsizetype i = 0; writesResult && i < profile.results.size(); ++i) {
         if (resultPaths[i].isEmpty() || written.contains(resultPaths[i]))
             continue;
+        if (profile.results[i].onlyWhereFolderExists && !QFileInfo(resultPaths[i]).absoluteDir().exists())
+            continue;
         writeFileAtomically(resultPaths[i], resultContent(profile.results[i], settings.outcome),
                             settings.outcome == Outcome::Unreadable);
     }
@@ -228,6 +254,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
     try {
+        if (args.value(1) == "--macchi-listener")
+            return runMacchiListener(args.mid(2), [] { return stopSignal != 0; });
         return run(args);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tillsim: %s\n", e.what());

@@ -52,11 +52,14 @@ QList<Profile> buildProfiles() {
                      {"work:FileDef.ctl", "ctl:work:FileDef.ctl"},
                      {}});
     // TEC (and Macchi, which runs the same program): "<machine> <function> <data file> <scale>".
+    // Where the Macchi folder exists the same answer goes into its log as well.
+    ResultFile macchiLog = successAt("C:\\Macchi\\macchi.log", 1, 65, "0000", "0001");
+    macchiLog.onlyWhereFolderExists = true;
     list.append({"dcombe32cmd",
                  'T',
                  {"dcombe32cmd"},
                  "DCombe32cmd",
-                 {successAt("driver:Dcombe32.ret", 1, 65, "0000", "0001")},
+                 {successAt("driver:Dcombe32.ret", 1, 65, "0000", "0001"), macchiLog},
                  {"arg:3"},
                  {}});
     // Bizerba: batch files; nothing of their output is tested.
@@ -83,14 +86,14 @@ QList<Profile> buildProfiles() {
                      {failureAt("work:ordenes.err", 1, 1, "WMPLW", "OK")},
                      {},
                      {}});
-    // Mettler TransLR: "-i<input> -o<output>"; its log lies in the Mettler log folder and a line with
-    // "Error" at characters 46 to 50 fails.
+    // Mettler TransLR: "-i<input> -o<output>"; its log lies in the Mettler log folder ([METTLER]
+    // DRIVERPAD of the installation) and a line with "Error" at characters 46 to 50 fails.
     list.append({"translr",
                  'M',
                  {"translr"},
                  "C:\\Mettler\\TransLR",
-                 {{"C:\\Program Files\\Mettler Toledo\\LogFiles\\TransLR.log", ResultTest::FailureOnAnyLine,
-                   1, 46, "Error", "Ready"}},
+                 {{"kassaini:METTLER:DRIVERPAD:TransLR.log|C:\\Program Files\\Mettler Toledo\\LogFiles\\TransLR.log",
+                   ResultTest::FailureOnAnyLine, 1, 46, "Error", "Ready"}},
                  {"opt:-i"},
                  {}});
     // CAS: batch files of the same names as Bizerba's, in C:\CAS; nothing is tested.

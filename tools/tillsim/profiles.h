@@ -23,6 +23,8 @@ enum class ResultTest {
 //   "opt:-x"       the file named by option -x (glued "-xNAME" or separate "-x NAME")
 //   "arg:N"        the file named by the N-th argument (from 1)
 //   "ctl:WHERE"    the data file named by the first line of the control file at WHERE
+//   "kassaini:SECTION:KEY:NAME"  NAME in the folder the key of the installation's "Kassa.ini"
+//                  ($PELMORA_PROGRAM_DIR) names; absent when the key is missing
 //   a Windows path ("C:\...") mapped through the drive mapping
 // with a fallback after '|' when an option or argument is absent ("opt:-l|work:digiulog.txt").
 struct ResultFile {
@@ -32,6 +34,7 @@ struct ResultFile {
     int column = 1;
     QString text;      // the text the system looks for
     QString otherText; // what stands there otherwise (success for failure tests and the reverse)
+    bool onlyWhereFolderExists = false; // written only when its folder is already there
 };
 
 struct Profile {
