@@ -14,6 +14,7 @@
 #include "platform/widgets/statusbar.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTimer>

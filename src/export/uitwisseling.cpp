@@ -79,7 +79,7 @@ QString NulPatroon(const QString& patroon, const Decimal& waarde) {
     const qint64 getal = heel.units() / macht10(heel.scale());
     const int breedte = int(patroon.count(QLatin1Char('0')));
     const QString cijfers = QString::number(getal < 0 ? -getal : getal);
-    return (getal < 0 ? QStringLiteral("-") : QString()) + QString(qMax(0, breedte - int(cijfers.size())), '0') +
+    return (getal < 0 ? QStringLiteral("-") : QString()) + QString(qMax(0, breedte - int(cijfers.size())), QLatin1Char('0')) +
            cijfers;
 }
 
@@ -155,7 +155,7 @@ QString DigiDrvRecord(int machineNr, const QString& code, const QList<QPair<QStr
 QString Mx100Record(const QStringList& velden, bool metAanhalingstekens) {
     QStringList uit;
     for (const QString& v : velden)
-        uit << (metAanhalingstekens ? QLatin1Char('"') + RecordTekst(DriverMerk::Mx100, v) + QLatin1Char('"')
+        uit << (metAanhalingstekens ? QStringLiteral("\"") + RecordTekst(DriverMerk::Mx100, v) + QStringLiteral("\"")
                                     : zonder(v, {QChar('\r'), QChar('\n')}));
     return uit.join(QLatin1Char(','));
 }

@@ -23,10 +23,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -50,6 +53,7 @@ protected:
         pel::ui::setDelayScale(0.01);
         venster.resize(200, 100);
         dc = new DriverCommunicatie(&venster);
+        dc->MaxWachttijd = 20; // a run that goes wrong fails the test instead of holding it
     }
     void TearDown() override {
         // No driver may outlive the sandbox it writes into.
@@ -283,7 +287,7 @@ TEST_F(DriverRun, AResultThatIsAFolderFailsEvenWhereAnEmptyFilePasses) {
         QFile::setPermissions(host("C:\\Driver\\map.sh"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QDir().mkpath(host(a.werkmap));
         a.programma = "C:\\Driver\\map.sh";
-        a.parameters = '"' + pel::sys::hostPath(a.resultaatBestand) + '"';
+        a.parameters = QStringLiteral("\"") + pel::sys::hostPath(a.resultaatBestand) + QStringLiteral("\"");
         dc->LogMemo->clear();
         pel::test::ScriptedDialogs dozen;
         dozen.expectError(kCommunicatieMislukt);
@@ -350,6 +354,36 @@ TEST_F(DriverRun, ARefusedMacchiConnectionFailsThatTillBeforeAnythingRuns) {
     EXPECT_EQ(log().size(), 2);
     EXPECT_TRUE(log().first().startsWith(QString("Geen verbinding met de Macchi-kassa op 127.0.0.1 (poort %1): ").arg(poort)));
     EXPECT_TRUE(journaal().isEmpty());
+}
+
+TEST_F(DriverRun, TheMacchiProbeReachesTheListenerBeforeTheTecRun) {
+    installeerMerk("I", {});
+    QDir().mkpath(host("C:\\Macchi"));
+    schrijf(kMacchiLog, "oud antwoord dat niet meer telt\r\n");
+    QProcess luisteraar;
+    luisteraar.start(tillsim(), {"--macchi-listener", "--port", "0"});
+    ASSERT_TRUE(luisteraar.waitForStarted());
+    ASSERT_TRUE(pel::sys::waitUntil([&] { return luisteraar.canReadLine(); }, 5000, 10));
+    dc->MacchiPoort = quint16(QString::fromLatin1(luisteraar.readLine()).trimmed().section(':', -1).toUInt());
+    DriverInstellingen inst;
+    inst.MacchiAdres = " 127.0.0.1 ";
+    EXPECT_TRUE(voerAlle("I", inst));
+    EXPECT_EQ(log(), QStringList({"Verwijderen oude MACCHI-logbestand", "Oude TEC-logbestand is verwijderd", V}));
+    ASSERT_TRUE(pel::sys::waitUntil([&] { return journaal().size() == 2; }, 5000, 10));
+    luisteraar.terminate();
+    luisteraar.waitForFinished(5000);
+    QJsonObject probe, tec;
+    for (const QJsonObject& r : journaal())
+        (r["profile"].toString() == "macchi-listener" ? probe : tec) = r;
+    EXPECT_EQ(probe["bytes"].toString(), ""); // nothing is sent
+    EXPECT_EQ(tec["profile"].toString(), "dcombe32cmd");
+    EXPECT_LT(probe["time"].toString(), tec["time"].toString());
+    QStringList args;
+    for (const QJsonValue& v : tec["arguments"].toArray())
+        args << v.toString();
+    EXPECT_EQ(args, QStringList({"3", "98", "C:\\TEC\\PLUTEC", "01"}));
+    for (const QJsonValue& r : tec["results"].toArray())
+        EXPECT_FALSE(r.toObject()["existed"].toBool());
 }
 
 TEST_F(DriverRun, TheWaitLimitComesFromKassaIni) {
