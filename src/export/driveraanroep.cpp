@@ -41,14 +41,6 @@ QString hostVan(const QString& pad) {
     return pel::sys::hostPath(pad);
 }
 
-bool bestaat(const QString& pad) {
-    try {
-        return QFileInfo::exists(hostVan(pad));
-    } catch (const pel::sys::PathError&) {
-        return false;
-    }
-}
-
 } // namespace
 
 int VensterLijst(const QString& tekst, bool begin, QList<pel::sys::WindowInfo>* lijst) {

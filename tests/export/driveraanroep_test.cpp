@@ -6,6 +6,7 @@
 #include "export/pluaanroepen.h"
 
 #include "core/colorbtn.h"
+#include "platform/system/paths.h"
 #include "platform/system/program.h"
 #include "platform/system/windowtitles.h"
 #include "platform/widgets/clock.h"
@@ -188,6 +189,9 @@ TEST_F(DriverRun, EveryMakesPluRunAgainstTheSubstituteDriver) {
         if (!g.scenario.isEmpty())
             scenario(g.scenario);
         dc->LogMemo->clear();
+        // MX100 has no result to wait for, only its delay before the title wait: long enough
+        // for the driver to be up with its window, as the real 2000 ms are.
+        pel::ui::setDelayScale(g.merk == "B" ? 0.5 : 0.01);
         {
             pel::test::ScriptedDialogs dozen;
             for (int i = 0; i < g.dozen; ++i)
@@ -211,8 +215,9 @@ TEST_F(DriverRun, EveryMakesPluRunAgainstTheSubstituteDriver) {
             EXPECT_EQ(QFileInfo(runs[0]["workingFolder"].toString()).canonicalFilePath(),
                       QFileInfo(pel::sys::hostPath(eerste.werkmap)).canonicalFilePath());
         }
-        if (g.nieuweDigi)
+        if (g.nieuweDigi) {
             EXPECT_FALSE(QFileInfo::exists(host("C:\\program files\\dec\\digidrv\\in\\start.dat")));
+        }
     }
 }
 
