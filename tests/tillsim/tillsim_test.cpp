@@ -564,8 +564,9 @@ TEST(Tillsim, TecAnswersInTheMacchiLogToWhereThatFolderExists) {
         const QByteArray ret = readAll(box.host("C:\\Program Files\\Tec\\DCOMbe32\\Dcombe32.ret"));
         EXPECT_EQ(linesOf(ret).value(0).mid(64, 4), "0000");
         EXPECT_EQ(QFileInfo::exists(box.host("C:\\Macchi\\macchi.log")), macchi);
-        if (macchi)
+        if (macchi) {
             EXPECT_EQ(readAll(box.host("C:\\Macchi\\macchi.log")), ret);
+        }
     }
 }
 
