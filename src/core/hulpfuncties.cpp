@@ -11,9 +11,6 @@
 
 namespace {
 
-// Longest text the starter accepts for file, parameters and folder (its buffers held 80 with the zero).
-constexpr int kMaxStartTekst = 79;
-
 // Week of D counted from 1 January of `jaar`, weeks beginning on Monday.
 int weekVanaf(const QDate& d, int jaar) {
     const QDate j(jaar, 1, 1);
@@ -50,16 +47,6 @@ QString KortPad(const QString& pad) {
 
 namespace {
 
-QString binnenStartGrens(const QString& tekst, const char* wat) {
-    if (tekst.size() <= kMaxStartTekst)
-        return tekst;
-    qWarning().noquote() << QStringLiteral("Programmastart: %1 langer dan %2 tekens afgekapt: %3")
-                                .arg(QLatin1String(wat))
-                                .arg(kMaxStartTekst)
-                                .arg(tekst);
-    return tekst.left(kMaxStartTekst);
-}
-
 pel::sys::ShowMode alsToonModus(int toonModus) {
     return toonModus == SW_HIDE ? pel::sys::ShowMode::Hidden : pel::sys::ShowMode::Normal;
 }
@@ -68,8 +55,7 @@ pel::sys::ShowMode alsToonModus(int toonModus) {
 
 bool StartProgramma(const QString& bestand, const QString& parameters, const QString& werkmap,
                     int toonModus, qint64* proces) {
-    return pel::sys::startProgram(binnenStartGrens(bestand, "bestand"), binnenStartGrens(parameters, "parameters"),
-                                  binnenStartGrens(werkmap, "werkmap"), alsToonModus(toonModus), proces);
+    return pel::sys::startProgram(bestand, parameters, werkmap, alsToonModus(toonModus), proces);
 }
 
 void WinExecAndWait(const QString& opdrachtRegel, int toonModus) {

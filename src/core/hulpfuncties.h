@@ -14,9 +14,11 @@ constexpr int SW_SHOWNORMAL = 1;
 QString KortPad(const QString& pad);
 
 // Starts a program or document without waiting; false when it could not be started (also logged).
-// File, parameters and working folder each hold at most 79 characters (longer texts are cut
-// there, with a warning in the log). File and folder may be Windows paths; they are mapped to the
-// host, while the parameters go to the program as they are, split as Windows splits a command line.
+// File, parameters and working folder go whole to the program, whatever their length: this
+// platform has no short names to bring a deep installation under the old starter's 79 characters,
+// and a cut path or argument would start the wrong program or hand a driver the wrong file.
+// File and folder may be Windows paths; they are mapped to the host, while the parameters go to
+// the program as they are, split as Windows splits a command line.
 // When proces is given it receives the started program's process id (0 for a document).
 bool StartProgramma(const QString& bestand, const QString& parameters, const QString& werkmap, int toonModus,
                     qint64* proces = nullptr);

@@ -71,7 +71,7 @@ TEST(InstallatieProgramma, MaaktDemoEnNoemtDeOmgeving) {
     p.start(programma, {});
     ASSERT_TRUE(p.waitForFinished(10000));
     EXPECT_EQ(p.exitCode(), 2);
-    EXPECT_TRUE(p.readAllStandardError().startsWith("Gebruik: pelmora-installatie MAP [--demo]"));
+    EXPECT_TRUE(p.readAllStandardError().startsWith("Gebruik: pelmora-installatie MAP [--demo [--tillsim PROGRAMMA]]"));
 
     p.start(programma, {dir.path() + "/demo", "--demo"});
     ASSERT_TRUE(p.waitForFinished(60000));

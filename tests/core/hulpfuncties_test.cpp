@@ -121,7 +121,7 @@ TEST(StartProgramma, MappedProgramAndFolderWithParametersSplitAsWindowsDoes) {
          {"-iC:\\Mettler\\bediende.txt", "-oC:\\Mettler\\foutbed.txt"}},
         {"\"met spatie\" los  \"\"", {"met spatie", "los", ""}},
         {"a\\\"b \"c\\\\\" d", {"a\"b", "c\\", "d"}},
-        {QString(100, 'x'), {QString(79, 'x')}}, // the starter's limit of 79 characters
+        {QString(300, 'x'), {QString(300, 'x')}}, // no limit cuts a long argument
     };
     for (const auto& g : gevallen) {
         SCOPED_TRACE(g.parameters.toStdString());
