@@ -1,0 +1,220 @@
+#include "export/digiplu.h"
+
+#include "core/hulpfuncties.h"
+#include "export/uitwisseling.h"
+#include "platform/db/dataset.h"
+#include "platform/db/field.h"
+
+#include <cmath>
+
+namespace {
+
+using pel::text::Decimal;
+
+QString nul(const char* patroon, double waarde) {
+    return NulPatroon(QString::fromLatin1(patroon), waarde);
+}
+
+QString nul(const char* patroon, qint64 waarde) {
+    return NulPatroon(QString::fromLatin1(patroon), Decimal::fromUnits(waarde, 0));
+}
+
+QString centen(const char* patroon, double bedrag) {
+    return Centen(QString::fromLatin1(patroon), bedrag);
+}
+
+// The barcode's kind and number: the make's default unless Barcode is filled; a Barcode that is
+// no whole number keeps the default number, while the kind still comes from BarcodeSoort.
+struct Barcode {
+    qint64 soort;
+    QString nummer;
+};
+
+Barcode barcodeVan(const PluArtikel& a, qint64 soort, const QString& standaard, const char* patroon) {
+    Barcode b{soort, standaard};
+    const QString tekst = a.Barcode.trimmed();
+    if (tekst.isEmpty())
+        return b;
+    b.soort = a.BarcodeSoort;
+    bool goed = false;
+    const qint64 getal = tekst.toLongLong(&goed);
+    if (goed && !tekst.startsWith(QLatin1Char('+')))
+        b.nummer = nul(patroon, getal);
+    return b;
+}
+
+bool leeg(const std::optional<double>& w) {
+    return !w || *w == 0;
+}
+
+QString regelTekst(const QString& t) {
+    return RecordTekst(DriverMerk::DigiOud, t);
+}
+
+// Older driver: "+00" for none, "+" and the number when positive, the number with its sign when
+// negative.
+QString retourTekstOud(const PluArtikel& a) {
+    if (leeg(a.RetourPrijs))
+        return QStringLiteral("+00");
+    if (*a.RetourPrijs > 0)
+        return QStringLiteral("+") + nul("00", *a.RetourPrijs);
+    return nul("00", *a.RetourPrijs);
+}
+
+// Lines 1 to 11 each followed by "^", line 12 as it is, further lines left out; fewer than 11
+// lines are made up to eleven "^".
+QString etiketOud(const QStringList& regels) {
+    QString uit;
+    for (int i = 0; i < qMin(int(regels.size()), 12); ++i) {
+        uit += regelTekst(regels.at(i));
+        if (i < 11)
+            uit += QLatin1Char('^');
+    }
+    for (int i = int(regels.size()); i < 11; ++i)
+        uit += QLatin1Char('^');
+    return uit;
+}
+
+} // namespace
+
+QStringList DigiOudKopRecords(const DigiKassa& kassa, const QList<DigiHoofdgroep>& groepen) {
+    const QString afd = nul("00", kassa.Afdeling);
+    QStringList r{
+        UnivDriverRecord(QStringLiteral("AFDELING"), QStringLiteral("WRI01"), afd + VasteTekst(QStringLiteral("WINKEL"), 30)),
+        UnivDriverRecord(QStringLiteral("BTW"), QStringLiteral("WRI011"), afd + QStringLiteral("0600")),
+        UnivDriverRecord(QStringLiteral("BTW"), QStringLiteral("WRI012"), afd + QStringLiteral("1900")),
+        UnivDriverRecord(QStringLiteral("BTW"), QStringLiteral("WRI013"), afd + QStringLiteral("0000")),
+    };
+    for (const DigiHoofdgroep& g : groepen)
+        r << UnivDriverRecord(QStringLiteral("HOOFDGROEP"), QStringLiteral("WRI01"),
+                              nul("000", g.Kode) + afd + QStringLiteral("1") + VasteTekst(regelTekst(g.Omschrijving), 30));
+    return r;
+}
+
+QString DigiOudArtRecord(const PluArtikel& a, const DigiKassa& kassa, const DigiPluInstellingen& inst) {
+    const QStringList etiket = EtiketRegels(a.Etiket);
+    const bool stuks = a.Stuks();
+    const Barcode bc = barcodeVan(a, stuks ? 3 : 2,
+                                  (stuks ? QStringLiteral("25") : QStringLiteral("28")) + nul("0000", a.Kode) +
+                                      QStringLiteral("0000000"),
+                                  "0000000000000");
+    const QString omschrijving = VasteTekst(regelTekst(a.Omschrijving), 30);
+    QString v = nul("00", kassa.Afdeling) + nul("0000", a.Kode) + EenheidCode(DriverMerk::DigiOud, a.Eenheid, a.NegPlu) +
+                omschrijving;
+    for (int i = 0; i < 3; ++i)
+        v += inst.MetExtraOmschrijving() ? VasteTekst(regelTekst(etiket.value(i)), 30) : Spaties(30);
+    v += nul("0000", a.ArtikelgroepKassa) + QStringLiteral("0001") + BtwCode(DriverMerk::DigiOud, a.Btw) +
+         nul("0000", a.Tarra) + nul("00", bc.soort) + bc.nummer + centen("00000000", a.Verkoopprijs) +
+         QStringLiteral("00000000") + QStringLiteral("00000000") + nul("00000000", a.KantelAantal1) +
+         centen("00000000", a.KantelPrijs1) + nul("00000000", a.KantelAantal2) + centen("00000000", a.KantelPrijs2) +
+         retourTekstOud(a) + nul("000", a.DagenHoudbaar) + QStringLiteral("1") +
+         Vlag(IsNegPlu(DriverMerk::DigiOud, a.NegPlu)) + QStringLiteral("000000") + QStringLiteral("000") +
+         omschrijving + QString(40, QLatin1Char('0')) + etiketOud(etiket);
+    return UnivDriverRecord(QStringLiteral("ART"), QStringLiteral("WRI01"), v);
+}
+
+QString DigiNieuwPluRegel(const PluArtikel& a, const DigiKassa& kassa, const DigiPluInstellingen& inst) {
+    const QStringList etiket = EtiketRegels(a.Etiket);
+    const QString eenheid = EenheidCode(DriverMerk::DigiNieuw, a.Eenheid, a.NegPlu);
+    const Barcode bc = barcodeVan(a, 5, QStringLiteral("21") + nul("0000", a.Kode) + QStringLiteral("000000000"),
+                                  "000000000000000");
+    const qint64 uurloon = !a.UurloonKode || *a.UurloonKode > 1 ? 1 : *a.UurloonKode;
+    const bool staffels = a.HeeftStaffels();
+
+    QString cc;
+    if (inst.Sm70 != QLatin1String("JA"))
+        cc = nul("000", a.DagenHoudbaar);
+    else if (leeg(a.RetourPrijs))
+        cc = QStringLiteral("000");
+    else if (*a.RetourPrijs > 0)
+        cc = nul("000", *a.RetourPrijs);
+    else
+        cc = QStringLiteral("-") + nul("00", std::fabs(*a.RetourPrijs));
+    const QString ea = leeg(a.RetourPrijs) ? QStringLiteral("+0000")
+                                           : (*a.RetourPrijs > 0 ? QStringLiteral("+") : QStringLiteral("-")) +
+                                                 nul("0000", std::fabs(*a.RetourPrijs));
+
+    QString omschrijving = a.Omschrijving;
+    if (inst.MetExtraOmschrijving())
+        for (int i = 0; i < 3; ++i)
+            if (!etiket.value(i).isEmpty())
+                omschrijving += QStringLiteral("~0") + QString::number(inst.ExtraOmschrijvingLettertype) +
+                                QStringLiteral("010000") + etiket.at(i);
+    const QString ingredientKop = QString::number(inst.IngredientLettertype) + QStringLiteral("010000");
+    QString ingredienten = QStringLiteral("0") + ingredientKop + etiket.value(0);
+    for (int i = 1; i < 6; ++i)
+        if (!etiket.value(i).isEmpty())
+            ingredienten += QStringLiteral("~0") + ingredientKop + etiket.at(i);
+
+    QString pj = QString(50, QLatin1Char('0'));
+    if (staffels)
+        pj = nul("000000", a.KantelAantal1) + centen("000000", a.KantelPrijs1) + QStringLiteral("00000000000") +
+             eenheid + nul("000000", a.KantelAantal2) + centen("000000", a.KantelPrijs2) +
+             QStringLiteral("00000000000") + eenheid + QStringLiteral("00");
+
+    QList<QPair<QString, QString>> velden{
+        {"AA", nul("000000", a.Kode)},
+        {"AB", nul("0000", kassa.Afdeling)},
+        {"AD", eenheid + Vlag(IsNegPlu(DriverMerk::DigiNieuw, a.NegPlu)) + QStringLiteral("01000010100000")},
+        {"AE", QStringLiteral("0") + nul("0", uurloon) + QStringLiteral("00000000000000")},
+        {"AF", QStringLiteral("1111000000000110")},
+        {"BD", nul("00", bc.soort)},
+        {"BG", bc.nummer},
+    };
+    if (a.THTEtiket == QLatin1String("J"))
+        velden.append({"CB", nul("000", a.DagenHoudbaar)});
+    velden += {
+        {"CC", cc},
+        {"DA", nul("0000", a.ArtikelgroepKassa)},
+        {"DB", BtwCode(DriverMerk::DigiNieuw, a.Btw)},
+        {"EA", ea},
+        {"GA", nul("00000000", a.Tarra)},
+        {"PB", centen("00000000", a.Verkoopprijs)},
+        {"PC", centen("00000000", a.TweedePrijs)},
+        {"PF", staffels ? QStringLiteral("021") : QStringLiteral("000")},
+        {"PG", staffels ? QStringLiteral("1111111") : QStringLiteral("0000000")},
+        {"PH", staffels ? QStringLiteral("0101201131122099") : QStringLiteral("0000000000000000")},
+        {"PI", staffels ? QStringLiteral("00002359") : QStringLiteral("00000000")},
+        {"PJ", pj},
+        {"VH", nul("0000", a.EtiketFormaat.value_or(1))},
+        {"TB", QStringLiteral("0") + QString::number(inst.OmschrijvingLettertype) + QStringLiteral("000000") +
+                   omschrijving},
+        {"WA", ingredienten},
+    };
+    // The PLU line has the separator after its record code too.
+    return DigiDrvRecord(int(kassa.MachineNr), QStringLiteral("0101") + QChar(0x1F), velden);
+}
+
+bool SchrijfDigiOudPlu(const QString& bestand, pel::db::DataSet& mutaties, const DigiKassa& kassa,
+                       const QList<DigiHoofdgroep>& groepen, const DigiPluInstellingen& inst) {
+    UitwisselBestand uit(bestand);
+    bool kop = false;
+    const bool gevonden = LoopPluMutaties(mutaties, [&](const PluArtikel& a) {
+        if (!kop) {
+            uit.Regels(DigiOudKopRecords(kassa, groepen));
+            kop = true;
+        }
+        uit.Regel(DigiOudArtRecord(a, kassa, inst));
+    });
+    uit.Sluit();
+    return gevonden;
+}
+
+bool SchrijfDigiNieuwPlu(const QString& driverPad, pel::db::DataSet& mutaties, const DigiKassa& kassa,
+                         const DigiPluInstellingen& inst) {
+    UitwisselBestand uit(KortPad(driverPad + QStringLiteral("\\in\\Send.dat")));
+    const bool gevonden =
+        LoopPluMutaties(mutaties, [&](const PluArtikel& a) { uit.Regel(DigiNieuwPluRegel(a, kassa, inst)); });
+    uit.Sluit();
+    UitwisselBestand(KortPad(driverPad + QStringLiteral("\\in\\start.dat"))).Sluit();
+    return gevonden;
+}
+
+QList<DigiHoofdgroep> LeesDigiHoofdgroepen(pel::db::DataSet& artGpnK) {
+    QList<DigiHoofdgroep> groepen;
+    for (artGpnK.first(); !artGpnK.eof(); artGpnK.next()) {
+        const pel::db::Field& kode = artGpnK.fieldByName(QStringLiteral("Kode"));
+        groepen.append({kode.isNull() ? 0 : kode.asInteger(), artGpnK.fieldByName(QStringLiteral("Omschrijving")).asString()});
+    }
+    return groepen;
+}

@@ -1,0 +1,217 @@
+// The DIGI PLU files written from a small change table: the older driver's DigiU.dat with its
+// header records, columns, barcodes, return prices and label texts, and the newer driver's
+// Send.dat lines with their tagged fields and start file; only eligible records, in table order.
+#include "export/digiplu.h"
+
+#include "core/tabeldefinities.h"
+#include "platform/db/table.h"
+#include "platform/db/tabletools.h"
+#include "platform/text/textfile.h"
+#include "support/files.h"
+#include "support/printers.h"
+#include "support/sandbox.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Velden = QList<QPair<QString, QVariant>>;
+
+QString pad(const QString& t, int n) {
+    return t.leftJustified(n, ' ');
+}
+
+QString nullen(int n) {
+    return QString(n, '0');
+}
+
+class DigiPlu : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* naam : {"ArtKassa.DB", "ArtGpnK.db"})
+            pel::db::createTable(pel::db::resolveTablePath(sb.dataDir(), naam), *ZoekTabelDefinitie(naam));
+        open(mutaties, "ArtKassa.DB");
+        open(groepen, "ArtGpnK.db");
+        for (const auto& [kode, omschrijving] : {std::pair{4, "Vlees"}, {2, "Brood"}})
+            voegToe(groepen, {{"Kode", kode}, {"Omschrijving", omschrijving}});
+    }
+
+    void open(pel::db::Table& t, const QString& naam) {
+        t.setDatabaseName(sb.dataDir());
+        t.setTableName(naam);
+        t.open();
+    }
+    static void voegToe(pel::db::Table& t, const Velden& velden) {
+        t.append();
+        for (const auto& [veld, waarde] : velden)
+            t.fieldByName(veld).setValue(waarde);
+        t.post();
+    }
+
+    // The fixture: a weighed article with tiers and a two-line label, a piece article with its own
+    // barcode and a negative return price, two that are not for the tills, and a five-digit PLU
+    // with a barcode that is no number and a label of 14 lines.
+    void vulMutaties() {
+        voegToe(mutaties, {{"Kode", 12}, {"Omschrijving", "Biefstuk"}, {"Eenheid", "kg"}, {"Verkoopprijs", 12.35},
+                           {"BTW", "L"}, {"THTEtiket", "J"}, {"Etiket", "Rund\r\nVers"}, {"Dagenhoudbaar", 5},
+                           {"UurloonKode", 3}, {"ArtikelgroepKassa", 4}, {"ExportKassa", true},
+                           {"KantelPrijs1", 11.5}, {"KantelAantal1", 2}, {"KantelPrijs2", 10.0},
+                           {"KantelAantal2", 5}, {"Tarra", 10}, {"NegPlu", "N"}});
+        voegToe(mutaties, {{"Kode", 7}, {"Omschrijving", "Broodje"}, {"Eenheid", "stuks"}, {"Verkoopprijs", 0.95},
+                           {"BTW", "H"}, {"THTEtiket", "j"}, {"BarCode", "8712345678906"}, {"Barcodesoort", 1},
+                           {"UurloonKode", 0}, {"ArtikelgroepKassa", 2}, {"ExportKassa", true}, {"NegPlu", "j"},
+                           {"Retourprijs", -5.0}, {"Etiketformaat", 3}, {"TweedePrijs", 0.5}});
+        voegToe(mutaties, {{"Kode", 9}, {"Omschrijving", "Niet"}, {"ArtikelgroepKassa", 2}, {"ExportKassa", false}});
+        voegToe(mutaties, {{"Kode", 10}, {"Omschrijving", "Geen groep"}, {"ExportKassa", true}});
+        QStringList veertien;
+        for (int i = 1; i <= 14; ++i)
+            veertien << QString("r%1").arg(i);
+        voegToe(mutaties, {{"Kode", 12345}, {"Omschrijving", "Kaas met een heel lange omschrijving"},
+                           {"Eenheid", "stuks"}, {"Verkoopprijs", 2.0}, {"BTW", "N"}, {"BarCode", "ABC"},
+                           {"Barcodesoort", 4}, {"ArtikelgroepKassa", 4}, {"ExportKassa", true},
+                           {"KantelAantal2", 5}, {"KantelPrijs2", 1.5}, {"Retourprijs", 3.0},
+                           {"Etiket", veertien.join("\r\n")}});
+    }
+
+    QStringList regels(const QString& bestand) const {
+        const QByteArray bytes = pel::test::readAll(bestand);
+        EXPECT_TRUE(bytes.isEmpty() || bytes.endsWith("\r\n"));
+        QStringList r = QString::fromLatin1(bytes).split("\r\n");
+        r.removeLast();
+        return r;
+    }
+
+    pel::test::Sandbox sb;
+    pel::db::Table mutaties;
+    pel::db::Table groepen;
+    const DigiKassa kassa{3, 0};
+};
+
+TEST_F(DigiPlu, OlderDriverFileColumnByColumn) {
+    vulMutaties();
+    DigiPluInstellingen inst;
+    const QString bestand = sb.path("Kassa/DigiU.dat");
+    QDir().mkpath(sb.path("Kassa"));
+    EXPECT_TRUE(SchrijfDigiOudPlu(bestand, mutaties, kassa, LeesDigiHoofdgroepen(groepen), inst));
+    const QString art = "ART************WRI0103";
+    const QStringList verwacht{
+        "AFDELING*******WRI0103" + pad("WINKEL", 30),
+        "BTW************WRI011030600",
+        "BTW************WRI012031900",
+        "BTW************WRI013030000",
+        "HOOFDGROEP*****WRI01002031" + pad("Brood", 30),
+        "HOOFDGROEP*****WRI01004031" + pad("Vlees", 30),
+        // PLU 7: pieces, high VAT, its own barcode of kind 1, return price -5, "j" negative.
+        art + "0007" + "1" + pad("Broodje", 30) + pad("", 90) + "0002" + "0001" + "2" + "0000" + "01" +
+            "8712345678906" + "00000095" + nullen(16) + nullen(32) + "-05" + "000" + "1" + "1" + nullen(9) +
+            pad("Broodje", 30) + nullen(40) + QString(11, '^'),
+        // PLU 12: weight, low VAT, the default weight barcode, tiers, a two-line label.
+        art + "0012" + "0" + pad("Biefstuk", 30) + pad("", 90) + "0004" + "0001" + "1" + "0010" + "02" +
+            "2800120000000" + "00001235" + nullen(16) + "00000002" + "00001150" + "00000005" + "00001000" + "+00" +
+            "005" + "1" + "0" + nullen(9) + pad("Biefstuk", 30) + nullen(40) + "Rund^Vers^" + QString(9, '^'),
+        // PLU 12345 widens its fields; "ABC" keeps the default number with kind 4; 14 label lines.
+        art + "12345" + "1" + "Kaas met een heel lange omschr" + pad("", 90) + "0004" + "0001" + "3" + "0000" +
+            "04" + "25123450000000" + "00000200" + nullen(16) + nullen(16) + "00000005" + "00000150" + "+03" +
+            "000" + "1" + "0" + nullen(9) + "Kaas met een heel lange omschr" + nullen(40) +
+            "r1^r2^r3^r4^r5^r6^r7^r8^r9^r10^r11^r12",
+    };
+    const QStringList r = regels(bestand);
+    EXPECT_EQ(r, verwacht);
+    // The columns of a record whose numbers stay within their widths.
+    ASSERT_EQ(r.size(), 9);
+    EXPECT_EQ(r[7].mid(147, 4), "0004");
+    EXPECT_EQ(r[7].mid(175, 8), "00001235");
+    EXPECT_EQ(r[7].mid(231, 3), "+00");
+    EXPECT_EQ(r[7].mid(318), "Rund^Vers^" + QString(9, '^'));
+
+    // With EXTRAOMSCHRIJVING "JA" the label lines fill the three extra description fields.
+    inst.ExtraOmschrijving = "JA";
+    SchrijfDigiOudPlu(bestand, mutaties, kassa, LeesDigiHoofdgroepen(groepen), inst);
+    EXPECT_EQ(regels(bestand)[7].mid(57, 90), pad("Rund", 30) + pad("Vers", 30) + pad("", 30));
+    EXPECT_EQ(regels(bestand)[8].mid(58, 90), pad("r1", 30) + pad("r2", 30) + pad("r3", 30));
+}
+
+TEST_F(DigiPlu, NewerDriverLinesAndStartFile) {
+    vulMutaties();
+    const QString driver = sb.path("digidrv");
+    QDir().mkpath(driver + "/in");
+    DigiPluInstellingen inst;
+    EXPECT_TRUE(SchrijfDigiNieuwPlu(driver, mutaties, kassa, inst));
+    const QString us(QChar(0x1F));
+    auto veld = [&](const QString& tag, const QString& waarde) { return tag + waarde + us; };
+    const QString geenStaffels = veld("PF", "000") + veld("PG", "0000000") + veld("PH", nullen(16)) +
+                                 veld("PI", nullen(8)) + veld("PJ", nullen(50));
+    const QString staffels = veld("PF", "021") + veld("PG", "1111111") + veld("PH", "0101201131122099") +
+                             veld("PI", "00002359");
+    const QStringList verwacht{
+        // PLU 7: no CB for a lower-case "j", return price -5 in CC only with SM70, the hourly flag 0.
+        "01" "0101" + us + veld("AA", "000007") + veld("AB", "0003") + veld("AD", "11" "01000010100000") +
+            veld("AE", "00" + nullen(14)) + veld("AF", "1111000000000110") + veld("BD", "01") +
+            veld("BG", "008712345678906") + veld("CC", "000") + veld("DA", "0002") + veld("DB", "02") +
+            veld("EA", "-0005") + veld("GA", nullen(8)) + veld("PB", "00000095") + veld("PC", "00000050") +
+            geenStaffels + veld("VH", "0003") + veld("TB", "08000000Broodje") + veld("WA", "03010000"),
+        // PLU 12: CB for "J", the default barcode, tiers, the label as ingredients, hourly code 3 gives 1.
+        "01" "0101" + us + veld("AA", "000012") + veld("AB", "0003") + veld("AD", "00" "01000010100000") +
+            veld("AE", "01" + nullen(14)) + veld("AF", "1111000000000110") + veld("BD", "05") +
+            veld("BG", "210012000000000") + veld("CB", "005") + veld("CC", "005") + veld("DA", "0004") +
+            veld("DB", "01") + veld("EA", "+0000") + veld("GA", "00000010") + veld("PB", "00001235") +
+            veld("PC", nullen(8)) + staffels +
+            veld("PJ", "000002" "001150" + nullen(11) + "0" "000005" "001000" + nullen(11) + "0" "00") +
+            veld("VH", "0001") + veld("TB", "08000000Biefstuk") + veld("WA", "03010000Rund~03010000Vers"),
+        // PLU 12345: tiers from the second quantity alone; the ingredients stop after line 6.
+        "01" "0101" + us + veld("AA", "012345") + veld("AB", "0003") + veld("AD", "10" "01000010100000") +
+            veld("AE", "01" + nullen(14)) + veld("AF", "1111000000000110") + veld("BD", "04") +
+            veld("BG", "2112345000000000") + veld("CC", "000") + veld("DA", "0004") + veld("DB", "03") +
+            veld("EA", "+0003") + veld("GA", nullen(8)) + veld("PB", "00000200") + veld("PC", nullen(8)) + staffels +
+            veld("PJ", "000000" "000000" + nullen(11) + "1" "000005" "000150" + nullen(11) + "1" "00") +
+            veld("VH", "0001") + veld("TB", "08000000Kaas met een heel lange omschr") + // as stored
+            veld("WA", "03010000r1~03010000r2~03010000r3~03010000r4~03010000r5~03010000r6"),
+    };
+    EXPECT_EQ(regels(driver + "/in/Send.dat"), verwacht);
+    ASSERT_TRUE(QFileInfo::exists(driver + "/in/start.dat"));
+    EXPECT_EQ(QFileInfo(driver + "/in/start.dat").size(), 0);
+
+    // SM70, the extra description lines and fonts of our own, machine 4.
+    inst.Sm70 = "JA";
+    inst.ExtraOmschrijving = "JA";
+    inst.OmschrijvingLettertype = 12;
+    inst.ExtraOmschrijvingLettertype = 2;
+    inst.IngredientLettertype = 5;
+    SchrijfDigiNieuwPlu(driver, mutaties, {3, 4}, inst);
+    const QStringList r = regels(driver + "/in/Send.dat");
+    ASSERT_EQ(r.size(), 3);
+    EXPECT_TRUE(r[0].startsWith("040101" + us));
+    EXPECT_TRUE(r[0].contains(us + veld("CC", "-05")));
+    EXPECT_TRUE(r[1].contains(us + veld("CB", "005") + veld("CC", "000")));
+    EXPECT_TRUE(r[1].contains(us + veld("TB", "012000000Biefstuk~02010000Rund~02010000Vers") +
+                              veld("WA", "05010000Rund~05010000Vers")));
+    EXPECT_TRUE(r[2].contains(us + veld("CC", "003")));
+}
+
+TEST_F(DigiPlu, WithoutEligibleRecordsTheFilesAreEmpty) {
+    voegToe(mutaties, {{"Kode", 9}, {"Omschrijving", "Niet"}, {"ArtikelgroepKassa", 2}, {"ExportKassa", false}});
+    QDir().mkpath(sb.path("Kassa"));
+    QDir().mkpath(sb.path("digidrv/in"));
+    pel::test::writeAll(sb.path("Kassa/DigiU.dat"), "oud\r\n");
+    EXPECT_FALSE(SchrijfDigiOudPlu(sb.path("Kassa/DigiU.dat"), mutaties, kassa, LeesDigiHoofdgroepen(groepen), {}));
+    EXPECT_EQ(QFileInfo(sb.path("Kassa/DigiU.dat")).size(), 0);
+    EXPECT_FALSE(SchrijfDigiNieuwPlu(sb.path("digidrv"), mutaties, kassa, {}));
+    EXPECT_EQ(QFileInfo(sb.path("digidrv/in/Send.dat")).size(), 0);
+    EXPECT_TRUE(QFileInfo::exists(sb.path("digidrv/in/start.dat")));
+}
+
+TEST_F(DigiPlu, AMissingFolderIsAnErrorNamingTheFile) {
+    vulMutaties();
+    try {
+        SchrijfDigiOudPlu(sb.path("nergens/DigiU.dat"), mutaties, kassa, {}, {});
+        FAIL() << "no error";
+    } catch (const pel::text::TextFileError& e) {
+        EXPECT_TRUE(QString::fromStdString(e.what()).contains("DigiU.dat"));
+    }
+    EXPECT_THROW(SchrijfDigiNieuwPlu(sb.path("nergens"), mutaties, kassa, {}), pel::text::TextFileError);
+    EXPECT_FALSE(QFileInfo::exists(sb.path("nergens/in/start.dat")));
+}
+
+} // namespace
