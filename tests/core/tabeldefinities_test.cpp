@@ -131,3 +131,54 @@ TEST(TabelDefinities, MutatieTabelVolgtArtikelTabel) {
         EXPECT_EQ(mutatie.fields[i].size, art.fields[i].size);
     }
 }
+
+// The article table's fields in their stored order, with their types: the tills' exports and the
+// change table copy them by name, the old files hold them in this order.
+TEST(TabelDefinities, ArtikelTabelInVolgorde) {
+    using T = FieldType;
+    const QList<QPair<QString, FieldType>> verwacht{
+        {"Kode", T::Integer},           {"Omschrijving", T::String},      {"Artikelgroepkode", T::String},
+        {"Eenheid", T::String},         {"RekeningNrVoorraad", T::Integer}, {"RekeningNrOmzet", T::Integer},
+        {"RekeningNrKostprijs", T::Integer}, {"Verkoopprijs", T::Float},   {"Kostprijs", T::Float},
+        {"BTW", T::String},             {"Gistverlies", T::Float},        {"Afweegspeling", T::Float},
+        {"Drogestof", T::Integer},      {"THTEtiket", T::String},         {"Etiket", T::Memo},
+        {"Dagenhoudbaar", T::Smallint}, {"DiverseKosten%", T::Float},     {"VerkoopkostenPerKG", T::Float},
+        {"MinutenPerKG", T::Float},     {"WinstOpslag%", T::Float},       {"Type", T::String},
+        {"BevatKode", T::Integer},      {"BevatAantal", T::Float},        {"Gewicht", T::Integer},
+        {"MinutenPerStuk", T::Float},   {"BarCode", T::String},           {"UurloonKode", T::Integer},
+        {"ArtikelgroepKassa", T::Integer}, {"ExportKassa", T::Boolean},   {"KantelPrijs1", T::Float},
+        {"KantelAantal1", T::Float},    {"KantelPrijs2", T::Float},       {"KantelAantal2", T::Float},
+        {"Tarra", T::Float},            {"NegPlu", T::String},            {"Herkomst", T::String},
+        {"OmEenheid", T::String},       {"EenheidSoort", T::String},      {"EenheidAantal", T::Float},
+        {"EenheidPrijs", T::Float},     {"Klasse", T::String},            {"Barcodesoort", T::Integer},
+        {"VoorMemo", T::Memo},          {"AchterMemo", T::Memo},          {"NivoCalc", T::Integer},
+        {"PercDrStofCalc", T::Float},   {"Retourprijs", T::Float},        {"Etiketformaat", T::Integer},
+        {"TweedePrijs", T::Float},      {"MilieukeurLogo", T::String},
+    };
+    const auto art = *ZoekTabelDefinitie(QStringLiteral("art.DB"));
+    ASSERT_EQ(art.fields.size(), verwacht.size());
+    for (int i = 0; i < verwacht.size(); ++i) {
+        EXPECT_EQ(art.fields[i].name, verwacht[i].first) << i;
+        EXPECT_EQ(art.fields[i].type, verwacht[i].second) << verwacht[i].first.toStdString();
+    }
+    const QList<QPair<const char*, int>> lengtes{{"Omschrijving", 30}, {"Artikelgroepkode", 6}, {"Eenheid", 10},
+                                                  {"BTW", 1},          {"THTEtiket", 1},         {"Type", 1},
+                                                  {"BarCode", 25},     {"NegPlu", 1},            {"Herkomst", 20},
+                                                  {"OmEenheid", 20},   {"EenheidSoort", 10},     {"Klasse", 10},
+                                                  {"MilieukeurLogo", 1}};
+    for (const auto& [veld, lengte] : lengtes)
+        EXPECT_EQ(art.field(QString::fromLatin1(veld))->size, lengte) << veld;
+
+    // The supplement: the PLU number as text (up to 8 digits) and the preset as a whole number.
+    const auto aanv = *ZoekTabelDefinitie(QStringLiteral("AanvArt.DB"));
+    ASSERT_EQ(aanv.fields.size(), 2);
+    EXPECT_EQ(aanv.fields[0].name, "Kode");
+    EXPECT_EQ(aanv.fields[0].type, T::String);
+    EXPECT_GE(aanv.fields[0].size, 8);
+    EXPECT_EQ(aanv.fields[1].name, "Preset");
+    EXPECT_EQ(aanv.fields[1].type, T::Integer);
+    const auto mutatie = *ZoekTabelDefinitie(QStringLiteral("ArtKassa.DB"));
+    const QStringList eigen{mutatie.fields[art.fields.size()].name, mutatie.fields[art.fields.size() + 1].name,
+                            mutatie.fields[art.fields.size() + 2].name};
+    EXPECT_EQ(eigen, (QStringList{"Datum", "Tijd", "Nieuw"}));
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The PLU-change table "ArtKassa.DB" (the "Plu-mutatiebestand"): one row per PLU waiting to be sent
+// to the tills, a copy of the article as last saved with the fields of art.DB under the same names,
+// plus Datum and Tijd (when the row was written) and Nieuw (the article was new when logged).
+// The article maintenance logs every saved article here; the PLU export adds rows of its own.
+//
+// A typical caller, with the article table (or any record set with art.DB's field names) on the
+// article to log:
+//
+//   if (PluMutatiesBijhouden && BestaatArtKassa()) {
+//       pel::db::Table mutaties;   // session and database RuvoDatabase, table "ArtKassa.DB", open
+//       if (mutaties.locate("Kode", artikel.fieldByName("Kode").asString()))
+//           WerkArtKassaBij(mutaties, artikel);
+//       else
+//           VoegArtKassaToe(mutaties, artikel, false); // true only from the article maintenance
+//   }
+//
+// Both writers stamp Datum with today's date ("dd-mm-yyyy") and Tijd with the time ("hh:mm:ss"),
+// both read from the program's clock (pel::ui::now()), so tests can fix them. Only the new-article
+// mark of VoegArtKassaToe sets Nieuw: a source's own Nieuw field is never copied, and
+// WerkArtKassaBij leaves the row's Nieuw as it was.
+//
+// The result is false when the row is not a full copy: a field that the target lacks, or a value
+// it refuses, is skipped (the rest is still written), and a target that cannot be edited or posted
+// gives false as well. `geschreven`, when given, tells the two apart: true when the row was posted
+// (perhaps without some fields), false when nothing was written (the target is back in browse
+// mode). Posting inside a grouped transaction is the caller's affair.
+#include <QString>
+
+namespace pel::db {
+class DataSet;
+class Table;
+} // namespace pel::db
+
+// True when the file "ArtKassa.DB" exists (in any case) in the folder of the database RuvoDatabase,
+// the current company's folder. The table is optional: without it nothing is logged.
+bool BestaatArtKassa();
+
+// The same for a given folder.
+bool BestaatArtKassaIn(const QString& map);
+
+// Brings the target's current row up to date from the source's current record: every field of
+// the source but Kode (and Nieuw, Datum, Tijd), then the stamps. False when either is closed.
+bool WerkArtKassaBij(pel::db::Table& artKassa, pel::db::DataSet& bron, bool* geschreven = nullptr);
+
+// Adds a row with a copy of the source's current record, Kode included, and the stamps; Nieuw is
+// set true when `nieuwArtikel` and the target has that field.
+bool VoegArtKassaToe(pel::db::Table& artKassa, pel::db::DataSet& bron, bool nieuwArtikel,
+                     bool* geschreven = nullptr);
