@@ -2,6 +2,7 @@
 
 #include "core/hoofddatamodule.h"
 #include "masterdata/overzichtactieprijzen.h"
+#include "masterdata/zoekvensters.h"
 #include "platform/db/errors.h"
 #include "platform/text/format.h"
 #include "platform/widgets/clock.h"
@@ -372,8 +373,25 @@ void TOnderhoudActiePrijzenForm::ZoekenOpTekstBitBtnClick() {
 }
 
 void TOnderhoudActiePrijzenForm::zoekArtikel(bool opTekst) {
-    // The article searches are not in the program yet.
-    (void)opTekst;
-    pel::ui::dialogs().message(QStringLiteral("Nog niet beschikbaar"));
+    if (!bewerken_ || !ZoekenBitBtn->isEnabled())
+        return; // only a new promotion can still choose its article
+    // The search windows stand on the data module's article table; it is closed again afterwards
+    // unless another screen had it open already.
+    pel::db::Table& artikelen = HoofdDataModule->ArtikelTabel;
+    const bool wasOpen = artikelen.active();
+    if (!wasOpen)
+        artikelen.open();
+    const auto sluit = qScopeGuard([&] {
+        if (!wasOpen)
+            artikelen.close();
+    });
+    std::unique_ptr<TZoekVenster> zoek;
+    if (opTekst)
+        zoek = pel::ui::makeForm<TZoekenArtikelOpTekstForm>(this);
+    else
+        zoek = pel::ui::makeForm<TZoekenArtikelForm>(this);
+    zoek->ShowModal();
+    if (zoek->Geselecteerd)
+        ActiePrijsTabel.fieldByName(kArtikelKode).setAsInteger(zoek->GeselecteerdeKode.toLongLong());
     ArtikelKodeDBEdit->setFocus();
 }

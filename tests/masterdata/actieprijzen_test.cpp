@@ -2,6 +2,7 @@
 // refuses, the article shown beside a promotion, and the grid and panel while browsing.
 #include "core/bedrijven.h"
 #include "masterdata/actieprijzen.h"
+#include "masterdata/zoekvensters.h"
 #include "platform/db/errors.h"
 #include "platform/report/reportoutput.h"
 #include "platform/text/format.h"
@@ -9,6 +10,7 @@
 #include "platform/widgets/dbcontrols.h"
 #include "platform/widgets/dbgrid.h"
 #include "platform/widgets/dbnavigator.h"
+#include "platform/widgets/maskedit.h"
 #include "support/demoinstallatie.h"
 #include "support/fakeclock.h"
 #include "support/scripteddialogs.h"
@@ -301,4 +303,48 @@ TEST_F(Actieprijzen, HetPaneelVolgtHetRasterTussenTweeActiesVanEenArtikel) {
     EXPECT_EQ(form->NormPrijsEdit->text(), "12,95");
     form->ActiePrijsDBNavigator->btnClick(pel::ui::DBNavigator::nbPrior);
     EXPECT_EQ(form->VanDateEdit->date(), QDate(2024, 3, 1));
+}
+
+// The two article searches of a new promotion: a selected article becomes the promotion's article,
+// a search left without a choice keeps what was typed, and the data module's article table is left
+// as the search found it.
+TEST_F(Actieprijzen, ZoekenKiestHetArtikelVanEenNieuweActie) {
+    maak();
+    auto& artikelen = module->ArtikelTabel;
+    ASSERT_FALSE(artikelen.active());
+    form->NieuwBitBtnClick();
+    dialogs.expectModal("ZoekenArtikelForm", [](QDialog& d) {
+        auto& z = static_cast<TZoekenArtikelForm&>(d);
+        QTest::keyClicks(z.ZoekEdit, "oude");
+        z.SelecterenBitBtnClick();
+        return int(pel::ui::mrOk);
+    });
+    form->ZoekenBitBtn->click();
+    dialogs.verify();
+    EXPECT_EQ(form->ArtikelKodeDBEdit->text(), "3002");
+    EXPECT_EQ(form->OmschrijvingEdit->text(), "Oude kaas");
+    EXPECT_EQ(form->NormPrijsEdit->text(), "18,75");
+    EXPECT_EQ(form->focusWidget(), form->ArtikelKodeDBEdit);
+    EXPECT_FALSE(artikelen.active()) << "closed again: the screen did not find it open";
+
+    dialogs.expectModal("ZoekenArtikelOpTekstForm", [](QDialog& d) {
+        static_cast<TZoekenArtikelOpTekstForm&>(d).AfsluitenBitBtnClick();
+        return int(pel::ui::mrCancel);
+    });
+    artikelen.open();
+    form->ZoekenOpTekstBitBtn->click();
+    dialogs.verify();
+    EXPECT_EQ(form->ArtikelKodeDBEdit->text(), "3002") << "no choice keeps the article";
+    EXPECT_TRUE(artikelen.active()) << "left open: another screen had it open";
+
+    typ(form->PrijsDBEdit, "15,95");
+    form->OpslaanBitBtnClick();
+    dialogs.verify();
+    EXPECT_EQ(opgeslagen().size(), 1);
+    EXPECT_TRUE(opgeslagen().first().startsWith("3002/1 15,95 ")) << opgeslagen().first().toStdString();
+
+    form->WijzigenBitBtnClick();
+    form->ZoekenBitBtnClick(); // disabled while changing: no window, no box
+    dialogs.verify();
+    form->AnnulerenBitBtnClick();
 }
