@@ -151,7 +151,7 @@ TOnderhoudActiePrijzenForm::TOnderhoudActiePrijzenForm(QWidget* parent) : pel::u
     auto* hoofd = new QVBoxLayout(this);
     hoofd->addWidget(GridPanel, 1);
     hoofd->addWidget(InvoerPanel);
-    resize(900, 560);
+    resize(776, 471); // fits the smallest screen the program runs on; the grid scrolls sideways
     pel::ui::centreOnScreen(*this);
 
     connect(NieuwBitBtn, &QPushButton::clicked, this, [this] { NieuwBitBtnClick(); });

@@ -3,6 +3,7 @@
 // each window is also saved there as a picture, to look at.
 #include "masterdatafixture.h"
 
+#include "masterdata/actieprijzen.h"
 #include "masterdata/kassaonderhoud.h"
 #include "masterdata/zoekveldonderhoud.h"
 #include "masterdata/zoekvensters.h"
@@ -40,6 +41,7 @@ void bekijk(pel::ui::Form& scherm) {
 
 TEST_F(Schermgrootte, ElkSchermPastOp800x600) {
     bekijk(*pel::ui::makeForm<TOnderhoudKassaForm>());
+    bekijk(*pel::ui::makeForm<TOnderhoudActiePrijzenForm>());
     bekijk(*pel::ui::makeForm<TOnderhoudProduktieGroepenForm>());
     bekijk(*pel::ui::makeForm<TOnderhoudArtikelgroepenForm>());
     bekijk(*pel::ui::makeForm<TOnderhoudKassaGroepenForm>());
