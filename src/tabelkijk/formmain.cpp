@@ -3,6 +3,7 @@
 #include "platform/db/tabletools.h"
 #include "platform/text/format.h"
 #include "platform/widgets/datasource.h"
+#include "platform/widgets/formbuilder.h"
 #include "platform/widgets/dbgrid.h"
 #include "platform/widgets/dbnavigator.h"
 #include "platform/widgets/dialogs.h"
@@ -67,7 +68,7 @@ TFormMain::TFormMain(QWidget* parent) : pel::ui::Form(parent) {
     bouwMenus();
     ReplaceForm = new TReplaceForm(this);
     ReplaceForm->setTabel(Table1);
-    resize(957, 552);
+    pel::ui::resizeWithinScreen(*this, QSize(957, 552));
 }
 
 TFormMain::~TFormMain() = default;

@@ -1,6 +1,7 @@
 #include "tabelkijkfixture.h"
 
 #include <QElapsedTimer>
+#include <QScreen>
 #include <QSplitter>
 #include <QTableView>
 #include <QTest>
@@ -351,4 +352,10 @@ TEST_F(TabelkijkTest, AClickOnADamagedTableShowsThatTableAndOnlyItsOwnError) {
     EXPECT_EQ(lijst->currentItem()->text(), "Kapot.db");
     EXPECT_EQ(memo().value(2), "Kapot.db");
     w.hide();
+}
+
+// The designed 957 by 552 would reach past the right edge of the smallest screen the programs run on.
+TEST_F(TabelkijkTest, TheWindowStaysWithinTheScreen) {
+    const QSize vrij = venster().screen()->availableGeometry().size();
+    EXPECT_EQ(venster().size(), QSize(957, 552).boundedTo(vrij));
 }

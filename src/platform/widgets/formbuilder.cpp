@@ -14,6 +14,14 @@ void centreOnScreen(QWidget& window) {
     }
 }
 
+void resizeWithinScreen(QWidget& window, QSize size) {
+    if (const QScreen* screen = window.screen()) {
+        const QSize rand = window.frameGeometry().size() - window.geometry().size();
+        size = size.boundedTo(screen->availableGeometry().size() - rand);
+    }
+    window.resize(size);
+}
+
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& text) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));

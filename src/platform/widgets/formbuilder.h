@@ -10,6 +10,7 @@
 
 #include <QFormLayout>
 #include <QPushButton>
+#include <QSize>
 #include <QString>
 
 #include <initializer_list>
@@ -23,6 +24,10 @@ constexpr Qt::WindowFlags noBorderIcons = Qt::Dialog | Qt::CustomizeWindowHint |
 
 // Puts the window in the middle of the free area of its screen; without a screen it stays put.
 void centreOnScreen(QWidget& window);
+
+// Gives the window its designed size, made smaller where the free area of its screen is smaller
+// (the program runs from 800x600 up), so that no part of it lies off the screen.
+void resizeWithinScreen(QWidget& window, QSize size);
 
 // A push button with its object name, never made the default button on its own, so that Enter in
 // an edit does not click it.
