@@ -1,5 +1,7 @@
 #include "platform/text/textfile.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -7,6 +9,14 @@
 namespace pel::text {
 
 QByteArray toCp1252(const QString& text) {
+    // Most text is ASCII or Latin-1 outside 0x80..0x9F, where the code page is Latin-1 itself:
+    // taken over byte for byte without opening a converter.
+    const bool latin1 = std::all_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x80 || (u >= 0xA0 && u <= 0xFF);
+    });
+    if (latin1)
+        return text.toLatin1();
     QStringEncoder encoder("windows-1252");
     QByteArray out = encoder(text);
     if (!encoder.hasError())

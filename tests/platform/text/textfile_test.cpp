@@ -21,6 +21,7 @@ TEST(Cp1252, EncodeDecode) {
                             "d?")},   // outside the code page
         {"a😀b", QByteArray("a?b")},   // one '?' for a surrogate pair
         {"\x1a", QByteArray("\x1a")}, // a real SUB stays a SUB
+        {"ä ÿ", QByteArray("\xe4 \xff")},    // Latin-1 above 0x9F as it stands
     };
     for (const auto& [text, bytes] : cases)
         EXPECT_EQ(toCp1252(QString::fromUtf8(text)), bytes) << text;
