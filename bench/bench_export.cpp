@@ -3,12 +3,25 @@
 //   QProcess: start tillsim (Weda profile, no delay) and wait until it has ended
 //     vs. DriverAanroep: clean-up, start, result-file wait, title wait, result test and log line
 //   (target: at most 1.5x, so the polling adds little to the driver's own time)
+// The PLU export over 20,000 articles against raw SQLite and plain writes (see below), and the
+// resident memory before and after the runs.
+#include "core/hoofddatamodule.h"
+#include "core/programmainstellingen.h"
+#include "core/tabeldefinities.h"
+#include "export/digiplu.h"
 #include "export/driveraanroep.h"
+#include "export/exportartikeldigi.h"
+#include "export/plumutatiesladen.h"
+#include "platform/db/config.h"
+#include "platform/db/storage.h"
+#include "platform/db/table.h"
 #include "export/pluaanroepen.h"
 #include "platform/system/paths.h"
 #include "platform/system/platformsettings.h"
 #include "platform/widgets/dialogs.h"
+#include "residentmemory.h"
 
+#include <QAbstractButton> // the forms' headers lean on the precompiled header for it
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -17,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <map>
@@ -85,6 +99,224 @@ void DriverAanroep_Weda(benchmark::State& state) {
     }
 }
 
+QByteArray readAllOf(const QString& pad) {
+    QFile f(pad);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+// --- The PLU export over 20,000 articles ----------------------------------------------------------
+// "Alle plu's" (the change table emptied and refilled from art.DB) and the PLU files of ten DIGI
+// tills, five for the older and five for the newer driver, written from the filtered change table:
+//   Export_AllePlusEnBestanden: AllePlusLaden, then per till SchrijfDigiOudPlu / SchrijfDigiNieuwPlu
+//     vs. Raw_AllePlusEnBestanden: a sqlite3_step scan of the same articles, prepared inserts of
+//     the same change rows in one transaction, and ten buffered writes of the same bytes
+//                                                                          (target: at most 3x)
+//   Export_Automatisch: the same through the window's timed export, with the driver runs of
+//     tillsim answered at once (each half of the tills after its own AllePlusLaden, since the
+//     driver kind is one setting); a figure, the driver starts dominate it.
+
+constexpr int kPluArtikelen = 20'000;
+
+QString pluMap() {
+    return sandbox().path() + "/plu";
+}
+QString pluBedrijf() {
+    return pluMap() + "/Data/1";
+}
+
+std::unique_ptr<pel::db::EngineConfig> pluConfig;
+std::unique_ptr<THoofdDataModule> pluModule; // goes before the application does (see main)
+
+void openMutaties(pel::db::Table& mutaties);
+void schrijfTienBestanden(pel::db::Table& mutaties);
+
+// The company with 20,000 articles for the tills and five DIGI tills, made once; tillsim as both
+// DIGI drivers.
+void preparePlu() {
+    if (pluModule)
+        return;
+    prepare();
+    QDir().mkpath(pluBedrijf());
+    QDir().mkpath(pluMap() + "/Data/Default");
+    for (const pel::db::TableDef& def : TabelDefinities(TabelPlaats::Bedrijf))
+        pel::db::createTableStorage(pluBedrijf() + "/" + def.name, def);
+    const pel::db::TableDef art = *ZoekTabelDefinitie(QStringLiteral("art.DB"));
+    auto opslag = pel::db::openTableStorage(pluBedrijf() + "/art.DB", false);
+    opslag->beginTransaction();
+    for (int i = 1; i <= kPluArtikelen; ++i) {
+        pel::db::RowValues rij(art.fields.size());
+        const auto zet = [&](const char* veld, const QVariant& w) { rij[art.fieldIndex(QString::fromLatin1(veld))] = w; };
+        zet("Kode", qint64(i));
+        zet("Omschrijving", QStringLiteral("Artikel %1").arg(i));
+        zet("Eenheid", i % 3 ? QStringLiteral("gewicht") : QStringLiteral("stuks"));
+        zet("Verkoopprijs", (i % 5000) / 100.0);
+        zet("BTW", QStringLiteral("L"));
+        zet("Etiket", QStringLiteral("Ingredienten %1\r\nBewaren onder 7 graden").arg(i));
+        zet("ArtikelgroepKassa", qint64(1 + i % 9));
+        zet("ExportKassa", true);
+        opslag->insertRow(rij);
+    }
+    opslag->commit();
+    opslag.reset();
+
+    pluConfig = std::make_unique<pel::db::EngineConfig>(pluMap() + "/engine.cfg");
+    pluConfig->addAlias(QStringLiteral("RuvoDatabase"), {QStringLiteral("PATH=") + pluMap() + "/Data/Default"});
+    pluModule = std::make_unique<THoofdDataModule>();
+    pluModule->RuvoSession.setConfig(pluConfig.get());
+    pluModule->RuvoSession.setNetFileDir(pluMap());
+    pluModule->RuvoSession.open();
+    pluModule->ZetBedrijfsDirectory(pluBedrijf());
+    HoofdDataModule = pluModule.get();
+
+    pel::db::Table kassa;
+    kassa.setDatabaseName(pluBedrijf());
+    kassa.setTableName(QStringLiteral("Kassa.db"));
+    kassa.open();
+    for (int k = 1; k <= 5; ++k) {
+        kassa.append();
+        kassa.fieldByName(QStringLiteral("KassaNummer")).setValue(k);
+        kassa.fieldByName(QStringLiteral("Type")).setValue(QStringLiteral("D"));
+        kassa.fieldByName(QStringLiteral("Afdeling")).setValue(1);
+        kassa.fieldByName(QStringLiteral("MachineNr")).setValue(k);
+        kassa.fieldByName(QStringLiteral("Update")).setValue(true);
+        kassa.post();
+    }
+    kassa.close();
+
+    const QString tillsim =
+        QFileInfo(QCoreApplication::applicationDirPath() + "/../tools/tillsim/tillsim").canonicalFilePath();
+    QDir().mkpath(pluMap() + "/Kassa");
+    QFile::link(tillsim, pluMap() + "/Kassa/UNIV_DRIVER_IND");
+    const QString digidrv = driveC() + "/program files/dec/digidrv";
+    QDir().mkpath(digidrv + "/in");
+    QDir().mkpath(digidrv + "/out");
+    QFile::link(tillsim, digidrv + "/digidrv");
+    AutomatischOphalen = true;
+    HandmatigeActie = false;
+    // The files once, so the raw run writes the same bytes.
+    AllePlusLaden();
+    pel::db::Table mutaties;
+    openMutaties(mutaties);
+    schrijfTienBestanden(mutaties);
+}
+
+// The till groups and the filtered change table, as the export reads them.
+void schrijfTienBestanden(pel::db::Table& mutaties) {
+    const DigiKassa kassa{1, 1};
+    const DigiPluInstellingen inst;
+    for (int k = 0; k < 5; ++k)
+        SchrijfDigiOudPlu(pluMap() + "/Kassa/DigiU.dat", mutaties, kassa, {}, inst);
+    for (int k = 0; k < 5; ++k)
+        SchrijfDigiNieuwPlu(driveC() + "/program files/dec/digidrv", mutaties, kassa, inst);
+}
+
+void openMutaties(pel::db::Table& mutaties) {
+    mutaties.setSession(&HoofdDataModule->RuvoSession);
+    mutaties.setDatabaseName(QStringLiteral("RuvoDatabase"));
+    mutaties.setTableName(QStringLiteral("ArtKassa.DB"));
+    mutaties.setFilter(QStringLiteral("ExportKassa = True"));
+    mutaties.setFiltered(true);
+    mutaties.open();
+}
+
+void Export_AllePlusEnBestanden(benchmark::State& state) {
+    preparePlu();
+    for (auto _ : state) {
+        AllePlusLaden();
+        pel::db::Table mutaties;
+        openMutaties(mutaties);
+        schrijfTienBestanden(mutaties);
+    }
+}
+
+// The two halves on their own, to see where the time goes.
+void Export_AllePlus(benchmark::State& state) {
+    preparePlu();
+    for (auto _ : state)
+        AllePlusLaden();
+}
+
+void Export_TienBestanden(benchmark::State& state) {
+    preparePlu();
+    pel::db::Table mutaties;
+    openMutaties(mutaties);
+    for (auto _ : state)
+        schrijfTienBestanden(mutaties);
+}
+
+void Raw_AllePlusEnBestanden(benchmark::State& state) {
+    preparePlu();
+    const QByteArray digiU = readAllOf(pluMap() + "/Kassa/DigiU.dat");
+    const QByteArray send = readAllOf(driveC() + "/program files/dec/digidrv/in/Send.dat");
+    sqlite3* art = nullptr;
+    sqlite3_open_v2(QFile::encodeName(pluBedrijf() + "/art.DB").constData(), &art, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3* doel = nullptr;
+    const QString kopie = pluMap() + "/ArtKassaRaw.DB";
+    QFile::remove(kopie);
+    QFile::copy(pluBedrijf() + "/ArtKassa.DB", kopie);
+    sqlite3_open_v2(QFile::encodeName(kopie).constData(), &doel, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(doel, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    sqlite3_stmt* kolommen = nullptr;
+    sqlite3_prepare_v2(art, "SELECT * FROM data", -1, &kolommen, nullptr);
+    const int n = sqlite3_column_count(kolommen);
+    QStringList namen;
+    for (int i = 0; i < n; ++i)
+        namen << QString::fromUtf8(sqlite3_column_name(kolommen, i));
+    sqlite3_finalize(kolommen);
+    const QByteArray insert = QStringLiteral("INSERT INTO data(%1) VALUES(%2)")
+                                  .arg(namen.join(','), QStringList(n, QStringLiteral("?")).join(','))
+                                  .toUtf8();
+    for (auto _ : state) {
+        sqlite3_exec(doel, "BEGIN IMMEDIATE; DELETE FROM data", nullptr, nullptr, nullptr);
+        sqlite3_stmt* scan = nullptr;
+        sqlite3_stmt* ins = nullptr;
+        sqlite3_prepare_v2(art, "SELECT * FROM data", -1, &scan, nullptr);
+        sqlite3_prepare_v2(doel, insert.constData(), -1, &ins, nullptr);
+        while (sqlite3_step(scan) == SQLITE_ROW) {
+            for (int i = 0; i < n; ++i)
+                sqlite3_bind_value(ins, i + 1, sqlite3_column_value(scan, i));
+            sqlite3_step(ins);
+            sqlite3_reset(ins);
+        }
+        sqlite3_finalize(ins);
+        sqlite3_finalize(scan);
+        sqlite3_exec(doel, "COMMIT", nullptr, nullptr, nullptr);
+        for (int k = 0; k < 10; ++k) {
+            QFile f(sandbox().path() + "/raw.dat");
+            f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            f.write(k < 5 ? digiU : send);
+            f.close();
+        }
+    }
+    sqlite3_close(doel);
+    sqlite3_close(art);
+}
+
+void Export_Automatisch(benchmark::State& state) {
+    preparePlu();
+    auto oud = pel::ui::makeForm<TExportArtikelDigiForm>();
+    auto nieuw = pel::ui::makeForm<TExportArtikelDigiForm>();
+    nieuw->Instellingen.NieuweDriver = QStringLiteral("JA");
+    for (auto _ : state) {
+        for (TExportArtikelDigiForm* f : {oud.get(), nieuw.get()}) {
+            AllePlusLaden();
+            f->UpdateKassas();
+            if (!f->ExportGelukt)
+                state.SkipWithError("a driver run failed");
+        }
+        state.PauseTiming();
+        QFile::remove(oud->Communicatie->Logfile); // the log file would grow with every run
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(Raw_AllePlusEnBestanden)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(Export_AllePlusEnBestanden)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(Export_AllePlus)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(Export_TienBestanden)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(Export_Automatisch)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 BENCHMARK(Process_StartAndWait)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(DriverAanroep_Weda)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -97,16 +329,22 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
     void printRatios() const {
-        const auto base = times_.find("Process_StartAndWait");
-        const auto run = times_.find("DriverAanroep_Weda");
-        if (base == times_.end() || run == times_.end() || base->second <= 0)
-            return;
-        const double ratio = run->second / base->second;
-        std::printf("\nRatio to starting and waiting for the same driver with QProcess:\n");
-        std::printf("  %-28s %6.2fx  (target <= 1.5x) %s\n", "DriverAanroep_Weda", ratio, ratio <= 1.5 ? "ok" : "OVER");
+        ratio("Ratio to starting and waiting for the same driver with QProcess:", "Process_StartAndWait",
+              "DriverAanroep_Weda", 1.5);
+        ratio("Ratio of \"Alle plu's\" and ten DIGI PLU files to raw SQLite and plain writes:",
+              "Raw_AllePlusEnBestanden", "Export_AllePlusEnBestanden", 3.0);
     }
 
 private:
+    void ratio(const char* titel, const char* basis, const char* gemeten, double grens) const {
+        const auto base = times_.find(basis);
+        const auto run = times_.find(gemeten);
+        if (base == times_.end() || run == times_.end() || base->second <= 0)
+            return;
+        const double r = run->second / base->second;
+        std::printf("\n%s\n  %-28s %6.2fx  (target <= %.1fx) %s\n", titel, gemeten, r, grens, r <= grens ? "ok" : "OVER");
+    }
+
     std::map<std::string, double> times_;
 };
 
@@ -118,8 +356,14 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
+    const long voor = residentKb();
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();
+    std::printf("  resident memory: %ld kB before the runs, %ld kB after\n", voor, residentKb());
+    std::fflush(stdout);
     benchmark::Shutdown();
+    HoofdDataModule = nullptr;
+    pluModule.reset();
+    pluConfig.reset();
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "platform/widgets/gridmodel.h"
 #include "platform/widgets/maskedit.h"
 #include "ratioreporter.h"
+#include "residentmemory.h"
 
 #include <QAbstractButton> // the forms' headers lean on the precompiled header for it
 #include <QApplication>
@@ -26,7 +27,6 @@
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -157,16 +157,6 @@ void Engine_PluVernauwen(benchmark::State& state) {
         zoek->ZoekEdit->setText(QStringLiteral("KA"));
         leesEerstePagina(*zoek->LijstDBGrid);
     }
-}
-
-long residentKb() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 BENCHMARK(Raw_TekstZoeken)->Unit(benchmark::kMillisecond)->Repetitions(5);

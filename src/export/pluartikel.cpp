@@ -8,79 +8,100 @@ namespace {
 using pel::db::DataSet;
 using pel::db::Field;
 
-const Field* veld(const DataSet& t, const char* naam) {
-    return t.findField(QString::fromLatin1(naam));
-}
+// The fields a walk reads, looked up once per walk rather than once per record.
+struct PluVelden {
+    explicit PluVelden(const DataSet& t) {
+        for (auto& [doel, naam] : std::initializer_list<std::pair<const Field**, const char*>>{
+                 {&Kode, "Kode"}, {&Omschrijving, "Omschrijving"}, {&Eenheid, "Eenheid"},
+                 {&Verkoopprijs, "Verkoopprijs"}, {&Btw, "BTW"}, {&THTEtiket, "THTEtiket"}, {&Etiket, "Etiket"},
+                 {&DagenHoudbaar, "DagenHoudbaar"}, {&Barcode, "BarCode"}, {&BarcodeSoort, "BarcodeSoort"},
+                 {&UurloonKode, "UurloonKode"}, {&ArtikelgroepKassa, "ArtikelgroepKassa"},
+                 {&ExportKassa, "ExportKassa"}, {&KantelPrijs1, "KantelPrijs1"}, {&KantelAantal1, "KantelAantal1"},
+                 {&KantelPrijs2, "KantelPrijs2"}, {&KantelAantal2, "KantelAantal2"}, {&Tarra, "Tarra"},
+                 {&NegPlu, "NegPlu"}, {&RetourPrijs, "RetourPrijs"}, {&EtiketFormaat, "EtiketFormaat"},
+                 {&TweedePrijs, "TweedePrijs"}})
+            *doel = t.findField(QString::fromLatin1(naam));
+    }
+    const Field *Kode, *Omschrijving, *Eenheid, *Verkoopprijs, *Btw, *THTEtiket, *Etiket, *DagenHoudbaar, *Barcode,
+        *BarcodeSoort, *UurloonKode, *ArtikelgroepKassa, *ExportKassa, *KantelPrijs1, *KantelAantal1, *KantelPrijs2,
+        *KantelAantal2, *Tarra, *NegPlu, *RetourPrijs, *EtiketFormaat, *TweedePrijs;
 
-QString tekst(const DataSet& t, const char* naam) {
-    const Field* f = veld(t, naam);
+    bool VoorKassa() const {
+        return ExportKassa && !ExportKassa->isNull() && ExportKassa->asBoolean() && ArtikelgroepKassa &&
+               !ArtikelgroepKassa->isNull();
+    }
+    PluArtikel Lees() const;
+};
+
+QString tekst(const Field* f) {
     return f && !f->isNull() ? f->asString() : QString();
 }
 
-double getal(const DataSet& t, const char* naam) {
-    const Field* f = veld(t, naam);
+double getal(const Field* f) {
     return f && !f->isNull() ? f->asFloat() : 0.0;
 }
 
-std::optional<double> misschienGetal(const DataSet& t, const char* naam) {
-    const Field* f = veld(t, naam);
+std::optional<double> misschienGetal(const Field* f) {
     if (!f || f->isNull())
         return std::nullopt;
     return f->asFloat();
 }
 
-std::optional<qint64> misschienHeel(const DataSet& t, const char* naam) {
-    const std::optional<double> g = misschienGetal(t, naam);
+std::optional<qint64> misschienHeel(const Field* f) {
+    const std::optional<double> g = misschienGetal(f);
     if (!g)
         return std::nullopt;
     return qint64(*g < 0 ? *g - 0.5 : *g + 0.5);
 }
 
-qint64 heel(const DataSet& t, const char* naam) {
-    return misschienHeel(t, naam).value_or(0);
+qint64 heel(const Field* f) {
+    return misschienHeel(f).value_or(0);
+}
+
+PluArtikel PluVelden::Lees() const {
+    PluArtikel a;
+    a.Kode = heel(Kode);
+    a.Omschrijving = tekst(Omschrijving);
+    a.Eenheid = tekst(Eenheid);
+    a.Verkoopprijs = getal(Verkoopprijs);
+    a.Btw = tekst(Btw);
+    a.THTEtiket = tekst(THTEtiket);
+    a.Etiket = tekst(Etiket);
+    a.DagenHoudbaar = heel(DagenHoudbaar);
+    a.Barcode = tekst(Barcode);
+    a.BarcodeSoort = heel(BarcodeSoort);
+    a.UurloonKode = misschienHeel(UurloonKode);
+    a.ArtikelgroepKassa = heel(ArtikelgroepKassa);
+    a.KantelPrijs1 = getal(KantelPrijs1);
+    a.KantelAantal1 = getal(KantelAantal1);
+    a.KantelPrijs2 = getal(KantelPrijs2);
+    a.KantelAantal2 = getal(KantelAantal2);
+    a.Tarra = getal(Tarra);
+    a.NegPlu = tekst(NegPlu);
+    a.RetourPrijs = misschienGetal(RetourPrijs);
+    a.EtiketFormaat = misschienHeel(EtiketFormaat);
+    a.TweedePrijs = getal(TweedePrijs);
+    return a;
 }
 
 } // namespace
 
 PluArtikel PluArtikel::Lees(const DataSet& t) {
-    PluArtikel a;
-    a.Kode = heel(t, "Kode");
-    a.Omschrijving = tekst(t, "Omschrijving");
-    a.Eenheid = tekst(t, "Eenheid");
-    a.Verkoopprijs = getal(t, "Verkoopprijs");
-    a.Btw = tekst(t, "BTW");
-    a.THTEtiket = tekst(t, "THTEtiket");
-    a.Etiket = tekst(t, "Etiket");
-    a.DagenHoudbaar = heel(t, "DagenHoudbaar");
-    a.Barcode = tekst(t, "BarCode");
-    a.BarcodeSoort = heel(t, "BarcodeSoort");
-    a.UurloonKode = misschienHeel(t, "UurloonKode");
-    a.ArtikelgroepKassa = heel(t, "ArtikelgroepKassa");
-    a.KantelPrijs1 = getal(t, "KantelPrijs1");
-    a.KantelAantal1 = getal(t, "KantelAantal1");
-    a.KantelPrijs2 = getal(t, "KantelPrijs2");
-    a.KantelAantal2 = getal(t, "KantelAantal2");
-    a.Tarra = getal(t, "Tarra");
-    a.NegPlu = tekst(t, "NegPlu");
-    a.RetourPrijs = misschienGetal(t, "RetourPrijs");
-    a.EtiketFormaat = misschienHeel(t, "EtiketFormaat");
-    a.TweedePrijs = getal(t, "TweedePrijs");
-    return a;
+    return PluVelden(t).Lees();
 }
 
 bool IsPluVoorKassa(const DataSet& t) {
-    const Field* export_ = veld(t, "ExportKassa");
-    const Field* groep = veld(t, "ArtikelgroepKassa");
-    return export_ && !export_->isNull() && export_->asBoolean() && groep && !groep->isNull();
+    return PluVelden(t).VoorKassa();
 }
 
 bool LoopPluMutaties(DataSet& tabel, const std::function<void(const PluArtikel&)>& schrijf) {
     bool gevonden = false;
+    const PluVelden velden(tabel);
     for (tabel.first(); !tabel.eof(); tabel.next()) {
-        if (!IsPluVoorKassa(tabel))
+        if (!velden.VoorKassa())
             continue;
         gevonden = true;
-        schrijf(PluArtikel::Lees(tabel));
+        schrijf(velden.Lees());
     }
     return gevonden;
 }

@@ -2,6 +2,7 @@
 
 #include "core/opstart.h"
 #include "core/schermen.h"
+#include "export/exportschermen.h"
 #include "masterdata/stamgegevens.h"
 
 std::unique_ptr<THoofdForm> MaakHoofdForm(TOpstart& opstart) {
@@ -15,6 +16,7 @@ void ZetProgrammaSchermen() {
     static const bool gezet = [] {
         ZetKernSchermen(TSchermen::Programma());
         ZetStamgegevensSchermen(TSchermen::Programma());
+        ZetExportSchermen(TSchermen::Programma());
         return true;
     }();
     (void)gezet;

@@ -1,0 +1,316 @@
+#include "export/exportartikeldigi.h"
+
+#include "core/colorbtn.h"
+#include "core/hoofddatamodule.h"
+#include "core/hulpfuncties.h"
+#include "core/opstart.h"
+#include "core/plumutaties.h"
+#include "core/programmainstellingen.h"
+#include "export/kassalijst.h"
+#include "export/naarkassaartikelen.h"
+#include "export/pluaanroepen.h"
+#include "export/plumutatiesladen.h"
+#include "platform/db/field.h"
+#include "platform/db/session.h"
+#include "platform/system/inifile.h"
+#include "platform/text/format.h"
+#include "platform/text/textfile.h"
+#include "platform/widgets/checklistbox.h"
+#include "platform/widgets/clock.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/errorhook.h"
+#include "platform/widgets/formbuilder.h"
+#include "platform/widgets/statusbar.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+
+const QString kUpdate = QStringLiteral("Update");
+const QString kNietLeeg = QStringLiteral("Plu-mutatiebestand is NIET leeggemaakt !!!!");
+
+// A whole number of [LETTERTYPE]; anything else stops the window's opening.
+int lettertype(const pel::sys::IniFile& ini, const char* sleutel, const char* standaard) {
+    const QString waarde =
+        ini.readString(QStringLiteral("LETTERTYPE"), QString::fromLatin1(sleutel), QString::fromLatin1(standaard)).trimmed();
+    bool goed = false;
+    const int getal = waarde.toInt(&goed);
+    if (!goed)
+        throw std::runtime_error(QStringLiteral("Ongeldige waarde '%1' voor [LETTERTYPE] %2 in Kassa.ini; "
+                                                "een lettertype is een heel getal")
+                                     .arg(waarde, QString::fromLatin1(sleutel))
+                                     .toStdString());
+    return getal;
+}
+
+qint64 heel(const pel::db::Table& t, const char* veld) {
+    const pel::db::Field& f = t.fieldByName(QString::fromLatin1(veld));
+    return f.isNull() ? 0 : f.asInteger();
+}
+
+void openTabel(pel::db::Table& t, const QString& naam) {
+    t.setSession(&HoofdDataModule->RuvoSession);
+    t.setDatabaseName(QStringLiteral("RuvoDatabase"));
+    t.setTableName(naam);
+}
+
+QString tijd() {
+    return pel::text::timeToStr(pel::ui::currentTime());
+}
+
+} // namespace
+
+TExportArtikelDigiForm::TExportArtikelDigiForm(QWidget* parent) : pel::ui::Form(parent) {
+    setObjectName(QStringLiteral("ExportArtikelDigiForm"));
+    setWindowTitle(QStringLiteral("PLU-mutaties exporteren naar de kassa"));
+    setWindowFlags(pel::ui::noBorderIcons);
+
+    KassaCheckListBox = new pel::ui::CheckListBox(this);
+    KassaCheckListBox->setObjectName(QStringLiteral("KassaCheckListBox"));
+    AllCheckBox = new QCheckBox(QStringLiteral("Alle plu's"), this);
+    AllCheckBox->setObjectName(QStringLiteral("AllCheckBox"));
+    AllCheckBox->setToolTip(
+        QStringLiteral("Alleen de artikelen waar 'Export kassa' is aangevinkt in het artikelbestand."));
+    ActiePrijzenCheckBox = new QCheckBox(QStringLiteral("Alleen actieprijzen"), this);
+    ActiePrijzenCheckBox->setObjectName(QStringLiteral("ActiePrijzenCheckBox"));
+    ExportBitBtn = pel::ui::makeButton(this, "ExportBitBtn", QStringLiteral("Exporteren"));
+    CloseBitBtn = pel::ui::makeButton(this, "CloseBitBtn", QStringLiteral("&Afsluiten"));
+    ToonLogBitBtn = pel::ui::makeButton(this, "ToonLogBitBtn", QStringLiteral("Log"));
+    ToonLogBitBtn->setToolTip(QStringLiteral("Logfile tonen"));
+    FileEdit = new QLineEdit(QStringLiteral("DigiU.dat"), this);
+    FileEdit->setObjectName(QStringLiteral("FileEdit"));
+    FileEdit->hide();
+    Communicatie = new DriverCommunicatie(this);
+    Communicatie->LogMemo->setMinimumSize(420, 240);
+    Communicatie->StatusBar->setPanelText(0, QStringLiteral("Status"));
+
+    auto* keuzes = new QVBoxLayout;
+    keuzes->addWidget(AllCheckBox);
+    keuzes->addWidget(ActiePrijzenCheckBox);
+    keuzes->addStretch();
+    keuzes->addWidget(Communicatie->ActiefColorBtn);
+    auto* boven = new QHBoxLayout;
+    boven->addWidget(KassaCheckListBox, 1);
+    boven->addLayout(keuzes);
+    auto* hoofd = new QVBoxLayout(this);
+    hoofd->addLayout(boven);
+    hoofd->addWidget(Communicatie->LogMemo, 1);
+    hoofd->addLayout(pel::ui::buttonRow({ExportBitBtn, ToonLogBitBtn}, {CloseBitBtn}));
+    hoofd->addWidget(Communicatie->StatusBar);
+    resize(560, 480);
+    pel::ui::centreOnScreen(*this);
+
+    connect(ExportBitBtn, &QPushButton::clicked, this, &TExportArtikelDigiForm::ExportBitBtnClick);
+    connect(CloseBitBtn, &QPushButton::clicked, this, [this] { Close(); });
+    connect(ToonLogBitBtn, &QPushButton::clicked, Communicatie, &DriverCommunicatie::ToonLogBitBtnClick);
+    ensureCreated();
+}
+
+void TExportArtikelDigiForm::FormCreate() {
+    const pel::sys::IniFile ini(ProgrammaDirectory() + QStringLiteral("/Kassa.ini"));
+    Instellingen = DriverInstellingen::Lees();
+    DigiInstellingen.ExtraOmschrijving =
+        ini.readString(QStringLiteral("ARTIKEL"), QStringLiteral("EXTRAOMSCHRIJVING"), QStringLiteral("NEE"));
+    DigiInstellingen.Sm70 = ini.readString(QStringLiteral("DIGI"), QStringLiteral("SM70"), QStringLiteral("NEE"));
+    DigiInstellingen.OmschrijvingLettertype = lettertype(ini, "PLUOMSCHRIJVING", "8");
+    DigiInstellingen.ExtraOmschrijvingLettertype = lettertype(ini, "PLUEXTRAOMSCHRIJVING", "3");
+    DigiInstellingen.IngredientLettertype = lettertype(ini, "INGREDIENTOMSCHRIJVING", "3");
+    BasisDirectory = ::BasisDirectory(HoofdDataModule->RuvoSession.config());
+
+    Communicatie->LogMemo->setPlainText(QStringLiteral("Selecteer iedere kassa die bijgewerkt moet worden \n"
+                                                       "en druk dan op de 'Export' knop."));
+    openTabel(KassaTabel, QStringLiteral("Kassa.db"));
+    KassaTabel.open();
+    VulKassaLijst();
+    Communicatie->ActiefColorBtn->hide();
+}
+
+void TExportArtikelDigiForm::FormClose(pel::ui::CloseAction& action) {
+    KassaTabel.close();
+    action = pel::ui::CloseAction::caFree;
+}
+
+bool TExportArtikelDigiForm::Automatisch() {
+    return AutomatischOphalen && !HandmatigeActie;
+}
+
+void TExportArtikelDigiForm::VulKassaLijst() {
+    ::VulKassaLijst(KassaTabel, *KassaCheckListBox, kUpdate);
+}
+
+void TExportArtikelDigiForm::BewaarKassaKeuze() {
+    ::BewaarKassaKeuze(KassaTabel, *KassaCheckListBox, kUpdate);
+}
+
+void TExportArtikelDigiForm::ActiePrijzenBepalen(const QDate& datum) {
+    ::ActiePrijzenBepalen(datum, [this](const QString& t) { Communicatie->Status(t); });
+}
+
+void TExportArtikelDigiForm::allePlusLaden() {
+    AllePlusLaden([this](const QString& t) { Communicatie->Status(t); });
+}
+
+void TExportArtikelDigiForm::ExportBitBtnClick() {
+    ExportBitBtn->setEnabled(false);
+    CloseBitBtn->setEnabled(false);
+    struct WeerAan {
+        TExportArtikelDigiForm* f;
+        ~WeerAan() {
+            f->ExportBitBtn->setEnabled(true);
+            f->CloseBitBtn->setEnabled(true);
+        }
+    } weerAan{this};
+
+    if (AllCheckBox->isChecked() &&
+        !pel::ui::dialogs().question(QStringLiteral("Alle Plus worden doorgestuurd\n"
+                                                    "dit kan even duren, afhankelijk van de snelheid van de "
+                                                    "communicatie!\ntoch doorgaan?"),
+                                     pel::ui::BoxIcon::Warning))
+        return;
+    if (!BestaatArtKassa()) {
+        pel::ui::dialogs().error(QStringLiteral("Kan ArtKassa.DB niet vinden!"));
+        return;
+    }
+    if (AllCheckBox->isChecked())
+        allePlusLaden();
+    if (ActiePrijzenCheckBox->isChecked())
+        ActiePrijzenBepalen(pel::ui::today());
+    BewaarKassaKeuze();
+    UpdateKassas();
+}
+
+bool TExportArtikelDigiForm::exporteerKassa(pel::db::Table& mutaties, const QList<DigiHoofdgroep>& groepen) {
+    const QString merk = KassaTabel.fieldByName(QStringLiteral("Type")).asString().trimmed().toUpper();
+    if (merk != QLatin1String("D")) {
+        Communicatie->Log(QStringLiteral("Kassa ") + KassaTabel.fieldByName(QStringLiteral("KassaNummer")).asString() +
+                          QStringLiteral(": PLU-export voor dit merk nog niet beschikbaar"));
+        return false;
+    }
+    const bool nieuw = Instellingen.NieuweDigiDriver();
+    const QString bestand = nieuw ? KortPad(Instellingen.DigiDriverPad + QStringLiteral("\\in\\Send.dat"))
+                                  : BasisDirectory + QStringLiteral("\\Kassa\\") + FileEdit->text();
+    QCoreApplication::processEvents();
+    if (!Automatisch()) {
+        TRuvoNaarKassaArtikelenQuickReport rapport(mutaties);
+        rapport.Toon(this);
+    }
+    const KassaDriverGegevens kassa{int(heel(KassaTabel, "MachineNr")), int(heel(KassaTabel, "SchaalNr")),
+                                    int(heel(KassaTabel, "Afdeling"))};
+    const DigiKassa digi{kassa.Afdeling, kassa.MachineNr};
+    bool gevonden = false;
+    try {
+        gevonden = nieuw ? SchrijfDigiNieuwPlu(Instellingen.DigiDriverPad, mutaties, digi, DigiInstellingen)
+                         : SchrijfDigiOudPlu(bestand, mutaties, digi, groepen, DigiInstellingen);
+    } catch (const pel::text::TextFileError& fout) {
+        // A failed communication for this till alone: logged with the file, the error box, and on.
+        DriverAanroep mislukt;
+        mislukt.fout = fout.message();
+        Communicatie->Voer(mislukt);
+        return false;
+    }
+    bool goed = true;
+    if (gevonden)
+        for (const DriverAanroep& a : PluDriverAanroepen(merk, kassa, Instellingen, BasisDirectory))
+            goed = Communicatie->Voer(a) && goed;
+    return goed;
+}
+
+QHash<qint64, pel::db::RowValues> TExportArtikelDigiForm::momentopname() {
+    pel::db::Table t;
+    openTabel(t, QStringLiteral("ArtKassa.DB"));
+    t.open();
+    QHash<qint64, pel::db::RowValues> rijen;
+    for (t.first(); !t.eof(); t.next())
+        rijen.insert(heel(t, "Kode"), t.currentValues());
+    return rijen;
+}
+
+void TExportArtikelDigiForm::leegMutaties(const QHash<qint64, pel::db::RowValues>& verzonden) {
+    // Only what went out: a change saved meanwhile (by another workstation, say) stays for the
+    // next export instead of being thrown away unsent.
+    pel::db::Table t;
+    openTabel(t, QStringLiteral("ArtKassa.DB"));
+    pel::db::Transaction groep(HoofdDataModule->RuvoSession, {t.filePath()});
+    t.open();
+    for (t.first(); !t.eof();) {
+        const auto it = verzonden.constFind(heel(t, "Kode"));
+        if (it != verzonden.constEnd() && *it == t.currentValues())
+            t.deleteRecord();
+        else
+            t.next();
+    }
+    t.close();
+    groep.commit();
+    Communicatie->Log(QStringLiteral("Plu-mutatiebestand is leeggemaakt"));
+}
+
+void TExportArtikelDigiForm::UpdateKassas() {
+    pel::db::Table mutaties;
+    openTabel(mutaties, QStringLiteral("ArtKassa.DB"));
+    mutaties.setFilter(QStringLiteral("ExportKassa = True"));
+    mutaties.setFiltered(true);
+    pel::db::Table kassaGroepen;
+    openTabel(kassaGroepen, QStringLiteral("ArtGpnK.db"));
+    Communicatie->Status(QStringLiteral("Start"));
+    Communicatie->LogKop(tijd() + QStringLiteral(" PLU-MUTATIES EXPORTEREN"));
+    ExportGelukt = true;
+    AantalKassas = 0;
+    bool bewaard = false;
+    try {
+        const QHash<qint64, pel::db::RowValues> verzonden = momentopname();
+        mutaties.open();
+        kassaGroepen.open();
+        const QList<DigiHoofdgroep> groepen = LeesDigiHoofdgroepen(kassaGroepen);
+        kassaGroepen.close();
+        for (KassaTabel.first(); !KassaTabel.eof(); KassaTabel.next()) {
+            const pel::db::Field& update = KassaTabel.fieldByName(kUpdate);
+            if (update.isNull() || !update.asBoolean())
+                continue;
+            if (!exporteerKassa(mutaties, groepen))
+                ExportGelukt = false;
+            KassaTabel.edit();
+            KassaTabel.fieldByName(QStringLiteral("Result")).setAsInteger(1);
+            KassaTabel.post();
+            ++AantalKassas;
+        }
+        mutaties.close();
+
+        // With no till handled nothing went out, so nothing may be thrown away.
+        if (AantalKassas == 0)
+            Communicatie->Log(kNietLeeg);
+        else if (Automatisch()) {
+            if (ExportGelukt)
+                leegMutaties(verzonden);
+            else
+                Communicatie->Log(kNietLeeg);
+        } else if (ExportGelukt) {
+            if (pel::ui::dialogs().question(QStringLiteral("\nPlu-mutatiebestand leegmaken?")))
+                leegMutaties(verzonden);
+            else
+                Communicatie->Log(kNietLeeg);
+        }
+
+        Communicatie->Status(QStringLiteral("Einde"));
+        Communicatie->Log(tijd() + QStringLiteral(" Einde exporteren"));
+        Communicatie->Log(QString());
+        Communicatie->Log(QStringLiteral("Export naar %1 Kassa(s)").arg(AantalKassas));
+        if (AantalKassas == 0)
+            pel::ui::dialogs().information(QStringLiteral("\nGeen kassa geselecteerd !"));
+        bewaard = true;
+        Communicatie->BewaarLog();
+    } catch (const std::exception& fout) {
+        if (!bewaard) {
+            Communicatie->Log(pel::ui::errorMessage(fout));
+            Communicatie->BewaarLog();
+        }
+        throw;
+    }
+}

@@ -1,0 +1,124 @@
+#include "export/plumutatiesladen.h"
+
+#include "core/hoofddatamodule.h"
+#include "core/plumutaties.h"
+#include "export/pluartikel.h"
+#include "platform/db/field.h"
+#include "platform/db/session.h"
+#include "platform/db/table.h"
+#include "platform/text/format.h"
+
+#include <QCoreApplication>
+#include <stdexcept>
+
+namespace {
+
+void openTabel(pel::db::Table& t, const QString& naam) {
+    t.setSession(&HoofdDataModule->RuvoSession);
+    t.setDatabaseName(QStringLiteral("RuvoDatabase"));
+    t.setTableName(naam);
+    t.open();
+}
+
+void meld(const PluStatus& status, const QString& tekst) {
+    if (status)
+        status(tekst);
+    QCoreApplication::processEvents();
+}
+
+// The change record of the article (art on its row): brought up to date or added.
+void schrijfMutatie(pel::db::Table& artKassa, pel::db::Table& art) {
+    const QVariant kode = art.fieldValue(QStringLiteral("Kode"));
+    bool geschreven = false;
+    if (artKassa.findKey({kode}))
+        WerkArtKassaBij(artKassa, art, &geschreven);
+    else
+        VoegArtKassaToe(artKassa, art, false, &geschreven);
+    if (!geschreven)
+        throw std::runtime_error(QStringLiteral("Plu %1 kan niet in het plu-mutatiebestand worden gezet")
+                                     .arg(kode.toString())
+                                     .toStdString());
+}
+
+// Money with four decimals.
+double vierDecimalen(double w) {
+    return pel::text::Decimal::fromDouble(w).rounded(4).toDouble();
+}
+
+} // namespace
+
+void AllePlusLaden(const PluStatus& status) {
+    pel::db::Table art;
+    pel::db::Table artKassa;
+    openTabel(art, QStringLiteral("art.DB"));
+    const qint64 aantal = art.recordCount();
+    artKassa.setSession(&HoofdDataModule->RuvoSession);
+    artKassa.setDatabaseName(QStringLiteral("RuvoDatabase"));
+    artKassa.setTableName(QStringLiteral("ArtKassa.DB"));
+    pel::db::Transaction groep(HoofdDataModule->RuvoSession, {artKassa.filePath()});
+    artKassa.open();
+    artKassa.emptyTable();
+    meld(status, QStringLiteral("Begin met opbouwen plu-mutatiebestand"));
+    qint64 nr = 0;
+    for (art.first(); !art.eof(); art.next()) {
+        if (IsPluVoorKassa(art))
+            schrijfMutatie(artKassa, art);
+        meld(status, QStringLiteral("Bezig met evalueren van record %1 van %2").arg(++nr).arg(aantal));
+    }
+    artKassa.close();
+    groep.commit();
+    art.close();
+}
+
+void ActiePrijzenBepalen(const QDate& datum, const PluStatus& status) {
+    pel::db::Table acties;
+    pel::db::Table art;
+    pel::db::Table artKassa;
+    openTabel(acties, QStringLiteral("artprsac.db"));
+    openTabel(art, QStringLiteral("art.DB"));
+    openTabel(artKassa, QStringLiteral("ArtKassa.DB"));
+    meld(status, QStringLiteral("Begin met bepalen reclameprijzen"));
+    const QString dagVeld = QStringLiteral("Dag%1").arg(datum.dayOfWeek());
+    const char* velden[] = {"KantelPrijs1", "KantelAantal1", "KantelPrijs2", "KantelAantal2"};
+    qint64 huidig = 0;
+    double waarden[5] = {};
+    const auto getal = [](const pel::db::Table& t, const QString& veld) {
+        const pel::db::Field& f = t.fieldByName(veld);
+        return f.isNull() ? 0.0 : f.asFloat();
+    };
+    for (acties.first(); !acties.eof(); acties.next()) {
+        const QVariant kode = acties.fieldValue(QStringLiteral("ArtikelKode"));
+        if (kode.isNull() || !art.findKey({kode}) || !IsPluVoorKassa(art))
+            continue;
+        const qint64 artikel = art.fieldByName(QStringLiteral("Kode")).asInteger();
+        if (artikel != huidig) {
+            waarden[0] = getal(art, QStringLiteral("Verkoopprijs"));
+            for (int i = 0; i < 4; ++i)
+                waarden[i + 1] = getal(art, QString::fromLatin1(velden[i]));
+            huidig = artikel;
+        }
+        const pel::db::Field& van = acties.fieldByName(QStringLiteral("Van"));
+        const pel::db::Field& tot = acties.fieldByName(QStringLiteral("TotEnMet"));
+        const bool geldt = (van.isNull() || van.asDate() <= datum) && !tot.isNull() && datum <= tot.asDate() &&
+                           acties.fieldByName(dagVeld).asString() == QLatin1String("J");
+        if (geldt) {
+            waarden[0] = getal(acties, QStringLiteral("Prijs"));
+            for (int i = 0; i < 4; ++i)
+                waarden[i + 1] = getal(acties, QString::fromLatin1(velden[i]));
+        }
+        schrijfMutatie(artKassa, art);
+        artKassa.edit();
+        artKassa.fieldByName(QStringLiteral("Verkoopprijs")).setAsFloat(vierDecimalen(waarden[0]));
+        for (int i = 0; i < 4; ++i) // prices and quantities in turn
+            artKassa.fieldByName(QString::fromLatin1(velden[i]))
+                .setAsFloat(i % 2 == 0 ? vierDecimalen(waarden[i + 1]) : waarden[i + 1]);
+        artKassa.post();
+    }
+    artKassa.close();
+    art.close();
+    acties.close();
+}
+
+QDate VolgendeHandelsdag(const QDate& datum) {
+    return datum.addDays(datum.dayOfWeek() == 6 ? 2 : 1);
+}
