@@ -9,19 +9,8 @@
 
 namespace {
 
-using pel::text::Decimal;
-
-QString nul(const char* patroon, double waarde) {
-    return NulPatroon(QString::fromLatin1(patroon), waarde);
-}
-
-QString nul(const char* patroon, qint64 waarde) {
-    return NulPatroon(QString::fromLatin1(patroon), Decimal::fromUnits(waarde, 0));
-}
-
-QString centen(const char* patroon, double bedrag) {
-    return Centen(QString::fromLatin1(patroon), bedrag);
-}
+using pluveld::centen;
+using pluveld::nul;
 
 // The barcode's kind and number: the make's default unless Barcode is filled; a Barcode that is
 // no whole number keeps the default number, while the kind still comes from BarcodeSoort.

@@ -1,5 +1,6 @@
 #include "export/pluartikel.h"
 
+#include "export/uitwisseling.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 
@@ -105,3 +106,19 @@ bool LoopPluMutaties(DataSet& tabel, const std::function<void(const PluArtikel&)
     }
     return gevonden;
 }
+
+namespace pluveld {
+
+QString nul(const char* patroon, double waarde) {
+    return NulPatroon(QString::fromLatin1(patroon), waarde);
+}
+
+QString nul(const char* patroon, qint64 waarde) {
+    return NulPatroon(QString::fromLatin1(patroon), pel::text::Decimal::fromUnits(waarde, 0));
+}
+
+QString centen(const char* patroon, double bedrag) {
+    return Centen(QString::fromLatin1(patroon), bedrag);
+}
+
+} // namespace pluveld

@@ -46,6 +46,14 @@ struct PluArtikel {
 // A change record goes to the tills when ExportKassa is true and ArtikelgroepKassa is filled.
 bool IsPluVoorKassa(const pel::db::DataSet& tabel);
 
+// The writers' short forms of the field encodings: a number with a zero pattern ("0000") and money
+// in whole cents with one.
+namespace pluveld {
+QString nul(const char* patroon, double waarde);
+QString nul(const char* patroon, qint64 waarde);
+QString centen(const char* patroon, double bedrag);
+} // namespace pluveld
+
 // Walks the table from its first record in its order and hands every eligible record to `schrijf`;
 // true when there was at least one.
 bool LoopPluMutaties(pel::db::DataSet& tabel, const std::function<void(const PluArtikel&)>& schrijf);

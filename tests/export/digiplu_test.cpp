@@ -3,21 +3,15 @@
 // Send.dat lines with their tagged fields and start file; only eligible records, in table order.
 #include "export/digiplu.h"
 
-#include "core/tabeldefinities.h"
-#include "platform/db/table.h"
-#include "platform/db/tabletools.h"
 #include "platform/text/textfile.h"
-#include "support/files.h"
 #include "support/printers.h"
-#include "support/sandbox.h"
+#include "wisseltabellen.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
-
-using Velden = QList<QPair<QString, QVariant>>;
 
 QString pad(const QString& t, int n) {
     return t.leftJustified(n, ' ');
@@ -27,27 +21,13 @@ QString nullen(int n) {
     return QString(n, '0');
 }
 
-class DigiPlu : public ::testing::Test {
+class DigiPlu : public pel::test::WisselTabellenTest {
 protected:
     void SetUp() override {
-        for (const char* naam : {"ArtKassa.DB", "ArtGpnK.db"})
-            pel::db::createTable(pel::db::resolveTablePath(sb.dataDir(), naam), *ZoekTabelDefinitie(naam));
-        open(mutaties, "ArtKassa.DB");
-        open(groepen, "ArtGpnK.db");
+        maak(mutaties, "ArtKassa.DB");
+        maak(groepen, "ArtGpnK.db");
         for (const auto& [kode, omschrijving] : {std::pair{4, "Vlees"}, {2, "Brood"}})
             voegToe(groepen, {{"Kode", kode}, {"Omschrijving", omschrijving}});
-    }
-
-    void open(pel::db::Table& t, const QString& naam) {
-        t.setDatabaseName(sb.dataDir());
-        t.setTableName(naam);
-        t.open();
-    }
-    static void voegToe(pel::db::Table& t, const Velden& velden) {
-        t.append();
-        for (const auto& [veld, waarde] : velden)
-            t.fieldByName(veld).setValue(waarde);
-        t.post();
     }
 
     // The fixture: a weighed article with tiers and a two-line label, a piece article with its own
@@ -75,15 +55,6 @@ protected:
                            {"Etiket", veertien.join("\r\n")}});
     }
 
-    QStringList regels(const QString& bestand) const {
-        const QByteArray bytes = pel::test::readAll(bestand);
-        EXPECT_TRUE(bytes.isEmpty() || bytes.endsWith("\r\n"));
-        QStringList r = QString::fromLatin1(bytes).split("\r\n");
-        r.removeLast();
-        return r;
-    }
-
-    pel::test::Sandbox sb;
     pel::db::Table mutaties;
     pel::db::Table groepen;
     const DigiKassa kassa{3, 0};

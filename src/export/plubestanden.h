@@ -1,0 +1,47 @@
+#pragma once
+// The PLU files of the MX100, TEC and Maxima tills, written from the PLU-change table: one line (or,
+// for TEC, the ingredient lines and then one PLU line) per change record that goes to the tills,
+// in the table's order. The writers share one walk over the table (LoopPluMutaties) and the
+// encodings of the exchange records; each returns whether there was a record to send.
+#include "export/pluartikel.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace pel::db {
+class DataSet;
+}
+
+// What the lines take from the till's record in Kassa.db.
+struct PluKassa {
+    qint64 Afdeling = 0;
+};
+
+// The article's preset in AanvArt.DB (looked up by its Kode as text): empty when the table is not
+// given, the article has no row there, or its Preset is empty.
+std::optional<qint64> PresetVan(pel::db::DataSet* aanvArt, qint64 kode);
+
+// MX100: the return code of the article's return price (empty 0; 0 → 13; 1..12 → 13 − r;
+// −1..−17 → 13 + |r|; anything else 0).
+int Mx100RetourCode(const std::optional<double>& retourPrijs);
+// The 37 fields of the article's line, before quoting.
+QStringList Mx100PluVelden(const PluArtikel& a, const PluKassa& kassa, const std::optional<qint64>& preset);
+// Writes map + "DigiU.dat" and then map + "FileDef.ctl" (also without a line); `map` ends with a
+// backslash ("C:\MX100\").
+bool SchrijfMx100Plu(const QString& map, pel::db::DataSet& mutaties, pel::db::DataSet* aanvArt,
+                     const PluKassa& kassa);
+
+// TEC: the ingredient lines of the article (numbered from 00 over its label lines, empty lines
+// left out, blank lines up to number 04) and its PLU line.
+QStringList TecIngredientRegels(const PluArtikel& a, const PluKassa& kassa);
+QString TecPluRegel(const PluArtikel& a, const PluKassa& kassa);
+// Writes both files, each emptied at the start.
+bool SchrijfTecPlu(const QString& pluBestand, const QString& ingredientBestand, pel::db::DataSet& mutaties,
+                   const PluKassa& kassa);
+
+// Maxima: the article's line of 138 columns.
+QString MaximaPluRegel(const PluArtikel& a, const PluKassa& kassa, const std::optional<qint64>& preset);
+bool SchrijfMaximaPlu(const QString& bestand, pel::db::DataSet& mutaties, pel::db::DataSet* aanvArt,
+                      const PluKassa& kassa);

@@ -1,0 +1,171 @@
+// The MX100, TEC and Maxima PLU files written from a small change table: every field of a weighed
+// and a piece article, the return codes, the TEC ingredient numbering, the Maxima columns, the
+// characters that would break a line, and an empty table.
+#include "export/plubestanden.h"
+#include "export/uitwisseling.h"
+
+#include "wisseltabellen.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString nullen(int n) {
+    return QString(n, '0');
+}
+
+class PluBestanden : public pel::test::WisselTabellenTest {
+protected:
+    void SetUp() override {
+        maak(mutaties, "ArtKassa.DB");
+        maak(aanvArt, "AanvArt.DB");
+        QDir().mkpath(map);
+    }
+
+    // A weighed article with tiers, tare, shelf life, a negative return price and a label with an
+    // empty middle line, without a preset row; a piece article with a 13-digit barcode, preset 1,
+    // tiers and a negative-PLU mark; one that is not for the tills.
+    void vulMutaties() {
+        voegToe(mutaties, {{"Kode", 12}, {"Omschrijving", "Biefstuk"}, {"Eenheid", "kg"}, {"Verkoopprijs", 12.35},
+                           {"BTW", "L"}, {"Etiket", "Rund\r\n\r\nVers"}, {"Dagenhoudbaar", 5},
+                           {"ArtikelgroepKassa", 4}, {"ExportKassa", true}, {"KantelPrijs1", 1.5},
+                           {"KantelAantal1", 2}, {"KantelPrijs2", 1.25}, {"KantelAantal2", 5}, {"Tarra", 10},
+                           {"NegPlu", "N"}, {"Retourprijs", -3.0}});
+        voegToe(mutaties, {{"Kode", 7}, {"Omschrijving", "Broodje"}, {"Eenheid", "stuks"}, {"Verkoopprijs", 0.95},
+                           {"BTW", "H"}, {"BarCode", "8712345678906"}, {"Barcodesoort", 1},
+                           {"ArtikelgroepKassa", 2}, {"ExportKassa", true}, {"KantelPrijs1", 0.85},
+                           {"KantelAantal1", 6}, {"NegPlu", "J"}, {"Etiketformaat", 3}});
+        voegToe(mutaties, {{"Kode", 9}, {"Omschrijving", "Niet"}, {"ArtikelgroepKassa", 2}, {"ExportKassa", false}});
+        voegToe(aanvArt, {{"Kode", "7"}, {"Preset", 1}});
+    }
+
+    static QString mx100(const QStringList& velden) {
+        return "\"" + velden.join("\",\"") + "\"";
+    }
+
+    pel::db::Table mutaties;
+    pel::db::Table aanvArt;
+    const QString map = sb.path("MX100");
+    const PluKassa kassa{3};
+};
+
+} // namespace
+
+TEST(Mx100RetourCode, FromTheReturnPrice) {
+    const QList<QPair<std::optional<double>, int>> gevallen = {
+        {std::nullopt, 0}, {0.0, 13}, {1.0, 12}, {5.0, 8}, {12.0, 1}, {13.0, 0}, {20.0, 0},
+        {-1.0, 14},        {-3.0, 16}, {-17.0, 30}, {-18.0, 0}, {2.5, 0}, {-2.5, 0},
+    };
+    for (const auto& [prijs, code] : gevallen) {
+        SCOPED_TRACE(prijs ? *prijs : -999);
+        EXPECT_EQ(Mx100RetourCode(prijs), code);
+    }
+}
+
+TEST_F(PluBestanden, Mx100LinesFieldByFieldAndTheControlFile) {
+    vulMutaties();
+    EXPECT_TRUE(SchrijfMx100Plu(map + "/", mutaties, &aanvArt, kassa));
+    // PLU 7 first (table order): pieces, high VAT, tiers in the pieces columns, negative, preset 1.
+    const QStringList broodje{"01", "03", "0007", "Broodje", "", "", "", "", "", "03", "2", "0", "0002", "1",
+                              "00000095", "1", "0", "00000085", nullen(8), "00000006", nullen(8), nullen(8),
+                              nullen(8), "1", "0", "0", "0000", "0", "0", "0", "000", "2100070000000", "0", "1",
+                              "0", "1", "01"};
+    // PLU 12: weight, low VAT, tiers in the weight columns, return -3 gives 16, label lines as stored.
+    const QStringList biefstuk{"01", "03", "0012", "Biefstuk", "Rund", "", "Vers", "", "", "01", "1", "0", "0004",
+                               "0", "00001235", "1", "0", "00000150", "00000002", nullen(8), "00000125", "00000005",
+                               nullen(8), "1", "16", "0", "0010", "0", "0", "0", "005", "2100120000000", "0", "1",
+                               "0", "0", "02"};
+    ASSERT_EQ(broodje.size(), 37);
+    ASSERT_EQ(biefstuk.size(), 37);
+    EXPECT_EQ(regels(map + "/DigiU.dat"), (QStringList{mx100(broodje), mx100(biefstuk)}));
+    EXPECT_EQ(regels(map + "/FileDef.ctl"), (QStringList{"DigiU.dat", "csv no 1"}));
+
+    // Without KantelPrijs1 the tier flag and the four quantities are 0; KantelPrijs2 still goes out.
+    // A double quote in the description would end its field: it is left out.
+    PluArtikel a;
+    a.Kode = 1;
+    a.Omschrijving = "Kaas \"jong\"";
+    a.KantelPrijs2 = 2.0;
+    a.KantelAantal1 = 3;
+    a.KantelAantal2 = 4;
+    const QStringList v = Mx100PluVelden(a, kassa, 0);
+    EXPECT_EQ(v[15], "0");
+    for (int i : {18, 19, 21, 22})
+        EXPECT_EQ(v[i], nullen(8)) << i + 1;
+    EXPECT_EQ(v[20], "00000200");
+    EXPECT_EQ(v[36], "02") << "a preset of 0 counts as none";
+    EXPECT_TRUE(Mx100Record(v, true).startsWith(R"("01","03","0001","Kaas jong","")"));
+}
+
+TEST_F(PluBestanden, TecIngredientAndPluLines) {
+    vulMutaties();
+    const QString plu = sb.path("TEC/PLUTEC"), ing = sb.path("TEC/INGTEC");
+    QDir().mkpath(sb.path("TEC"));
+    EXPECT_TRUE(SchrijfTecPlu(plu, ing, mutaties, kassa));
+    const QString blank(45, ' ');
+    // Only PLU 12 has a label: 00 and 02 with text, 01 (empty) left out, 03 and 04 blank.
+    EXPECT_EQ(regels(ing), (QStringList{"03,000012,00,Rund" + QString(41, ' ') + ",00",
+                                        "03,000012,02,Vers" + QString(41, ' ') + ",00", "03,000012,03," + blank + ",00",
+                                        "03,000012,04," + blank + ",00"}));
+    EXPECT_EQ(regels(plu),
+              (QStringList{"03,000007,000001,0002,000007," + QString("Broodje").leftJustified(52) +
+                               ",0000,0000,02,000095,000000,000000,03," + nullen(26),
+                           "03,000012,000001,0004,000012," + QString("Biefstuk").leftJustified(52) +
+                               ",0005,0005,01,001235,000010,000000,00," + nullen(26)}));
+
+    // A label of more than five lines goes out whole; a comma would split a field and is left out.
+    PluArtikel a;
+    a.Kode = 5;
+    a.Omschrijving = "Kip, gegrild";
+    a.Etiket = "a\nb\nc\nd\ne\nf,g";
+    const QStringList r = TecIngredientRegels(a, kassa);
+    ASSERT_EQ(r.size(), 6);
+    EXPECT_EQ(r[5], "03,000005,05,fg" + QString(43, ' ') + ",00");
+    EXPECT_TRUE(TecPluRegel(a, kassa).contains(",Kip gegrild" + QString(41, ' ') + ","))
+        << "the field keeps its width";
+    EXPECT_EQ(TecPluRegel(a, kassa).count(','), 13);
+}
+
+TEST_F(PluBestanden, MaximaColumns) {
+    vulMutaties();
+    const QString bestand = sb.path("Maxima/plu.txt");
+    QDir().mkpath(sb.path("Maxima"));
+    EXPECT_TRUE(SchrijfMaximaPlu(bestand, mutaties, &aanvArt, kassa));
+    const QStringList r = regels(bestand);
+    ASSERT_EQ(r.size(), 2);
+    const QString staart = "0 00 00 000000 000000 00 00 00000000000000 00 1";
+    EXPECT_EQ(r[0], "S 03 00000007 " + QString("Broodje").leftJustified(24) + " 000095 0 000000 000000 000000 " +
+                        "000000 00 00 2 3 00 0 " + staart);
+    EXPECT_EQ(r[1], "S 03 00000012 " + QString("Biefstuk").leftJustified(24) + " 001235 0 000000 000000 000010 " +
+                        "000000 00 00 1 1 00 1 " + staart);
+    for (const QString& regel : r) {
+        EXPECT_EQ(regel.size(), 138);
+        for (int kolom : {5, 14, 39, 46, 62, 69, 82, 84, 86, 89, 91})
+            EXPECT_EQ(regel.at(kolom - 1), ' ') << kolom;
+    }
+    // Only "J" marks a negative PLU for Maxima: "j" keeps the unit of its Eenheid.
+    PluArtikel a;
+    a.Eenheid = "stuks";
+    a.NegPlu = "j";
+    a.Omschrijving = "Een omschrijving van meer dan 24 tekens";
+    const QString regel = MaximaPluRegel(a, kassa, std::nullopt);
+    EXPECT_EQ(regel.mid(84, 1), "2");
+    EXPECT_EQ(regel.size(), 138);
+}
+
+TEST_F(PluBestanden, AnEmptyTableGivesEmptyFilesAndNoRecord) {
+    QDir().mkpath(sb.path("TEC"));
+    QDir().mkpath(sb.path("Maxima"));
+    for (const QString& f : {map + "/DigiU.dat", sb.path("TEC/PLUTEC"), sb.path("TEC/INGTEC")})
+        pel::test::writeAll(f, "oud\r\n");
+    EXPECT_FALSE(SchrijfMx100Plu(map + "/", mutaties, &aanvArt, kassa));
+    EXPECT_FALSE(SchrijfTecPlu(sb.path("TEC/PLUTEC"), sb.path("TEC/INGTEC"), mutaties, kassa));
+    EXPECT_FALSE(SchrijfMaximaPlu(sb.path("Maxima/plu.txt"), mutaties, nullptr, kassa));
+    for (const QString& f : {map + "/DigiU.dat", sb.path("TEC/PLUTEC"), sb.path("TEC/INGTEC"), sb.path("Maxima/plu.txt")}) {
+        EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
+        EXPECT_TRUE(pel::test::readAll(f).isEmpty()) << f.toStdString();
+    }
+    EXPECT_EQ(regels(map + "/FileDef.ctl"), (QStringList{"DigiU.dat", "csv no 1"}));
+}
