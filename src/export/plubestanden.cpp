@@ -193,3 +193,189 @@ bool SchrijfMaximaPlu(const QString& bestand, pel::db::DataSet& mutaties, pel::d
     uit.Sluit();
     return gevonden;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Bizerba
+
+QString BizerbaPluRegel(const PluArtikel& a, const PluKassa& kassa, bool* etiketAfgekapt) {
+    QString tekst = QStringLiteral("^5;") + RecordTekst(DriverMerk::Bizerba, a.Omschrijving);
+    const int zonderEtiket = int(tekst.size());
+    const QStringList etiket = EtiketRegels(a.Etiket);
+    for (int i = 0; i < qMin(int(etiket.size()), 6); ++i)
+        if (!etiket.at(i).isEmpty())
+            tekst += QChar(0x0A) + QStringLiteral("^2;") + RecordTekst(DriverMerk::Bizerba, etiket.at(i));
+    if (etiketAfgekapt)
+        *etiketAfgekapt = tekst.size() > 500 && tekst.size() > zonderEtiket;
+    return BizerbaRegel({
+        nul("000", kassa.Afdeling),
+        nul("0000000000000", a.Kode),
+        VasteTekst(tekst, 500),
+        nul("0000", a.ArtikelgroepKassa),
+        EenheidCode(DriverMerk::Bizerba, a.Eenheid, a.NegPlu),
+        QStringLiteral("0 1 1"),
+        nul("000000", a.Tarra),
+        centen("0000000", a.Verkoopprijs),
+        nul("000", a.DagenHoudbaar),
+        BtwCode(DriverMerk::Bizerba, a.Btw),
+    });
+}
+
+bool SchrijfBizerbaPlu(const QString& bestand, pel::db::DataSet& mutaties, const PluKassa& kassa,
+                       QList<qint64>* nietHeel) {
+    UitwisselBestand uit(KortPad(bestand));
+    const bool gevonden = LoopPluMutaties(mutaties, [&](const PluArtikel& a) {
+        bool afgekapt = false;
+        uit.Regel(BizerbaPluRegel(a, kassa, &afgekapt));
+        if (afgekapt && nietHeel)
+            nietHeel->append(a.Kode);
+    });
+    uit.Sluit();
+    return gevonden;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Weda
+
+QStringList WedaGroepRecords(pel::db::DataSet& artGpnK) {
+    QStringList uit;
+    for (artGpnK.first(); !artGpnK.eof(); artGpnK.next()) {
+        const pel::db::Field& kode = artGpnK.fieldByName(QStringLiteral("Kode"));
+        const QString omschrijving = artGpnK.fieldByName(QStringLiteral("Omschrijving")).asString();
+        uit << WedaRecord(QStringLiteral("Z150"), nul("00", kode.isNull() ? qint64(0) : kode.asInteger()) +
+                                                     VasteTekst(RecordTekst(DriverMerk::Weda, omschrijving), 20) +
+                                                     QString(88, QLatin1Char('0')));
+    }
+    return uit;
+}
+
+QStringList WedaPluRecords(const PluArtikel& a, const std::optional<qint64>& preset) {
+    const QString kode = nul("000000", a.Kode);
+    const qint64 factor = a.Stuks() ? 1000 : 1;
+    QStringList uit;
+    uit << WedaRecord(QStringLiteral("L250"),
+                      QStringLiteral("A") + kode + (preset && *preset != 0 ? nul("000", *preset) : Spaties(3)) +
+                          VasteTekst(RecordTekst(DriverMerk::Weda, a.Omschrijving), 24) + Spaties(48) +
+                          centen("00000000", a.Verkoopprijs) + QString(34, QLatin1Char('0')));
+    uit << WedaRecord(QStringLiteral("L350"),
+                      kode + EenheidCode(DriverMerk::Weda, a.Eenheid, a.NegPlu) + nul("000000", a.DagenHoudbaar) +
+                          nul("000000", a.DagenHoudbaar) + QStringLiteral("000000") + nul("00000", a.Tarra) +
+                          QStringLiteral("00") + nul("00", a.BarcodeSoort) + QStringLiteral("0000") +
+                          nul("0000", a.ArtikelgroepKassa) + BtwCode(DriverMerk::Weda, a.Btw) +
+                          QString(80, QLatin1Char('0')));
+    if (!a.Barcode.isEmpty())
+        uit << WedaRecord(QStringLiteral("AS50"), kode + VasteTekst(RecordTekst(DriverMerk::Weda, a.Barcode), 13) +
+                                                      QString(105, QLatin1Char('0')));
+    const QStringList etiket = EtiketRegels(a.Etiket);
+    int nr = 0;
+    for (int i = 0; i < qMin(int(etiket.size()), 5); ++i)
+        if (!etiket.at(i).isEmpty())
+            uit << WedaRecord(QStringLiteral("X450"), kode + nul("00", qint64(++nr)) +
+                                                          RecordTekst(DriverMerk::Weda, etiket.at(i)) + QChar(0x1B));
+    uit << WedaRecord(QStringLiteral("L550"), kode + centen("00000000", a.KantelPrijs1) +
+                                                  nul("000000", a.KantelAantal1 * factor) +
+                                                  centen("00000000", a.KantelPrijs2) +
+                                                  nul("000000", a.KantelAantal2 * factor) + QString(90, QLatin1Char('0')));
+    return uit;
+}
+
+bool SchrijfWedaPlu(const QString& bestand, pel::db::DataSet& mutaties, pel::db::DataSet* aanvArt,
+                    pel::db::DataSet& artGpnK) {
+    UitwisselBestand uit(KortPad(bestand));
+    bool groepenGeschreven = false;
+    const bool gevonden = LoopPluMutaties(mutaties, [&](const PluArtikel& a) {
+        if (!groepenGeschreven) {
+            uit.Regels(WedaGroepRecords(artGpnK));
+            groepenGeschreven = true;
+        }
+        uit.Regels(WedaPluRecords(a, PresetVan(aanvArt, a.Kode)));
+    });
+    uit.Sluit();
+    return gevonden;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mettler
+
+namespace {
+
+QString mettlerBarcode(const PluArtikel& a) {
+    bool getal = false;
+    const qint64 nummer = a.Barcode.trimmed().toLongLong(&getal);
+    return nul("0000000000000", getal ? nummer : a.Kode);
+}
+
+QString mettlerRetour(const std::optional<double>& retour) {
+    if (!retour || *retour == 0)
+        return QStringLiteral("00000");
+    if (*retour > 0)
+        return nul("00000", *retour);
+    return QStringLiteral("-") + nul("0000", -*retour);
+}
+
+// Label line 1 when filled, then each later filled line after the byte 0xD2.
+QString mettlerTekst(const QStringList& etiket) {
+    QString tekst;
+    for (int i = 0; i < etiket.size(); ++i) {
+        const QString regel = RecordTekst(DriverMerk::Mettler, etiket.at(i));
+        if (regel.isEmpty())
+            continue;
+        if (i > 0)
+            tekst += QChar(0xD2);
+        tekst += regel;
+    }
+    return tekst;
+}
+
+} // namespace
+
+QStringList MettlerPluRecords(const PluArtikel& a, const PluKassa& kassa, const std::optional<qint64>& preset,
+                              bool* etiketTeLang) {
+    const QString kop = QStringLiteral("0000") + nul("0000", kassa.Afdeling) + QStringLiteral("00") +
+                        nul("000000", a.Kode);
+    const QString btw = BtwCode(DriverMerk::Mettler, a.Btw);
+    QStringList uit;
+    uit << MettlerRecord(207, kop + mettlerBarcode(a) + VasteTekst(RecordTekst(DriverMerk::Mettler, a.Omschrijving), 100) +
+                                  MettlerTeken(a.NegPlu) + centen("0000000", a.Verkoopprijs) +
+                                  QStringLiteral("00000000") + btw + btw + QStringLiteral("000000000000") +
+                                  QStringLiteral("+") + centen("0000000", a.KantelPrijs1) + QStringLiteral("+") +
+                                  centen("0000000", a.KantelPrijs2) + nul("00000000", a.KantelAantal1) +
+                                  nul("00000000", a.KantelAantal2) + nul("0000", a.ArtikelgroepKassa) +
+                                  QStringLiteral("00") + EenheidCode(DriverMerk::Mettler, a.Eenheid, a.NegPlu, preset == 1) +
+                                  QStringLiteral("000000000"));
+    if (a.DagenHoudbaar != 0 || a.RetourPrijs)
+        uit << MettlerRecord(208, kop + nul("00", a.EtiketFormaat.value_or(0)) +
+                                      QString(36, QLatin1Char('0')) +
+                                      mettlerRetour(a.RetourPrijs) + nul("000", a.DagenHoudbaar) +
+                                      nul("000", a.DagenHoudbaar) + QString(59, QLatin1Char('0')));
+    const QString tekst = mettlerTekst(EtiketRegels(a.Etiket));
+    if (etiketTeLang)
+        *etiketTeLang = tekst.size() >= 1351;
+    if (!tekst.isEmpty() && tekst.size() < 1351) {
+        for (int deel = 0; deel * 450 < tekst.size(); ++deel) {
+            const bool laatste = (deel + 1) * 450 >= tekst.size();
+            const QString stuk = tekst.mid(deel * 450, 450);
+            uit << MettlerRecord(209, kop + QString::number(deel) + (laatste ? stuk.trimmed() : stuk));
+        }
+    }
+    return uit;
+}
+
+bool SchrijfMettlerPlu(const QString& bestand, pel::db::DataSet& mutaties, pel::db::DataSet* aanvArt,
+                       const PluKassa& kassa, QList<qint64>* nietHeel) {
+    UitwisselBestand uit(KortPad(bestand));
+    const bool gevonden = LoopPluMutaties(mutaties, [&](const PluArtikel& a) {
+        bool teLang = false;
+        uit.Regels(MettlerPluRecords(a, kassa, PresetVan(aanvArt, a.Kode), &teLang));
+        if (teLang && nietHeel)
+            nietHeel->append(a.Kode);
+    });
+    uit.Sluit();
+    return gevonden;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Macchi and CAS
+
+bool HeeftPluVoorKassa(pel::db::DataSet& mutaties) {
+    return LoopPluMutaties(mutaties, [](const PluArtikel&) {});
+}

@@ -1,10 +1,11 @@
 #pragma once
-// The PLU files of the MX100, TEC and Maxima tills, written from the PLU-change table: one line (or,
-// for TEC, the ingredient lines and then one PLU line) per change record that goes to the tills,
-// in the table's order. The writers share one walk over the table (LoopPluMutaties) and the
+// The PLU files of the MX100, TEC, Maxima, Bizerba, Weda and Mettler tills, written from the
+// PLU-change table: the make's line or records per change record that goes to the tills, in the
+// table's order (Macchi and CAS tills get no file). The writers share one walk over the table (LoopPluMutaties) and the
 // encodings of the exchange records; each returns whether there was a record to send.
 #include "export/pluartikel.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -45,3 +46,29 @@ bool SchrijfTecPlu(const QString& pluBestand, const QString& ingredientBestand, 
 QString MaximaPluRegel(const PluArtikel& a, const PluKassa& kassa, const std::optional<qint64>& preset);
 bool SchrijfMaximaPlu(const QString& bestand, pel::db::DataSet& mutaties, pel::db::DataSet* aanvArt,
                       const PluKassa& kassa);
+
+// Where a make cannot carry an article's label text whole (the Bizerba text cut at 500, a Mettler
+// text of 1351 characters or more), the writer adds the PLU to `nietHeel` when given.
+
+// Bizerba: the article's line of 554 columns; its text "^5;" + description, then a line feed,
+// "^2;" and each non-empty label line among lines 1 to 6, padded or cut to 500.
+QString BizerbaPluRegel(const PluArtikel& a, const PluKassa& kassa, bool* etiketAfgekapt = nullptr);
+bool SchrijfBizerbaPlu(const QString& bestand, pel::db::DataSet& mutaties, const PluKassa& kassa,
+                       QList<qint64>* nietHeel = nullptr);
+
+// Weda: the till-group records of ArtGpnK.db (before the first article) and the article's L2, L3,
+// AS (with a barcode), X4 (per non-empty label line among lines 1 to 5) and L5 records.
+QStringList WedaGroepRecords(pel::db::DataSet& artGpnK);
+QStringList WedaPluRecords(const PluArtikel& a, const std::optional<qint64>& preset);
+bool SchrijfWedaPlu(const QString& bestand, pel::db::DataSet& mutaties, pel::db::DataSet* aanvArt,
+                    pel::db::DataSet& artGpnK);
+
+// Mettler: record 207, record 208 when the shelf life or the return price is filled, and the 209
+// records of the label text (none from 1351 characters on).
+QStringList MettlerPluRecords(const PluArtikel& a, const PluKassa& kassa, const std::optional<qint64>& preset,
+                              bool* etiketTeLang = nullptr);
+bool SchrijfMettlerPlu(const QString& bestand, pel::db::DataSet& mutaties, pel::db::DataSet* aanvArt,
+                       const PluKassa& kassa, QList<qint64>* nietHeel = nullptr);
+
+// Macchi and CAS: no file; whether the change table holds a record for the tills.
+bool HeeftPluVoorKassa(pel::db::DataSet& mutaties);

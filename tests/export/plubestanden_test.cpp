@@ -169,3 +169,125 @@ TEST_F(PluBestanden, AnEmptyTableGivesEmptyFilesAndNoRecord) {
     }
     EXPECT_EQ(regels(map + "/FileDef.ctl"), (QStringList{"DigiU.dat", "csv no 1"}));
 }
+
+// ---------------------------------------------------------------------------------------------
+// Bizerba, Weda, Mettler, Macchi and CAS
+
+TEST_F(PluBestanden, BizerbaColumnsAndText) {
+    vulMutaties();
+    const QString bestand = sb.path("BIZERBA/PLU.TXT");
+    QDir().mkpath(sb.path("BIZERBA"));
+    QList<qint64> nietHeel;
+    EXPECT_TRUE(SchrijfBizerbaPlu(bestand, mutaties, kassa, &nietHeel));
+    const QStringList r = regels(bestand);
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(r[0], "0 003 0000000000007 " + QString("^5;Broodje").leftJustified(500) + " 0002 2 0 1 1 000000 0000095 000 2");
+    // The line feeds of the label lines stay inside the record; the empty middle line is left out.
+    EXPECT_EQ(r[1], "0 003 0000000000012 " + QString("^5;Biefstuk\n^2;Rund\n^2;Vers").leftJustified(500) +
+                        " 0004 0 0 1 1 000010 0001235 005 1");
+    for (const QString& regel : r) {
+        EXPECT_EQ(regel.size(), 554);
+        for (int kolom : {6, 20, 521, 526, 541, 549, 553})
+            EXPECT_EQ(regel.at(kolom - 1), ' ') << kolom;
+    }
+    EXPECT_TRUE(nietHeel.isEmpty());
+
+    // A description of 600 characters cuts the text at 500 and the label is named as not sent whole.
+    PluArtikel lang;
+    lang.Kode = 8;
+    lang.Omschrijving = QString(600, 'x');
+    bool afgekapt = true;
+    EXPECT_EQ(BizerbaPluRegel(lang, kassa, &afgekapt).mid(20, 500), "^5;" + QString(497, 'x'));
+    EXPECT_FALSE(afgekapt) << "no label text was lost";
+    lang.Etiket = "Ingredienten";
+    BizerbaPluRegel(lang, kassa, &afgekapt);
+    EXPECT_TRUE(afgekapt);
+}
+
+TEST_F(PluBestanden, WedaGroupsBeforeTheFirstArticleAndItsRecords) {
+    pel::db::Table groepen;
+    maak(groepen, "ArtGpnK.db");
+    voegToe(groepen, {{"Kode", 2}, {"Omschrijving", "Brood"}});
+    const QString bestand = sb.path("Weda/mut.txt");
+    QDir().mkpath(sb.path("Weda"));
+    EXPECT_FALSE(SchrijfWedaPlu(bestand, mutaties, &aanvArt, groepen));
+    EXPECT_TRUE(regels(bestand).isEmpty()) << "no group records without an article";
+
+    vulMutaties();
+    EXPECT_TRUE(SchrijfWedaPlu(bestand, mutaties, &aanvArt, groepen));
+    const QString l2 = "00L250A";
+    const QStringList verwacht{
+        "00Z150" "02" + QString("Brood").leftJustified(20) + nullen(88),
+        // PLU 7: preset 1, pieces with NegPlu "J" (unit 3), tier quantity 6 times 1000, a barcode.
+        l2 + "000007" "001" + QString("Broodje").leftJustified(24) + QString(48, ' ') + "00000095" + nullen(34),
+        "00L350" "000007" "3" "000000" "000000" "000000" "00000" "00" "01" "0000" "0002" "02" + nullen(80),
+        "00AS50" "000007" "8712345678906" + nullen(105),
+        "00L550" "000007" "00000085" "006000" "00000000" "000000" + nullen(90),
+        // PLU 12: no preset row, no barcode, label lines 1 and 3 numbered 01 and 02 with the byte 0x1B.
+        l2 + "000012" "   " + QString("Biefstuk").leftJustified(24) + QString(48, ' ') + "00001235" + nullen(34),
+        "00L350" "000012" "0" "000005" "000005" "000000" "00010" "00" "00" "0000" "0004" "01" + nullen(80),
+        "00X450" "000012" "01" "Rund\x1b",
+        "00X450" "000012" "02" "Vers\x1b",
+        "00L550" "000012" "00000150" "000002" "00000125" "000005" + nullen(90),
+    };
+    EXPECT_EQ(regels(bestand), verwacht);
+}
+
+TEST_F(PluBestanden, MettlerRecords) {
+    vulMutaties();
+    const QString bestand = sb.path("Mettler/plu.txt");
+    QDir().mkpath(sb.path("Mettler"));
+    EXPECT_TRUE(SchrijfMettlerPlu(bestand, mutaties, &aanvArt, kassa));
+    const QString kop7 = "0000" "0003" "00" "000007", kop12 = "0000" "0003" "00" "000012";
+    const QStringList verwacht{
+        // PLU 7: its own barcode, "-" for "J", high VAT twice, pieces with preset 1 gives 0003; no 208
+        // (no shelf life, no return price) and no 209 (no label).
+        "000207" + kop7 + "8712345678906" + QString("Broodje").leftJustified(100) + "-" "0000095" "00000000" "11"
+            "000000000000" "+" "0000085" "+" "0000000" "00000006" "00000000" "0002" "00" "0003" "000000000",
+        // PLU 12: the PLU number as barcode, weight, low VAT, a 208 with -3 and 5 days, one 209.
+        "000207" + kop12 + "0000000000012" + QString("Biefstuk").leftJustified(100) + "+" "0001235" "00000000" "00"
+            "000000000000" "+" "0000150" "+" "0000125" "00000002" "00000005" "0004" "00" "0000" "000000000",
+        "000208" + kop12 + "00" + nullen(36) + "-0003" "005" "005" + nullen(59),
+        "000209" + kop12 + "0" + "Rund" + QChar(0xD2) + "Vers",
+    };
+    const QStringList r = QString::fromLatin1(pel::test::readAll(bestand)).split("\r\n");
+    EXPECT_EQ(r.mid(0, r.size() - 1), verwacht);
+    EXPECT_EQ(r[0].size(), 216);
+    EXPECT_EQ(r[2].size(), 130);
+
+    // The parts of a long label text, and no 209 record from 1351 characters on.
+    PluArtikel a;
+    a.Kode = 3;
+    a.Etiket = "\r\n" + QString(448, 'a') + " ";
+    QStringList rec = MettlerPluRecords(a, kassa, std::nullopt);
+    ASSERT_EQ(rec.size(), 2);
+    EXPECT_EQ(rec[1].mid(23), QChar(0xD2) + QString(448, 'a')) << "an empty first line: the text begins with 0xD2";
+    a.Etiket = QString(451, 'b');
+    rec = MettlerPluRecords(a, kassa, std::nullopt);
+    ASSERT_EQ(rec.size(), 3);
+    EXPECT_EQ(rec[1].mid(22), "0" + QString(450, 'b'));
+    EXPECT_EQ(rec[2].mid(22), "1b");
+    a.Etiket = QString(1350, 'c');
+    EXPECT_EQ(MettlerPluRecords(a, kassa, std::nullopt).size(), 4);
+    a.Etiket = QString(1351, 'c');
+    bool teLang = false;
+    EXPECT_EQ(MettlerPluRecords(a, kassa, std::nullopt, &teLang).size(), 1);
+    EXPECT_TRUE(teLang);
+    a.Barcode = "ABC";
+    EXPECT_EQ(MettlerPluRecords(a, kassa, std::nullopt)[0].mid(22, 13), "0000000000003");
+
+    QList<qint64> nietHeel;
+    voegToe(mutaties, {{"Kode", 20}, {"Omschrijving", "Lang"}, {"ArtikelgroepKassa", 1}, {"ExportKassa", true},
+                       {"Etiket", QString(2000, 'd')}});
+    SchrijfMettlerPlu(bestand, mutaties, &aanvArt, kassa, &nietHeel);
+    EXPECT_EQ(nietHeel, QList<qint64>{20});
+}
+
+TEST_F(PluBestanden, MacchiAndCasOnlyTellWhetherThereIsARecord) {
+    EXPECT_FALSE(HeeftPluVoorKassa(mutaties));
+    voegToe(mutaties, {{"Kode", 99}, {"Omschrijving", "Niet"}, {"ArtikelgroepKassa", 2}, {"ExportKassa", false}});
+    voegToe(mutaties, {{"Kode", 98}, {"Omschrijving", "Geen groep"}, {"ExportKassa", true}});
+    EXPECT_FALSE(HeeftPluVoorKassa(mutaties));
+    vulMutaties();
+    EXPECT_TRUE(HeeftPluVoorKassa(mutaties));
+}
