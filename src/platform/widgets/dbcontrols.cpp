@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QStandardItemModel>
+#include <QTextCursor>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -349,6 +350,7 @@ DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent), link_(new FieldDataLin
         const pel::db::Field* f = link_->field();
         loading_ = true;
         setPlainText(f ? f->asString() : QString());
+        before_ = toPlainText();
         loading_ = false;
         setReadOnly(!link_->canModify());
     };
@@ -357,8 +359,22 @@ DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent), link_(new FieldDataLin
             f->setAsString(toPlainText());
     };
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (!loading_)
-            link_->setModified(true);
+        if (loading_)
+            return;
+        const QString nu = toPlainText();
+        if (maxLength_ > 0 && nu.size() > maxLength_ && nu.size() > before_.size()) {
+            // Typed or pasted over the limit: the change is not taken.
+            const int plek = std::max(0, textCursor().position() - int(nu.size() - before_.size()));
+            loading_ = true;
+            setPlainText(before_);
+            QTextCursor c = textCursor();
+            c.setPosition(std::min(plek, int(before_.size())));
+            setTextCursor(c);
+            loading_ = false;
+            return;
+        }
+        before_ = nu;
+        link_->setModified(true);
     });
 }
 

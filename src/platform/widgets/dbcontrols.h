@@ -130,6 +130,11 @@ public:
     FieldDataLink& link() { return *link_; }
     void setDataSource(DataSource* s) { link_->setDataSource(s); }
     void setDataField(const QString& name) { link_->setFieldName(name); }
+    // Most characters the user can type or paste (0: no limit); a key or paste that would go
+    // over it is not taken.
+    // A longer text read from the field is shown whole.
+    void setMaxLength(int n) { maxLength_ = std::max(0, n); }
+    int maxLength() const { return maxLength_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -138,6 +143,8 @@ protected:
 private:
     FieldDataLink* link_;
     bool loading_ = false;
+    int maxLength_ = 0;
+    QString before_; // the text before the last change, to go back to when a change is too long
 };
 
 // Radio group: one button per item; the field holds the chosen item's value (the values list, or

@@ -161,6 +161,31 @@ TEST_F(DemoFixture, TypingIntoABrowsingRecordStartsTheEditWhereTheCursorIs) {
     EXPECT_EQ(eenheid.editText(), "G");
 }
 
+// A memo with a limit takes no key and no paste that would go over it; a longer stored text shows whole.
+TEST_F(DemoFixture, AMemoWithALimitTakesNothingOverIt) {
+    tables.fillArticles(1);
+    art->refresh();
+    auto* memo = form->NotitieDBMemo;
+    memo->setMaxLength(14);
+    memo->setFocus();
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(memo, " en meer"); // "lang verhaal" + " e": 14
+    EXPECT_EQ(memo->toPlainText(), "lang verhaal e");
+    EXPECT_EQ(memo->textCursor().position(), 14);
+    memo->moveCursor(QTextCursor::Start);
+    memo->insertPlainText("xx");
+    EXPECT_EQ(memo->toPlainText(), "lang verhaal e") << "a paste over the limit is not taken";
+    QTest::keyClick(memo, Qt::Key_Delete);
+    memo->insertPlainText("L");
+    EXPECT_EQ(memo->toPlainText(), "Lang verhaal e");
+    form->ArtDBNavigator->btnClick(pel::ui::DBNavigator::nbPost);
+    EXPECT_EQ(art->fieldByName("Notitie").asString(), "Lang verhaal e");
+    memo->setMaxLength(4);
+    form->ArtDBNavigator->btnClick(pel::ui::DBNavigator::nbFirst);
+    memo->link().refresh();
+    EXPECT_EQ(memo->toPlainText(), "Lang verhaal e");
+}
+
 TEST_F(DemoFixture, CombosWriteTheChosenTextOrTheLookupKey) {
     tables.fillArticles(1);
     art->refresh();
