@@ -91,10 +91,10 @@ bool schrijf(pel::db::Table& doel, pel::db::DataSet& bron, bool nieuweRij, bool 
     }
     bool volledig = kopieerVelden(doel, bron, nieuweRij);
     volledig = zetStempels(doel) && volledig;
-    if (nieuweRij && nieuwArtikel)
+    if (nieuweRij)
         if (pel::db::Field* nieuw = doel.findField(kNieuw)) {
             try {
-                nieuw->setAsBoolean(true);
+                nieuw->setAsBoolean(nieuwArtikel);
             } catch (const pel::db::EngineError&) {
                 volledig = false;
             }

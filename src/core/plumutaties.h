@@ -43,7 +43,8 @@ bool BestaatArtKassaIn(const QString& map);
 // the source but Kode (and Nieuw, Datum, Tijd), then the stamps. False when either is closed.
 bool WerkArtKassaBij(pel::db::Table& artKassa, pel::db::DataSet& bron, bool* geschreven = nullptr);
 
-// Adds a row with a copy of the source's current record, Kode included, and the stamps; Nieuw is
-// set true when `nieuwArtikel` and the target has that field.
+// Adds a row with a copy of the source's current record, Kode included, and the stamps; Nieuw
+// (when the target has it) is set to `nieuwArtikel`, never left empty, so that a filter on it
+// finds every row.
 bool VoegArtKassaToe(pel::db::Table& artKassa, pel::db::DataSet& bron, bool nieuwArtikel,
                      bool* geschreven = nullptr);

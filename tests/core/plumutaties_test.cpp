@@ -95,7 +95,7 @@ TEST_F(PluMutatiesTest, KopieMetStempelsEnNieuwAlleenDoorHetMerk) {
     artikel->post();
     EXPECT_TRUE(VoegArtKassaToe(*m, *artikel, false));
     ASSERT_TRUE(m->locate("Kode", 77));
-    EXPECT_FALSE(m->fieldByName("Nieuw").asBoolean());
+    EXPECT_EQ(m->fieldByName("Nieuw").asString(), "False") << "written, not left empty";
 }
 
 // A source that carries Nieuw, Datum or Tijd itself (another change table) does not pass them on.
