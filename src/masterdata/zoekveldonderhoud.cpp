@@ -66,7 +66,9 @@ TZoekveldOnderhoudForm::TZoekveldOnderhoudForm(QWidget* parent, TZoekveldSoort s
     FPanelVelden->setContentsMargins(0, 0, 0, 0);
 
     auto* kodeRij = new QHBoxLayout;
+    FZoekRij = kodeRij;
     auto* kodeLabel = new QLabel(QStringLiteral("&Kode"), this);
+    FKodeLabel = kodeLabel;
     kodeLabel->setBuddy(ZoekEdit);
     kodeRij->addWidget(kodeLabel);
     kodeRij->addWidget(ZoekEdit);
@@ -247,10 +249,7 @@ void TZoekveldOnderhoudForm::NieuwBitBtnClick() {
 void TZoekveldOnderhoudForm::WijzigenBitBtnClick() {
     const QString getypt = ZoekEdit->text();
     if (!ZoekKode(getypt)) {
-        // Not there: a new record with the typed code, without asking.
-        NieuwBitBtnClick();
-        ZoekEdit->setText(getypt);
-        FocusNaOnbekendeKode()->setFocus(Qt::OtherFocusReason);
+        OnbekendeKode(getypt);
         return;
     }
     auto& t = Tabel();
@@ -260,6 +259,12 @@ void TZoekveldOnderhoudForm::WijzigenBitBtnClick() {
     ZetBewerken(true);
     t.edit();
     FOmschrijvingVeld->setFocus(Qt::OtherFocusReason);
+}
+
+void TZoekveldOnderhoudForm::OnbekendeKode(const QString& getypt) {
+    NieuwBitBtnClick();
+    ZoekEdit->setText(getypt);
+    FocusNaOnbekendeKode()->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* TZoekveldOnderhoudForm::FocusNaOnbekendeKode() {
@@ -274,13 +279,23 @@ void TZoekveldOnderhoudForm::VerwijderenBitBtnClick() {
     }
     if (HoofdDataModule->RecordInGebruik(t))
         return;
+    if (!MagVerwijderen())
+        return;
     if (pel::ui::dialogs().question(FSoort.verwijderVraag, pel::ui::BoxIcon::Information)) {
-        t.deleteRecord();
+        VerwijderRecord();
         t.refresh();
         t.first();
         ToonRecord();
     }
     ZoekEdit->selectAll();
+}
+
+void TZoekveldOnderhoudForm::VerwijderRecord() {
+    Tabel().deleteRecord();
+}
+
+void TZoekveldOnderhoudForm::Plaats() {
+    Tabel().post();
 }
 
 bool TZoekveldOnderhoudForm::SchrijfKode(const QString& kode) {
@@ -324,7 +339,7 @@ void TZoekveldOnderhoudForm::OpslaanBitBtnClick() {
         return;
     const QString kode = ZoekEdit->text();
     if (kode.isEmpty()) {
-        pel::ui::dialogs().information(QStringLiteral("U moet een kode invullen!"));
+        pel::ui::dialogs().information(FSoort.geenKodeMelding);
         ZoekEdit->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -336,7 +351,7 @@ void TZoekveldOnderhoudForm::OpslaanBitBtnClick() {
             return;
         }
         SchrijfVelden();
-        Tabel().post();
+        Plaats();
     } catch (const pel::db::Aborted&) {
         return; // a value its field refused, reported at its control
     } catch (const pel::db::ValidationError&) {

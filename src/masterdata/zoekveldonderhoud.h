@@ -21,6 +21,7 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 class QFormLayout;
+class QHBoxLayout;
 class THoofdDataModule;
 class TZoekLijstForm;
 struct TOnderhoudsKnoppen;
@@ -54,6 +55,8 @@ struct TZoekveldSoort {
     std::function<QString(const QString& kode)> dubbelMelding;
     // The member's search window on the screen's table.
     std::function<std::unique_ptr<TZoekLijstForm>(QWidget* ouder, pel::db::Table& tabel)> zoekVenster;
+    // Opslaan with an empty search field.
+    QString geenKodeMelding = QStringLiteral("U moet een kode invullen!");
 };
 
 class TZoekveldOnderhoudForm : public pel::ui::Form {
@@ -68,15 +71,16 @@ public:
     void FormKeyDown(QKeyEvent* event) override;
     void FormClose(pel::ui::CloseAction& action) override;
 
-    void ZoekenBitBtnClick();
-    void NieuwBitBtnClick();
-    void WijzigenBitBtnClick();
-    void VerwijderenBitBtnClick();
+    // A member may do more around these (the article screen does).
+    virtual void ZoekenBitBtnClick();
+    virtual void NieuwBitBtnClick();
+    virtual void WijzigenBitBtnClick();
+    virtual void VerwijderenBitBtnClick();
     void OpslaanBitBtnClick();
-    void AnnulerenBitBtnClick();
+    virtual void AnnulerenBitBtnClick();
     void AfsluitenBitBtnClick();
-    void ZoekEditChange();
-    void ZoekEditExit();
+    virtual void ZoekEditChange();
+    virtual void ZoekEditExit();
 
     Modus modus() const { return FModus; }
     pel::db::Table& Tabel() const;
@@ -100,13 +104,23 @@ protected:
     virtual bool ControleerVelden() { return true; } // the checks after the code's; false: refused
     virtual void SchrijfVelden();             // the screen's fields into the record
     virtual QWidget* FocusNaOnbekendeKode();  // Wijzigen on a code that does not exist
+    // Wijzigen on a code that does not exist: a new record with the typed code, without asking.
+    virtual void OnbekendeKode(const QString& getypt);
     virtual void ZetBewerken(bool bewerken);  // the controls for browsing or editing
+    // Opslaan's post, after the checks and the fields; an EngineError leaves the mode and the input.
+    virtual void Plaats();
+    // Verwijderen after the lock check and before the question; false: refused (and said why).
+    virtual bool MagVerwijderen() { return true; }
+    // Verwijderen's delete of the current record, once the question is answered Yes.
+    virtual void VerwijderRecord();
 
     bool Bewerken() const { return FModus != Modus::Bladeren; }
     // Finds the record whose code equals `tekst` without regard to case; false leaves the record.
     bool ZoekKode(const QString& tekst);
     void NaarBladeren();
     QFormLayout* PanelVelden() const { return FPanelVelden; }
+    QHBoxLayout* ZoekRij() const { return FZoekRij; }   // search label, field, Zoeken, navigator
+    QLabel* KodeLabel() const { return FKodeLabel; }
 
     QWidget* FOmschrijvingVeld = nullptr; // gets the focus after Wijzigen
     bool FNieuwHoudtKode = false;         // Nieuw leaves the last code in the search field
@@ -121,6 +135,8 @@ private:
     std::unique_ptr<TOnderhoudsKnoppen> FKnoppen;
     Modus FModus = Modus::Bladeren;
     QFormLayout* FPanelVelden = nullptr;
+    QHBoxLayout* FZoekRij = nullptr;
+    QLabel* FKodeLabel = nullptr;
 };
 
 // "Onderhoud hoofdgroepen" on prdgpn.DB.
