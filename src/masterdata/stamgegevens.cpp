@@ -2,11 +2,13 @@
 
 #include "core/schermen.h"
 #include "masterdata/actieprijzen.h"
+#include "masterdata/artikelonderhoud.h"
 #include "masterdata/kassaonderhoud.h"
 #include "masterdata/zoekveldonderhoud.h"
 
 void ZetStamgegevensSchermen(TSchermen& schermen) {
     schermen.Zet<TOnderhoudActiePrijzenForm>(QStringLiteral("OnderhoudActiePrijzenForm"));
+    schermen.Zet<TOnderhoudArtikelenForm>(QStringLiteral("OnderhoudArtikelenForm"));
     schermen.Zet<TOnderhoudKassaForm>(QStringLiteral("OnderhoudKassaForm"));
     schermen.Zet<TOnderhoudProduktieGroepenForm>(QStringLiteral("OnderhoudProduktieGroepenForm"));
     schermen.Zet<TOnderhoudArtikelgroepenForm>(QStringLiteral("OnderhoudArtikelgroepenForm"));

@@ -199,7 +199,7 @@ TEST_F(HoofdFormTest, MenuBalkOpschriftenEnVerborgenScheiding) {
     pel::test::ScriptedDialogs dialogs;
     dialogs.expectMessage("Nog niet beschikbaar").expectMessage("Nog niet beschikbaar");
     form.FormActivate();
-    form.MenuItems.value("Plus1")->trigger();
+    form.MenuItems.value("Bedienden1")->trigger();
     form.ImpOmzColorBtn->click();
     EXPECT_FALSE(HandmatigeActie) << "set only while the import window is shown";
     form.MenuItems.value("Presets1")->trigger();

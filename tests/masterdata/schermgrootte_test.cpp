@@ -4,6 +4,7 @@
 #include "masterdatafixture.h"
 
 #include "masterdata/actieprijzen.h"
+#include "masterdata/artikelonderhoud.h"
 #include "masterdata/kassaonderhoud.h"
 #include "masterdata/zoekveldonderhoud.h"
 #include "masterdata/zoekvensters.h"
@@ -40,6 +41,7 @@ void bekijk(pel::ui::Form& scherm) {
 } // namespace
 
 TEST_F(Schermgrootte, ElkSchermPastOp800x600) {
+    bekijk(*pel::ui::makeForm<TOnderhoudArtikelenForm>());
     bekijk(*pel::ui::makeForm<TOnderhoudKassaForm>());
     bekijk(*pel::ui::makeForm<TOnderhoudActiePrijzenForm>());
     bekijk(*pel::ui::makeForm<TOnderhoudProduktieGroepenForm>());
