@@ -5,13 +5,24 @@
 //   "Zoeken plu" narrowed by "KA", to the first page in the grid
 //     vs. a raw SELECT Kode, Omschrijving ... LIKE 'ka%' ORDER BY Omschrijving LIMIT 50
 //                                                                          (target: at most 3x)
+// The article maintenance on 100,000 articles against the same on 100 articles (nothing may read
+// the whole table):
+//   opening the screen up to the first article shown                      (target: at most 1.5x)
+//   a typed PLU shown with its gross profit and preset                     (target: at most 1.5x)
+//   Next                                                                   (target: at most 1.5x)
+// "1e vrije nummer" over PLUs 1 to 100,000, up to the new record with the number
+//     vs. a raw loop of prepared indexed selects for 1 to 100,001         (target: at most 3x)
 // After the runs it prints each ratio and how much the resident memory grew while the windows
 // searched again and again.
+#include "core/alignedit.h"
 #include "core/hoofddatamodule.h"
 #include "core/tabeldefinities.h"
+#include "masterdata/artikelonderhoud.h"
 #include "masterdata/zoekvensters.h"
 #include "platform/db/config.h"
 #include "platform/db/storage.h"
+#include "platform/db/tabletools.h"
+#include "platform/widgets/dbnavigator.h"
 #include "platform/widgets/dbgrid.h"
 #include "platform/widgets/gridmodel.h"
 #include "platform/widgets/maskedit.h"
@@ -20,6 +31,7 @@
 
 #include <QAbstractButton> // the forms' headers lean on the precompiled header for it
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -27,6 +39,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -51,30 +64,67 @@ QString omschrijving(int i) {
                                           QString::number(i));
 }
 
-// The data module on a company folder with art.DB of 100,000 articles, made once.
+constexpr int kKlein = 100;
+
+QString bedrijfMap(int artikelen) {
+    return artikelen == kArtikelen ? werkMap().path() : werkMap().filePath(QStringLiteral("klein"));
+}
+
+// A company folder with every company table and `artikelen` articles 1, 2, ... (priced, grouped,
+// every tenth with a preset).
+void maakBedrijf(int artikelen) {
+    const QString map = bedrijfMap(artikelen);
+    QDir().mkpath(map);
+    for (const pel::db::TableDef& def : TabelDefinities(TabelPlaats::Bedrijf))
+        pel::db::createTableStorage(pel::db::resolveTablePath(map, def.name), def);
+    const auto vul = [&map](const char* tabel, int aantal, const std::function<void(pel::db::RowValues&, const pel::db::TableDef&, int)>& rij) {
+        const pel::db::TableDef def = *ZoekTabelDefinitie(QString::fromLatin1(tabel));
+        auto opslag = pel::db::openTableStorage(pel::db::resolveTablePath(map, def.name), false);
+        opslag->beginTransaction();
+        for (int i = 1; i <= aantal; ++i) {
+            pel::db::RowValues r(def.fields.size());
+            rij(r, def, i);
+            opslag->insertRow(r);
+        }
+        opslag->commit();
+    };
+    const auto zet = [](pel::db::RowValues& r, const pel::db::TableDef& def, const char* veld, QVariant waarde) {
+        r[def.fieldIndex(QString::fromLatin1(veld))] = std::move(waarde);
+    };
+    vul("art.DB", artikelen, [&](pel::db::RowValues& r, const pel::db::TableDef& def, int i) {
+        zet(r, def, "Kode", qint64(i));
+        zet(r, def, "Omschrijving", omschrijving(i));
+        zet(r, def, "Verkoopprijs", (i % 5000) / 100.0 + 1);
+        zet(r, def, "Kostprijs", (i % 3000) / 100.0);
+        zet(r, def, "BTW", QStringLiteral("L"));
+        zet(r, def, "Artikelgroepkode", QStringLiteral("101"));
+        zet(r, def, "ArtikelgroepKassa", qint64(1));
+        zet(r, def, "ExportKassa", true);
+        zet(r, def, "EenheidSoort", QStringLiteral("Kg"));
+    });
+    vul("AanvArt.DB", artikelen / 10, [&](pel::db::RowValues& r, const pel::db::TableDef& def, int i) {
+        zet(r, def, "Kode", QString::number(i * 10));
+        zet(r, def, "Preset", qint64(i % 1000));
+    });
+    vul("artgpn.db", 1, [&](pel::db::RowValues& r, const pel::db::TableDef& def, int) {
+        zet(r, def, "Kode", QStringLiteral("101"));
+        zet(r, def, "Omschrijving", QStringLiteral("Rundvlees"));
+    });
+    vul("ArtGpnK.db", 1, [&](pel::db::RowValues& r, const pel::db::TableDef& def, int) {
+        zet(r, def, "Kode", qint64(1));
+        zet(r, def, "Omschrijving", QStringLiteral("Vers vlees"));
+    });
+}
+
+// The data module on the company folder of 100,000 articles, made once with the one of 100.
 std::unique_ptr<pel::db::EngineConfig> config;
 std::unique_ptr<THoofdDataModule> dm; // goes before the application does (see main)
 
 THoofdDataModule& module() {
     if (dm)
         return *dm;
-    const pel::db::TableDef def = *ZoekTabelDefinitie(QStringLiteral("art.DB"));
-    pel::db::createTableStorage(artPad(), def);
-    auto opslag = pel::db::openTableStorage(artPad(), false);
-    const int kode = def.fieldIndex(QStringLiteral("Kode"));
-    const int oms = def.fieldIndex(QStringLiteral("Omschrijving"));
-    const int prijs = def.fieldIndex(QStringLiteral("Verkoopprijs"));
-    opslag->beginTransaction();
-    for (int i = 1; i <= kArtikelen; ++i) {
-        pel::db::RowValues rij(def.fields.size());
-        rij[kode] = qint64(i);
-        rij[oms] = omschrijving(i);
-        rij[prijs] = (i % 5000) / 100.0;
-        opslag->insertRow(rij);
-    }
-    opslag->commit();
-    opslag.reset();
-
+    maakBedrijf(kArtikelen);
+    maakBedrijf(kKlein);
     config = std::make_unique<pel::db::EngineConfig>(werkMap().filePath(QStringLiteral("engine.cfg")));
     config->addAlias(QStringLiteral("RuvoDatabase"), {QStringLiteral("PATH=") + werkMap().path()});
     dm = std::make_unique<THoofdDataModule>();
@@ -85,6 +135,16 @@ THoofdDataModule& module() {
     dm->ArtikelTabel.open();
     HoofdDataModule = dm.get();
     return *dm;
+}
+
+// The data module on the company of `artikelen` articles, with its article table open.
+THoofdDataModule& opBedrijf(int artikelen) {
+    auto& m = module();
+    const QString map = bedrijfMap(artikelen);
+    if (m.RuvoDatabase.directory() != map)
+        m.ZetBedrijfsDirectory(map);
+    m.ArtikelTabel.open();
+    return m;
 }
 
 sqlite3* openRaw() {
@@ -130,7 +190,7 @@ void Raw_TekstZoeken(benchmark::State& state) {
 }
 
 void Engine_TekstZoeken(benchmark::State& state) {
-    module();
+    opBedrijf(kArtikelen);
     auto zoek = pel::ui::makeForm<TZoekenArtikelOpTekstForm>();
     zoek->ZoekEdit->setText(QStringLiteral("kip filet"));
     for (auto _ : state) {
@@ -148,7 +208,7 @@ void Raw_PluVernauwen(benchmark::State& state) {
 }
 
 void Engine_PluVernauwen(benchmark::State& state) {
-    module();
+    opBedrijf(kArtikelen);
     auto zoek = pel::ui::makeForm<TZoekenArtikelForm>();
     for (auto _ : state) {
         state.PauseTiming();
@@ -159,10 +219,101 @@ void Engine_PluVernauwen(benchmark::State& state) {
     }
 }
 
+// What the screen shows of an article: its number, gross profit and preset.
+void leesArtikel(TOnderhoudArtikelenForm& s) {
+    benchmark::DoNotOptimize(s.ZoekEdit->text());
+    benchmark::DoNotOptimize(s.BrutoWinstEdit->text());
+    benchmark::DoNotOptimize(s.PresetEdit->text());
+}
+
+void openen(benchmark::State& state, int artikelen) {
+    opBedrijf(artikelen);
+    for (auto _ : state) {
+        auto s = pel::ui::makeForm<TOnderhoudArtikelenForm>();
+        leesArtikel(*s);
+    }
+}
+
+void pluTypen(benchmark::State& state, int artikelen) {
+    opBedrijf(artikelen);
+    auto s = pel::ui::makeForm<TOnderhoudArtikelenForm>();
+    int i = 0;
+    for (auto _ : state) {
+        const int plu = 1 + (i++ * 7919) % artikelen; // spread over the table, every tenth with a preset
+        s->ZoekEdit->setText(QString::number(plu));
+        s->ZoekEditChange();
+        leesArtikel(*s);
+    }
+}
+
+void volgende(benchmark::State& state, int artikelen) {
+    auto& m = opBedrijf(artikelen);
+    auto s = pel::ui::makeForm<TOnderhoudArtikelenForm>();
+    for (auto _ : state) {
+        if (m.ArtikelTabel.eof()) {
+            state.PauseTiming();
+            m.ArtikelTabel.first();
+            state.ResumeTiming();
+        }
+        s->TabelDBNavigator->btnClick(pel::ui::DBNavigator::nbNext);
+        leesArtikel(*s);
+    }
+}
+
+void Klein_Openen(benchmark::State& state) { openen(state, kKlein); }
+void Groot_Openen(benchmark::State& state) { openen(state, kArtikelen); }
+void Klein_PluTypen(benchmark::State& state) { pluTypen(state, kKlein); }
+void Groot_PluTypen(benchmark::State& state) { pluTypen(state, kArtikelen); }
+void Klein_Volgende(benchmark::State& state) { volgende(state, kKlein); }
+void Groot_Volgende(benchmark::State& state) { volgende(state, kArtikelen); }
+
+// The raw way to the first free number: one prepared indexed select per number from 1 on.
+void Raw_EersteVrije(benchmark::State& state) {
+    module();
+    sqlite3* db = openRaw();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT 1 FROM data WHERE Kode = ?1", -1, &st, nullptr);
+    for (auto _ : state) {
+        int n = 1;
+        for (;; ++n) {
+            sqlite3_bind_int(st, 1, n);
+            const bool gevonden = sqlite3_step(st) == SQLITE_ROW;
+            sqlite3_reset(st);
+            if (!gevonden)
+                break;
+        }
+        benchmark::DoNotOptimize(n);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+void Engine_EersteVrije(benchmark::State& state) {
+    opBedrijf(kArtikelen);
+    auto s = pel::ui::makeForm<TOnderhoudArtikelenForm>();
+    for (auto _ : state) {
+        s->EersteVrijeNummerBitBtnClick();
+        benchmark::DoNotOptimize(s->ZoekEdit->text());
+        state.PauseTiming();
+        if (s->ZoekEdit->text() != QLatin1String("100001"))
+            state.SkipWithError("wrong first free number");
+        s->AnnulerenBitBtnClick();
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(Raw_TekstZoeken)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(Engine_TekstZoeken)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(Raw_PluVernauwen)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(Engine_PluVernauwen)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(Klein_Openen)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(Groot_Openen)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(Klein_PluTypen)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(Groot_PluTypen)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(Klein_Volgende)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(Groot_Volgende)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(Raw_EersteVrije)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(Engine_EersteVrije)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 } // namespace
 
@@ -177,6 +328,16 @@ int main(int argc, char** argv) {
                          {
                              {"Zoeken plu op tekst, two words", "Raw_TekstZoeken", "Engine_TekstZoeken", 2.5},
                              {"Zoeken plu narrowed by KA", "Raw_PluVernauwen", "Engine_PluVernauwen", 3.0},
+                         });
+    reporter.printRatios("Ratio article maintenance on 100,000 / on 100 articles (same run):",
+                         {
+                             {"Opening up to the first article", "Klein_Openen", "Groot_Openen", 1.5},
+                             {"A typed PLU with gross profit and preset", "Klein_PluTypen", "Groot_PluTypen", 1.5},
+                             {"Next", "Klein_Volgende", "Groot_Volgende", 1.5},
+                         });
+    reporter.printRatios("Ratio 1e vrije nummer / raw indexed selects (same run):",
+                         {
+                             {"1e vrije nummer over 1 to 100,000", "Raw_EersteVrije", "Engine_EersteVrije", 3.0},
                          });
     std::printf("  resident memory: %ld kB before the runs, %ld kB after\n", voor, residentKb());
     std::fflush(stdout);
