@@ -10,6 +10,7 @@
 #include "export/naarkassaartikelen.h"
 #include "export/pluaanroepen.h"
 #include "export/plumutatiesladen.h"
+#include "platform/db/errors.h"
 #include "platform/db/field.h"
 #include "platform/db/session.h"
 #include "platform/system/inifile.h"
@@ -235,18 +236,33 @@ QHash<qint64, pel::db::RowValues> TExportArtikelDigiForm::momentopname() {
 
 void TExportArtikelDigiForm::leegMutaties(const QHash<qint64, pel::db::RowValues>& verzonden) {
     // Only what went out: a change saved meanwhile (by another workstation, say) stays for the
-    // next export instead of being thrown away unsent.
+    // next export instead of being thrown away unsent. The group holds off other writers, so a
+    // table found as it was sent is emptied at once.
+    const auto alsVerzonden = [&](const pel::db::Table& t) {
+        const auto it = verzonden.constFind(heel(t, "Kode"));
+        return it != verzonden.constEnd() && *it == t.currentValues();
+    };
     pel::db::Table t;
     openTabel(t, QStringLiteral("ArtKassa.DB"));
     pel::db::Transaction groep(HoofdDataModule->RuvoSession, {t.filePath()});
     t.open();
-    for (t.first(); !t.eof();) {
-        const auto it = verzonden.constFind(heel(t, "Kode"));
-        if (it != verzonden.constEnd() && *it == t.currentValues())
-            t.deleteRecord();
-        else
-            t.next();
+    bool ongewijzigd = t.recordCount() == verzonden.size();
+    for (t.first(); ongewijzigd && !t.eof(); t.next())
+        ongewijzigd = alsVerzonden(t);
+    if (ongewijzigd) {
+        try {
+            t.emptyTable();
+        } catch (const pel::db::TableBusy&) {
+            ongewijzigd = false; // open elsewhere: row by row
+        }
     }
+    if (!ongewijzigd)
+        for (t.first(); !t.eof();) {
+            if (alsVerzonden(t))
+                t.deleteRecord();
+            else
+                t.next();
+        }
     t.close();
     groep.commit();
     Communicatie->Log(QStringLiteral("Plu-mutatiebestand is leeggemaakt"));
