@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTextCursor>
 #include <QTreeView>
@@ -318,6 +319,15 @@ void DBLookupComboBox::reloadList() {
         }
     }
     loading_ = false;
+    // A list of several columns opens wide enough to show every column whole, also from a narrow box.
+    if (auto* tabel = qobject_cast<QTreeView*>(view())) {
+        int breedte = 0;
+        for (int c = 0; c < model_->columnCount(); ++c) {
+            tabel->resizeColumnToContents(c);
+            breedte += tabel->columnWidth(c);
+        }
+        tabel->setMinimumWidth(breedte + tabel->frameWidth() * 2 + tabel->verticalScrollBar()->sizeHint().width());
+    }
     showField();
 }
 

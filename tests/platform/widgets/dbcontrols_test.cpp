@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 using pel::db::DataSetState;
@@ -212,6 +213,10 @@ TEST_F(DemoFixture, CombosWriteTheChosenTextOrTheLookupKey) {
     groep.show();
     EXPECT_EQ(groep.model()->columnCount(), 2);
     EXPECT_EQ(groep.count(), 3);
+    groep.setMaximumWidth(30); // the list still opens wide enough for both columns
+    auto* lijst = static_cast<QTreeView*>(groep.view());
+    EXPECT_GE(lijst->minimumWidth(), lijst->columnWidth(0) + lijst->columnWidth(1));
+    EXPECT_GE(lijst->columnWidth(0), lijst->fontMetrics().horizontalAdvance("Vlees"));
     art->fieldByName("Artikelgroepkode").setAsInteger(3);
     EXPECT_EQ(groep.currentText(), "Kaas"); // follows the field
     groep.setFocus();
