@@ -363,6 +363,29 @@ void LockRegistry::checkUnused(const QString& table, const QString& label, bool 
         throw TableBusy(label, holder);
 }
 
+bool LockRegistry::holdName(const QString& name, QString* holder) {
+    begin();
+    try {
+        const QString user = conflict(name, 0, QStringLiteral("'N'"), true);
+        if (user.isEmpty()) {
+            Stmt ins(db_, folder_, "INSERT INTO locks (tbl, rec, kind, owner, token, user) VALUES (?,0,'N',?,?,?)");
+            ins.bind(1, name).bind(2, owner_).bind(3, processToken()).bind(4, user_).step();
+        }
+        commit();
+        if (holder)
+            *holder = user;
+        return user.isEmpty();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+void LockRegistry::releaseName(const QString& name) {
+    Stmt del(db_, folder_, "DELETE FROM locks WHERE tbl=? AND kind='N' AND owner=?");
+    del.bind(1, name).bind(2, owner_).step();
+}
+
 void LockRegistry::releaseAll() {
     Stmt del(db_, folder_, "DELETE FROM locks WHERE owner=?");
     del.bind(1, owner_).step();

@@ -1,6 +1,6 @@
 #pragma once
 // The lock registry of a network control folder (the session's NetFileDir): record locks taken by
-// Edit and table opens (shared or exclusive), shared by every process that uses the folder.
+// Edit, table opens (shared or exclusive) and named holds, shared by every process that uses the folder.
 //
 // It is a small SQLite file "PELMORA.LCK" in the folder. Each process holds an flock on its own
 // liveness file "PELMORA-<token>.LIV" for as long as it lives; a lock whose process no longer
@@ -34,6 +34,12 @@ public:
     void closeTable(const QString& table);
     // Throws TableBusy when any session (this one too, unless includeSelf is false) has the table open.
     void checkUnused(const QString& table, const QString& label, bool includeSelf = true);
+    // A named hold (a run on a company, for one): one holder at a time among all sessions of all
+    // processes that use the folder, this session included, so a second take by the holder is
+    // refused too. False, and nothing taken, while a live session holds it (its user in *holder).
+    // It goes with releaseName, releaseAll (the session's close) or the death of its process.
+    bool holdName(const QString& name, QString* holder = nullptr);
+    void releaseName(const QString& name);
     void releaseAll();
 
 private:

@@ -86,6 +86,9 @@ TEST(LockChild, Hold) {
         regels.fieldByName("Nummer").setAsInteger(100);
         regels.post();
     }
+    if (mode == u"hold") {
+        ASSERT_TRUE(session.locks().holdName(QStringLiteral("communicatie bedrijf 1")));
+    }
     if (mode == u"record") {
         t.findKey({2});
         t.edit();
@@ -264,6 +267,44 @@ TEST_F(LockTest, TwoProcessesPostingToOneTableBothSucceed) {
     ASSERT_TRUE(child.waitForFinished(60000));
     EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
     EXPECT_EQ(t->recordCount(), 603);
+}
+
+// A named hold has one holder among all sessions, its own included, until released or its
+// process dies.
+TEST_F(LockTest, ANamedHoldHasOneHolderUntilReleasedOrItsProcessDies) {
+    const QString naam = QStringLiteral("communicatie bedrijf 1");
+    LockRegistry& mijn = box.session->locks();
+    auto other = box.makeSession("KEES");
+    QString houder;
+    ASSERT_TRUE(mijn.holdName(naam, &houder));
+    EXPECT_TRUE(houder.isEmpty());
+    EXPECT_FALSE(mijn.holdName(naam, &houder)) << "the holder took it a second time";
+    EXPECT_EQ(houder, "JAN");
+    EXPECT_FALSE(other->locks().holdName(naam, &houder));
+    EXPECT_EQ(houder, "JAN");
+    EXPECT_TRUE(other->locks().holdName(QStringLiteral("communicatie bedrijf 2"))) << "names are apart";
+    // Other kinds of lock on the same key neither block it nor are blocked by it.
+    auto t = box.table("bdrksn.db");
+    t->open();
+    t->findKey({1});
+    t->edit();
+    t->cancel();
+    other->locks().releaseName(naam); // not KEES's to release
+    EXPECT_FALSE(other->locks().holdName(naam));
+    mijn.releaseName(naam);
+    EXPECT_TRUE(other->locks().holdName(naam));
+    other->close(); // the session's close gives it back
+    EXPECT_TRUE(mijn.holdName(naam));
+    mijn.releaseName(naam);
+
+    startChild("hold");
+    EXPECT_FALSE(mijn.holdName(naam, &houder));
+    EXPECT_EQ(houder, "PIET");
+    child.kill(); // dies holding it
+    child.waitForFinished();
+    EXPECT_TRUE(mijn.holdName(naam, &houder));
+    EXPECT_TRUE(houder.isEmpty());
+    mijn.releaseName(naam);
 }
 
 TEST_F(LockTest, ExclusiveOpenElsewhereRefusesEveryOpen) {
