@@ -23,6 +23,9 @@ FieldDef klein(const char* naam) {
 FieldDef getal(const char* naam) {
     return {QString::fromLatin1(naam), FieldType::Float, 0, false};
 }
+FieldDef geld(const char* naam) {
+    return {QString::fromLatin1(naam), FieldType::Currency, 0, false};
+}
 FieldDef logisch(const char* naam) {
     return {QString::fromLatin1(naam), FieldType::Boolean, 0, false};
 }
@@ -146,6 +149,46 @@ QList<FieldDef> artikelVelden() {
     };
 }
 
+// The day tables (one row per day and key for all tills together), the receipts and the orders
+// that the turnover readings book.
+void dagEnBonTabellen(QList<TabelDefinitie>& d) {
+    const QString dag = QStringLiteral("Datum");
+    auto bedrijf = [&d](const char* naam, const QList<FieldDef>& velden, const QStringList& sleutel) {
+        d.append({TabelPlaats::Bedrijf, tableDef(QString::fromLatin1(naam), velden, {primaryKey(sleutel)})});
+    };
+    const QList<FieldDef> omzet{geld("Omzet"), getal("Gewicht"), getal("Stuks"), getal("OmzetKlanten")};
+    bedrijf("KasDgOmz.db", QList<FieldDef>{datum("Datum"), geheel("ArtNr"), geheel("ArtGrpNr")} + omzet,
+            {dag, QStringLiteral("ArtNr")});
+    bedrijf("KasDgDiv.db",
+            {datum("Datum"), getal("Klanten"), getal("Transacties"), geld("ZegelBedrag"), getal("ZegelAantal"),
+             geld("KortingBedrag"), getal("KortingAantal")},
+            {dag});
+    bedrijf("KasDgBed.db", QList<FieldDef>{datum("Datum"), geheel("BedNr")} + omzet, {dag, QStringLiteral("BedNr")});
+    bedrijf("KasDgUur.db", QList<FieldDef>{datum("Datum"), geheel("Uur")} + omzet, {dag, QStringLiteral("Uur")});
+    bedrijf("KasDgAfr.db", {datum("Datum"), geheel("AfrekenWijze"), getal("Aantal"), geld("Bedrag")},
+            {dag, QStringLiteral("AfrekenWijze")});
+
+    const QStringList bon{dag, QStringLiteral("Tijd"), QStringLiteral("SchaalNr"), QStringLiteral("Bonnr")};
+    bedrijf("KasBnHfd.db",
+            {datum("Datum"), tijd("Tijd"), geheel("SchaalNr"), geheel("Bonnr"), geheel("Bediende"),
+             geheel("KlantNr"), geld("TotaalBedrag"), getal("TotaalAantal"), getal("AantalTransacties"),
+             geld("Betaald"), tekst("BetaalWijze", 10), geld("Korting"), getal("ZegelAantal"), geld("ZegelBedrag"),
+             tekst("StatusVlaggen", 16), tekst("Status", 10), geld("Kontant"), geld("NietKontant")},
+            bon);
+    bedrijf("KasBnRgl.db",
+            {datum("Datum"), tijd("Tijd"), geheel("SchaalNr"), geheel("BonNr"), geheel("RegelNr"), geheel("PluNr"),
+             geld("Omzet"), getal("Gewicht"), getal("Stuks"), getal("AantalTransacties"), tekst("StatusVlaggen", 16)},
+            {dag, QStringLiteral("Tijd"), QStringLiteral("SchaalNr"), QStringLiteral("BonNr"),
+             QStringLiteral("RegelNr")});
+    bedrijf("KasOrdHf.db",
+            {geheel("OrderNummer"), geheel("BonNummer"), geheel("SchaalNummer"), geheel("Klant"), datum("Datum")},
+            {QStringLiteral("OrderNummer")});
+    bedrijf("KasOrdRg.db",
+            {geheel("OrderNummer"), geheel("RegelNummer"), geheel("BonNummer"), geheel("SchaalNummer"),
+             geheel("ArtikelKode"), getal("Gewicht"), getal("Aantal"), geld("Omzet")},
+            {QStringLiteral("OrderNummer"), QStringLiteral("RegelNummer")});
+}
+
 QList<TabelDefinitie> maakDefinities() {
     const QString kode = QStringLiteral("Kode");
     const QString nummer = QStringLiteral("Nummer");
@@ -209,6 +252,8 @@ QList<TabelDefinitie> maakDefinities() {
                            geheel("Result"),
                        },
                        {primaryKey({QStringLiteral("KassaNummer")})})});
+
+    dagEnBonTabellen(d);
 
     d.append({TabelPlaats::ZovReken, tableDef("Systeem.db", {tekst("Soort", 1)}, {})});
     return d;

@@ -189,6 +189,36 @@ TEST(Installatie, DemoBedrijfEenmaal) {
     EXPECT_EQ(aantalRijen(p.zovReken, "Systeem.db"), 1);
 }
 
+// A company made before a table came gets it at the next refresh, in every company of the list,
+// and keeps the rows of its other tables; a listed company whose folder is gone gets none.
+TEST(Installatie, VernieuwenMaaktOntbrekendeTabellenInElkBedrijf) {
+    QTemporaryDir dir;
+    const auto p = MaakDemoInstallatie(dir.path() + "/demo");
+    const QString bedrijf = p.data + "/1";
+    const qint64 artikelen = aantalRijen(bedrijf, "art.DB");
+    {
+        pel::db::Table t;
+        t.setDatabaseName(p.data);
+        t.setTableName("bdrksn.DB");
+        t.open();
+        for (int nummer : {2, 3}) {
+            t.append();
+            t.fieldByName("Nummer").setValue(nummer);
+            t.fieldByName("Naam").setValue(QStringLiteral("Bedrijf %1").arg(nummer));
+            t.post();
+        }
+    }
+    ASSERT_TRUE(QDir().mkpath(p.data + "/2"));
+    for (const char* naam : {"KasDgOmz.db", "KasBnRgl.db", "KasOrdHf.db"})
+        ASSERT_TRUE(QFile::remove(pel::db::resolveTablePath(bedrijf, naam)));
+    MaakInstallatie(p.basis);
+    for (const char* map : {"/1", "/2"})
+        for (const auto& def : TabelDefinities(TabelPlaats::Bedrijf))
+            verwachtDefinitie(p.data + map, def);
+    EXPECT_EQ(aantalRijen(bedrijf, "art.DB"), artikelen);
+    EXPECT_FALSE(QFileInfo::exists(p.data + "/3"));
+}
+
 // A real installation finds the drivers' windows on the X11 display; only the demo, whose substitute
 // drivers register their titles, reads the title registry, also when made over a real one.
 TEST(Installatie, TitelRegisterAlleenVoorDeDemo) {

@@ -190,6 +190,27 @@ void maakTabellen(const QString& map, TabelPlaats plaats) {
     }
 }
 
+// The folders of the companies in the company list that exist.
+QStringList bestaandeBedrijfsMappen(const InstallatiePaden& p) {
+    QStringList mappen;
+    pel::db::Table t;
+    t.setDatabaseName(p.data);
+    t.setTableName(QStringLiteral("bdrksn.DB"));
+    t.open();
+    for (t.first(); !t.eof(); t.next()) {
+        try {
+            const QString map =
+                BedrijfsDataDirectory(p.basis, t.fieldByName(QStringLiteral("Nummer")).asInteger());
+            if (QFileInfo(map).isDir())
+                mappen << map;
+        } catch (const pel::sys::PathError&) {
+            // not a folder of this machine: nothing to refresh there
+        }
+    }
+    t.close();
+    return mappen;
+}
+
 void zetAlias(pel::db::EngineConfig& config, const QString& alias, const QString& pad) {
     const QStringList params{QStringLiteral("PATH=") + pad};
     if (config.hasAlias(alias))
@@ -811,6 +832,9 @@ InstallatiePaden MaakInstallatie(const QString& basisMap) {
         maakTabellen(p.template_, TabelPlaats::Bedrijf);
         maakTabellen(p.data, TabelPlaats::Bedrijven);
         maakTabellen(p.zovReken, TabelPlaats::ZovReken);
+        // A company made by an earlier version gets the tables that came since.
+        for (const QString& map : bestaandeBedrijfsMappen(p))
+            MaakBedrijfsTabellen(map);
 
         maakPlaatjes(p.plaatjes);
         vulIniAan(p.programma + QStringLiteral("/Kassa.ini"), kassaIniStandaard());
