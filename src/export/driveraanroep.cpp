@@ -97,6 +97,10 @@ void DriverCommunicatie::Status(const QString& tekst) {
 }
 
 void DriverCommunicatie::Log(const QString& regel) {
+    LogZonderTijd(LogMetTijd ? pel::text::timeToStr(pel::ui::currentTime()) + QLatin1Char(' ') + regel : regel);
+}
+
+void DriverCommunicatie::LogZonderTijd(const QString& regel) {
     LogMemo->appendPlainText(regel);
 }
 
@@ -118,11 +122,11 @@ void DriverCommunicatie::Vertraag(int ms) {
 void DriverCommunicatie::LogKop(const QString& openingsRegel) {
     const QString sterren(41, QLatin1Char('*'));
     LogMemo->clear();
-    Log(sterren);
-    Log(QStringLiteral("Datum: ") + pel::text::dateToStr(pel::ui::today()) + QStringLiteral("  tijd: ") +
-        pel::text::timeToStr(pel::ui::currentTime()));
-    Log(sterren);
-    Log(openingsRegel);
+    LogZonderTijd(sterren);
+    LogZonderTijd(QStringLiteral("Datum: ") + pel::text::dateToStr(pel::ui::today()) + QStringLiteral("  tijd: ") +
+                  pel::text::timeToStr(pel::ui::currentTime()));
+    LogZonderTijd(sterren);
+    LogZonderTijd(openingsRegel);
 }
 
 void DriverCommunicatie::BewaarLog() {

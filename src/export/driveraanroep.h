@@ -132,7 +132,11 @@ public:
 
     // Clears the on-screen log and writes its header with the window's opening line.
     void LogKop(const QString& openingsRegel);
+    // With LogMetTijd every line of Log begins with the time (hh:mm:ss) and a blank, as in the
+    // import windows; LogZonderTijd writes a line as it stands.
+    bool LogMetTijd = false;
     void Log(const QString& regel);
+    void LogZonderTijd(const QString& regel);
     void Status(const QString& tekst);
     // Appends the on-screen log and one empty line to the Logfile (created when absent).
     void BewaarLog();
