@@ -19,10 +19,17 @@ TSchermen& TSchermen::Programma() {
 
 void TSchermen::Zet(const QString& naam, TSchermMaker maak) {
     FMakers.insert(naam, std::move(maak));
+    FBlijvend.removeAll(naam);
+}
+
+void TSchermen::ZetBlijvend(const QString& naam, TSchermMaker maak) {
+    Zet(naam, std::move(maak));
+    FBlijvend << naam;
 }
 
 void TSchermen::Verwijder(const QString& naam) {
     FMakers.remove(naam);
+    FBlijvend.removeAll(naam);
 }
 
 TSchermMaker TSchermen::Maker(const QString& naam) const {
@@ -37,8 +44,10 @@ void TSchermen::Toon(const QString& naam, TOpening wijze, QWidget* opener) const
             return;
         }
         // A screen that frees itself on closing only asks for it; the owner here goes first.
-        const std::unique_ptr<pel::ui::Form> scherm = maak(opener);
+        std::unique_ptr<pel::ui::Form> scherm = maak(opener);
         scherm->ShowModal();
+        if (FBlijvend.contains(naam))
+            scherm.release(); // its maker keeps it
     };
     if (wijze == TOpening::Gewoon) {
         toon();

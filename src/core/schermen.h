@@ -33,6 +33,9 @@ public:
         Zet(naam,
             [](QWidget* ouder) -> std::unique_ptr<pel::ui::Form> { return pel::ui::makeForm<F>(ouder); });
     }
+    // A screen that is only hidden when it closes: its maker keeps it (in a global), so the show
+    // leaves it alive instead of freeing it. The register still makes it by Maker for its tests.
+    void ZetBlijvend(const QString& naam, TSchermMaker maak);
     void Verwijder(const QString& naam);
     // Empty when the screen is not in the program (yet).
     TSchermMaker Maker(const QString& naam) const;
@@ -44,6 +47,7 @@ public:
 
 private:
     QMap<QString, TSchermMaker> FMakers;
+    QStringList FBlijvend;
 };
 
 // The screens of core: the company maintenance and choice, the password and the help windows.
