@@ -1,0 +1,407 @@
+#include "import/kassabestand.h"
+
+#include "platform/db/session.h"
+#include "platform/db/tabletools.h"
+#include "platform/system/inifile.h"
+#include "platform/system/paths.h"
+#include "platform/text/format.h"
+#include "platform/text/textfile.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cmath>
+
+KassaInstellingen KassaInstellingen::Lees(const QString& iniBestand) {
+    KassaInstellingen k;
+    const pel::sys::IniFile ini(iniBestand);
+    auto lees = [&ini](const char* sectie, const char* sleutel, QString& waarde) {
+        waarde = ini.readString(QString::fromLatin1(sectie), QString::fromLatin1(sleutel), waarde);
+    };
+    lees("BEDRIJF", "BEDRIJFSNAAM", k.BedrijfsNaam);
+    k.BedrijfsNaam = k.BedrijfsNaam.trimmed();
+    lees("DIGI", "NIEUWEDRIVER", k.DigiNieuweDriver);
+    lees("DIGI", "DRIVERPAD", k.DigiDriverPad);
+    lees("DIGI", "REALTIMEBUFFER", k.DigiRealTimeBuffer);
+    lees("DIGI", "SM70", k.DigiSm70);
+    lees("DIGI", "CONTROLESM70", k.DigiControleSm70);
+    lees("DIGI", "BEDIENDESM70", k.DigiBediendeSm70);
+    lees("DIGI", "NULSTELBEVESTIGING", k.DigiNulstelBevestiging);
+    lees("DIGI", "KELMARIS", k.DigiKelmaris);
+    lees("METTLER", "DRIVERPAD", k.MettlerDriverPad);
+    lees("BERKEL", "REALTIMEBUFFER", k.BerkelRealTimeBuffer);
+    lees("TEC", "REALTIMEBUFFER", k.TecRealTimeBuffer);
+    lees("MAXIMA", "REALTIMEBUFFER", k.MaximaRealTimeBuffer);
+    lees("MAXIMA", "AANTALPLUS", k.MaximaAantalPlus);
+    lees("MAXIMA", "AANTALBED", k.MaximaAantalBed);
+    lees("BIZERBA", "STOP", k.BizerbaStop);
+    lees("WEDA", "TORVALE", k.WedaTorvale);
+    QString punten = QStringLiteral("0");
+    lees("DEFAULTS", "PUNTEN", punten);
+    try {
+        const qint64 n = pel::text::strToInt(punten.trimmed());
+        if (n < INT_MIN || n > INT_MAX)
+            throw pel::text::ConversionError(QString());
+        k.Punten = int(n);
+    } catch (const pel::text::ConversionError&) {
+        throw std::runtime_error(QStringLiteral("Ongeldige waarde '%1' voor [DEFAULTS] PUNTEN in %2; "
+                                                "verwacht wordt een geheel getal.")
+                                     .arg(punten, iniBestand)
+                                     .toStdString());
+    }
+    return k;
+}
+
+// --- reading a file
+
+KassaBestandLezer::KassaBestandLezer(KassaVerwerking& verwerking, const QString& bestand)
+    : v_(verwerking), bestand_(v_.HuidigBestand) {
+    v_.HuidigBestand = bestand;
+    v_.HuidigeRegel = 0;
+    QString pad;
+    try {
+        pad = pel::sys::hostPath(bestand);
+        regels_ = pel::text::readTextLines(pad);
+    } catch (const pel::sys::PathError& e) {
+        throw KassaRegelFout(QString::fromUtf8(e.what()));
+    } catch (const pel::text::TextFileError&) {
+        throw KassaRegelFout(QStringLiteral("het bestand kan niet worden geopend of gelezen"));
+    }
+}
+
+KassaBestandLezer::~KassaBestandLezer() {
+    // A further file of the reader is done: an error after it is of the file that opened it.
+    if (!bestand_.isEmpty() && std::uncaught_exceptions() == 0) {
+        v_.HuidigBestand = bestand_;
+        v_.HuidigeRegel = 0;
+    }
+}
+
+bool KassaBestandLezer::VolgendeRegel(QString& regel) {
+    while (volgende_ < regels_.size()) {
+        const QString& r = regels_.at(volgende_++);
+        v_.HuidigeRegel = volgende_;
+        if (r.trimmed().isEmpty())
+            continue; // a blank line is no record of any kind
+        regel = r;
+        return true;
+    }
+    return false;
+}
+
+void KassaBestandLezer::Herstart() {
+    volgende_ = 0;
+    v_.HuidigeRegel = 0;
+}
+
+// --- dispatch
+
+std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)>& KassaLezers() {
+    static std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)> lezers;
+    return lezers;
+}
+
+KassaLezerSoort KiesKassaLezer(const KassaVerwerking& v, const QString& merkTekst) {
+    using S = KassaLezerSoort;
+    const QString merk = merkTekst.trimmed().toUpper();
+    const bool s = v.WinkeltotaalModus;
+    const auto& k = v.Instellingen;
+    const bool ja = true;
+    struct Rij {
+        const char* merk;
+        bool test;
+        S lezer;
+    };
+    const Rij rijen[] = {
+        {"D", k.DigiNieuweDriver == u"JA", S::DigiNieuw},
+        {"B", s, S::Mx100Winkeltotaal},
+        {"B", k.BerkelRealTimeBuffer != u"JA" && !s, S::Mx100Totalen},
+        {"B", k.BerkelRealTimeBuffer == u"JA" && !s, S::Mx100Bonnen},
+        {"Z", s, S::BizerbaWinkeltotaal},
+        {"Z", !s, S::BizerbaTotalen},
+        {"W", ja, S::Weda},
+        {"T", s, S::TecWinkeltotaal},
+        {"T", k.TecRealTimeBuffer != u"JA" && !s, S::TecTotalen},
+        {"T", k.TecRealTimeBuffer == u"JA" && !s, S::TecBonnen},
+        {"M", s, S::MettlerWinkeltotaal},
+        {"M", !s, S::MettlerTransacties},
+        {"N", s, S::MaximaWinkeltotaal},
+        {"N", k.MaximaRealTimeBuffer != u"JA" && !s, S::MaximaTotalen},
+        {"C", s, S::CasWinkeltotaal},
+        {"C", !s, S::CasBonnen},
+    };
+    for (const Rij& r : rijen)
+        if (merk == QLatin1String(r.merk) && r.test)
+            return r.lezer;
+    return S::Aantal;
+}
+
+// --- the context
+
+KassaVerwerking::KassaVerwerking(pel::db::Session& sessie, const QString& bedrijfsMap, const QString& bedrijvenMap)
+    : Sessie(sessie), BedrijfsMap(bedrijfsMap), BedrijvenMap(bedrijvenMap) {
+    const std::pair<pel::db::Table*, const char*> tabellen[] = {
+        {&KasDgOmzTable, "KasDgOmz.db"}, {&KasDgDivTable, "KasDgDiv.db"}, {&KasDgBedTable, "KasDgBed.db"},
+        {&KasDgUurTable, "KasDgUur.db"}, {&KasDgAfrTable, "KasDgAfr.db"}, {&KasBnHfdTable, "KasBnHfd.db"},
+        {&KasBnRglTable, "KasBnRgl.db"}, {&KasOrdHfTable, "KasOrdHf.db"}, {&KasOrdRgTable, "KasOrdRg.db"},
+        {&ZoekArtTable, "art.DB"},
+    };
+    for (auto [tabel, naam] : tabellen) {
+        tabel->setSession(&sessie);
+        tabel->setDatabaseName(bedrijfsMap);
+        tabel->setTableName(QString::fromLatin1(naam));
+    }
+    KasBnRglTable.setIndexFieldNames(QStringLiteral("Datum;Tijd;SchaalNr;BonNr"));
+}
+
+QStringList KassaVerwerking::BoekingsBestanden() const {
+    QStringList bestanden;
+    for (const char* naam : {"KasDgOmz.db", "KasDgDiv.db", "KasDgBed.db", "KasDgUur.db", "KasDgAfr.db", "KasBnHfd.db",
+                             "KasBnRgl.db", "KasOrdHf.db", "KasOrdRg.db"})
+        bestanden << pel::db::resolveTablePath(BedrijfsMap, QString::fromLatin1(naam));
+    bestanden << pel::db::resolveTablePath(BedrijvenMap, QStringLiteral("bdrksn.DB"));
+    return bestanden;
+}
+
+// --- the processor
+
+namespace {
+
+QString foutTekst(const std::exception& e) {
+    if (auto* r = dynamic_cast<const KassaRegelFout*>(&e))
+        return r->wat();
+    if (auto* d = dynamic_cast<const pel::db::EngineError*>(&e))
+        return d->message();
+    if (auto* c = dynamic_cast<const pel::text::ConversionError*>(&e))
+        return c->message();
+    return QString::fromUtf8(e.what());
+}
+
+void annuleer(KassaVerwerking& v) {
+    for (pel::db::Table* t : {&v.KasDgOmzTable, &v.KasDgDivTable, &v.KasDgBedTable, &v.KasDgUurTable,
+                              &v.KasDgAfrTable, &v.KasBnHfdTable, &v.KasBnRglTable, &v.KasOrdHfTable,
+                              &v.KasOrdRgTable})
+        if (t->state() == pel::db::DataSetState::Edit || t->state() == pel::db::DataSetState::Insert)
+            t->cancel();
+}
+
+} // namespace
+
+void VerwerkKassaBestand(KassaVerwerking& v, const QString& bestand) {
+    v.WinkelTotalen = TWinkelTotalen{};
+    v.HuidigBestand.clear();
+    v.HuidigeRegel = 0;
+    try {
+        pel::db::Transaction boeking(v.Sessie, v.BoekingsBestanden());
+        KassaBestandLezer lezer(v, bestand);
+        const QString merk = v.Merk.trimmed().toUpper();
+        if (merk == u"D" && v.Instellingen.DigiNieuweDriver != u"JA") {
+            if (const auto& oud = KassaLezers()[size_t(KassaLezerSoort::DigiOud)])
+                oud(v, lezer);
+        }
+        v.MachineNummer = 1;
+        if (!v.MachineNr.trimmed().isEmpty()) {
+            const int n = pel::text::strToIntDef(v.MachineNr.trimmed(), 0);
+            if (n != 0)
+                v.MachineNummer = n;
+        }
+        const KassaLezerSoort soort = KiesKassaLezer(v, merk);
+        if (soort != KassaLezerSoort::Aantal) {
+            if (const auto& lees = KassaLezers()[size_t(soort)]) {
+                lezer.Herstart();
+                lees(v, lezer);
+            }
+        }
+        boeking.commit();
+    } catch (const std::exception& e) {
+        annuleer(v);
+        const QString wat = foutTekst(e);
+        const QString bestandNaam = v.HuidigBestand.isEmpty() ? bestand : v.HuidigBestand;
+        const QString waar = v.HuidigeRegel > 0 ? QStringLiteral("regel %1: ").arg(v.HuidigeRegel) : QString();
+        throw KassaBestandFout(QStringLiteral("Het bestand %1 kan niet worden ingelezen: %2%3\n"
+                                              "Er is niets van dit bestand geboekt.")
+                                   .arg(bestandNaam, waar, wat));
+    }
+}
+
+// --- line layouts
+
+QString VastVeld(const QString& regel, int positie, int lengte) {
+    if (positie < 1 || lengte <= 0 || positie > regel.size())
+        return QString();
+    return regel.mid(positie - 1, lengte);
+}
+
+QStringList ScheidingsVelden(const QString& regel, QChar scheiding) {
+    QStringList velden = regel.split(scheiding);
+    velden.removeLast(); // the text after the last separator is no field
+    return velden;
+}
+
+bool DigiVelden(const QString& regel, int machineNummer, const QString& code, QHash<QString, QString>& velden) {
+    velden.clear();
+    const QString prefix = QStringLiteral("%1").arg(machineNummer, 3, 10, QLatin1Char('0')) + code;
+    if (regel.left(7) != prefix)
+        return false;
+    const QStringList delen = ScheidingsVelden(regel, QChar(31));
+    for (int i = 1; i < delen.size(); ++i) // the first is the prefix
+        velden.insert(delen[i].left(2), delen[i].mid(2));
+    return true;
+}
+
+QString DigiWaarde(const QHash<QString, QString>& velden, const QString& tag) {
+    return velden.value(tag, QStringLiteral("0"));
+}
+
+double DigiTekenWaarde(const QString& waarde, int cijfers) {
+    if (waarde == u"0")
+        return 0;
+    const double n = LeesGetal(waarde.mid(1, cijfers));
+    return waarde.startsWith(u'+') ? n : -n;
+}
+
+// --- number rules
+
+double LeesGetal(const QString& tekst) {
+    try {
+        return pel::text::strToFloat(tekst.trimmed());
+    } catch (const pel::text::ConversionError&) {
+        throw KassaRegelFout(QStringLiteral("'%1' is geen geldig getal").arg(tekst));
+    }
+}
+
+qint64 LeesGeheel(const QString& tekst) {
+    try {
+        return pel::text::strToInt(tekst.trimmed());
+    } catch (const pel::text::ConversionError&) {
+        throw KassaRegelFout(QStringLiteral("'%1' is geen geldig geheel getal").arg(tekst));
+    }
+}
+
+// --- writing the day tables
+
+namespace {
+
+void zet(pel::db::Table& t, const char* veld, double waarde) {
+    t.fieldByName(QString::fromLatin1(veld)).setAsFloat(waarde);
+}
+double waarde(pel::db::Table& t, const char* veld) {
+    return t.fieldByName(QString::fromLatin1(veld)).asFloat();
+}
+void voegToe(pel::db::Table& t, const char* veld, double erbij) {
+    zet(t, veld, waarde(t, veld) + erbij);
+}
+
+// Locates the row of the date and key (or of the date alone); not found: inserted with them.
+bool zoekOfVoegIn(pel::db::Table& t, const QDate& datum, const QString& sleutelVeld, qint64 sleutel,
+                  bool invoegen = true) {
+    const bool gevonden =
+        sleutelVeld.isEmpty()
+            ? t.locate(QStringLiteral("Datum"), QVariant(datum))
+            : t.locate(QStringLiteral("Datum;") + sleutelVeld, QVariantList{datum, sleutel});
+    if (gevonden) {
+        t.edit();
+    } else if (invoegen) {
+        t.insert();
+        t.fieldByName(QStringLiteral("Datum")).setAsDate(datum);
+        if (!sleutelVeld.isEmpty())
+            t.fieldByName(sleutelVeld).setAsInteger(sleutel);
+    }
+    return gevonden;
+}
+
+} // namespace
+
+void VervangTotaalRij(pel::db::Table& tabel, const QDate& datum, const QString& sleutelVeld, qint64 sleutel,
+                      const QList<TotaalWaarde>& waarden, NulToets toets) {
+    bool nul = true;
+    for (const auto& w : waarden)
+        nul = nul && w.waarde == 0;
+    const bool gevonden =
+        tabel.locate(QStringLiteral("Datum;") + sleutelVeld, QVariantList{datum, sleutel});
+    if (nul && (toets == NulToets::Beide || (gevonden ? toets == NulToets::BijWijzigen : toets == NulToets::BijToevoegen)))
+        return;
+    if (gevonden) {
+        tabel.edit();
+    } else {
+        tabel.insert();
+        tabel.fieldByName(QStringLiteral("Datum")).setAsDate(datum);
+        tabel.fieldByName(sleutelVeld).setAsInteger(sleutel);
+    }
+    if (tabel.findField(QStringLiteral("ArtGrpNr")))
+        tabel.fieldByName(QStringLiteral("ArtGrpNr")).setAsInteger(1);
+    for (const auto& w : waarden)
+        zet(tabel, w.veld, w.waarde);
+    tabel.post();
+}
+
+void SchrijfWinkelTotalen(KassaVerwerking& v, bool alleZes) {
+    const TWinkelTotalen& w = v.WinkelTotalen;
+    if (!(w.Klanten > 0 || w.Transacties > 0) || v.WinkeltotaalModus)
+        return;
+    pel::db::Table& t = v.KasDgDivTable;
+    if (!zoekOfVoegIn(t, v.LeesDatum, QString(), 0)) {
+        for (const char* veld : {"ZegelBedrag", "ZegelAantal", "KortingBedrag", "KortingAantal"})
+            zet(t, veld, 0);
+    }
+    zet(t, "Klanten", w.Klanten);
+    zet(t, "Transacties", w.Transacties);
+    if (alleZes) {
+        zet(t, "ZegelBedrag", w.ZegelBedrag);
+        zet(t, "ZegelAantal", w.ZegelAantal);
+        zet(t, "KortingBedrag", w.KortingBedrag);
+        zet(t, "KortingAantal", w.KortingAantal);
+    }
+    t.post();
+}
+
+void BoekBonRegel(KassaVerwerking& v, const BonKopWaarden& kop, const BonRegelWaarden& regel, bool& eersteRegel) {
+    // Per PLU: the line's values added, no customers.
+    pel::db::Table& omz = v.KasDgOmzTable;
+    if (!zoekOfVoegIn(omz, regel.Datum, QStringLiteral("ArtNr"), regel.PluNr)) {
+        for (const char* veld : {"Omzet", "Gewicht", "Stuks"})
+            zet(omz, veld, 0);
+    }
+    omz.fieldByName(QStringLiteral("ArtGrpNr")).setAsInteger(1);
+    voegToe(omz, "Omzet", regel.Omzet);
+    voegToe(omz, "Gewicht", regel.Gewicht);
+    voegToe(omz, "Stuks", regel.Stuks);
+    zet(omz, "OmzetKlanten", 0);
+    omz.post();
+
+    // Per clerk and per hour: the line's values, and a customer on the receipt's first line.
+    auto perSleutel = [&](pel::db::Table& t, const QString& veld, qint64 sleutel) {
+        if (!zoekOfVoegIn(t, regel.Datum, veld, sleutel)) {
+            for (const char* v0 : {"Omzet", "Gewicht", "Stuks"})
+                zet(t, v0, 0);
+            zet(t, "OmzetKlanten", 1);
+        } else if (eersteRegel) {
+            voegToe(t, "OmzetKlanten", 1);
+        }
+        voegToe(t, "Omzet", regel.Omzet);
+        voegToe(t, "Gewicht", regel.Gewicht);
+        voegToe(t, "Stuks", regel.Stuks);
+        t.post();
+    };
+    perSleutel(v.KasDgBedTable, QStringLiteral("BedNr"), kop.Bediende);
+    perSleutel(v.KasDgUurTable, QStringLiteral("Uur"), UurSleutel(regel.Tijd.hour()));
+
+    // The shop totals: the receipt's counts once, on its first line.
+    pel::db::Table& div = v.KasDgDivTable;
+    if (!zoekOfVoegIn(div, regel.Datum, QString(), 0)) {
+        zet(div, "Klanten", 1);
+        zet(div, "Transacties", kop.AantalTransacties);
+        zet(div, "ZegelBedrag", kop.ZegelBedrag);
+        zet(div, "ZegelAantal", kop.ZegelAantal);
+        zet(div, "KortingBedrag", kop.Korting);
+        zet(div, "KortingAantal", 0);
+    } else if (eersteRegel) {
+        voegToe(div, "Klanten", 1);
+        voegToe(div, "Transacties", kop.AantalTransacties);
+        voegToe(div, "ZegelBedrag", kop.ZegelBedrag);
+        voegToe(div, "ZegelAantal", kop.ZegelAantal);
+        voegToe(div, "KortingBedrag", kop.Korting);
+    }
+    div.post();
+    eersteRegel = false;
+}

@@ -1,0 +1,240 @@
+#pragma once
+// The processing of a till's result file: what every reader is given (KassaVerwerking), the entry
+// and the dispatch by make and mode (VerwerkKassaBestand), the line layouts and number rules the
+// readers share, and the rules by which they write the day tables.
+//
+// One hand-over (the result file and the further files its reader opens) is booked whole or not
+// at all: it runs in one grouped transaction over the ten tables a booking can write, committed
+// when the file has been read to its end. A file that cannot be read to its end (a bad number or
+// date, a missing further file, a refused post) rolls back and raises KassaBestandFout, which
+// names the file, the line and what is wrong.
+#include "platform/db/table.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <stdexcept>
+
+namespace pel::db {
+class Session;
+}
+
+// The nine store totals of the file in hand.
+struct TWinkelTotalen {
+    double Klanten = 0;
+    double Transacties = 0;
+    double Omzet = 0;
+    double Stuks = 0;
+    double Gewicht = 0;
+    double ZegelBedrag = 0;
+    double ZegelAantal = 0;
+    double KortingBedrag = 0;
+    double KortingAantal = 0;
+};
+
+// The import window's "Kassa.ini" settings, as texts compared exactly.
+struct KassaInstellingen {
+    QString BedrijfsNaam;
+    QString DigiNieuweDriver = QStringLiteral("NEE");
+    QString DigiDriverPad = QStringLiteral("c:\\program files\\dec\\digidrv");
+    QString DigiRealTimeBuffer = QStringLiteral("NEE");
+    QString DigiSm70 = QStringLiteral("NEE");
+    QString DigiControleSm70 = QStringLiteral("JA");
+    QString DigiBediendeSm70 = QStringLiteral("JA");
+    QString DigiNulstelBevestiging = QStringLiteral("NEE");
+    QString DigiKelmaris = QStringLiteral("NEE");
+    QString MettlerDriverPad = QStringLiteral("C:\\Program Files\\Mettler Toledo\\LogFiles");
+    QString BerkelRealTimeBuffer = QStringLiteral("NEE");
+    QString TecRealTimeBuffer = QStringLiteral("NEE");
+    QString MaximaRealTimeBuffer = QStringLiteral("NEE");
+    QString MaximaAantalPlus = QStringLiteral("2000");
+    QString MaximaAantalBed = QStringLiteral("59");
+    QString BizerbaStop = QStringLiteral("NEE");
+    QString WedaTorvale = QStringLiteral("NEE");
+    int Punten = 0;
+
+    // From the ini file; a missing file or key gives the default. [DEFAULTS] PUNTEN that is not a
+    // whole number throws std::runtime_error naming the key and the value.
+    static KassaInstellingen Lees(const QString& iniBestand);
+};
+
+// A result file that could not be booked; nothing of it was.
+class KassaBestandFout : public std::runtime_error {
+public:
+    explicit KassaBestandFout(const QString& melding)
+        : std::runtime_error(melding.toStdString()), melding_(melding) {}
+    const QString& melding() const { return melding_; }
+
+private:
+    QString melding_;
+};
+
+// A line that a reader cannot read (a number that is no number, a bad date): the reader throws
+// it, the processor adds the file and the line.
+class KassaRegelFout : public std::runtime_error {
+public:
+    explicit KassaRegelFout(const QString& wat) : std::runtime_error(wat.toStdString()), wat_(wat) {}
+    const QString& wat() const { return wat_; }
+
+private:
+    QString wat_;
+};
+
+class KassaVerwerking;
+
+// A result file read line by line; lines of nothing but blanks are passed over. Windows paths
+// are mapped to the host. Throws KassaRegelFout when the file cannot be opened.
+class KassaBestandLezer {
+public:
+    KassaBestandLezer(KassaVerwerking& verwerking, const QString& bestand);
+    ~KassaBestandLezer();
+    bool VolgendeRegel(QString& regel); // false at the end
+    void Herstart();                    // from the first line again
+
+private:
+    KassaVerwerking& v_;
+    QString bestand_;
+    QStringList regels_;
+    int volgende_ = 0;
+};
+
+// The readers of the dispatch, in the order the rows are tested.
+enum class KassaLezerSoort {
+    DigiOud,            // older DIGI driver, before the dispatch
+    DigiNieuw,          // 1
+    Mx100Winkeltotaal,  // 2
+    Mx100Totalen,       // 3
+    Mx100Bonnen,        // 4
+    BizerbaWinkeltotaal, // 5
+    BizerbaTotalen,     // 6
+    Weda,               // 7
+    TecWinkeltotaal,    // 8
+    TecTotalen,         // 9
+    TecBonnen,          // 10
+    MettlerWinkeltotaal, // 11
+    MettlerTransacties, // 12
+    MaximaWinkeltotaal, // 13
+    MaximaTotalen,      // 14
+    CasWinkeltotaal,    // 15
+    CasBonnen,          // 16
+    Aantal
+};
+
+// A reader gets the processing context and the opened result file.
+using KassaLezer = std::function<void(KassaVerwerking&, KassaBestandLezer&)>;
+
+// The readers by kind; one that is empty (not there yet) stores nothing. The make's code (or a
+// test) sets its own.
+std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)>& KassaLezers();
+
+// Which reader the dispatch picks for a make text (trimmed, upper case) and the context's
+// settings and mode; the older DIGI reader is not a row of the dispatch. Aantal: none.
+KassaLezerSoort KiesKassaLezer(const KassaVerwerking& v, const QString& merk);
+
+// What the processor works with, owned by the import window (or a test).
+class KassaVerwerking {
+public:
+    // The tables on the company's folder; bedrijvenMap holds the company list bdrksn.DB.
+    KassaVerwerking(pel::db::Session& sessie, const QString& bedrijfsMap, const QString& bedrijvenMap);
+
+    pel::db::Session& Sessie;
+    const QString BedrijfsMap;
+    const QString BedrijvenMap;
+
+    KassaInstellingen Instellingen;
+    bool DagafsluitingModus = false;
+    bool WinkeltotaalModus = false;
+    QDate LeesDatum;
+    TWinkelTotalen WinkelTotalen;
+    int MachineNummer = 1;
+    QString TweedeBestand; // the further file a reader opens itself
+
+    // The till in hand (Kassa.db Type and MachineNr as they stand).
+    QString Merk;
+    QString MachineNr;
+
+    pel::db::Table KasDgOmzTable;
+    pel::db::Table KasDgDivTable;
+    pel::db::Table KasDgBedTable;
+    pel::db::Table KasDgUurTable;
+    pel::db::Table KasDgAfrTable;
+    pel::db::Table KasBnHfdTable;
+    pel::db::Table KasBnRglTable;
+    pel::db::Table KasOrdHfTable;
+    pel::db::Table KasOrdRgTable;
+    pel::db::Table ZoekArtTable;
+
+    // The ten table files one booking can write (the day, receipt and order tables, the company list).
+    QStringList BoekingsBestanden() const;
+
+    // Where reading stands, for the error message.
+    QString HuidigBestand;
+    int HuidigeRegel = 0;
+};
+
+// Processes one result file (Windows or host path) into the tables, as one booking.
+void VerwerkKassaBestand(KassaVerwerking& v, const QString& bestand);
+
+// Line layouts.
+// The text at a 1-based position and length; what lies beyond the line's end is left off.
+QString VastVeld(const QString& regel, int positie, int lengte);
+// Fields separated by scheiding; a field counts only when a separator follows it.
+QStringList ScheidingsVelden(const QString& regel, QChar scheiding);
+// A tagged record of the newer DIGI driver: false when characters 1 to 7 are not the machine
+// number (three digits) and the code. The values by tag; a field counts only when a unit
+// separator follows it, and the text before the first separator is the prefix.
+bool DigiVelden(const QString& regel, int machineNummer, const QString& code, QHash<QString, QString>& velden);
+// The value of a tag, "0" when it was not there.
+QString DigiWaarde(const QHash<QString, QString>& velden, const QString& tag);
+// A signed tag value: "+" positive, anything else negative, then `cijfers` digits; "0" is 0.
+double DigiTekenWaarde(const QString& waarde, int cijfers);
+
+// Number rules, under the locale (',' decimal separator; blanks around the number allowed).
+// A text that is no number throws KassaRegelFout.
+double LeesGetal(const QString& tekst);
+qint64 LeesGeheel(const QString& tekst);
+inline double LeesBedrag(const QString& centen) { return LeesGetal(centen) / 100.0; }
+inline double LeesGewicht(const QString& grammen) { return LeesGetal(grammen) / 1000.0; }
+inline double LeesAantal(const QString& tekst) { return LeesGetal(tekst); }
+
+// The hour key: the hour a till gives, plus 1 (the hour from 6:00 is 7).
+inline int UurSleutel(int uur) { return uur + 1; }
+
+// The replace rule for a totals row of a day table: located by Datum and the second key field;
+// found: edited and given the values (replacing); not found: inserted with the key and the values.
+// With the all-zero test on a path, a line whose values are all 0 writes nothing on that path.
+enum class NulToets { Geen, BijWijzigen, BijToevoegen, Beide };
+struct TotaalWaarde {
+    const char* veld;
+    double waarde;
+};
+void VervangTotaalRij(pel::db::Table& tabel, const QDate& datum, const QString& sleutelVeld, qint64 sleutel,
+                      const QList<TotaalWaarde>& waarden, NulToets toets);
+
+// The shop totals rule: when Klanten or Transacties of the totals is above 0 and the reading is
+// no store-total reading, the KasDgDiv row of the reading date gets Klanten and Transacties (with
+// alleZes also the stamp and discount figures); a new row gets 0 for the figures not set.
+void SchrijfWinkelTotalen(KassaVerwerking& v, bool alleZes);
+
+// The accumulation rule: one receipt line added to the day tables.
+struct BonKopWaarden {
+    int Bediende = 0;
+    double AantalTransacties = 0;
+    double ZegelBedrag = 0;
+    double ZegelAantal = 0;
+    double Korting = 0;
+};
+struct BonRegelWaarden {
+    QDate Datum;
+    QTime Tijd;
+    int PluNr = 0;
+    double Omzet = 0;
+    double Gewicht = 0;
+    double Stuks = 0;
+};
+// eersteRegel: the line is the first of its receipt (counts go in only then); set false after.
+void BoekBonRegel(KassaVerwerking& v, const BonKopWaarden& kop, const BonRegelWaarden& regel, bool& eersteRegel);
