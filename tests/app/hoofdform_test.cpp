@@ -6,6 +6,7 @@
 #include "core/login.h"
 #include "core/opstart.h"
 #include "core/schermen.h"
+#include "export/communicatieslot.h"
 #include "installatie/installatie.h"
 #include "platform/db/config.h"
 #include "platform/db/session.h"
@@ -14,6 +15,7 @@
 #include "platform/text/format.h"
 #include "platform/widgets/errorhook.h"
 #include "support/fakeclock.h"
+#include "support/enginesandbox.h"
 #include "support/sandbox.h"
 #include "support/scripteddialogs.h"
 
@@ -200,8 +202,8 @@ TEST_F(HoofdFormTest, MenuBalkOpschriftenEnVerborgenScheiding) {
     dialogs.expectMessage("Nog niet beschikbaar").expectMessage("Nog niet beschikbaar");
     form.FormActivate();
     form.MenuItems.value("Bedienden1")->trigger();
-    form.ImpOmzColorBtn->click();
-    EXPECT_FALSE(HandmatigeActie) << "set only while the import window is shown";
+    form.ImpFactColorBtn->click();
+    EXPECT_FALSE(HandmatigeActie) << "set only while an import window is shown";
     form.MenuItems.value("Presets1")->trigger();
     form.MenuItems.value("Helpfunctietoetsen1")->trigger();
 }
@@ -418,6 +420,24 @@ TEST_F(HoofdFormTest, OnlineBackupAlleenNaAanmeldingMetBedrijf) {
         dialogs.verify();
         EXPECT_FALSE(form.isVisible()) << g.naam;
     }
+}
+
+// While a reading or an export run holds the run guard the main window stays, and says why.
+TEST_F(HoofdFormTest, SluitNietTijdensEenCommunicatie) {
+    THoofdForm form;
+    form.show();
+    {
+        pel::test::EngineSandbox box;
+        CommunicatieSlot slot(*box.session, box.path("1"));
+        ASSERT_TRUE(slot.Neem(false));
+        pel::test::ScriptedDialogs dialogs;
+        dialogs.expectInformation(CommunicatieSlot::kNietSluitenMelding);
+        form.close();
+        dialogs.verify();
+        EXPECT_TRUE(form.isVisible());
+    }
+    form.close();
+    EXPECT_FALSE(form.isVisible());
 }
 
 // A bad time in [AUTOMATISCH] is reported, and the other settings, the registry store and the

@@ -10,6 +10,7 @@
 #include "core/sysmon.h"
 #include "core/telefoonnummers.h"
 #include "core/versioninfo.h"
+#include "export/communicatieslot.h"
 #include "platform/db/table.h"
 #include "platform/system/desktop.h"
 #include "platform/system/inifile.h"
@@ -794,7 +795,21 @@ void THoofdForm::FormKeyDown(QKeyEvent* e) {
     setWindowTitle(BedrijfsTitel());
 }
 
+void THoofdForm::FormCloseQuery(bool& canClose) {
+    if (CommunicatieSlot::Loopt()) {
+        canClose = false;
+        pel::ui::dialogs().information(CommunicatieSlot::kNietSluitenMelding);
+    }
+}
+
 void THoofdForm::closeEvent(QCloseEvent* e) {
+    bool sluiten = true;
+    if (!FSluitStappenGedaan)
+        FormCloseQuery(sluiten);
+    if (!sluiten) {
+        e->ignore();
+        return;
+    }
     if (!FSluitStappenGedaan) {
         FSluitStappenGedaan = true;
         FormClose();

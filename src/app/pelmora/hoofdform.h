@@ -62,6 +62,8 @@ public:
     // shown, on its activation or right after the show, whichever comes first.
     void FormCreate();
     void FormActivate();
+    // Refuses the close while a reading or export run is in progress, saying why.
+    void FormCloseQuery(bool& canClose);
     // Returns after the close steps; the window is then closed by the caller (closeEvent).
     void FormClose();
     void FormKeyDown(QKeyEvent* event);

@@ -3,6 +3,7 @@
 #include "core/opstart.h"
 #include "core/schermen.h"
 #include "export/exportschermen.h"
+#include "import/importschermen.h"
 #include "masterdata/stamgegevens.h"
 
 std::unique_ptr<THoofdForm> MaakHoofdForm(TOpstart& opstart) {
@@ -17,6 +18,7 @@ void ZetProgrammaSchermen() {
         ZetKernSchermen(TSchermen::Programma());
         ZetStamgegevensSchermen(TSchermen::Programma());
         ZetExportSchermen(TSchermen::Programma());
+        ZetImportSchermen(TSchermen::Programma());
         return true;
     }();
     (void)gezet;

@@ -1,0 +1,463 @@
+#include "import/importerenomzetgegevenskassa.h"
+
+#include "core/bedrijven.h"
+#include "core/colorbtn.h"
+#include "core/hoofddatamodule.h"
+#include "core/login.h"
+#include "core/opstart.h"
+#include "core/programmainstellingen.h"
+#include "export/communicatieslot.h"
+#include "platform/system/inifile.h"
+#include "platform/text/format.h"
+#include "platform/widgets/checklistbox.h"
+#include "platform/widgets/clock.h"
+#include "platform/widgets/datasource.h"
+#include "platform/widgets/dateedit.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/formbuilder.h"
+#include "platform/widgets/hourglass.h"
+#include "platform/widgets/statusbar.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <optional>
+
+TImporterenOmzetgegevenskassaForm* ImporterenOmzetgegevenskassaForm = nullptr;
+
+std::array<KassaStappen, size_t(KassaMerkStap::Aantal)>& KassaMerkStappen() {
+    static std::array<KassaStappen, size_t(KassaMerkStap::Aantal)> stappen;
+    return stappen;
+}
+
+KassaMerkStap MerkStapVoor(const QString& letter, bool nieuweDigiDriver) {
+    const QString m = letter.trimmed().toUpper();
+    if (m == u"D")
+        return nieuweDigiDriver ? KassaMerkStap::DigiNieuw : KassaMerkStap::DigiOud;
+    static const QList<QPair<QString, KassaMerkStap>> merken{
+        {QStringLiteral("B"), KassaMerkStap::Mx100},   {QStringLiteral("Z"), KassaMerkStap::Bizerba},
+        {QStringLiteral("W"), KassaMerkStap::Weda},    {QStringLiteral("T"), KassaMerkStap::Tec},
+        {QStringLiteral("M"), KassaMerkStap::Mettler}, {QStringLiteral("N"), KassaMerkStap::Maxima},
+        {QStringLiteral("I"), KassaMerkStap::Macchi},  {QStringLiteral("C"), KassaMerkStap::Cas},
+    };
+    for (const auto& [l, stap] : merken)
+        if (m == l)
+            return stap;
+    return KassaMerkStap::Aantal;
+}
+
+std::function<void(const TDagRapport&)>& DagRapportTonen() {
+    static std::function<void(const TDagRapport&)> tonen;
+    return tonen;
+}
+
+QString VervangScheiding(QString tekst, const QString& scheiding, const QString& voeg) {
+    QString resultaat;
+    for (qsizetype i; !scheiding.isEmpty() && (i = tekst.indexOf(scheiding)) >= 0;) {
+        resultaat += tekst.left(i).trimmed() + voeg;
+        tekst.remove(0, i + scheiding.size());
+    }
+    return resultaat + tekst.trimmed();
+}
+
+namespace {
+
+const QString kAfgebroken = QStringLiteral("Importeren afgebroken; er is niets ingelezen!");
+
+// The till list: one line per till, ticked from its mark field, and the ticks written back.
+void vulKassaLijst(pel::db::Table& kassa, pel::ui::CheckListBox& lijst, const QString& veld) {
+    lijst.clear();
+    for (kassa.first(); !kassa.eof(); kassa.next())
+        lijst.addItem(QStringLiteral("  Kassa ") + kassa.fieldByName(QStringLiteral("KassaNummer")).asString() +
+                          QLatin1Char(' ') + kassa.fieldByName(QStringLiteral("KassaLocatie")).asString(),
+                      kassa.fieldByName(veld).asBoolean());
+}
+
+void bewaarKassaKeuze(pel::db::Table& kassa, const pel::ui::CheckListBox& lijst, const QString& veld) {
+    int rij = 0;
+    for (kassa.first(); !kassa.eof() && rij < lijst.count(); kassa.next(), ++rij) {
+        kassa.edit();
+        kassa.fieldByName(veld).setAsBoolean(lijst.checked(rij));
+        kassa.post();
+    }
+}
+
+QString foutMelding(const std::exception& e) {
+    if (auto* k = dynamic_cast<const KassaBestandFout*>(&e))
+        return k->melding();
+    if (auto* d = dynamic_cast<const pel::db::EngineError*>(&e))
+        return d->message();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+TImporterenOmzetgegevenskassaForm::TImporterenOmzetgegevenskassaForm(QWidget* parent)
+    : pel::ui::Form(parent),
+      Communicatie(new DriverCommunicatie(this)),
+      Verwerking(HoofdDataModule->RuvoSession, HoofdDataModule->RuvoDatabase.directory(),
+                 HoofdDataModule->RuvoBedrijfDatabase.directory()),
+      KasDgOmzTable(Verwerking.KasDgOmzTable), KasDgDivTable(Verwerking.KasDgDivTable),
+      KasDgBedTable(Verwerking.KasDgBedTable), KasDgUurTable(Verwerking.KasDgUurTable),
+      KasDgAfrTable(Verwerking.KasDgAfrTable), KasBnHfdTable(Verwerking.KasBnHfdTable),
+      KasBnRglTable(Verwerking.KasBnRglTable), KasOrdHfTable(Verwerking.KasOrdHfTable),
+      KasOrdRgTable(Verwerking.KasOrdRgTable), ZoekArtTable(Verwerking.ZoekArtTable),
+      DagafsluitingModus(Verwerking.DagafsluitingModus), WinkeltotaalModus(Verwerking.WinkeltotaalModus),
+      CommunicatieGelukt(Communicatie->CommunicatieOK), WachtVlag(Communicatie->VertraagActief),
+      MachineNummer(Verwerking.MachineNummer), WinkelTotalen(Verwerking.WinkelTotalen),
+      Instellingen(Verwerking.Instellingen), TweedeBestand(Verwerking.TweedeBestand) {
+    setObjectName(QStringLiteral("ImporterenOmzetgegevenskassaForm"));
+    setWindowTitle(QStringLiteral("Importeren omzetgegevens van de kassa(s)"));
+    Communicatie->LogMetTijd = true;
+    LogMemo = Communicatie->LogMemo;
+    TotaalMemo = Communicatie->TotaalMemo;
+    StatusBar = Communicatie->StatusBar;
+    ActiefColorBtn = Communicatie->ActiefColorBtn;
+    VertraagTimer = Communicatie->VertraagTimer;
+
+    KnoppenPanel = new QWidget(this);
+    KnoppenPanel->setObjectName(QStringLiteral("KnoppenPanel"));
+    auto* kop = new QHBoxLayout(KnoppenPanel);
+    for (const char* tekst : {"Kassa", "Locatie", "Datum", "Logboek"})
+        kop->addWidget(new QLabel(QString::fromLatin1(tekst), KnoppenPanel));
+    RealTimeLabel = new QLabel(QStringLiteral("."), KnoppenPanel);
+    RealTimeLabel->setObjectName(QStringLiteral("RealTimeLabel"));
+    kop->addWidget(RealTimeLabel);
+
+    KassaCheckListBox = new pel::ui::CheckListBox(this);
+    KassaCheckListBox->setObjectName(QStringLiteral("KassaCheckListBox"));
+    DateTimePicker1 = new pel::ui::DateEdit(this);
+    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
+    LogMemo->setPlainText(QStringLiteral("Vink de kassas aan die opgehaald moeten worden \n"
+                                         "en druk dan op de 'Import' knop."));
+
+    TussenRapportBitBtn = pel::ui::makeButton(this, "TussenRapportBitBtn", QStringLiteral("&Tussenrapport"));
+    DagAfsluitingBitBtn = pel::ui::makeButton(this, "DagAfsluitingBitBtn", QStringLiteral("Dagafsluiting"));
+    WinkelTotaalBitBtn = pel::ui::makeButton(this, "WinkelTotaalBitBtn", QStringLiteral("&Winkeltotaal"));
+    CloseBitBtn = pel::ui::makeButton(this, "CloseBitBtn", QStringLiteral("&Afsluiten"));
+    ToonLogBitBtn = pel::ui::makeButton(this, "ToonLogBitBtn", QString());
+    ToonLogBitBtn->setToolTip(QStringLiteral("Logfile tonen"));
+    ToonLogBitBtn->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+
+    KassaTableDS = new pel::ui::DataSource(&KassaTable, this);
+    KasBnHfdTableDS = new pel::ui::DataSource(&KasBnHfdTable, this);
+    ActiePrijsTableDS = new pel::ui::DataSource(&ActiePrijsTable, this);
+
+    auto* midden = new QHBoxLayout;
+    auto* links = new QVBoxLayout;
+    links->addWidget(KassaCheckListBox);
+    links->addWidget(DateTimePicker1);
+    midden->addLayout(links, 1);
+    midden->addWidget(LogMemo, 2);
+    auto* hoofd = new QVBoxLayout(this);
+    hoofd->addWidget(KnoppenPanel);
+    hoofd->addLayout(midden, 1);
+    hoofd->addWidget(ActiefColorBtn);
+    hoofd->addLayout(pel::ui::buttonRow({TussenRapportBitBtn, DagAfsluitingBitBtn, WinkelTotaalBitBtn, ToonLogBitBtn},
+                                        {CloseBitBtn}));
+    hoofd->addWidget(StatusBar);
+    resize(640, 480);
+    pel::ui::centreOnScreen(*this);
+
+    connect(TussenRapportBitBtn, &QPushButton::clicked, this,
+            &TImporterenOmzetgegevenskassaForm::TussenRapportBitBtnClick);
+    connect(DagAfsluitingBitBtn, &QPushButton::clicked, this,
+            &TImporterenOmzetgegevenskassaForm::DagAfsluitingBitBtnClick);
+    connect(WinkelTotaalBitBtn, &QPushButton::clicked, this,
+            &TImporterenOmzetgegevenskassaForm::WinkelTotaalBitBtnClick);
+    connect(CloseBitBtn, &QPushButton::clicked, this, &TImporterenOmzetgegevenskassaForm::CloseBitBtnClick);
+    connect(ToonLogBitBtn, &QPushButton::clicked, this, &TImporterenOmzetgegevenskassaForm::ToonLogBitBtnClick);
+    ensureCreated();
+}
+
+TImporterenOmzetgegevenskassaForm::~TImporterenOmzetgegevenskassaForm() {
+    if (bedrijfOpenGezet_ && HoofdDataModule)
+        HoofdDataModule->BedrijfsKonstantenTabel.close();
+    if (ImporterenOmzetgegevenskassaForm == this)
+        ImporterenOmzetgegevenskassaForm = nullptr;
+}
+
+void TImporterenOmzetgegevenskassaForm::FormCreate() {
+    pel::text::installDutchLocale();
+    Instellingen = KassaInstellingen::Lees(KassaIniPad());
+    HuidigBedrijfNaam = Instellingen.BedrijfsNaam;
+    if (Instellingen.DigiSm70 == u"JA")
+        setWindowTitle(windowTitle() + QStringLiteral("      SM70"));
+    BasisDirectory = ::BasisDirectory(HoofdDataModule->RuvoSession.config());
+    DataDirectory = BasisDirectory + QStringLiteral("/Data/");
+
+    KassaTable.setSession(&HoofdDataModule->RuvoSession);
+    KassaTable.setDatabase(&HoofdDataModule->RuvoDatabase);
+    KassaTable.setTableName(QStringLiteral("Kassa.db"));
+    KassaTable.open();
+    vulKassaLijst(KassaTable, *KassaCheckListBox, QStringLiteral("Omzet"));
+
+    pel::db::Table& bedrijf = HoofdDataModule->BedrijfsKonstantenTabel;
+    if (!bedrijf.active()) {
+        bedrijf.open();
+        bedrijfOpenGezet_ = true;
+    }
+    bedrijf.locate(QStringLiteral("Nummer"), HuidigBedrijfNummer);
+
+    for (pel::db::Table* t : {&ActiePrijsTable, &ArtTable, &ArtKassaTable}) {
+        t->setSession(&HoofdDataModule->RuvoSession);
+        t->setDatabase(&HoofdDataModule->RuvoDatabase);
+    }
+    ActiePrijsTable.setTableName(QStringLiteral("artprsac.db"));
+    ActiePrijsTable.setIndexFieldNames(QStringLiteral("ArtikelKode"));
+    ArtTable.setTableName(QStringLiteral("Art.db"));
+    ArtTable.setIndexFieldNames(QStringLiteral("Kode"));
+    ArtTable.setMasterSource(&ActiePrijsTable, QStringLiteral("ArtikelKode"));
+    ArtKassaTable.setTableName(QStringLiteral("ArtKassa.DB"));
+    ArtKassaTable.setFilter(QStringLiteral("Exportkassa=True"));
+    ArtKassaTable.setFiltered(true);
+
+    DateTimePicker1->setDate(pel::ui::today());
+    DagafsluitingModus = false;
+    WinkeltotaalModus = false;
+    WinkelTotalen = TWinkelTotalen{};
+    ActiefColorBtn->hide();
+    CommunicatieGelukt = true;
+    LogBestand = Communicatie->Logfile;
+}
+
+void TImporterenOmzetgegevenskassaForm::FormCloseQuery(bool& canClose) {
+    if (loopt_ || CommunicatieSlot::Loopt()) {
+        canClose = false;
+        pel::ui::dialogs().information(CommunicatieSlot::kNietSluitenMelding);
+    }
+}
+
+void TImporterenOmzetgegevenskassaForm::FormClose(pel::ui::CloseAction& action) {
+    if (bedrijfOpenGezet_) {
+        HoofdDataModule->BedrijfsKonstantenTabel.close();
+        bedrijfOpenGezet_ = false;
+    }
+    if (KassaTable.active())
+        KassaTable.close();
+    action = pel::ui::CloseAction::caHide;
+}
+
+void TImporterenOmzetgegevenskassaForm::CloseBitBtnClick() {
+    Close();
+}
+
+bool TImporterenOmzetgegevenskassaForm::Automatisch() {
+    return AutomatischOphalen && !HandmatigeActie;
+}
+
+void TImporterenOmzetgegevenskassaForm::knoppen(bool aan) {
+    for (QPushButton* k : {TussenRapportBitBtn, WinkelTotaalBitBtn, DagAfsluitingBitBtn, CloseBitBtn})
+        k->setEnabled(aan);
+}
+
+void TImporterenOmzetgegevenskassaForm::TussenRapportBitBtnClick() {
+    DagafsluitingModus = false;
+    WinkeltotaalModus = false;
+    ImportBitBtnClick();
+    if (Automatisch())
+        Close();
+}
+
+void TImporterenOmzetgegevenskassaForm::WinkelTotaalBitBtnClick() {
+    DagafsluitingModus = false;
+    WinkeltotaalModus = true;
+    ImportBitBtnClick();
+    if (Automatisch())
+        Close();
+}
+
+void TImporterenOmzetgegevenskassaForm::DagAfsluitingBitBtnClick() {
+    DagafsluitingModus = true;
+    WinkeltotaalModus = false;
+    ImportBitBtnClick();
+    if (Automatisch())
+        Close();
+}
+
+void TImporterenOmzetgegevenskassaForm::ToonLogBitBtnClick() {
+    Communicatie->ToonLogBitBtnClick();
+}
+
+void TImporterenOmzetgegevenskassaForm::VertraagTimerTimer() {
+    Communicatie->VertraagTimerTimer();
+}
+
+void TImporterenOmzetgegevenskassaForm::ImportBitBtnClick() {
+    ImportGestart = false;
+    CommunicatieSlot slot;
+    if (!slot.Neem(!Automatisch()))
+        return;
+    loopt_ = true;
+    std::optional<pel::ui::HourglassCursor> zandloper(std::in_place);
+    knoppen(false);
+    const QString datumIni = DataDirectory + QStringLiteral("Kassa.ini");
+    const auto opruimen = qScopeGuard([&] {
+        Communicatie->Status(QStringLiteral("Einde"));
+        QCoreApplication::processEvents();
+        zandloper.reset();
+        knoppen(true);
+        loopt_ = false;
+    });
+    try {
+        pel::sys::IniFile ini(datumIni);
+        DatumLaatsteImport = ini.readString(QStringLiteral("KEY"), QStringLiteral("Datum"));
+        const QString modus = DagafsluitingModus   ? QStringLiteral("DAGAFSLUITING ")
+                              : WinkeltotaalModus ? QStringLiteral("WINKELTOTAAL ")
+                                                  : QStringLiteral("TUSSENRAPPORT ");
+        Communicatie->LogKop(modus + pel::text::dateToStr(DateTimePicker1->date()));
+
+        QString oorzaak; // why a date that is there does not let the run go ahead
+        ImportGestart = true;
+        if (!DatumLaatsteImport.isEmpty()) {
+            try {
+                pel::text::strToDate(DatumLaatsteImport);
+            } catch (const pel::text::ConversionError&) {
+                ImportGestart = false;
+                oorzaak = QStringLiteral("[KEY] Datum in %1 is geen datum: '%2'").arg(datumIni, DatumLaatsteImport);
+            }
+        }
+        if (ImportGestart && DagafsluitingModus && !Automatisch())
+            ImportGestart = pel::ui::dialogs().question(
+                QStringLiteral("DAGAFSLUITING\nKan maar 1x per dag worden opgestart!\n"
+                               "en na het ophalen wordt de omzet in de kassa(s) NULGESTELD!!!!;\n\nDoorgaan?"),
+                pel::ui::BoxIcon::Warning);
+        if (ImportGestart) {
+            bewaarKassaKeuze(KassaTable, *KassaCheckListBox, QStringLiteral("Omzet"));
+            UpdateKassas();
+            try {
+                ini.writeString(QStringLiteral("KEY"), QStringLiteral("Datum"),
+                                pel::text::dateToStr(DateTimePicker1->date()));
+            } catch (const pel::sys::IniError&) {
+                // the date stays as it was; the reading itself is booked
+            }
+        } else {
+            pel::ui::dialogs().warning(oorzaak.isEmpty() ? kAfgebroken : kAfgebroken + QLatin1Char('\n') + oorzaak);
+            LogRegel(oorzaak.isEmpty() ? QStringLiteral("Afgebroken door gebruiker!") : oorzaak);
+        }
+    } catch (const std::exception& e) {
+        // The run ends here; its block still goes into the log file, closed by the error.
+        const QString melding = foutMelding(e);
+        LogRegel(QStringLiteral("Importeren afgebroken door een fout: ") + QString(melding).replace(u'\n', u' '));
+        try {
+            Communicatie->BewaarLog();
+        } catch (const std::exception&) {
+        }
+        if (dynamic_cast<const KassaBestandFout*>(&e)) {
+            pel::ui::dialogs().error(melding);
+            return;
+        }
+        throw;
+    }
+    Communicatie->BewaarLog();
+}
+
+void TImporterenOmzetgegevenskassaForm::VerwerkKassaBestand(const QString& bestand) {
+    Verwerking.Merk = KassaTable.fieldByName(QStringLiteral("Type")).asString();
+    Verwerking.MachineNr = KassaTable.fieldByName(QStringLiteral("MachineNr")).asString();
+    Verwerking.LeesDatum = DateTimePicker1->date();
+    ::VerwerkKassaBestand(Verwerking, bestand);
+}
+
+void TImporterenOmzetgegevenskassaForm::UpdateKassas() {
+    for (pel::db::Table* t : {&KasDgOmzTable, &KasDgDivTable, &KasDgBedTable, &KasDgUurTable, &ZoekArtTable})
+        t->open();
+    const auto sluiten = qScopeGuard([this] {
+        for (pel::db::Table* t : {&KasDgOmzTable, &KasDgDivTable, &KasDgBedTable, &KasDgUurTable, &ZoekArtTable})
+            t->close();
+    });
+    Communicatie->Status(QStringLiteral("Start"));
+    LogRegel(QStringLiteral("Starten importeren"));
+    int teller = 0;
+    for (KassaTable.first(); !KassaTable.eof(); KassaTable.next()) {
+        if (!KassaTable.fieldByName(QStringLiteral("Omzet")).asBoolean())
+            continue;
+        const QString letter = KassaTable.fieldByName(QStringLiteral("Type")).asString().trimmed().toUpper();
+        RealTimeLabel->setText(Instellingen.DigiRealTimeBuffer == u"JA" ? QStringLiteral("J") : QStringLiteral(" "));
+        QString* realtime = letter == u"D"   ? &Instellingen.DigiRealTimeBuffer
+                            : letter == u"B" ? &Instellingen.BerkelRealTimeBuffer
+                            : letter == u"T" ? &Instellingen.TecRealTimeBuffer
+                                             : nullptr;
+        if (realtime) {
+            RealTimeLabel->setText(QStringLiteral(" "));
+            const QString toetsenbord =
+                KassaTable.fieldByName(QStringLiteral("Toetsenbord")).asString().trimmed().toUpper();
+            if (toetsenbord == u"JA") {
+                *realtime = QStringLiteral("JA");
+                RealTimeLabel->setText(QStringLiteral("R"));
+            } else if (toetsenbord == u"NEE") {
+                *realtime = QStringLiteral("NEE");
+            }
+        }
+        if (letter == u"D")
+            ResultaatBestand = BasisDirectory + QStringLiteral("/Kassa/DigiD.dat");
+        else if (letter == u"W")
+            ResultaatBestand = QStringLiteral("C:\\Weda\\total.txt");
+        MachineNummer = 1;
+        const QString machineNr = KassaTable.fieldByName(QStringLiteral("MachineNr")).asString().trimmed();
+        if (!machineNr.isEmpty() && pel::text::strToIntDef(machineNr, 0) != 0)
+            MachineNummer = pel::text::strToIntDef(machineNr, 0);
+        const KassaMerkStap stap = MerkStapVoor(letter, Instellingen.DigiNieuweDriver == u"JA");
+        const KassaStappen* stappen = stap == KassaMerkStap::Aantal ? nullptr : &KassaMerkStappen()[size_t(stap)];
+        if (stappen && *stappen)
+            (*stappen)(*this);
+        else
+            LogRegel(QStringLiteral("Kassa %1: geen leesstappen voor merk '%2'")
+                         .arg(KassaTable.fieldByName(QStringLiteral("KassaNummer")).asString(), letter));
+        KassaTable.edit();
+        KassaTable.fieldByName(QStringLiteral("Result")).setAsInteger(1);
+        KassaTable.post();
+        ++teller;
+    }
+
+    if (CommunicatieGelukt && !Automatisch()) {
+        TDagRapport rapport;
+        rapport.Winkeltotaal = WinkeltotaalModus;
+        rapport.Totalen = WinkelTotalen;
+        if (!WinkeltotaalModus) {
+            const QDate datum = DateTimePicker1->date();
+            rapport.Filter = QStringLiteral("Datum = ") + pel::text::dateToStr(datum);
+            TWinkelTotalen& t = rapport.Totalen;
+            t.Klanten = t.Transacties = t.ZegelAantal = t.ZegelBedrag = t.KortingAantal = t.KortingBedrag = 0;
+            if (KasDgDivTable.locate(QStringLiteral("Datum"), datum)) {
+                auto geld = [this](const char* veld) {
+                    return KasDgDivTable.fieldByName(QString::fromLatin1(veld)).asFloat();
+                };
+                t.Klanten = geld("Klanten");
+                t.Transacties = geld("Transacties");
+                t.ZegelAantal = geld("ZegelAantal");
+                t.ZegelBedrag = geld("ZegelBedrag");
+                t.KortingAantal = geld("KortingAantal");
+                t.KortingBedrag = geld("KortingBedrag");
+            }
+            WinkelTotalen = t;
+        }
+        if (DagRapportTonen())
+            DagRapportTonen()(rapport);
+    }
+
+    Communicatie->Status(QStringLiteral("Einde"));
+    LogRegel(QStringLiteral("Einde importeren"));
+    LogTekst(QString());
+    if (CommunicatieGelukt)
+        LogRegel(QStringLiteral("Geimporteerd van %1 Kassa(s)").arg(teller));
+    if (teller == 0) {
+        pel::ui::dialogs().information(QStringLiteral("\nGeen kassa geselecteerd !"));
+        LogRegel(QStringLiteral("Geen kassa geselecteerd!"));
+    }
+}
+
+TImporterenOmzetgegevenskassaForm* MaakImporterenOmzetgegevenskassaForm(QWidget* ouder) {
+    auto* vorig = ImporterenOmzetgegevenskassaForm;
+    auto* nieuw = new TImporterenOmzetgegevenskassaForm(ouder);
+    ImporterenOmzetgegevenskassaForm = nieuw;
+    if (vorig && !vorig->isVisible() && !CommunicatieSlot::Loopt())
+        vorig->deleteLater();
+    return nieuw;
+}

@@ -1,0 +1,148 @@
+#pragma once
+// The turnover import window: the tills with their marks, the reading date, the three readings
+// (interim, end of day, store totals) and their run over the marked tills, the run's log on screen
+// and in the program's log file, and the date of the last import in the "Kassa.ini" of the "Data"
+// folder. The window is created into its global and only hidden when it closes; a timed reading
+// creates one without showing it and calls a reading button's handler.
+//
+// A reading holds the run guard (CommunicatieSlot) from its start to its end: a second reading
+// or an export run meanwhile is refused, and the window does not close.
+#include "export/driveraanroep.h"
+#include "import/kassabestand.h"
+#include "platform/db/table.h"
+#include "platform/widgets/form.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+class TColorBtn;
+
+namespace pel::ui {
+class CheckListBox;
+class DataSource;
+class DateEdit;
+class PanelStatusBar;
+} // namespace pel::ui
+
+class TImporterenOmzetgegevenskassaForm;
+
+// The reading steps of the makes, found by the make letter (the older and the newer DIGI driver
+// share "D"). Each make's code puts in its own; a marked till whose make has none is marked and
+// counted all the same.
+enum class KassaMerkStap { DigiOud, DigiNieuw, Mx100, Bizerba, Weda, Tec, Mettler, Maxima, Macchi, Cas, Aantal };
+using KassaStappen = std::function<void(TImporterenOmzetgegevenskassaForm&)>;
+std::array<KassaStappen, size_t(KassaMerkStap::Aantal)>& KassaMerkStappen();
+// The steps for a make letter (trimmed, upper case) and the DIGI driver setting; Aantal for a letter without steps.
+KassaMerkStap MerkStapVoor(const QString& letter, bool nieuweDigiDriver);
+
+// The day report a reading prepares for its preview: the store-total report, or the day
+// report with its filter and the six totals reloaded from KasDgDiv.db.
+struct TDagRapport {
+    bool Winkeltotaal = false;
+    QString Filter;
+    TWinkelTotalen Totalen;
+};
+// Where the closing step hands the report (until the reports are there, only tests look).
+std::function<void(const TDagRapport&)>& DagRapportTonen();
+
+// Of the VervangScheiding routine: the trimmed parts of the text between the separators, joined
+// by voeg ("\"12 \" ,\" a b\"" with '"' and "" gives "12, a b" minus the quotes' spaces).
+QString VervangScheiding(QString tekst, const QString& scheiding, const QString& voeg);
+
+class TImporterenOmzetgegevenskassaForm : public pel::ui::Form {
+    Q_OBJECT
+public:
+    explicit TImporterenOmzetgegevenskassaForm(QWidget* parent = nullptr);
+    ~TImporterenOmzetgegevenskassaForm() override;
+
+    void FormCreate() override;
+    void FormCloseQuery(bool& canClose) override;
+    void FormClose(pel::ui::CloseAction& action) override;
+    void CloseBitBtnClick();
+    void ImportBitBtnClick();
+    void TussenRapportBitBtnClick();
+    void DagAfsluitingBitBtnClick();
+    void WinkelTotaalBitBtnClick();
+    void ToonLogBitBtnClick();
+    void VertraagTimerTimer();
+    void UpdateKassas();
+
+    // The shared primitives of the make steps, on the driver-run layer.
+    bool VoerDriverUit(const DriverAanroep& aanroep) { return Communicatie->Voer(aanroep); }
+    void Vertraging(int ms) { Communicatie->Vertraag(ms); }
+    void LogRegel(const QString& tekst) { Communicatie->Log(tekst); }        // with the time
+    void LogTekst(const QString& tekst) { Communicatie->LogZonderTijd(tekst); } // as it stands
+    // Hands one result file of the till in hand to the processor.
+    void VerwerkKassaBestand(const QString& bestand);
+
+    // Whether the run is a timed one (timed readings on and not started by the user).
+    static bool Automatisch();
+
+    // Components.
+    QWidget* KnoppenPanel;
+    QLabel* RealTimeLabel;
+    pel::ui::CheckListBox* KassaCheckListBox;
+    pel::ui::DateEdit* DateTimePicker1;
+    QPushButton* TussenRapportBitBtn;
+    QPushButton* DagAfsluitingBitBtn;
+    QPushButton* WinkelTotaalBitBtn;
+    QPushButton* CloseBitBtn;
+    QPushButton* ToonLogBitBtn;
+    DriverCommunicatie* Communicatie; // the run state: memos, status bar, indicator, delay timer
+    QPlainTextEdit* LogMemo;
+    QPlainTextEdit* TotaalMemo;
+    pel::ui::PanelStatusBar* StatusBar;
+    TColorBtn* ActiefColorBtn;
+    QTimer* VertraagTimer;
+
+    pel::db::Table KassaTable;
+    pel::ui::DataSource* KassaTableDS;
+    KassaVerwerking Verwerking; // the processor's context with the day, receipt and order tables
+    pel::db::Table& KasDgOmzTable;
+    pel::db::Table& KasDgDivTable;
+    pel::db::Table& KasDgBedTable;
+    pel::db::Table& KasDgUurTable;
+    pel::db::Table& KasDgAfrTable;
+    pel::db::Table& KasBnHfdTable;
+    pel::db::Table& KasBnRglTable;
+    pel::db::Table& KasOrdHfTable;
+    pel::db::Table& KasOrdRgTable;
+    pel::db::Table& ZoekArtTable;
+    pel::db::Table ActiePrijsTable;
+    pel::db::Table ArtTable;
+    pel::db::Table ArtKassaTable;
+    pel::ui::DataSource* KasBnHfdTableDS;
+    pel::ui::DataSource* ActiePrijsTableDS;
+
+    // Fields.
+    bool& DagafsluitingModus;
+    bool& WinkeltotaalModus;
+    bool ImportGestart = false;
+    bool& CommunicatieGelukt;
+    bool& WachtVlag;
+    QString DatumLaatsteImport;
+    QString LogBestand;
+    int& MachineNummer;
+    TWinkelTotalen& WinkelTotalen;
+    KassaInstellingen& Instellingen;
+    QString& TweedeBestand;
+    QString BasisDirectory;
+    QString DataDirectory; // BasisDirectory + "\Data\"
+    QString ResultaatBestand; // the result file of the till in hand
+
+private:
+    void knoppen(bool aan);
+    bool bedrijfOpenGezet_ = false; // FormCreate opened the data module's company table
+    bool loopt_ = false;
+};
+
+// The last window made.
+extern TImporterenOmzetgegevenskassaForm* ImporterenOmzetgegevenskassaForm;
+
+// Makes a new window into the global (the one before it goes unless it is running).
+TImporterenOmzetgegevenskassaForm* MaakImporterenOmzetgegevenskassaForm(QWidget* ouder);

@@ -1,0 +1,12 @@
+#include "import/importschermen.h"
+
+#include "core/schermen.h"
+#include "import/importerenomzetgegevenskassa.h"
+
+void ZetImportSchermen(TSchermen& schermen) {
+    // Made into its global for every opening and only hidden when it closes.
+    schermen.ZetBlijvend(QStringLiteral("ImporterenOmzetgegevenskassaForm"),
+                         [](QWidget* ouder) -> std::unique_ptr<pel::ui::Form> {
+                             return std::unique_ptr<pel::ui::Form>(MaakImporterenOmzetgegevenskassaForm(ouder));
+                         });
+}

@@ -1,0 +1,68 @@
+#pragma once
+// tillsim, the substitute driver, installed under the drivers' paths of a test sandbox: the link
+// under a Windows path on the sandbox's drive C, the scenario it follows, and its journal of runs.
+// Header only; tests that use it depend on the tillsim target.
+#include "support/files.h"
+#include "support/sandbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
+#include <gtest/gtest.h>
+
+namespace pel::test {
+
+class TillsimDrivers {
+public:
+    explicit TillsimDrivers(const Sandbox& sandbox) : sb_(sandbox) {
+        qputenv("TILLSIM_JOURNAL", sb_.path("journal").toLocal8Bit());
+        qunsetenv("TILLSIM_SCENARIO");
+    }
+    ~TillsimDrivers() {
+        qunsetenv("TILLSIM_JOURNAL");
+        qunsetenv("TILLSIM_SCENARIO");
+    }
+    TillsimDrivers(const TillsimDrivers&) = delete;
+    TillsimDrivers& operator=(const TillsimDrivers&) = delete;
+
+    static QString programma() { return qEnvironmentVariable("PELMORA_BUILD_DIR") + "/tools/tillsim/tillsim"; }
+
+    // A Windows path on drive C (or a host path) as the sandbox's host path.
+    QString host(const QString& windowsPad) const {
+        return windowsPad.startsWith("C:\\", Qt::CaseInsensitive)
+                   ? sb_.driveC() + "/" + windowsPad.mid(3).replace('\\', '/')
+                   : QString(windowsPad).replace('\\', '/');
+    }
+    // tillsim under the driver's path (its folder made).
+    void installeer(const QString& windowsPad) const {
+        const QString doel = host(windowsPad);
+        QDir().mkpath(QFileInfo(doel).absolutePath());
+        if (!QFileInfo(doel).isSymLink()) {
+            ASSERT_TRUE(QFile::link(programma(), doel)) << doel.toStdString();
+        }
+    }
+    void schrijf(const QString& windowsPad, const QByteArray& bytes) const {
+        QDir().mkpath(QFileInfo(host(windowsPad)).absolutePath());
+        writeAll(host(windowsPad), bytes);
+    }
+    void scenario(const QByteArray& tekst) const {
+        writeAll(sb_.path("scenario.ini"), tekst);
+        qputenv("TILLSIM_SCENARIO", sb_.path("scenario.ini").toLocal8Bit());
+    }
+    // The runs tillsim made, one object per run.
+    QList<QJsonObject> journaal() const {
+        QList<QJsonObject> runs;
+        for (const QByteArray& r : readAll(sb_.path("journal/journal.jsonl")).split('\n'))
+            if (!r.trimmed().isEmpty())
+                runs << QJsonDocument::fromJson(r).object();
+        return runs;
+    }
+
+private:
+    const Sandbox& sb_;
+};
+
+} // namespace pel::test
