@@ -7,6 +7,7 @@
 #include "core/opstart.h"
 #include "core/programmainstellingen.h"
 #include "export/communicatieslot.h"
+#include "export/kassalijst.h"
 #include "platform/system/inifile.h"
 #include "platform/text/format.h"
 #include "platform/widgets/checklistbox.h"
@@ -69,24 +70,6 @@ QString VervangScheiding(QString tekst, const QString& scheiding, const QString&
 namespace {
 
 const QString kAfgebroken = QStringLiteral("Importeren afgebroken; er is niets ingelezen!");
-
-// The till list: one line per till, ticked from its mark field, and the ticks written back.
-void vulKassaLijst(pel::db::Table& kassa, pel::ui::CheckListBox& lijst, const QString& veld) {
-    lijst.clear();
-    for (kassa.first(); !kassa.eof(); kassa.next())
-        lijst.addItem(QStringLiteral("  Kassa ") + kassa.fieldByName(QStringLiteral("KassaNummer")).asString() +
-                          QLatin1Char(' ') + kassa.fieldByName(QStringLiteral("KassaLocatie")).asString(),
-                      kassa.fieldByName(veld).asBoolean());
-}
-
-void bewaarKassaKeuze(pel::db::Table& kassa, const pel::ui::CheckListBox& lijst, const QString& veld) {
-    int rij = 0;
-    for (kassa.first(); !kassa.eof() && rij < lijst.count(); kassa.next(), ++rij) {
-        kassa.edit();
-        kassa.fieldByName(veld).setAsBoolean(lijst.checked(rij));
-        kassa.post();
-    }
-}
 
 QString foutMelding(const std::exception& e) {
     if (auto* k = dynamic_cast<const KassaBestandFout*>(&e))
@@ -196,7 +179,7 @@ void TImporterenOmzetgegevenskassaForm::FormCreate() {
     KassaTable.setDatabase(&HoofdDataModule->RuvoDatabase);
     KassaTable.setTableName(QStringLiteral("Kassa.db"));
     KassaTable.open();
-    vulKassaLijst(KassaTable, *KassaCheckListBox, QStringLiteral("Omzet"));
+    VulKassaLijst(KassaTable, *KassaCheckListBox, QStringLiteral("Omzet"));
 
     pel::db::Table& bedrijf = HoofdDataModule->BedrijfsKonstantenTabel;
     if (!bedrijf.active()) {
@@ -329,7 +312,7 @@ void TImporterenOmzetgegevenskassaForm::ImportBitBtnClick() {
                                "en na het ophalen wordt de omzet in de kassa(s) NULGESTELD!!!!;\n\nDoorgaan?"),
                 pel::ui::BoxIcon::Warning);
         if (ImportGestart) {
-            bewaarKassaKeuze(KassaTable, *KassaCheckListBox, QStringLiteral("Omzet"));
+            BewaarKassaKeuze(KassaTable, *KassaCheckListBox, QStringLiteral("Omzet"));
             UpdateKassas();
             try {
                 ini.writeString(QStringLiteral("KEY"), QStringLiteral("Datum"),
