@@ -6,6 +6,7 @@
 #include "core/opstart.h"
 #include "core/plumutaties.h"
 #include "core/programmainstellingen.h"
+#include "export/communicatieslot.h"
 #include "export/kassalijst.h"
 #include "export/naarkassaartikelen.h"
 #include "export/pluaanroepen.h"
@@ -160,6 +161,10 @@ void TExportArtikelDigiForm::allePlusLaden() {
 }
 
 void TExportArtikelDigiForm::ExportBitBtnClick() {
+    // One run with the tills at a time: a reading or another export in progress refuses this one.
+    CommunicatieSlot slot;
+    if (!slot.Neem(!(AutomatischOphalen && !HandmatigeActie)))
+        return;
     ExportBitBtn->setEnabled(false);
     CloseBitBtn->setEnabled(false);
     struct WeerAan {

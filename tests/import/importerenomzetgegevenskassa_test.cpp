@@ -9,6 +9,7 @@
 #include "core/opstart.h"
 #include "core/programmainstellingen.h"
 #include "export/communicatieslot.h"
+#include "export/exportartikeldigi.h"
 #include "export/pluaanroepen.h"
 #include "export/uitwisseling.h"
 #include "platform/system/inifile.h"
@@ -523,9 +524,9 @@ TEST_F(ImportVenster, TheRunGuardRefusesASecondRunAndTheClose) {
         geprobeerd = true;
         dozen.expectInformation(CommunicatieSlot::kBezetMelding);
         tweede.DagAfsluitingBitBtnClick(); // a second reading by hand
-        CommunicatieSlot export_;          // an export run
+        TExportArtikelDigiForm plu; // an export run by hand
         dozen.expectInformation(CommunicatieSlot::kBezetMelding);
-        EXPECT_FALSE(export_.Neem());
+        plu.ExportBitBtnClick();
         dozen.expectInformation(CommunicatieSlot::kNietSluitenMelding);
         EXPECT_FALSE(f.Close());
         dozen.expectInformation(CommunicatieSlot::kNietSluitenMelding);
