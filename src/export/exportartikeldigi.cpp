@@ -1,5 +1,7 @@
 #include "export/exportartikeldigi.h"
 
+#include "export/plubestanden.h"
+
 #include "core/colorbtn.h"
 #include "core/hoofddatamodule.h"
 #include "core/hulpfuncties.h"
@@ -10,6 +12,7 @@
 #include "export/kassalijst.h"
 #include "export/naarkassaartikelen.h"
 #include "export/pluaanroepen.h"
+#include "export/plubestanden.h"
 #include "export/plumutatiesladen.h"
 #include "platform/db/errors.h"
 #include "platform/db/field.h"
@@ -193,16 +196,16 @@ void TExportArtikelDigiForm::ExportBitBtnClick() {
     UpdateKassas();
 }
 
-bool TExportArtikelDigiForm::exporteerKassa(pel::db::Table& mutaties, const QList<DigiHoofdgroep>& groepen) {
+bool TExportArtikelDigiForm::exporteerKassa(pel::db::Table& mutaties, const QList<DigiHoofdgroep>& groepen,
+                                            pel::db::Table& kassaGroepen, pel::db::Table* aanvArt) {
     const QString merk = KassaTabel.fieldByName(QStringLiteral("Type")).asString().trimmed().toUpper();
-    if (merk != QLatin1String("D")) {
-        Communicatie->Log(QStringLiteral("Kassa ") + KassaTabel.fieldByName(QStringLiteral("KassaNummer")).asString() +
-                          QStringLiteral(": PLU-export voor dit merk nog niet beschikbaar"));
+    const QString nummer = KassaTabel.fieldByName(QStringLiteral("KassaNummer")).asString();
+    if (merk.size() != 1 || !QStringLiteral("DBTNZWMIC").contains(merk)) {
+        // A letter no make has: nothing is sent, and the pending changes stay for a corrected till.
+        Communicatie->Log(QStringLiteral("Kassa %1: onbekend merk '%2'; er is geen PLU-export gedaan").arg(nummer, merk));
         return false;
     }
     const bool nieuw = Instellingen.NieuweDigiDriver();
-    const QString bestand = nieuw ? KortPad(Instellingen.DigiDriverPad + QStringLiteral("\\in\\Send.dat"))
-                                  : BasisDirectory + QStringLiteral("\\Kassa\\") + FileEdit->text();
     QCoreApplication::processEvents();
     if (!Automatisch()) {
         TRuvoNaarKassaArtikelenQuickReport rapport(mutaties);
@@ -211,10 +214,33 @@ bool TExportArtikelDigiForm::exporteerKassa(pel::db::Table& mutaties, const QLis
     const KassaDriverGegevens kassa{int(heel(KassaTabel, "MachineNr")), int(heel(KassaTabel, "SchaalNr")),
                                     int(heel(KassaTabel, "Afdeling"))};
     const DigiKassa digi{kassa.Afdeling, kassa.MachineNr};
+    const PluKassa plu{kassa.Afdeling};
+    QList<qint64> nietHeel;
     bool gevonden = false;
     try {
-        gevonden = nieuw ? SchrijfDigiNieuwPlu(Instellingen.DigiDriverPad, mutaties, digi, DigiInstellingen)
-                         : SchrijfDigiOudPlu(bestand, mutaties, digi, groepen, DigiInstellingen);
+        if (merk == QLatin1String("D"))
+            gevonden = nieuw ? SchrijfDigiNieuwPlu(Instellingen.DigiDriverPad, mutaties, digi, DigiInstellingen)
+                             : SchrijfDigiOudPlu(BasisDirectory + QStringLiteral("\\Kassa\\") + FileEdit->text(),
+                                                 mutaties, digi, groepen, DigiInstellingen);
+        else if (merk == QLatin1String("B"))
+            gevonden = SchrijfMx100Plu(QStringLiteral("C:\\MX100\\"), mutaties, aanvArt, plu);
+        else if (merk == QLatin1String("T"))
+            gevonden = SchrijfTecPlu(QStringLiteral("C:\\TEC\\PLUTEC"), QStringLiteral("C:\\TEC\\INGTEC"), mutaties, plu);
+        else if (merk == QLatin1String("N"))
+            gevonden = SchrijfMaximaPlu(QStringLiteral("C:\\Maxima\\plu.txt"), mutaties, aanvArt, plu);
+        else if (merk == QLatin1String("Z"))
+            gevonden = SchrijfBizerbaPlu(QStringLiteral("C:\\BIZERBA\\PLU.TXT"), mutaties, plu, &nietHeel);
+        else if (merk == QLatin1String("W"))
+            gevonden = SchrijfWedaPlu(QStringLiteral("C:\\Weda\\mut.txt"), mutaties, aanvArt, kassaGroepen);
+        else if (merk == QLatin1String("M"))
+            gevonden = SchrijfMettlerPlu(QStringLiteral("C:\\Mettler\\plu.txt"), mutaties, aanvArt, plu, &nietHeel);
+        else if (merk == QLatin1String("I"))
+            // The Macchi run sends the TEC PLU file: one of its own, with this till's department,
+            // never what an earlier till or export left there.
+            gevonden = HeeftPluVoorKassa(mutaties) &&
+                       SchrijfTecPlu(QStringLiteral("C:\\TEC\\PLUTEC"), QString(), mutaties, plu);
+        else
+            gevonden = HeeftPluVoorKassa(mutaties); // CAS: no file and nothing to run
     } catch (const pel::text::TextFileError& fout) {
         // A failed communication for this till alone: logged with the file, the error box, and on.
         DriverAanroep mislukt;
@@ -222,6 +248,8 @@ bool TExportArtikelDigiForm::exporteerKassa(pel::db::Table& mutaties, const QLis
         Communicatie->Voer(mislukt);
         return false;
     }
+    for (qint64 kode : nietHeel)
+        Communicatie->Log(QStringLiteral("Kassa %1: de etikettekst van plu %2 is niet volledig verstuurd").arg(nummer).arg(kode));
     bool goed = true;
     if (gevonden)
         for (const DriverAanroep& a : PluDriverAanroepen(merk, kassa, Instellingen, BasisDirectory))
@@ -280,6 +308,8 @@ void TExportArtikelDigiForm::UpdateKassas() {
     mutaties.setFiltered(true);
     pel::db::Table kassaGroepen;
     openTabel(kassaGroepen, QStringLiteral("ArtGpnK.db"));
+    pel::db::Table aanvArt; // the presets, where the company has them
+    openTabel(aanvArt, QStringLiteral("AanvArt.DB"));
     Communicatie->Status(QStringLiteral("Start"));
     Communicatie->LogKop(tijd() + QStringLiteral(" PLU-MUTATIES EXPORTEREN"));
     ExportGelukt = true;
@@ -290,12 +320,13 @@ void TExportArtikelDigiForm::UpdateKassas() {
         mutaties.open();
         kassaGroepen.open();
         const QList<DigiHoofdgroep> groepen = LeesDigiHoofdgroepen(kassaGroepen);
-        kassaGroepen.close();
+        if (aanvArt.exists())
+            aanvArt.open();
         for (KassaTabel.first(); !KassaTabel.eof(); KassaTabel.next()) {
             const pel::db::Field& update = KassaTabel.fieldByName(kUpdate);
             if (update.isNull() || !update.asBoolean())
                 continue;
-            if (!exporteerKassa(mutaties, groepen))
+            if (!exporteerKassa(mutaties, groepen, kassaGroepen, aanvArt.active() ? &aanvArt : nullptr))
                 ExportGelukt = false;
             KassaTabel.edit();
             KassaTabel.fieldByName(QStringLiteral("Result")).setAsInteger(1);
@@ -303,6 +334,8 @@ void TExportArtikelDigiForm::UpdateKassas() {
             ++AantalKassas;
         }
         mutaties.close();
+        kassaGroepen.close();
+        aanvArt.close();
 
         // With no till handled nothing went out, so nothing may be thrown away.
         if (AantalKassas == 0)

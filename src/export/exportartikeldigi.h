@@ -67,7 +67,8 @@ public:
 private:
     void allePlusLaden();
     // One till: its PLU file, its driver runs; false when the till's export failed.
-    bool exporteerKassa(pel::db::Table& mutaties, const QList<DigiHoofdgroep>& groepen);
+    bool exporteerKassa(pel::db::Table& mutaties, const QList<DigiHoofdgroep>& groepen, pel::db::Table& kassaGroepen,
+                        pel::db::Table* aanvArt);
     // The change table's rows as they are before the first PLU file is written.
     static QHash<qint64, pel::db::RowValues> momentopname();
     // Removes the rows that are still as the snapshot had them.

@@ -154,12 +154,16 @@ QString TecPluRegel(const PluArtikel& a, const PluKassa& kassa) {
 bool SchrijfTecPlu(const QString& pluBestand, const QString& ingredientBestand, pel::db::DataSet& mutaties,
                    const PluKassa& kassa) {
     UitwisselBestand plu(KortPad(pluBestand));
-    UitwisselBestand ingredienten(KortPad(ingredientBestand));
+    std::optional<UitwisselBestand> ingredienten;
+    if (!ingredientBestand.isEmpty())
+        ingredienten.emplace(KortPad(ingredientBestand));
     const bool gevonden = LoopPluMutaties(mutaties, [&](const PluArtikel& a) {
-        ingredienten.Regels(TecIngredientRegels(a, kassa));
+        if (ingredienten)
+            ingredienten->Regels(TecIngredientRegels(a, kassa));
         plu.Regel(TecPluRegel(a, kassa));
     });
-    ingredienten.Sluit();
+    if (ingredienten)
+        ingredienten->Sluit();
     plu.Sluit();
     return gevonden;
 }

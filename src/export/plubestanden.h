@@ -38,7 +38,8 @@ bool SchrijfMx100Plu(const QString& map, pel::db::DataSet& mutaties, pel::db::Da
 // left out, blank lines up to number 04) and its PLU line.
 QStringList TecIngredientRegels(const PluArtikel& a, const PluKassa& kassa);
 QString TecPluRegel(const PluArtikel& a, const PluKassa& kassa);
-// Writes both files, each emptied at the start.
+// Writes both files, each emptied at the start; without an ingredient file name only the PLU file
+// (the Macchi run sends that one).
 bool SchrijfTecPlu(const QString& pluBestand, const QString& ingredientBestand, pel::db::DataSet& mutaties,
                    const PluKassa& kassa);
 

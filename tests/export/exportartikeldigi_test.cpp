@@ -6,7 +6,9 @@
 
 #include "core/bedrijven.h"
 #include "core/programmainstellingen.h"
+#include "export/plubestanden.h"
 #include "export/plumutatiesladen.h"
+#include "export/uitwisseling.h"
 #include "platform/db/session.h"
 #include "platform/report/reportoutput.h"
 #include "platform/system/program.h"
@@ -245,8 +247,8 @@ TEST_F(ExportArtikelDigi, WhenTheChangeTableIsEmptied) {
          {kNietLeeg}, false},
         {"no till ticked, by hand", false, {{1, "D", false}}, "", 0, std::nullopt, true, {kNietLeeg}, false},
         {"no till ticked, automatic", true, {{1, "D", false}}, "", 0, std::nullopt, true, {kNietLeeg}, false},
-        {"a make not served yet", false, {{2, "B", true}}, "", 0, std::nullopt, false, {}, false},
-        {"a make not served yet, automatic", true, {{1, "D", true}, {2, "B", true}}, "", 0, std::nullopt, false,
+        {"a letter of no make", false, {{2, "X", true}}, "", 0, std::nullopt, false, {}, false},
+        {"a letter of no make, automatic", true, {{1, "D", true}, {2, "X", true}}, "", 0, std::nullopt, false,
          {kNietLeeg}, false},
     };
     for (const Geval& g : gevallen) {
@@ -281,7 +283,7 @@ TEST_F(ExportArtikelDigi, WhenTheChangeTableIsEmptied) {
         EXPECT_NE(l.value(begin - 1), kLeeg);
         for (const Kassa& k : g.kassas)
             if (QString(k.type) != "D")
-                EXPECT_TRUE(l.contains(QString("Kassa %1: PLU-export voor dit merk nog niet beschikbaar").arg(k.nummer)));
+                EXPECT_TRUE(l.contains(QString("Kassa %1: onbekend merk 'X'; er is geen PLU-export gedaan").arg(k.nummer)));
         QStringList resultaat;
         for (const Kassa& k : g.kassas)
             resultaat << (k.update ? "1" : "0");
@@ -290,7 +292,7 @@ TEST_F(ExportArtikelDigi, WhenTheChangeTableIsEmptied) {
         for (const Kassa& k : g.kassas)
             digi += k.update && QString(k.type) == "D";
         EXPECT_EQ(journaal().size(), digi);
-        EXPECT_EQ(uitvoer->previews.size(), g.automatisch ? 0u : size_t(digi)); // none for a make not served
+        EXPECT_EQ(uitvoer->previews.size(), g.automatisch ? 0u : size_t(digi)); // none for a letter of no make
         EXPECT_TRUE(f->ExportBitBtn->isEnabled());
         EXPECT_TRUE(f->CloseBitBtn->isEnabled());
     }
@@ -513,3 +515,75 @@ TEST_F(ExportArtikelDigi, BadInput) {
 }
 
 } // namespace
+
+// One export by hand to a till of every make: each make's driver gets the file its writer made for
+// that till, the TEC driver both of its files; CAS runs nothing; the Macchi till writes a PLUTEC of
+// its own department, and with no Macchi address configured its run fails alone, so the change
+// table stays.
+TEST_F(ExportArtikelDigi, AnExportReachesATillOfEveryMake) {
+    const QStringList drivers{"C:\\MX100\\rt_comms", "C:\\MX100\\rt_trans",
+                              "C:\\Program Files\\Tec\\DCOMbe32\\DCombe32cmd.exe", "C:\\BIZERBA\\SEND.BAT",
+                              "C:\\Weda\\RMS", "C:\\Maxima\\WMPLW.exe", "C:\\Mettler\\TransLR.exe"};
+    auto host = [&](const QString& windowsPad) { return sandbox.driveC() + "/" + windowsPad.mid(3).replace('\\', '/'); };
+    for (const QString& d : drivers)
+        koppel(host(d));
+    for (const char* map : {"C:\\TEC", "C:\\Program Files\\Mettler Toledo\\LogFiles"})
+        QDir().mkpath(host(map));
+    QList<Velden> rijen;
+    int nr = 10;
+    for (const char* merk : {"B", "T", "N", "Z", "W", "M", "C", "I"})
+        rijen.append({{"KassaNummer", ++nr}, {"KassaLocatie", QString("Toonbank %1").arg(merk)}, {"Type", merk},
+                      {"Afdeling", QString(merk) == "I" ? 7 : 3}, {"SchaalNr", 1}, {"MachineNr", 1},
+                      {"Update", true}, {"Result", 0}});
+    vervang("Kassa.db", rijen);
+    mutaties();
+    auto f = venster();
+    pel::report::ScopedCapturingOutput uitvoer;
+    {
+        pel::test::ScriptedDialogs dozen;
+        dozen.expectError("Communicatie met de kassa niet gelukt; procedure wordt afgebroken");
+        f->ExportBitBtnClick();
+    }
+    EXPECT_EQ(uitvoer->previews.size(), 8u) << "a preview per till";
+    EXPECT_EQ(kolom("Kassa.db", "Result"), QStringList(8, "1"));
+    EXPECT_FALSE(kolom("ArtKassa.DB", "Kode").isEmpty()) << "a failed till keeps the changes";
+
+    // What each driver received, against its make's writer on the same change records.
+    const auto artKassa = tabel("ArtKassa.DB");
+    artKassa->open();
+    const PluKassa kassa{3};
+    auto bestand = [&](const QStringList& regels) {
+        QByteArray b;
+        for (const QString& r : regels)
+            b += r.toLatin1() + "\r\n";
+        return b;
+    };
+    QStringList mx100, tecPlu, tecIng, maxima, bizerba, weda, mettler, macchi;
+    LoopPluMutaties(*artKassa, [&](const PluArtikel& a) {
+        mx100 << Mx100Record(Mx100PluVelden(a, kassa, std::nullopt), true);
+        tecIng << TecIngredientRegels(a, kassa);
+        tecPlu << TecPluRegel(a, kassa);
+        maxima << MaximaPluRegel(a, kassa, std::nullopt);
+        bizerba << BizerbaPluRegel(a, kassa);
+        weda << WedaPluRecords(a, std::nullopt);
+        mettler << MettlerPluRecords(a, kassa, std::nullopt);
+        macchi << TecPluRegel(a, PluKassa{7});
+    });
+    const auto groepen = tabel("ArtGpnK.db");
+    groepen->open();
+    weda = WedaGroepRecords(*groepen) + weda;
+    QMap<QString, QList<QByteArray>> ontvangen;
+    for (const QJsonObject& run : journaal())
+        for (const QJsonValue& in : run["inputs"].toArray())
+            ontvangen[run["profile"].toString()] << pel::test::readAll(journaalMap() + "/" + in["copy"].toString());
+    QMap<QString, QList<QByteArray>> verwacht{
+        {"rt_comms", {bestand({"DigiU.dat", "csv no 1"}), bestand(mx100)}}, {"dcombe32cmd", {bestand(tecPlu), bestand(tecIng)}},
+        {"wmplw", {bestand(maxima)}},   {"bizerba-send", {bestand(bizerba)}},
+        {"rms", {bestand(weda)}},       {"translr", {bestand(mettler)}},
+    };
+    EXPECT_EQ(ontvangen.keys(), verwacht.keys());
+    for (auto it = verwacht.cbegin(); it != verwacht.cend(); ++it)
+        EXPECT_EQ(ontvangen.value(it.key()), it.value()) << it.key().toStdString();
+    EXPECT_EQ(pel::test::readAll(host("C:\\TEC\\PLUTEC")), bestand(macchi))
+        << "the Macchi till's own file, department 07";
+}
