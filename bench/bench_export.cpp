@@ -11,6 +11,7 @@
 #include "export/digiplu.h"
 #include "export/driveraanroep.h"
 #include "export/exportartikeldigi.h"
+#include "export/plubestanden.h"
 #include "export/plumutatiesladen.h"
 #include "platform/db/config.h"
 #include "platform/db/storage.h"
@@ -311,6 +312,124 @@ void Export_Automatisch(benchmark::State& state) {
     }
 }
 
+
+// Each make's PLU file over the 20,000 change records, against a raw scan of the same table with
+// the preset look-up by key and one buffered write of the same number of bytes.
+const char* const kMerkNamen[] = {"DigiOud", "Mx100", "Tec", "Maxima", "Bizerba", "Weda", "Mettler"};
+
+QString merkMap() {
+    return sandbox().path() + "/merken";
+}
+
+// Writes make m's file(s) and returns how many bytes they hold.
+qint64 schrijfMerk(int m, pel::db::Table& mutaties, pel::db::Table& aanvArt, pel::db::Table& groepen) {
+    const QString d = merkMap();
+    const PluKassa kassa{1};
+    QStringList bestanden;
+    switch (m) {
+    case 0:
+        SchrijfDigiOudPlu(d + "/DigiU.dat", mutaties, DigiKassa{1, 1}, LeesDigiHoofdgroepen(groepen), DigiPluInstellingen());
+        bestanden = {d + "/DigiU.dat"};
+        break;
+    case 1:
+        SchrijfMx100Plu(d + "/", mutaties, &aanvArt, kassa);
+        bestanden = {d + "/DigiU.dat", d + "/FileDef.ctl"};
+        break;
+    case 2:
+        SchrijfTecPlu(d + "/PLUTEC", d + "/INGTEC", mutaties, kassa);
+        bestanden = {d + "/PLUTEC", d + "/INGTEC"};
+        break;
+    case 3:
+        SchrijfMaximaPlu(d + "/plu.txt", mutaties, &aanvArt, kassa);
+        bestanden = {d + "/plu.txt"};
+        break;
+    case 4:
+        SchrijfBizerbaPlu(d + "/PLU.TXT", mutaties, kassa);
+        bestanden = {d + "/PLU.TXT"};
+        break;
+    case 5:
+        SchrijfWedaPlu(d + "/mut.txt", mutaties, &aanvArt, groepen);
+        bestanden = {d + "/mut.txt"};
+        break;
+    default:
+        SchrijfMettlerPlu(d + "/plu.txt", mutaties, &aanvArt, kassa);
+        bestanden = {d + "/plu.txt"};
+        break;
+    }
+    qint64 bytes = 0;
+    for (const QString& b : bestanden)
+        bytes += QFileInfo(b).size();
+    return bytes;
+}
+
+void openBedrijfsTabel(pel::db::Table& t, const QString& naam) {
+    t.setSession(&HoofdDataModule->RuvoSession);
+    t.setDatabaseName(QStringLiteral("RuvoDatabase"));
+    t.setTableName(naam);
+    t.open();
+}
+
+std::map<int, qint64> merkBytes;
+
+void Export_PluBestand(benchmark::State& state) {
+    preparePlu();
+    QDir().mkpath(merkMap());
+    const int m = int(state.range(0));
+    state.SetLabel(kMerkNamen[m]);
+    pel::db::Table mutaties, aanvArt, groepen;
+    openMutaties(mutaties);
+    openBedrijfsTabel(aanvArt, QStringLiteral("AanvArt.DB"));
+    openBedrijfsTabel(groepen, QStringLiteral("ArtGpnK.db"));
+    for (auto _ : state)
+        merkBytes[m] = schrijfMerk(m, mutaties, aanvArt, groepen);
+}
+
+void Raw_PluBestand(benchmark::State& state) {
+    preparePlu();
+    const int m = int(state.range(0));
+    state.SetLabel(kMerkNamen[m]);
+    if (!merkBytes.count(m)) {
+        pel::db::Table mutaties, aanvArt, groepen;
+        openMutaties(mutaties);
+        openBedrijfsTabel(aanvArt, QStringLiteral("AanvArt.DB"));
+        openBedrijfsTabel(groepen, QStringLiteral("ArtGpnK.db"));
+        QDir().mkpath(merkMap());
+        merkBytes[m] = schrijfMerk(m, mutaties, aanvArt, groepen);
+    }
+    const QByteArray inhoud(merkBytes[m], 'x');
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(pluBedrijf() + "/ArtKassa.DB").constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_exec(db, ("ATTACH '" + QFile::encodeName(pluBedrijf() + "/AanvArt.DB") + "' AS aanv").constData(), nullptr,
+                 nullptr, nullptr);
+    for (auto _ : state) {
+        sqlite3_stmt* scan = nullptr;
+        sqlite3_stmt* preset = nullptr;
+        sqlite3_prepare_v2(db, "SELECT * FROM main.data", -1, &scan, nullptr);
+        sqlite3_prepare_v2(db, "SELECT Preset FROM aanv.data WHERE Kode = ?", -1, &preset, nullptr);
+        const int n = sqlite3_column_count(scan);
+        qint64 som = 0;
+        while (sqlite3_step(scan) == SQLITE_ROW) {
+            for (int i = 0; i < n; ++i)
+                som += sqlite3_column_bytes(scan, i);
+            sqlite3_bind_text(preset, 1, reinterpret_cast<const char*>(sqlite3_column_text(scan, 0)), -1,
+                              SQLITE_TRANSIENT);
+            sqlite3_step(preset);
+            sqlite3_reset(preset);
+        }
+        benchmark::DoNotOptimize(som);
+        sqlite3_finalize(preset);
+        sqlite3_finalize(scan);
+        QFile f(merkMap() + "/raw.dat");
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(inhoud);
+        f.close();
+    }
+    sqlite3_close(db);
+}
+
+BENCHMARK(Raw_PluBestand)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Export_PluBestand)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 BENCHMARK(Raw_AllePlusEnBestanden)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(Export_AllePlusEnBestanden)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(Export_AllePlus)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -325,7 +444,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                times_[r.run_name.function_name] = r.GetAdjustedRealTime();
+                times_[r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args)] =
+                    r.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
     void printRatios() const {
@@ -333,6 +453,11 @@ public:
               "DriverAanroep_Weda", 1.5);
         ratio("Ratio of \"Alle plu's\" and ten DIGI PLU files to raw SQLite and plain writes:",
               "Raw_AllePlusEnBestanden", "Export_AllePlusEnBestanden", 3.0);
+        std::printf("\nRatio of each make's PLU file of 20,000 change records to a raw scan and one write:");
+        for (int m = 0; m < 7; ++m) {
+            const std::string n = "/" + std::to_string(m);
+            ratio(kMerkNamen[m], ("Raw_PluBestand" + n).c_str(), ("Export_PluBestand" + n).c_str(), 3.0);
+        }
     }
 
 private:

@@ -5,6 +5,8 @@
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 
+#include <QHash>
+
 #include <cmath>
 
 namespace {
@@ -18,15 +20,31 @@ QString regel(const QStringList& regels, int i) {
 
 } // namespace
 
-std::optional<qint64> PresetVan(pel::db::DataSet* aanvArt, qint64 kode) {
-    if (!aanvArt || !aanvArt->active())
-        return std::nullopt;
-    const QVariant preset =
-        aanvArt->lookup(QStringLiteral("Kode"), {QString::number(kode)}, QStringLiteral("Preset"));
-    if (preset.isNull() || !preset.isValid())
-        return std::nullopt;
-    return preset.toLongLong();
-}
+namespace {
+
+// The presets of AanvArt.DB read once for a whole walk, by the article's Kode as text: one pass
+// over the table instead of a look-up per change record.
+class Presets {
+public:
+    explicit Presets(pel::db::DataSet* aanvArt) {
+        if (!aanvArt || !aanvArt->active())
+            return;
+        for (aanvArt->first(); !aanvArt->eof(); aanvArt->next()) {
+            const pel::db::Field& preset = aanvArt->fieldByName(QStringLiteral("Preset"));
+            if (!preset.isNull())
+                presets_.insert(aanvArt->fieldByName(QStringLiteral("Kode")).asString(), preset.asInteger());
+        }
+    }
+    std::optional<qint64> van(qint64 kode) const {
+        const auto it = presets_.constFind(QString::number(kode));
+        return it == presets_.constEnd() ? std::nullopt : std::optional<qint64>(*it);
+    }
+
+private:
+    QHash<QString, qint64> presets_;
+};
+
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // MX100
@@ -97,10 +115,11 @@ QStringList Mx100PluVelden(const PluArtikel& a, const PluKassa& kassa, const std
 
 bool SchrijfMx100Plu(const QString& map, pel::db::DataSet& mutaties, pel::db::DataSet* aanvArt,
                      const PluKassa& kassa) {
+    const Presets presets(aanvArt);
     const QString data = QStringLiteral("DigiU.dat");
     UitwisselBestand uit(KortPad(map + data));
     const bool gevonden = LoopPluMutaties(mutaties, [&](const PluArtikel& a) {
-        uit.Regel(Mx100Record(Mx100PluVelden(a, kassa, PresetVan(aanvArt, a.Kode)), true));
+        uit.Regel(Mx100Record(Mx100PluVelden(a, kassa, presets.van(a.Kode)), true));
     });
     uit.Sluit();
     UitwisselBestand def(KortPad(map + QStringLiteral("FileDef.ctl")));
@@ -190,9 +209,10 @@ QString MaximaPluRegel(const PluArtikel& a, const PluKassa& kassa, const std::op
 
 bool SchrijfMaximaPlu(const QString& bestand, pel::db::DataSet& mutaties, pel::db::DataSet* aanvArt,
                       const PluKassa& kassa) {
+    const Presets presets(aanvArt);
     UitwisselBestand uit(KortPad(bestand));
     const bool gevonden = LoopPluMutaties(mutaties, [&](const PluArtikel& a) {
-        uit.Regel(MaximaPluRegel(a, kassa, PresetVan(aanvArt, a.Kode)));
+        uit.Regel(MaximaPluRegel(a, kassa, presets.van(a.Kode)));
     });
     uit.Sluit();
     return gevonden;
@@ -284,6 +304,7 @@ QStringList WedaPluRecords(const PluArtikel& a, const std::optional<qint64>& pre
 
 bool SchrijfWedaPlu(const QString& bestand, pel::db::DataSet& mutaties, pel::db::DataSet* aanvArt,
                     pel::db::DataSet& artGpnK) {
+    const Presets presets(aanvArt);
     UitwisselBestand uit(KortPad(bestand));
     bool groepenGeschreven = false;
     const bool gevonden = LoopPluMutaties(mutaties, [&](const PluArtikel& a) {
@@ -291,7 +312,7 @@ bool SchrijfWedaPlu(const QString& bestand, pel::db::DataSet& mutaties, pel::db:
             uit.Regels(WedaGroepRecords(artGpnK));
             groepenGeschreven = true;
         }
-        uit.Regels(WedaPluRecords(a, PresetVan(aanvArt, a.Kode)));
+        uit.Regels(WedaPluRecords(a, presets.van(a.Kode)));
     });
     uit.Sluit();
     return gevonden;
@@ -366,10 +387,11 @@ QStringList MettlerPluRecords(const PluArtikel& a, const PluKassa& kassa, const 
 
 bool SchrijfMettlerPlu(const QString& bestand, pel::db::DataSet& mutaties, pel::db::DataSet* aanvArt,
                        const PluKassa& kassa, QList<qint64>* nietHeel) {
+    const Presets presets(aanvArt);
     UitwisselBestand uit(KortPad(bestand));
     const bool gevonden = LoopPluMutaties(mutaties, [&](const PluArtikel& a) {
         bool teLang = false;
-        uit.Regels(MettlerPluRecords(a, kassa, PresetVan(aanvArt, a.Kode), &teLang));
+        uit.Regels(MettlerPluRecords(a, kassa, presets.van(a.Kode), &teLang));
         if (teLang && nietHeel)
             nietHeel->append(a.Kode);
     });

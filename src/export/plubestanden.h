@@ -20,9 +20,8 @@ struct PluKassa {
     qint64 Afdeling = 0;
 };
 
-// The article's preset in AanvArt.DB (looked up by its Kode as text): empty when the table is not
-// given, the article has no row there, or its Preset is empty.
-std::optional<qint64> PresetVan(pel::db::DataSet* aanvArt, qint64 kode);
+// Writers that take AanvArt.DB (may be null) read its presets once, by the article's Kode as text;
+// an article without a row there, or with an empty Preset, has none.
 
 // MX100: the return code of the article's return price (empty 0; 0 → 13; 1..12 → 13 − r;
 // −1..−17 → 13 + |r|; anything else 0).
