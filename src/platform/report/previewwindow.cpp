@@ -3,7 +3,9 @@
 #include "platform/report/painter.h"
 #include "platform/report/report.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/formbuilder.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollArea>
@@ -18,7 +20,7 @@ namespace pel::report {
 
 PreviewWindow::PreviewWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("PreviewWindow"));
-    resize(900, 700);
+    pel::ui::resizeWithinScreen(*this, QSize(900, 700)); // maximised where a window manager does it
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -53,6 +55,10 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QDialog(parent) {
     pageView_ = new QLabel;
     pageView_->setObjectName(QStringLiteral("PageView"));
     scroll_->setWidget(pageView_);
+    // The whole-page and page-width views follow the room the page has, which the layout gives the
+    // scroll area only after the window itself was resized (a maximised window would otherwise
+    // keep the page at the size of the first, tiny viewport).
+    scroll_->viewport()->installEventFilter(this);
     layout->addWidget(scroll_, 1);
 
     auto* bar = new QStatusBar(this);
@@ -168,6 +174,17 @@ void PreviewWindow::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     if (zoom_ != Zoom::Percent)
         render();
+}
+
+bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize && zoom_ != Zoom::Percent) {
+        const QSize view = scroll_->viewport()->size();
+        if (view != lastViewSize_) {
+            lastViewSize_ = view;
+            render();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void PreviewWindow::printReport() {

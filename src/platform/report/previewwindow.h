@@ -5,6 +5,7 @@
 #include "platform/report/reportoutput.h"
 
 #include <QDialog>
+#include <QSize>
 
 class QLabel;
 class QProgressBar;
@@ -47,6 +48,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QToolButton* addButton(const QString& name, const QString& text, const QString& hint);
@@ -55,6 +57,7 @@ private:
     PreviewRequest request_;
     int current_ = 0;
     Zoom zoom_ = Zoom::WholePage;
+    QSize lastViewSize_; // the viewport size the last fitted page was rendered for
     QScrollArea* scroll_;
     QLabel* pageView_;
     QLabel* status_;

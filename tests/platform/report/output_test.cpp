@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QScrollArea>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -253,6 +254,24 @@ TEST_F(OutputTest, PreviewNavigatesPagesAndPrintsThroughTheSeam) {
 
     QTest::mouseClick(button(window, "CloseButton"), Qt::LeftButton);
     EXPECT_FALSE(window.isVisible());
+}
+
+// The whole page fills the room the window gives it, also when the window opens maximised: the page
+// follows the view's size, not the size the view had before the layout grew it.
+TEST_F(OutputTest, TheWholePageFitsTheMaximisedPreview) {
+    PreviewWindow window;
+    PreviewRequest request;
+    request.pages = threePages();
+    window.setRequest(std::move(request));
+    window.showMaximized();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+    const QSize view = window.findChild<QScrollArea*>()->viewport()->size();
+    const QSize page = window.findChild<QLabel*>("PageView")->size();
+    EXPECT_TRUE(page.height() >= view.height() - 10 || page.width() >= view.width() - 10)
+        << page.width() << "x" << page.height() << " in " << view.width() << "x" << view.height();
+    EXPECT_LE(page.height(), view.height());
+    EXPECT_LE(page.width(), view.width());
 }
 
 TEST_F(OutputTest, ModalPreviewReturnsWhenClosed) {
