@@ -20,6 +20,7 @@
 #include "platform/system/paths.h"
 #include "platform/system/platformsettings.h"
 #include "platform/widgets/dialogs.h"
+#include "ratioreporter.h"
 #include "residentmemory.h"
 
 #include <QAbstractButton> // the forms' headers lean on the precompiled header for it
@@ -439,39 +440,18 @@ BENCHMARK(Export_Automatisch)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Process_StartAndWait)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(DriverAanroep_Weda)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                times_[r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args)] =
-                    r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
+void printRatios(const RatioReporter& reporter) {
+    reporter.printRatios("Ratio to starting and waiting for the same driver with QProcess:",
+                         {{"DriverAanroep_Weda", "Process_StartAndWait", "DriverAanroep_Weda", 1.5}});
+    reporter.printRatios("Ratio of \"Alle plu's\" and ten DIGI PLU files to raw SQLite and plain writes:",
+                         {{"Export_AllePlusEnBestanden", "Raw_AllePlusEnBestanden", "Export_AllePlusEnBestanden", 3.0}});
+    std::vector<RatioPair> merken;
+    for (int m = 0; m < 7; ++m) {
+        const std::string n = "/" + std::to_string(m);
+        merken.push_back({kMerkNamen[m], "Raw_PluBestand" + n, "Export_PluBestand" + n, 3.0});
     }
-    void printRatios() const {
-        ratio("Ratio to starting and waiting for the same driver with QProcess:", "Process_StartAndWait",
-              "DriverAanroep_Weda", 1.5);
-        ratio("Ratio of \"Alle plu's\" and ten DIGI PLU files to raw SQLite and plain writes:",
-              "Raw_AllePlusEnBestanden", "Export_AllePlusEnBestanden", 3.0);
-        std::printf("\nRatio of each make's PLU file of 20,000 change records to a raw scan and one write:");
-        for (int m = 0; m < 7; ++m) {
-            const std::string n = "/" + std::to_string(m);
-            ratio(kMerkNamen[m], ("Raw_PluBestand" + n).c_str(), ("Export_PluBestand" + n).c_str(), 3.0);
-        }
-    }
-
-private:
-    void ratio(const char* titel, const char* basis, const char* gemeten, double grens) const {
-        const auto base = times_.find(basis);
-        const auto run = times_.find(gemeten);
-        if (base == times_.end() || run == times_.end() || base->second <= 0)
-            return;
-        const double r = run->second / base->second;
-        std::printf("\n%s\n  %-28s %6.2fx  (target <= %.1fx) %s\n", titel, gemeten, r, grens, r <= grens ? "ok" : "OVER");
-    }
-
-    std::map<std::string, double> times_;
-};
+    reporter.printRatios("Ratio of each make's PLU file of 20,000 change records to a raw scan and one write:", merken);
+}
 
 } // namespace
 
@@ -483,7 +463,7 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     const long voor = residentKb();
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
+    printRatios(reporter);
     std::printf("  resident memory: %ld kB before the runs, %ld kB after\n", voor, residentKb());
     std::fflush(stdout);
     benchmark::Shutdown();
