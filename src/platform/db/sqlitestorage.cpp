@@ -687,6 +687,30 @@ void SqliteStorage::keysetCondition(const SortOrder& order, const QVariantList& 
     bool keyHasNull = false;
     for (int i = 0; i < m; ++i)
         keyHasNull = keyHasNull || key[i].isNull() || !key[i].isValid();
+    bool plainTerms = !order.descending;
+    for (int i = 0; i < m && plainTerms; ++i)
+        plainTerms = orderTerm(order.fields[i], order.caseInsensitive) == quoted(order.fields[i]);
+    if (up && m > 0 && !keyHasNull && plainTerms) {
+        // Ascending from a position with values: one row-value comparison, which SQLite answers by
+        // seeking in the index instead of testing every row from the first field's bound on. A null
+        // at the deciding field makes the comparison null, which leaves out exactly the rows that
+        // sort before the position (null sorts first).
+        QStringList cols, marks;
+        for (int i = 0; i < m; ++i) {
+            cols << quoted(order.fields[i]);
+            marks << QStringLiteral("?");
+            params.append({key[i], def_.fields[order.fields[i]].type});
+        }
+        if (full && id && !order.unique) {
+            cols << QStringLiteral("_id");
+            marks << QStringLiteral("?");
+            params.append({QVariant::fromValue<qint64>(*id), FieldType::LargeInt});
+        }
+        where += QStringLiteral(" AND (%1) %2 (%3)")
+                     .arg(cols.join(u','), inclusive ? QStringLiteral(">=") : QStringLiteral(">"),
+                          marks.join(u','));
+        return;
+    }
     if (full && id && order.unique && !keyHasNull) {
         // On a unique key no other row shares the position's key: the id adds nothing, and a
         // plain range lets SQLite walk the index without testing every row.
