@@ -13,6 +13,9 @@
 #include <QThread>
 #include <QUuid>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <thread>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -21,6 +24,61 @@
 #include <unistd.h>
 
 namespace pel::db {
+
+namespace {
+
+// A batch is committed at the first change after it is this old.
+constexpr qint64 kBatchMs = 10;
+
+qint64 nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+// Commits the batches of this process once they are old enough, also while their sessions are busy
+// elsewhere or idle inside a grouped transaction, so that other processes never wait long for the
+// registry. It only tries a registry's own lock: a registry in the middle of a change is passed by.
+class BatchFlusher {
+public:
+    static BatchFlusher& instance() {
+        static BatchFlusher* flusher = new BatchFlusher; // its thread may outlive the statics
+        return *flusher;
+    }
+    void add(LockRegistry* r) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!open_.contains(r))
+            open_.append(r);
+        if (!running_) {
+            running_ = true;
+            std::thread([this] { run(); }).detach();
+        }
+        wake_.notify_one();
+    }
+    void remove(LockRegistry* r) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        open_.removeAll(r);
+    }
+
+private:
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            if (open_.isEmpty())
+                wake_.wait(lock);
+            else
+                wake_.wait_for(lock, std::chrono::milliseconds(kBatchMs / 2 + 1));
+            for (qsizetype i = open_.size() - 1; i >= 0; --i)
+                if (!open_[i]->flushIfAged())
+                    open_.removeAt(i);
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    QList<LockRegistry*> open_;
+    bool running_ = false;
+};
 
 namespace {
 
@@ -120,16 +178,16 @@ private:
                           .arg(folder, QString::fromUtf8(sqlite3_errmsg(db))));
 }
 
-// One statement on the registry; a failed prepare or step raises.
+// One use of a prepared statement of the registry; a failed step raises.
 struct Stmt {
     sqlite3* db;
-    QString folder;
-    sqlite3_stmt* st = nullptr;
-    Stmt(sqlite3* db, const QString& folder, const char* sql) : db(db), folder(folder) {
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
-            registryFailure(db, folder);
+    const QString& folder;
+    sqlite3_stmt* st;
+    Stmt(sqlite3* db, const QString& folder, sqlite3_stmt* st) : db(db), folder(folder), st(st) {}
+    ~Stmt() {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
     }
-    ~Stmt() { sqlite3_finalize(st); }
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
     Stmt& bind(int i, const QString& s) {
@@ -200,7 +258,7 @@ LockRegistry::LockRegistry(const QString& folder, const QString& ownerId, const 
                 "CREATE TABLE IF NOT EXISTS locks (tbl TEXT NOT NULL, rec INTEGER NOT NULL, kind TEXT "
                 "NOT NULL, owner TEXT NOT NULL, token TEXT NOT NULL, user TEXT NOT NULL);"
                 "CREATE INDEX IF NOT EXISTS locks_tbl ON locks (tbl, rec)"));
-            Stmt check(db_, folder_, "SELECT count(*) FROM locks");
+            Stmt check(db_, folder_, statement("SELECT count(*) FROM locks"));
             if (!check.step())
                 throw EngineError(QStringLiteral("Het vergrendelbestand in '%1' is beschadigd").arg(folder));
             // Every user of the folder (sharing its group) writes the registry.
@@ -210,6 +268,9 @@ LockRegistry::LockRegistry(const QString& folder, const QString& ownerId, const 
             return;
         } catch (const EngineError&) {
             const int code = sqlite3_errcode(db_) & 0xff;
+            for (sqlite3_stmt* st : std::as_const(statements_))
+                sqlite3_finalize(st);
+            statements_.clear();
             sqlite3_close(db_);
             db_ = nullptr;
             if (attempt > 0 || (code != SQLITE_CORRUPT && code != SQLITE_NOTADB))
@@ -221,12 +282,18 @@ LockRegistry::LockRegistry(const QString& folder, const QString& ownerId, const 
 }
 
 LockRegistry::~LockRegistry() {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     try {
+        batching_ = false;
         releaseAll();
+        flushBatch();
     } catch (const EngineError& e) {
         // Not fatal: the locks of this owner name its process, whose liveness file goes below.
         qWarning().noquote() << e.message();
     }
+    BatchFlusher::instance().remove(this);
+    for (sqlite3_stmt* st : std::as_const(statements_))
+        sqlite3_finalize(st);
     sqlite3_close_v2(db_);
     LivenessFiles::instance().release(folder_);
 }
@@ -240,15 +307,93 @@ void LockRegistry::exec(const QString& sql) {
         throw EngineError(QStringLiteral("Fout in het vergrendelbestand in '%1': %2").arg(folder_, msg));
 }
 
+sqlite3_stmt* LockRegistry::statement(const QByteArray& sql) {
+    if (sqlite3_stmt* st = statements_.value(sql))
+        return st;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v3(db_, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) !=
+        SQLITE_OK)
+        registryFailure(db_, folder_);
+    statements_.insert(sql, st);
+    return st;
+}
+
 void LockRegistry::begin() {
-    exec(QStringLiteral("BEGIN IMMEDIATE"));
+    if (!batching_) {
+        exec(QStringLiteral("BEGIN IMMEDIATE"));
+        return;
+    }
+    if (!batchOpen_) {
+        exec(QStringLiteral("BEGIN IMMEDIATE"));
+        batchOpen_ = true;
+        batchStarted_ = nowMs();
+        BatchFlusher::instance().add(this);
+    }
+    // No savepoint per change: a change that fails leaves at most the removal of dead owners'
+    // locks behind, which stands on its own.
 }
 
 void LockRegistry::commit() {
-    exec(QStringLiteral("COMMIT"));
+    if (!batchOpen_) {
+        exec(QStringLiteral("COMMIT"));
+        return;
+    }
+    if (nowMs() - batchStarted_ >= kBatchMs)
+        flushBatch();
+}
+
+void LockRegistry::flushBatch() {
+    if (!batchOpen_)
+        return;
+    batchOpen_ = false;
+    try {
+        exec(QStringLiteral("COMMIT"));
+    } catch (const EngineError&) {
+        batchLost_ = true;
+        if (!sqlite3_get_autocommit(db_))
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+bool LockRegistry::flushIfAged() {
+    std::unique_lock<std::recursive_mutex> lock(mutex_, std::try_to_lock);
+    if (!lock.owns_lock())
+        return true; // busy with a change: next time
+    if (batchOpen_ && nowMs() - batchStarted_ >= kBatchMs) {
+        try {
+            flushBatch();
+        } catch (const EngineError& e) {
+            qWarning().noquote() << e.message(); // the batch's session hears of it at its end
+        }
+    }
+    return batchOpen_;
+}
+
+void LockRegistry::beginBatch() {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    batching_ = true;
+}
+
+void LockRegistry::endBatch() {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    batching_ = false;
+    flushBatch();
+    if (std::exchange(batchLost_, false))
+        throw EngineError(QStringLiteral("De vergrendelingen in '%1' zijn tijdens de transactie verloren gegaan")
+                              .arg(folder_));
 }
 
 void LockRegistry::rollback() {
+    if (batchOpen_) {
+        if (sqlite3_get_autocommit(db_)) {
+            // SQLite ended the whole batch: the locks taken in it are gone.
+            batchOpen_ = false;
+            batchLost_ = true;
+            return;
+        }
+        return;
+    }
     if (sqlite3_get_autocommit(db_))
         return; // SQLite ended it already
     char* err = nullptr;
@@ -284,7 +429,7 @@ QString LockRegistry::conflict(const QString& table, qint64 record, const QStrin
     QStringList dead;
     QString holder;
     {
-        Stmt st(db_, folder_, sql.toUtf8().constData());
+        Stmt st(db_, folder_, statement(sql.toUtf8()));
         st.bind(1, table).bind(2, record);
         if (!includeSelf)
             st.bind(3, owner_);
@@ -300,21 +445,22 @@ QString LockRegistry::conflict(const QString& table, qint64 record, const QStrin
         }
     }
     for (const QString& token : dead) {
-        Stmt del(db_, folder_, "DELETE FROM locks WHERE token=?");
+        Stmt del(db_, folder_, statement("DELETE FROM locks WHERE token=?"));
         del.bind(1, token).step();
     }
     return holder;
 }
 
 void LockRegistry::lockRecord(const QString& table, qint64 record, const QString& label) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     begin();
     try {
         const QString holder = conflict(table, record, QStringLiteral("'R'"), false);
         if (!holder.isEmpty())
             throw RecordLocked(label, holder);
-        Stmt mine(db_, folder_, "SELECT 1 FROM locks WHERE tbl=? AND rec=? AND kind='R' AND owner=?");
+        Stmt mine(db_, folder_, statement("SELECT 1 FROM locks WHERE tbl=? AND rec=? AND kind='R' AND owner=?"));
         if (!mine.bind(1, table).bind(2, record).bind(3, owner_).step()) {
-            Stmt ins(db_, folder_, "INSERT INTO locks (tbl, rec, kind, owner, token, user) VALUES (?,?,'R',?,?,?)");
+            Stmt ins(db_, folder_, statement("INSERT INTO locks (tbl, rec, kind, owner, token, user) VALUES (?,?,'R',?,?,?)"));
             ins.bind(1, table).bind(2, record).bind(3, owner_).bind(4, processToken()).bind(5, user_).step();
         }
         commit();
@@ -325,18 +471,20 @@ void LockRegistry::lockRecord(const QString& table, qint64 record, const QString
 }
 
 void LockRegistry::unlockRecord(const QString& table, qint64 record) {
-    Stmt del(db_, folder_, "DELETE FROM locks WHERE tbl=? AND rec=? AND kind='R' AND owner=?");
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Stmt del(db_, folder_, statement("DELETE FROM locks WHERE tbl=? AND rec=? AND kind='R' AND owner=?"));
     del.bind(1, table).bind(2, record).bind(3, owner_).step();
 }
 
 void LockRegistry::openTable(const QString& table, bool exclusive, const QString& label) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     begin();
     try {
         const QString holder =
             conflict(table, 0, exclusive ? QStringLiteral("'S','X'") : QStringLiteral("'X'"), false);
         if (!holder.isEmpty())
             throw TableBusy(label, holder);
-        Stmt ins(db_, folder_, "INSERT INTO locks (tbl, rec, kind, owner, token, user) VALUES (?,0,?,?,?,?)");
+        Stmt ins(db_, folder_, statement("INSERT INTO locks (tbl, rec, kind, owner, token, user) VALUES (?,0,?,?,?,?)"));
         ins.bind(1, table)
             .bind(2, exclusive ? QStringLiteral("X") : QStringLiteral("S"))
             .bind(3, owner_)
@@ -351,24 +499,26 @@ void LockRegistry::openTable(const QString& table, bool exclusive, const QString
 }
 
 void LockRegistry::closeTable(const QString& table) {
-    Stmt del(db_, folder_,
-             "DELETE FROM locks WHERE rowid = (SELECT rowid FROM locks WHERE tbl=? AND rec=0 AND kind IN "
-             "('S','X') AND owner=? LIMIT 1)");
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Stmt del(db_, folder_, statement("DELETE FROM locks WHERE rowid = (SELECT rowid FROM locks WHERE tbl=? AND rec=0 AND kind IN "
+             "('S','X') AND owner=? LIMIT 1)"));
     del.bind(1, table).bind(2, owner_).step();
 }
 
 void LockRegistry::checkUnused(const QString& table, const QString& label, bool includeSelf) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     const QString holder = conflict(table, 0, QStringLiteral("'S','X'"), includeSelf);
     if (!holder.isEmpty())
         throw TableBusy(label, holder);
 }
 
 bool LockRegistry::holdName(const QString& name, QString* holder) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     begin();
     try {
         const QString user = conflict(name, 0, QStringLiteral("'N'"), true);
         if (user.isEmpty()) {
-            Stmt ins(db_, folder_, "INSERT INTO locks (tbl, rec, kind, owner, token, user) VALUES (?,0,'N',?,?,?)");
+            Stmt ins(db_, folder_, statement("INSERT INTO locks (tbl, rec, kind, owner, token, user) VALUES (?,0,'N',?,?,?)"));
             ins.bind(1, name).bind(2, owner_).bind(3, processToken()).bind(4, user_).step();
         }
         commit();
@@ -382,13 +532,32 @@ bool LockRegistry::holdName(const QString& name, QString* holder) {
 }
 
 void LockRegistry::releaseName(const QString& name) {
-    Stmt del(db_, folder_, "DELETE FROM locks WHERE tbl=? AND kind='N' AND owner=?");
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Stmt del(db_, folder_, statement("DELETE FROM locks WHERE tbl=? AND kind='N' AND owner=?"));
     del.bind(1, name).bind(2, owner_).step();
 }
 
 void LockRegistry::releaseAll() {
-    Stmt del(db_, folder_, "DELETE FROM locks WHERE owner=?");
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Stmt del(db_, folder_, statement("DELETE FROM locks WHERE owner=?"));
     del.bind(1, owner_).step();
+}
+
+void LockRegistry::unlockRecords(const QList<QPair<QString, qint64>>& records) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (records.isEmpty())
+        return;
+    begin();
+    try {
+        for (const auto& [table, record] : records) {
+            Stmt del(db_, folder_, statement("DELETE FROM locks WHERE tbl=? AND rec=? AND kind='R' AND owner=?"));
+            del.bind(1, table).bind(2, record).bind(3, owner_).step();
+        }
+        commit();
+    } catch (...) {
+        rollback();
+        throw;
+    }
 }
 
 } // namespace pel::db

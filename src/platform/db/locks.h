@@ -6,10 +6,15 @@
 // liveness file "PELMORA-<token>.LIV" for as long as it lives; a lock whose process no longer
 // holds its liveness file (it died or its machine went away) is dropped by the next process that
 // meets it. Owners are sessions: two sessions of one process exclude each other like two users.
+#include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+#include <mutex>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace pel::db {
 
@@ -41,11 +46,26 @@ public:
     bool holdName(const QString& name, QString* holder = nullptr);
     void releaseName(const QString& name);
     void releaseAll();
+    // Record locks the session held until its grouped transaction ended, released at once.
+    void unlockRecords(const QList<QPair<QString, qint64>>& records);
+
+    // Inside a grouped transaction the registry gathers its changes into one registry transaction
+    // instead of one per lock: committed once it is a few milliseconds old, when another session of
+    // this process needs the registry, and by endBatch at the latest. While it is open, other
+    // processes that change the registry wait for it (they read it freely).
+    void beginBatch();
+    // Commits what the batch holds and ends it; throws when the registry dropped part of it (an
+    // error inside the registry rolled the batch back), so the caller can undo what the locks covered.
+    void endBatch();
 
 private:
     void begin();
     void commit();
     void rollback();
+    void flushBatch();
+    friend class BatchFlusher;
+    bool flushIfAged(); // false: no batch open any more
+    sqlite3_stmt* statement(const QByteArray& sql);
     // The user of the first live conflicting lock, or empty; dead owners' locks are removed.
     QString conflict(const QString& table, qint64 record, const QString& kinds, bool includeSelf);
     bool ownerAlive(const QString& token);
@@ -55,6 +75,12 @@ private:
     QString owner_;
     QString user_;
     sqlite3* db_ = nullptr;
+    QHash<QByteArray, sqlite3_stmt*> statements_;
+    bool batching_ = false;
+    bool batchOpen_ = false;
+    bool batchLost_ = false;
+    qint64 batchStarted_ = 0; // steady clock, ms
+    std::recursive_mutex mutex_; // a change of the registry against the batch flusher
 };
 
 // The token of this process, as written in its liveness file name.

@@ -10,6 +10,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QUuid>
+#include <optional>
 #include <unistd.h>
 
 namespace pel::db {
@@ -185,6 +186,8 @@ void Session::startTransaction(const QStringList& tableFiles) {
         anchor = privateDir_;
     transaction_ = beginTransactionGroup(files, anchor);
     ++serial_;
+    if (locks_)
+        locks_->beginBatch();
 }
 
 void Session::startTransaction() {
@@ -216,6 +219,20 @@ void Session::endTransaction(bool commit) {
             if (t && t->active() && t->state() == DataSetState::Browse)
                 t->refresh();
     };
+    // The locks the group took are committed before its rows become visible, so they keep covering
+    // those rows until the group is done; locks the registry lost undo the group.
+    std::optional<EngineError> lost;
+    if (locks_) {
+        try {
+            locks_->endBatch();
+        } catch (const EngineError& e) {
+            if (commit)
+                lost = e;
+            else
+                qWarning().noquote() << e.message();
+            commit = false;
+        }
+    }
     try {
         commit ? group->commit() : group->rollback();
     } catch (const EngineError&) {
@@ -232,6 +249,8 @@ void Session::endTransaction(bool commit) {
     releaseHeldLocks();
     if (!commit)
         refreshTables();
+    if (lost)
+        throw *lost;
 }
 
 void Session::holdRecordLock(const QString& table, qint64 record, const QString& label) {
@@ -242,12 +261,15 @@ void Session::releaseHeldLocks() {
     const QList<HeldLock> held = std::exchange(heldLocks_, {});
     if (held.isEmpty() || !locks_)
         return;
-    for (const HeldLock& lock : held) {
-        try {
-            locks_->unlockRecord(lock.table, lock.record);
-        } catch (const EngineError& e) {
-            qWarning().noquote() << QStringLiteral("Tabel '%1': %2").arg(lock.label, e.message());
-        }
+    QList<QPair<QString, qint64>> records;
+    records.reserve(held.size());
+    for (const HeldLock& lock : held)
+        records.append({lock.table, lock.record});
+    try {
+        locks_->unlockRecords(records);
+    } catch (const EngineError& e) {
+        // The locks go at the latest when the session ends.
+        qWarning().noquote() << QStringLiteral("Tabel '%1': %2").arg(held.first().label, e.message());
     }
 }
 
@@ -268,6 +290,8 @@ LockRegistry& Session::locks() {
             QDir().mkpath(folder);
         }
         locks_ = std::make_unique<LockRegistry>(folder, ownerId_, userName());
+        if (transaction_)
+            locks_->beginBatch();
     }
     return *locks_;
 }

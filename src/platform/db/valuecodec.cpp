@@ -12,7 +12,17 @@ QString timeText(const QTime& t) {
 }
 
 QString dateText(const QDate& d) {
-    return d.toString(QStringLiteral("yyyy-MM-dd"));
+    int y = 0, m = 0, day = 0;
+    d.getDate(&y, &m, &day);
+    if (!d.isValid() || y < 1 || y > 9999)
+        return d.toString(QStringLiteral("yyyy-MM-dd"));
+    // Written by hand: every key and search of a day table passes a date through here.
+    const char16_t text[10] = {char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
+                               char16_t(u'0' + y % 10),    u'-',
+                               char16_t(u'0' + m / 10),    char16_t(u'0' + m % 10),
+                               u'-',                       char16_t(u'0' + day / 10),
+                               char16_t(u'0' + day % 10)};
+    return QString(reinterpret_cast<const QChar*>(text), 10);
 }
 
 QDateTime asDateTime(const QVariant& v) {

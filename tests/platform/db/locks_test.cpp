@@ -371,6 +371,39 @@ TEST_F(LockTest, SessionsExcludeEachOtherAndPostOrCancelRelease) {
     }
 }
 
+// A grouped transaction gathers its record locks in the registry and commits them in batches: a
+// group that posted rows and then waits still shows them as locked at once, not after a wait for
+// the registry, and rows it did not touch stay free.
+TEST_F(LockTest, AWaitingGroupsLocksReachOthersAtOnce) {
+    auto other = box.makeSession("KEES");
+    auto a = box.table("bdrksn.db");
+    auto b = box.table("bdrksn.db", other.get());
+    a->open();
+    b->open();
+    Transaction group(*box.session, {box.path("bdrksn.DB")});
+    for (int n : {1, 2}) {
+        ASSERT_TRUE(a->findKey({n}));
+        a->edit();
+        a->fieldByName("Naam").setAsString(QStringLiteral("Geboekt"));
+        a->post();
+    }
+    QElapsedTimer timer;
+    timer.start();
+    for (int n : {1, 2}) {
+        ASSERT_TRUE(b->findKey({n}));
+        EXPECT_THROW(b->edit(), RecordLocked) << n;
+    }
+    ASSERT_TRUE(b->findKey({3}));
+    b->edit();
+    b->cancel();
+    EXPECT_LT(timer.elapsed(), 2000) << "the other session waited for the registry";
+    group.commit();
+    ASSERT_TRUE(b->findKey({1}));
+    b->edit(); // released with the commit
+    EXPECT_EQ(b->fieldByName("Naam").asString(), QStringLiteral("Geboekt"));
+    b->cancel();
+}
+
 // A session without a NetFileDir of its own (Tabelkijk's) uses the configuration's NET DIR, and
 // so sees the locks of a session that names that folder (Pelmora's).
 TEST_F(LockTest, NetDirOfTheConfigurationIsSharedWithANamedNetFileDir) {
