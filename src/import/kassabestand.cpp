@@ -152,6 +152,10 @@ KassaVerwerking::KassaVerwerking(pel::db::Session& sessie, const QString& bedrij
         tabel->setTableName(QString::fromLatin1(naam));
     }
     KasBnRglTable.setIndexFieldNames(QStringLiteral("Datum;Tijd;SchaalNr;BonNr"));
+    KasBnRglTable.setMasterSource(&KasBnHfdTable, QStringLiteral("Datum;Tijd;SchaalNr;Bonnr"));
+    BedrijvenTable.setSession(&sessie);
+    BedrijvenTable.setDatabaseName(bedrijvenMap);
+    BedrijvenTable.setTableName(QStringLiteral("bdrksn.DB"));
 }
 
 QStringList KassaVerwerking::BoekingsBestanden() const {
@@ -180,9 +184,11 @@ QString foutTekst(const std::exception& e) {
 void annuleer(KassaVerwerking& v) {
     for (pel::db::Table* t : {&v.KasDgOmzTable, &v.KasDgDivTable, &v.KasDgBedTable, &v.KasDgUurTable,
                               &v.KasDgAfrTable, &v.KasBnHfdTable, &v.KasBnRglTable, &v.KasOrdHfTable,
-                              &v.KasOrdRgTable})
-        if (t->state() == pel::db::DataSetState::Edit || t->state() == pel::db::DataSetState::Insert)
+                              &v.KasOrdRgTable, v.BedrijfsTabel})
+        if (t && (t->state() == pel::db::DataSetState::Edit || t->state() == pel::db::DataSetState::Insert))
             t->cancel();
+    // A receipt table left filtered on the open receipts would hide the processed ones from the next file.
+    v.KasBnHfdTable.setFiltered(false);
 }
 
 } // namespace
@@ -386,21 +392,26 @@ void BoekBonRegel(KassaVerwerking& v, const BonKopWaarden& kop, const BonRegelWa
     perSleutel(v.KasDgBedTable, QStringLiteral("BedNr"), kop.Bediende);
     perSleutel(v.KasDgUurTable, QStringLiteral("Uur"), UurSleutel(regel.Tijd.hour()));
 
+    BoekBonWinkelTotaal(v, kop, regel.Datum, eersteRegel);
+}
+
+void BoekBonWinkelTotaal(KassaVerwerking& v, const BonKopWaarden& kop, const QDate& datum, bool& eersteRegel) {
     // The shop totals: the receipt's counts once, on its first line.
     pel::db::Table& div = v.KasDgDivTable;
-    if (!zoekOfVoegIn(div, regel.Datum, QString(), 0)) {
+    if (!zoekOfVoegIn(div, datum, QString(), 0)) {
         zet(div, "Klanten", 1);
         zet(div, "Transacties", kop.AantalTransacties);
         zet(div, "ZegelBedrag", kop.ZegelBedrag);
         zet(div, "ZegelAantal", kop.ZegelAantal);
         zet(div, "KortingBedrag", kop.Korting);
-        zet(div, "KortingAantal", 0);
+        zet(div, "KortingAantal", kop.KortingAantal);
     } else if (eersteRegel) {
         voegToe(div, "Klanten", 1);
         voegToe(div, "Transacties", kop.AantalTransacties);
         voegToe(div, "ZegelBedrag", kop.ZegelBedrag);
         voegToe(div, "ZegelAantal", kop.ZegelAantal);
         voegToe(div, "KortingBedrag", kop.Korting);
+        voegToe(div, "KortingAantal", kop.KortingAantal);
     }
     div.post();
     eersteRegel = false;

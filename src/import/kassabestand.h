@@ -168,6 +168,20 @@ public:
     pel::db::Table KasOrdRgTable;
     pel::db::Table ZoekArtTable;
 
+    // The company list (bdrksn.DB of bedrijvenMap) and the current company's Nummer, for the order
+    // counter. The import window points BedrijfsTabel at the data module's company table.
+    pel::db::Table BedrijvenTable;
+    pel::db::Table* BedrijfsTabel = &BedrijvenTable;
+    int BedrijfNummer = 0;
+
+    // The status line of the window ("Bezig met bonnummer: ..."); the window also lets pending
+    // events run. Empty: nothing is shown.
+    std::function<void(const QString&)> ToonStatus;
+    void Status(const QString& tekst) const {
+        if (ToonStatus)
+            ToonStatus(tekst);
+    }
+
     // The ten table files one booking can write (the day, receipt and order tables, the company list).
     QStringList BoekingsBestanden() const;
 
@@ -227,6 +241,7 @@ struct BonKopWaarden {
     double ZegelBedrag = 0;
     double ZegelAantal = 0;
     double Korting = 0;
+    double KortingAantal = 0; // the discounts counted with the receipt (most makes count none)
 };
 struct BonRegelWaarden {
     QDate Datum;
@@ -238,3 +253,5 @@ struct BonRegelWaarden {
 };
 // eersteRegel: the line is the first of its receipt (counts go in only then); set false after.
 void BoekBonRegel(KassaVerwerking& v, const BonKopWaarden& kop, const BonRegelWaarden& regel, bool& eersteRegel);
+// Only the shop-totals step of it (a line that books nothing per PLU, clerk and hour).
+void BoekBonWinkelTotaal(KassaVerwerking& v, const BonKopWaarden& kop, const QDate& datum, bool& eersteRegel);
