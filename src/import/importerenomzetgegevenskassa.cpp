@@ -8,6 +8,7 @@
 #include "core/programmainstellingen.h"
 #include "export/communicatieslot.h"
 #include "export/kassalijst.h"
+#include "import/dagrapporten.h"
 #include "platform/system/inifile.h"
 #include "platform/text/format.h"
 #include "platform/widgets/checklistbox.h"
@@ -28,6 +29,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <optional>
 
 TImporterenOmzetgegevenskassaForm* ImporterenOmzetgegevenskassaForm = nullptr;
@@ -51,11 +53,6 @@ KassaMerkStap MerkStapVoor(const QString& letter, bool nieuweDigiDriver) {
         if (m == l)
             return stap;
     return KassaMerkStap::Aantal;
-}
-
-std::function<void(const TDagRapport&)>& DagRapportTonen() {
-    static std::function<void(const TDagRapport&)> tonen;
-    return tonen;
 }
 
 QString VervangScheiding(QString tekst, const QString& scheiding, const QString& voeg) {
@@ -98,6 +95,11 @@ TImporterenOmzetgegevenskassaForm::TImporterenOmzetgegevenskassaForm(QWidget* pa
     setObjectName(QStringLiteral("ImporterenOmzetgegevenskassaForm"));
     setWindowTitle(QStringLiteral("Importeren omzetgegevens van de kassa(s)"));
     Communicatie->LogMetTijd = true;
+    Verwerking.BedrijfsTabel = &HoofdDataModule->BedrijfsKonstantenTabel;
+    Verwerking.ToonStatus = [this](const QString& tekst) {
+        Communicatie->Status(tekst);
+        QCoreApplication::processEvents();
+    };
     LogMemo = Communicatie->LogMemo;
     TotaalMemo = Communicatie->TotaalMemo;
     StatusBar = Communicatie->StatusBar;
@@ -345,6 +347,7 @@ void TImporterenOmzetgegevenskassaForm::VerwerkKassaBestand(const QString& besta
     Verwerking.Merk = KassaTable.fieldByName(QStringLiteral("Type")).asString();
     Verwerking.MachineNr = KassaTable.fieldByName(QStringLiteral("MachineNr")).asString();
     Verwerking.LeesDatum = DateTimePicker1->date();
+    Verwerking.BedrijfNummer = HuidigBedrijfNummer;
     ::VerwerkKassaBestand(Verwerking, bestand);
 }
 
@@ -399,31 +402,8 @@ void TImporterenOmzetgegevenskassaForm::UpdateKassas() {
         ++teller;
     }
 
-    if (CommunicatieGelukt && !Automatisch()) {
-        TDagRapport rapport;
-        rapport.Winkeltotaal = WinkeltotaalModus;
-        rapport.Totalen = WinkelTotalen;
-        if (!WinkeltotaalModus) {
-            const QDate datum = DateTimePicker1->date();
-            rapport.Filter = QStringLiteral("Datum = ") + pel::text::dateToStr(datum);
-            TWinkelTotalen& t = rapport.Totalen;
-            t.Klanten = t.Transacties = t.ZegelAantal = t.ZegelBedrag = t.KortingAantal = t.KortingBedrag = 0;
-            if (KasDgDivTable.locate(QStringLiteral("Datum"), datum)) {
-                auto geld = [this](const char* veld) {
-                    return KasDgDivTable.fieldByName(QString::fromLatin1(veld)).asFloat();
-                };
-                t.Klanten = geld("Klanten");
-                t.Transacties = geld("Transacties");
-                t.ZegelAantal = geld("ZegelAantal");
-                t.ZegelBedrag = geld("ZegelBedrag");
-                t.KortingAantal = geld("KortingAantal");
-                t.KortingBedrag = geld("KortingBedrag");
-            }
-            WinkelTotalen = t;
-        }
-        if (DagRapportTonen())
-            DagRapportTonen()(rapport);
-    }
+    if (CommunicatieGelukt && !Automatisch())
+        ToonDagRapport();
 
     Communicatie->Status(QStringLiteral("Einde"));
     LogRegel(QStringLiteral("Einde importeren"));
@@ -434,6 +414,37 @@ void TImporterenOmzetgegevenskassaForm::UpdateKassas() {
         pel::ui::dialogs().information(QStringLiteral("\nGeen kassa geselecteerd !"));
         LogRegel(QStringLiteral("Geen kassa geselecteerd!"));
     }
+}
+
+void TImporterenOmzetgegevenskassaForm::ToonDagRapport() {
+    const QDate datum = DateTimePicker1->date();
+    if (WinkeltotaalModus) {
+        // The totals as the last result file left them.
+        std::unique_ptr<TWinkelOmzetQuickReport> rapport(new TWinkelOmzetQuickReport(this, datum, WinkelTotalen));
+        rapport->QuickRep.preview(true, this);
+        return;
+    }
+    std::unique_ptr<TOmzetvanKassasQuickReport> rapport(
+        new TOmzetvanKassasQuickReport(this, &Verwerking.Sessie, Verwerking.BedrijfsMap, datum, WinkelTotalen));
+    rapport->KasDgOmzTable.setFilter(QStringLiteral("Datum = ") + pel::text::dateToStr(datum));
+    rapport->KasDgOmzTable.setFiltered(true);
+    rapport->KasDgOmzTable.open();
+    rapport->ArtTable.open();
+    // The day's totals of all tills, as stored.
+    TWinkelTotalen& t = WinkelTotalen;
+    t.Klanten = t.Transacties = t.ZegelAantal = t.ZegelBedrag = t.KortingAantal = t.KortingBedrag = 0;
+    if (KasDgDivTable.locate(QStringLiteral("Datum"), datum)) {
+        auto geld = [this](const char* veld) { return KasDgDivTable.fieldByName(QString::fromLatin1(veld)).asFloat(); };
+        t.Klanten = geld("Klanten");
+        t.Transacties = geld("Transacties");
+        t.ZegelAantal = geld("ZegelAantal");
+        t.ZegelBedrag = geld("ZegelBedrag");
+        t.KortingAantal = geld("KortingAantal");
+        t.KortingBedrag = geld("KortingBedrag");
+    }
+    rapport->QuickRep.preview(true, this);
+    rapport->ArtTable.close();
+    rapport->KasDgOmzTable.close();
 }
 
 TImporterenOmzetgegevenskassaForm* MaakImporterenOmzetgegevenskassaForm(QWidget* ouder) {

@@ -40,16 +40,6 @@ std::array<KassaStappen, size_t(KassaMerkStap::Aantal)>& KassaMerkStappen();
 // The steps for a make letter (trimmed, upper case) and the DIGI driver setting; Aantal for a letter without steps.
 KassaMerkStap MerkStapVoor(const QString& letter, bool nieuweDigiDriver);
 
-// The day report a reading prepares for its preview: the store-total report, or the day
-// report with its filter and the six totals reloaded from KasDgDiv.db.
-struct TDagRapport {
-    bool Winkeltotaal = false;
-    QString Filter;
-    TWinkelTotalen Totalen;
-};
-// Where the closing step hands the report (until the reports are there, only tests look).
-std::function<void(const TDagRapport&)>& DagRapportTonen();
-
 // Of the VervangScheiding routine: the trimmed parts of the text between the separators, joined
 // by voeg ("\"12 \" ,\" a b\"" with '"' and "" gives "12, a b" minus the quotes' spaces).
 QString VervangScheiding(QString tekst, const QString& scheiding, const QString& voeg);
@@ -71,6 +61,9 @@ public:
     void ToonLogBitBtnClick();
     void VertraagTimerTimer();
     void UpdateKassas();
+    // The closing step's preview: the store-total report, or the day report of the reading date
+    // with the day's six totals reloaded from KasDgDiv.db into WinkelTotalen.
+    void ToonDagRapport();
 
     // The shared primitives of the make steps, on the driver-run layer.
     bool VoerDriverUit(const DriverAanroep& aanroep) { return Communicatie->Voer(aanroep); }

@@ -12,6 +12,7 @@
 #include "export/exportartikeldigi.h"
 #include "export/pluaanroepen.h"
 #include "export/uitwisseling.h"
+#include "platform/report/reportoutput.h"
 #include "platform/system/inifile.h"
 #include "platform/system/paths.h"
 #include "platform/system/windowtitles.h"
@@ -26,6 +27,7 @@
 #include "support/tillsimdrivers.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -67,13 +69,11 @@ protected:
         HandmatigeActie = false;
         KassaMerkStappen().fill({});
         KassaLezers().fill({});
-        DagRapportTonen() = [this](const TDagRapport& r) { rapporten << r; };
         pel::sys::IniFile(sandbox.kassaIni()).writeString("COMMUNICATIE", "MAXWACHTTIJD", "20");
     }
     void TearDown() override {
         KassaMerkStappen().fill({});
         KassaLezers().fill({});
-        DagRapportTonen() = nullptr;
         venster_.reset();
         pel::ui::setDelayScale(1.0);
         HuidigBedrijfNummer = 0;
@@ -140,7 +140,8 @@ protected:
         };
     }
 
-    QList<TDagRapport> rapporten;
+    // The reports the closing steps preview.
+    pel::report::ScopedCapturingOutput rapporten;
 
 private:
     std::unique_ptr<TImporterenOmzetgegevenskassaForm> venster_;
@@ -344,7 +345,7 @@ TEST_F(ImportVenster, TheClosingStepsByTheLastTillAndTheKindOfRun) {
         SCOPED_TRACE(::testing::Message() << g.eerste << g.laatste << g.automatisch << g.winkeltotaal);
         noteer(KassaMerkStap::Weda, weda, &KassaInstellingen::WedaTorvale, {{1, g.eerste}, {2, g.laatste}});
         AutomatischOphalen = g.automatisch;
-        rapporten.clear();
+        rapporten->previews.clear();
         pel::db::Table div;
         div.setDatabaseName(paden.data + "/1");
         div.setTableName("KasDgDiv.db");
@@ -362,13 +363,14 @@ TEST_F(ImportVenster, TheClosingStepsByTheLastTillAndTheKindOfRun) {
         f.WinkelTotalen.Omzet = 99;
         ScriptedDialogs dozen;
         g.winkeltotaal ? f.WinkelTotaalBitBtnClick() : f.TussenRapportBitBtnClick();
-        ASSERT_EQ(rapporten.size(), g.rapport ? 1 : 0);
+        ASSERT_EQ(rapporten->previews.size(), g.rapport ? 1u : 0u);
         if (g.rapport) {
-            EXPECT_EQ(rapporten[0].Winkeltotaal, g.winkeltotaal);
+            const QStringList tekst = rapporten->previews[0].pages.textLines();
+            EXPECT_EQ(tekst.value(0), g.winkeltotaal ? "Winkeltotaal" : "Overzicht dagomzet van de kassa(s)");
             if (!g.winkeltotaal) {
-                EXPECT_EQ(rapporten[0].Filter, "Datum = " + pel::text::dateToStr(pel::ui::today()));
-                EXPECT_EQ(rapporten[0].Totalen.Klanten, 12);
-                EXPECT_EQ(rapporten[0].Totalen.KortingBedrag, 2.5);
+                EXPECT_TRUE(tekst.contains("Datum: " + pel::text::dateToStr(pel::ui::today()))) << tekst.join('\n').toStdString();
+                EXPECT_TRUE(tekst.contains("Klanten : 12 Zegels A: 0 Korting A: 0")) << tekst.join('\n').toStdString();
+                EXPECT_TRUE(tekst.contains("Transacties  : 0 B: 0,00 B: 2,50")) << tekst.join('\n').toStdString();
                 EXPECT_EQ(f.WinkelTotalen.Klanten, 12) << "the six are reloaded into the window";
             }
         }
@@ -376,6 +378,60 @@ TEST_F(ImportVenster, TheClosingStepsByTheLastTillAndTheKindOfRun) {
         EXPECT_TRUE(stappen().contains("Einde importeren"));
     }
     AutomatischOphalen = false;
+}
+
+// A window opened by hand, then a timed reading in a window of its own (which the global now
+// names), then a reading by hand in the first window: its report shows its own date and totals.
+TEST_F(ImportVenster, TheDayReportOfAReadingByHandIsThatOfItsOwnWindow) {
+    kassas({{1, "W", true}});
+    KassaMerkStappen()[size_t(KassaMerkStap::Weda)] = [](TImporterenOmzetgegevenskassaForm& f) {
+        f.WinkelTotalen.Omzet = f.DateTimePicker1->date() == pel::ui::today() ? 50 : 7;
+    };
+    const QDate gisteren = pel::ui::today().addDays(-1);
+    pel::db::Table div;
+    div.setDatabaseName(paden.data + "/1");
+    div.setTableName("KasDgDiv.db");
+    div.open();
+    for (auto [datum, klanten] : {std::pair{gisteren, 3}, std::pair{pel::ui::today(), 9}}) {
+        div.append();
+        div.fieldByName("Datum").setAsDate(datum);
+        div.fieldByName("Klanten").setAsFloat(klanten);
+        div.post();
+    }
+    div.close();
+    auto& mijn = venster();
+    mijn.DateTimePicker1->setDate(gisteren);
+    for (bool winkeltotaal : {false, true}) {
+        SCOPED_TRACE(winkeltotaal);
+        AutomatischOphalen = true;
+        auto* getimed = MaakImporterenOmzetgegevenskassaForm(nullptr);
+        ASSERT_EQ(ImporterenOmzetgegevenskassaForm, getimed);
+        {
+            ScriptedDialogs dozen;
+            winkeltotaal ? getimed->WinkelTotaalBitBtnClick() : getimed->TussenRapportBitBtnClick();
+        }
+        EXPECT_TRUE(rapporten->previews.empty()) << "no preview after a timed reading";
+        HandmatigeActie = true;
+        {
+            ScriptedDialogs dozen;
+            winkeltotaal ? mijn.WinkelTotaalBitBtnClick() : mijn.TussenRapportBitBtnClick();
+        }
+        HandmatigeActie = false;
+        AutomatischOphalen = false;
+        ASSERT_EQ(rapporten->previews.size(), 1u);
+        const QStringList tekst = rapporten->previews[0].pages.textLines();
+        const QString datum = pel::text::dateToStr(gisteren);
+        if (winkeltotaal) {
+            EXPECT_TRUE(tekst.value(1).startsWith("Datum : " + datum)) << tekst.join('\n').toStdString();
+            EXPECT_TRUE(tekst.contains("Omzet 7,00")) << tekst.join('\n').toStdString();
+        } else {
+            EXPECT_TRUE(tekst.contains("Datum: " + datum)) << tekst.join('\n').toStdString();
+            EXPECT_TRUE(tekst.value(tekst.indexOf(QRegularExpression("^Klanten :.*"))).startsWith("Klanten : 3 "))
+                << tekst.join('\n').toStdString();
+        }
+        rapporten->previews.clear();
+        delete getimed;
+    }
 }
 
 TEST_F(ImportVenster, TwoRunsAppendTwoBlocksAndARunEndedByAnErrorItsBlockWithTheError) {
