@@ -5,6 +5,7 @@
 #include "core/copyrights.h"
 #include "core/info.h"
 #include "core/login.h"
+#include "core/parameters.h"
 #include "core/printersselect.h"
 #include "core/sysmon.h"
 #include "core/telefoonnummers.h"
@@ -78,4 +79,13 @@ void ZetKernSchermen(TSchermen& schermen) {
                  [](QWidget*) -> std::unique_ptr<pel::ui::Form> { return pel::ui::makeForm<TInfoForm>(); });
     schermen.Zet<TSysMonForm>(QStringLiteral("SysMonForm"));
     schermen.Zet<TPrintersSelectForm>(QStringLiteral("PrintersSelectForm"));
+    schermen.Zet(QStringLiteral("OnderhoudParametersForm"), [](QWidget*) -> std::unique_ptr<pel::ui::Form> {
+        return pel::ui::makeForm<TOnderhoudParametersForm>();
+    });
+    schermen.Zet(QStringLiteral("IniFileAanpassenForm"), [](QWidget*) -> std::unique_ptr<pel::ui::Form> {
+        return pel::ui::makeForm<TIniFileAanpassenForm>();
+    });
+    schermen.Zet(QStringLiteral("LogBekijkenForm"), [](QWidget*) -> std::unique_ptr<pel::ui::Form> {
+        return pel::ui::makeForm<TLogBekijkenForm>();
+    });
 }

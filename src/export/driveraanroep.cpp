@@ -2,7 +2,7 @@
 
 #include "core/colorbtn.h"
 #include "core/hulpfuncties.h"
-#include "core/opstart.h"
+#include "core/parameters.h"
 #include "export/driverinstellingen.h"
 #include "platform/net/tcpprobe.h"
 #include "platform/system/paths.h"
@@ -74,7 +74,7 @@ DriverCommunicatie::DriverCommunicatie(QWidget* venster) : QObject(venster), ven
     StatusBar = new pel::ui::PanelStatusBar(venster);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
     StatusBar->addPanel(0);
-    Logfile = ProgrammaDirectory() + QStringLiteral("/pelmora.log");
+    Logfile = LogBestandPad();
 
     const QString wachttijd = DriverInstellingen::Lees().MaxWachttijd.trimmed();
     bool goed = false;
