@@ -539,7 +539,10 @@ TEST_F(HoofdFormTest, ConfigBestandAlleenMetToegangscode) {
     pel::test::ScriptedDialogs dialogs;
     dialogs.expectModal("WachtwoordForm", typ("fout"))
         .expectModal("WachtwoordForm", typ(" sleutel "))
-        .expectMessage("Nog niet beschikbaar");
+        .expectModal("IniFileAanpassenForm", [](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), "Aanpassen configuratiebestand");
+            return int(pel::ui::mrCancel);
+        });
     THoofdForm form;
     form.FormActivate();
     QStringList geopend;
