@@ -41,6 +41,15 @@ int WeekNummer(const QDateTime& moment) {
     return WeekNummer(moment.date());
 }
 
+int WeekJaar(const QDate& d) {
+    const int week = WeekNummer(d);
+    if (d.month() == 1 && week >= 52)
+        return d.year() - 1;
+    if (d.month() == 12 && week == 1)
+        return d.year() + 1;
+    return d.year();
+}
+
 QString KortPad(const QString& pad) {
     return pad;
 }

@@ -31,6 +31,10 @@ void WinExecAndWait(const QString& opdrachtRegel, int toonModus);
 // ISO 8601 week number (1 to 53), except that 29, 30 and 31 December 2008 give 52.
 int WeekNummer(const QDate& datum);
 int WeekNummer(const QDateTime& moment);
+// The year that the week of WeekNummer belongs to: the calendar year, one less for a January day
+// still in week 52 or 53, one more for a December day already in week 1. A year and a week so hold
+// seven days (29-31 December 2008 close 2008's week 52, whose days are then ten).
+int WeekJaar(const QDate& datum);
 
 // True on a 64-bit system (the old program was a 32-bit one running there).
 bool IsWow64();

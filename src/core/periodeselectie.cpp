@@ -1,0 +1,439 @@
+#include "core/periodeselectie.h"
+
+#include "core/alignedit.h"
+#include "core/hulpfuncties.h"
+#include "platform/text/format.h"
+#include "platform/widgets/clock.h"
+#include "platform/widgets/dateedit.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/errorhook.h"
+#include "platform/widgets/eventhooks.h"
+#include "platform/widgets/form.h"
+#include "platform/widgets/spinbutton.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTimer>
+
+const QString kDatumNietJuist = QStringLiteral("Datum niet juist");
+const QString PeriodeSelectie::kJaarInvullen = QStringLiteral("Jaar invullen a.u.b. !");
+const QString PeriodeSelectie::kWeekInvullen = QStringLiteral("Weeknummer invullen a.u.b. !");
+const QString PeriodeSelectie::kWeekNietJuist = QStringLiteral("Week niet juist ingevuld !");
+
+bool TPeriode::Bevat(const QDate& dag) const {
+    switch (Soort) {
+    case PeriodeSoort::Week:
+        return WeekNummer(dag) == Week && WeekJaar(dag) == Jaar;
+    case PeriodeSoort::Datum:
+        return Datum.isValid() && dag == Datum;
+    case PeriodeSoort::Van:
+        return Van.isValid() && TotEnMet.isValid() && Van <= dag && dag <= TotEnMet;
+    }
+    return false;
+}
+
+namespace {
+
+// The days of a week lie between the last days of the year before and the first of the year after.
+template <class Kies> QDate weekDag(const TPeriode& p, Kies kies) {
+    if (p.Week < 1 || p.Week > 53 || !QDate(p.Jaar, 1, 1).isValid())
+        return {};
+    QDate gevonden;
+    for (QDate d(p.Jaar - 1, 12, 20); d <= QDate(p.Jaar + 1, 1, 12); d = d.addDays(1))
+        if (p.Bevat(d) && (!gevonden.isValid() || kies(d, gevonden)))
+            gevonden = d;
+    return gevonden;
+}
+
+} // namespace
+
+QDate TPeriode::EersteDag() const {
+    switch (Soort) {
+    case PeriodeSoort::Week:
+        return weekDag(*this, [](const QDate& d, const QDate& g) { return d < g; });
+    case PeriodeSoort::Datum:
+        return Datum;
+    case PeriodeSoort::Van:
+        return Van.isValid() && TotEnMet.isValid() && Van <= TotEnMet ? Van : QDate();
+    }
+    return {};
+}
+
+QDate TPeriode::LaatsteDag() const {
+    switch (Soort) {
+    case PeriodeSoort::Week:
+        return weekDag(*this, [](const QDate& d, const QDate& g) { return d > g; });
+    case PeriodeSoort::Datum:
+        return Datum;
+    case PeriodeSoort::Van:
+        return EersteDag().isValid() ? TotEnMet : QDate();
+    }
+    return {};
+}
+
+namespace {
+
+TAlignEdit* getalEdit(QWidget* ouder, const char* naam) {
+    auto* e = new TAlignEdit(ouder);
+    e->setObjectName(QString::fromLatin1(naam));
+    e->setAlignment(Qt::AlignRight);
+    e->setColorOnFocus(Qt::white);
+    e->setColorOnNoFocus(Qt::white);
+    e->setFixedWidth(60);
+    return e;
+}
+
+pel::ui::DateEdit* datumEdit(QWidget* ouder, const char* naam) {
+    auto* e = new pel::ui::DateEdit(ouder);
+    e->setObjectName(QString::fromLatin1(naam));
+    e->setDialogTitle(QStringLiteral("Selecteer een datum"));
+    return e;
+}
+
+QRadioButton* radio(QWidget* ouder, const char* naam, const char* tekst) {
+    auto* r = new QRadioButton(QString::fromLatin1(tekst), ouder);
+    r->setObjectName(QString::fromLatin1(naam));
+    return r;
+}
+
+// A handler whose error goes to the program's error handler with its control named, as an event
+// of the control would.
+void gemeld(QWidget* control, const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        pel::ui::handleError(e, control);
+    }
+}
+
+// Selects the whole text now and once more after the focus change has settled (a click into the
+// edit would otherwise put the cursor where it landed).
+void selecteerAlles(pel::ui::DateEdit* edit) {
+    edit->selectAll();
+    QTimer::singleShot(0, edit, [e = QPointer<pel::ui::DateEdit>(edit)] {
+        if (e && e->hasFocus())
+            e->selectAll();
+    });
+}
+
+} // namespace
+
+PeriodeSelectie::PeriodeSelectie(pel::ui::Form& venster, Opties opties, QWidget* parent)
+    : QWidget(parent), venster_(venster), opties_(std::move(opties)) {
+    setObjectName(QStringLiteral("PeriodeSelectie"));
+    auto* rooster = new QGridLayout(this);
+    rooster->setContentsMargins(0, 0, 0, 0);
+    if (opties_.RadioKnoppen) {
+        WeekRadioButton = radio(this, "WeekRadioButton", " Jaar");
+        WeekRadioButton->setChecked(true);
+        rooster->addWidget(WeekRadioButton, 0, 0);
+    } else {
+        JaarLabel = new QLabel(QStringLiteral("Jaar"), this);
+        JaarLabel->setObjectName(QStringLiteral("JaarLabel"));
+        rooster->addWidget(JaarLabel, 0, 0);
+    }
+    JaarEdit = getalEdit(this, "JaarEdit");
+    JaarSpinButton = new pel::ui::SpinButton(this);
+    JaarSpinButton->setObjectName(QStringLiteral("JaarSpinButton"));
+    WeekLabel = new QLabel(QStringLiteral("Week"), this);
+    WeekLabel->setObjectName(QStringLiteral("WeekLabel"));
+    WeeknrEdit = getalEdit(this, "WeeknrEdit");
+    WeeknrEdit->setText(QStringLiteral("1"));
+    WeekSpinButton = new pel::ui::SpinButton(this);
+    WeekSpinButton->setObjectName(QStringLiteral("WeekSpinButton"));
+    auto* jaarWeek = new QHBoxLayout;
+    jaarWeek->addWidget(JaarEdit);
+    jaarWeek->addWidget(JaarSpinButton);
+    jaarWeek->addSpacing(12);
+    jaarWeek->addWidget(WeekLabel);
+    jaarWeek->addWidget(WeeknrEdit);
+    jaarWeek->addWidget(WeekSpinButton);
+    jaarWeek->addStretch();
+    rooster->addLayout(jaarWeek, 0, 1);
+    JaarSpinButton->setFocusControl(JaarEdit);
+    WeekSpinButton->setFocusControl(WeeknrEdit);
+
+    if (opties_.RadioKnoppen) {
+        DatumRadioButton = radio(this, "DatumRadioButton", " Datum");
+        DatumEdit = datumEdit(this, "DatumEdit");
+        DatumSelectieRadioButton = radio(this, "DatumSelectieRadioButton", " Van");
+        VanDatumEdit = datumEdit(this, "VanDatumEdit");
+        TmLabel = new QLabel(QStringLiteral("t/m"), this);
+        TmLabel->setObjectName(QStringLiteral("TmLabel"));
+        TotEnMetDatumEdit = datumEdit(this, "TotEnMetDatumEdit");
+        rooster->addWidget(DatumRadioButton, 1, 0);
+        auto* datum = new QHBoxLayout;
+        datum->addWidget(DatumEdit);
+        datum->addStretch();
+        rooster->addLayout(datum, 1, 1);
+        rooster->addWidget(DatumSelectieRadioButton, 2, 0);
+        auto* van = new QHBoxLayout;
+        van->addWidget(VanDatumEdit);
+        van->addWidget(TmLabel);
+        van->addWidget(TotEnMetDatumEdit);
+        van->addStretch();
+        rooster->addLayout(van, 2, 1);
+
+        connect(WeekRadioButton, &QRadioButton::clicked, this, [this] { WeekRadioButtonClick(); });
+        connect(DatumRadioButton, &QRadioButton::clicked, this, [this] { DatumRadioButtonClick(); });
+        connect(DatumSelectieRadioButton, &QRadioButton::clicked, this,
+                [this] { DatumSelectieRadioButtonClick(); });
+        pel::ui::onEnter(DatumEdit, [this] { DatumEditEnter(); });
+        pel::ui::onEnter(VanDatumEdit, [this] { VanDatumEditEnter(); });
+        pel::ui::onEnter(TotEnMetDatumEdit, [this] { TotEnMetDatumEditEnter(); });
+        for (pel::ui::DateEdit* e : {DatumEdit, VanDatumEdit, TotEnMetDatumEdit})
+            pel::ui::onExit(e, [e] { DatumEditExit(*e); });
+    }
+
+    connect(JaarSpinButton, &pel::ui::SpinButton::upClick, this, [this] { JaarSpinButtonUpClick(); });
+    connect(JaarSpinButton, &pel::ui::SpinButton::downClick, this, [this] { JaarSpinButtonDownClick(); });
+    connect(WeekSpinButton, &pel::ui::SpinButton::upClick, this, [this] { WeekSpinButtonUpClick(); });
+    connect(WeekSpinButton, &pel::ui::SpinButton::downClick, this, [this] { WeekSpinButtonDownClick(); });
+    connect(JaarEdit, &QTextEdit::textChanged, this, [this] { gemeld(JaarEdit, [this] { JaarEditChange(); }); });
+    connect(WeeknrEdit, &QTextEdit::textChanged, this,
+            [this] { gemeld(WeeknrEdit, [this] { WeeknrEditChange(); }); });
+    JaarEdit->OnKeyPress = [this](QChar& c) { JaarEditKeyPress(c); };
+    WeeknrEdit->OnKeyPress = [this](QChar& c) { WeeknrEditKeyPress(c); };
+    connect(JaarEdit, &TAlignEdit::OnEnter, this, [this] { JaarEditEnter(); });
+    connect(WeeknrEdit, &TAlignEdit::OnEnter, this, [this] { WeeknrEditEnter(); });
+}
+
+void PeriodeSelectie::ZetBeginWaarden() {
+    const QDate vandaag = pel::ui::today();
+    GekozenJaar = vandaag.year();
+    JaarEdit->setText(QString::number(GekozenJaar));
+    GekozenWeek = WeekNummer(vandaag);
+    WeeknrEdit->setText(QString::number(GekozenWeek));
+    if (!opties_.RadioKnoppen)
+        return;
+    DatumEdit->setDate(vandaag);
+    VanDatumEdit->setDate(QDate(vandaag.year(), 1, 1));
+    TotEnMetDatumEdit->setDate(QDate(vandaag.year(), 12, 31));
+}
+
+void PeriodeSelectie::tik(QRadioButton* knop) {
+    if (knop)
+        knop->setChecked(true);
+}
+
+void PeriodeSelectie::JaarSpinButtonUpClick() {
+    ++GekozenJaar;
+    JaarEdit->setText(QString::number(GekozenJaar));
+    tik(WeekRadioButton);
+}
+
+void PeriodeSelectie::JaarSpinButtonDownClick() {
+    if (GekozenJaar > 1)
+        --GekozenJaar;
+    JaarEdit->setText(QString::number(GekozenJaar));
+    tik(WeekRadioButton);
+}
+
+void PeriodeSelectie::WeekSpinButtonUpClick() {
+    ++GekozenWeek;
+    WeeknrEdit->setText(QString::number(GekozenWeek));
+    tik(WeekRadioButton);
+}
+
+void PeriodeSelectie::WeekSpinButtonDownClick() {
+    if (GekozenWeek > 1)
+        --GekozenWeek;
+    WeeknrEdit->setText(QString::number(GekozenWeek));
+    tik(WeekRadioButton);
+}
+
+void PeriodeSelectie::JaarEditChange() {
+    if (JaarEdit->text().isEmpty())
+        return;
+    GekozenJaar = int(pel::text::strToInt(JaarEdit->text()));
+    if (opties_.NaWijziging)
+        opties_.NaWijziging();
+}
+
+void PeriodeSelectie::WeeknrEditChange() {
+    if (WeeknrEdit->text().isEmpty())
+        return;
+    GekozenWeek = int(pel::text::strToInt(WeeknrEdit->text()));
+    if (opties_.NaWijziging)
+        opties_.NaWijziging();
+}
+
+void PeriodeSelectie::JaarEditKeyPress(QChar& key) {
+    if (!pel::ui::digitsOnlyPasses(key))
+        key = QChar();
+}
+
+void PeriodeSelectie::WeeknrEditKeyPress(QChar& key) {
+    if (!pel::ui::digitsOnlyPasses(key))
+        key = QChar();
+}
+
+void PeriodeSelectie::JaarEditEnter() {
+    tik(WeekRadioButton);
+}
+
+void PeriodeSelectie::WeeknrEditEnter() {
+    tik(WeekRadioButton);
+}
+
+void PeriodeSelectie::DatumEditEnter() {
+    tik(DatumRadioButton);
+    selecteerAlles(DatumEdit);
+}
+
+void PeriodeSelectie::VanDatumEditEnter() {
+    tik(DatumSelectieRadioButton);
+    selecteerAlles(VanDatumEdit);
+}
+
+void PeriodeSelectie::TotEnMetDatumEditEnter() {
+    tik(DatumSelectieRadioButton);
+    selecteerAlles(TotEnMetDatumEdit);
+}
+
+void PeriodeSelectie::WeekRadioButtonClick() {
+    WeeknrEdit->setFocus(Qt::OtherFocusReason);
+    WeeknrEdit->selectAll();
+}
+
+void PeriodeSelectie::DatumRadioButtonClick() {
+    if (opties_.DatumFocusToegestaan && !opties_.DatumFocusToegestaan())
+        return;
+    DatumEdit->setFocus(Qt::OtherFocusReason);
+    DatumEdit->selectAll();
+}
+
+void PeriodeSelectie::DatumSelectieRadioButtonClick() {
+    VanDatumEdit->setFocus(Qt::OtherFocusReason);
+    VanDatumEdit->selectAll();
+}
+
+PeriodeSoort PeriodeSelectie::Soort() const {
+    if (DatumRadioButton && DatumRadioButton->isChecked())
+        return PeriodeSoort::Datum;
+    if (DatumSelectieRadioButton && DatumSelectieRadioButton->isChecked())
+        return PeriodeSoort::Van;
+    return PeriodeSoort::Week;
+}
+
+void PeriodeSelectie::FormActivate() {
+    switch (Soort()) {
+    case PeriodeSoort::Week:
+        WeeknrEdit->setFocus(Qt::OtherFocusReason);
+        break;
+    case PeriodeSoort::Datum:
+        DatumEdit->setFocus(Qt::OtherFocusReason);
+        break;
+    case PeriodeSoort::Van:
+        VanDatumEdit->setFocus(Qt::OtherFocusReason);
+        break;
+    }
+}
+
+void PeriodeSelectie::verplaatsFocus(bool vooruit) {
+    QWidget* huidig = QApplication::focusWidget();
+    if (!huidig || huidig->window() != &venster_)
+        return;
+    const auto tabStop = [this](QWidget* w) {
+        if (w->window() != &venster_ || !w->isEnabled() || !w->isVisibleTo(&venster_) || w->focusProxy())
+            return false;
+        // Of a group of radio buttons only the ticked one is a stop, as the old windows had it (Qt
+        // keeps the tab stop on the one that had the focus last).
+        if (auto* r = qobject_cast<QRadioButton*>(w))
+            return r->isChecked();
+        return bool(w->focusPolicy() & Qt::TabFocus);
+    };
+    for (QWidget* w = huidig;;) {
+        w = vooruit ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (w == huidig)
+            return;
+        if (tabStop(w)) {
+            w->setFocus(vooruit ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+
+void PeriodeSelectie::FormKeyDown(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        event->accept();
+        venster_.Close();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        verplaatsFocus(!(event->modifiers() & Qt::ShiftModifier));
+        break;
+    default:
+        break;
+    }
+}
+
+bool PeriodeSelectie::ControleerPeriode() {
+    if (Soort() != PeriodeSoort::Week)
+        return true;
+    if (JaarEdit->text().isEmpty()) {
+        pel::ui::dialogs().message(kJaarInvullen);
+        JaarEdit->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    GekozenJaar = int(pel::text::strToInt(JaarEdit->text()));
+    if (WeeknrEdit->text().isEmpty()) {
+        pel::ui::dialogs().message(kWeekInvullen);
+        WeeknrEdit->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    GekozenWeek = int(pel::text::strToInt(WeeknrEdit->text()));
+    if (GekozenWeek < 1 || GekozenWeek > 53) {
+        pel::ui::dialogs().message(kWeekNietJuist);
+        WeeknrEdit->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
+}
+
+TPeriode PeriodeSelectie::Periode() const {
+    TPeriode p;
+    p.Soort = Soort();
+    p.Jaar = GekozenJaar;
+    p.Week = GekozenWeek;
+    if (DatumEdit) {
+        p.Datum = DatumEdit->date();
+        p.Van = VanDatumEdit->date();
+        p.TotEnMet = TotEnMetDatumEdit->date();
+    }
+    return p;
+}
+
+void DatumEditExit(pel::ui::DateEdit& edit) {
+    const QString jaar = QString::number(pel::ui::today().year());
+    QString tekst = edit.editText();
+    if (tekst == QLatin1String(pel::ui::DateEdit::kBlankText)) {
+        pel::ui::dialogs().error(kDatumNietJuist);
+        pel::ui::returnFocusTo(&edit);
+        return;
+    }
+    if (tekst.mid(6, 4).trimmed().isEmpty())
+        tekst = tekst.left(6) + jaar;
+    QDate datum;
+    try {
+        datum = pel::text::strToDate(QString(tekst).remove(QLatin1Char(' ')));
+    } catch (const pel::text::ConversionError&) {
+        pel::ui::dialogs().error(kDatumNietJuist);
+        pel::ui::returnFocusTo(&edit);
+        return;
+    }
+    edit.setDate(datum);
+}
+
+void KoppelDatumEdit(pel::ui::DateEdit& edit) {
+    pel::ui::DateEdit* e = &edit;
+    pel::ui::onEnter(e, [e] { selecteerAlles(e); });
+    pel::ui::onExit(e, [e] { DatumEditExit(*e); });
+}
