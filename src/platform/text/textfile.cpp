@@ -70,6 +70,14 @@ QStringList readTextLines(const QString& hostPath) {
     return splitTextLines(file.readAll());
 }
 
+QString csvField(const QString& text) {
+    QString field = text;
+    field.remove(QLatin1Char(';'));
+    field.remove(QLatin1Char('\r'));
+    field.remove(QLatin1Char('\n'));
+    return field;
+}
+
 void writeTextLines(const QString& hostPath, const QStringList& lines) {
     QByteArray bytes;
     for (const QString& line : lines)

@@ -34,6 +34,11 @@ QStringList splitTextLines(const QByteArray& bytes);
 // file does not exist or cannot be read.
 QStringList readTextLines(const QString& hostPath);
 
+// A text as a field of one of the system's CSV files (separator ';', one record per line): every
+// ';', CR and LF is removed, so that the field keeps its place and its line. Every CSV writer
+// passes its texts through it; numbers need not.
+QString csvField(const QString& text);
+
 // Writes the lines in Windows-1252, each ended by CR LF (also the last); replaces the file.
 // Throws TextFileError when the file cannot be written.
 void writeTextLines(const QString& hostPath, const QStringList& lines);

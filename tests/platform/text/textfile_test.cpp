@@ -60,3 +60,17 @@ TEST(TextLines, FileRoundTripAndErrors) {
         EXPECT_TRUE(e.message().contains("ontbreekt.txt"));
     }
 }
+
+TEST(CsvField, RemovesTheSeparatorAndLineBreaksOnly) {
+    struct Geval {
+        const char* in;
+        const char* uit;
+    } gevallen[] = {
+        {"Tas; groot", "Tas groot"},   {"a;;b;", "ab"},        {"twee\r\nregels", "tweeregels"},
+        {"lf\nen cr\r", "lfen cr"},     {"  spaties , en \"quotes\"", "  spaties , en \"quotes\""},
+        {"", ""},
+    };
+    for (const Geval& g : gevallen)
+        EXPECT_EQ(csvField(QString::fromLatin1(g.in)), QString::fromLatin1(g.uit)) << g.in;
+    EXPECT_EQ(csvField(QStringLiteral("Crème brûlée;")), QStringLiteral("Crème brûlée"));
+}
