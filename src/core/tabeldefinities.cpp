@@ -189,6 +189,25 @@ void dagEnBonTabellen(QList<TabelDefinitie>& d) {
             {QStringLiteral("OrderNummer"), QStringLiteral("RegelNummer")});
 }
 
+// The work tables of the turnover overviews: made fresh by each run in the company folder, each with
+// one primary unique index WerkIndex. The week figures make TempKOH.db from the same definition.
+void omzetWerkTabellen(QList<TabelDefinitie>& d) {
+    auto werk = [&d](const char* naam, const QList<FieldDef>& velden, const QStringList& sleutel) {
+        IndexDef werkIndex = primaryKey(sleutel);
+        werkIndex.name = QStringLiteral("WerkIndex");
+        d.append({TabelPlaats::Werk, tableDef(QString::fromLatin1(naam), velden, {werkIndex})});
+    };
+    const QList<FieldDef> omzet{getal("Omzet"), getal("Gewicht"), getal("Stuks")};
+    werk("TempKO.db", QList<FieldDef>{geheel("ArtNr")} + omzet + QList<FieldDef>{getal("Transacties"), getal("Inkoop")},
+         {QStringLiteral("ArtNr")});
+    werk("TempKOH.db", QList<FieldDef>{geheel("HfdGroep")} + omzet, {QStringLiteral("HfdGroep")});
+    werk("TempKSub.db", QList<FieldDef>{tekst("HoofdGroep", 6), tekst("SubGroep", 6)} + omzet,
+         {QStringLiteral("HoofdGroep"), QStringLiteral("SubGroep")});
+    werk("TempKBed.db", QList<FieldDef>{geheel("BedNr")} + omzet + QList<FieldDef>{getal("Klanten")},
+         {QStringLiteral("BedNr")});
+    werk("TempKAfr.db", {geheel("AfrekenWijze"), getal("Bedrag"), getal("Aantal")}, {QStringLiteral("AfrekenWijze")});
+}
+
 QList<TabelDefinitie> maakDefinities() {
     const QString kode = QStringLiteral("Kode");
     const QString nummer = QStringLiteral("Nummer");
@@ -254,6 +273,7 @@ QList<TabelDefinitie> maakDefinities() {
                        {primaryKey({QStringLiteral("KassaNummer")})})});
 
     dagEnBonTabellen(d);
+    omzetWerkTabellen(d);
 
     d.append({TabelPlaats::ZovReken, tableDef("Systeem.db", {tekst("Soort", 1)}, {})});
     return d;

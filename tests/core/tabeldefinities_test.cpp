@@ -29,7 +29,9 @@ TEST(TabelDefinities, ZijnOnderlingConsistent) {
             if (ix.primary) {
                 ++primair;
                 EXPECT_EQ(i, 0) << "the primary index comes first";
-                EXPECT_TRUE(ix.name.isEmpty());
+                // A work table's primary index carries its name WerkIndex.
+                EXPECT_EQ(ix.name, d.plaats == TabelPlaats::Werk ? QStringLiteral("WerkIndex") : QString());
+                EXPECT_TRUE(ix.unique);
             } else {
                 EXPECT_FALSE(ix.name.isEmpty());
             }
@@ -105,6 +107,11 @@ TEST(TabelDefinities, SleutelsEnVerplichteVelden) {
         {"strign.DB", {"SorteringKode", "VolgNr"}},
         {"Kassa.db", {"KassaNummer"}},
         {"Btw.db", {"Kode"}},
+        {"TempKO.db", {"ArtNr"}},
+        {"tempkoh.db", {"HfdGroep"}},
+        {"TempKSub.db", {"HoofdGroep", "SubGroep"}},
+        {"TempKBed.db", {"BedNr"}},
+        {"TempKAfr.db", {"AfrekenWijze"}},
     };
     for (const auto& g : gevallen) {
         SCOPED_TRACE(g.tabel);
