@@ -5,6 +5,7 @@
 #include "export/exportschermen.h"
 #include "import/importschermen.h"
 #include "masterdata/stamgegevens.h"
+#include "reports/rapportschermen.h"
 
 std::unique_ptr<THoofdForm> MaakHoofdForm(TOpstart& opstart) {
     auto form = std::make_unique<THoofdForm>();
@@ -19,6 +20,7 @@ void ZetProgrammaSchermen() {
         ZetStamgegevensSchermen(TSchermen::Programma());
         ZetExportSchermen(TSchermen::Programma());
         ZetImportSchermen(TSchermen::Programma());
+        ZetRapportSchermen(TSchermen::Programma());
         return true;
     }();
     (void)gezet;

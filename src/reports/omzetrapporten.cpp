@@ -1,0 +1,440 @@
+#include "reports/omzetrapporten.h"
+
+#include "core/bedrijven.h"
+#include "core/hoofddatamodule.h"
+#include "platform/text/format.h"
+#include "platform/widgets/dateedit.h"
+#include "reports/omzetten.h"
+
+#include <QComboBox>
+
+#include <functional>
+
+using pel::report::Band;
+using pel::report::Report;
+using pel::report::ShapeKind;
+using pel::report::SystemField;
+using pel::text::formatFloat;
+
+TOmzetKassaPluQuickReport* OmzetKassaPluQuickReport = nullptr;
+TOmzetTotaalQuickReport* OmzetTotaalQuickReport = nullptr;
+
+namespace {
+
+const QString kGeld = QStringLiteral("###,###,##0.00");
+const QString kKilo = QStringLiteral("###,###,##0.000");
+const QString kStuks = QStringLiteral("###,###,##0");
+
+// The five VAT labels of a summary block, under the same names in every report.
+void zetBtwTotalen(const std::function<void(const char*, const QString&)>& zet, const TOverzichtTotalen& t) {
+    zet("BtwBasisLaagQRLabel", formatFloat(kGeld, t.TotaalBasisLaag));
+    zet("BtwLaagQRLabel", formatFloat(kGeld, t.TotaalBtwLaag));
+    zet("BtwBasisHoogQRLabel", formatFloat(kGeld, t.TotaalBasisHoog));
+    zet("BtwHoogQRLabel", formatFloat(kGeld, t.TotaalBtwHoog));
+    zet("BtwBasisNulQRLabel", formatFloat(kGeld, t.TotaalBasisNul));
+}
+
+double vierDecimalen(double waarde) {
+    return UitVastePunt(VastePunt(waarde));
+}
+
+} // namespace
+
+double MaakOmzetKop(Band& band, const QString& titel) {
+    band.addLabel(QStringLiteral("BedrijfLabel"), {0, 0, 110, 5}, QString());
+    band.addSystemData(QStringLiteral("DatumData"), {130, 0, 60, 5}, SystemField::Date, QStringLiteral("Datum : "))
+        .alignRight();
+    band.addSystemData(QStringLiteral("BladnrData"), {130, 5, 60, 5}, SystemField::PageNumber,
+                       QStringLiteral("Bladnr. "))
+        .alignRight();
+    band.addLabel(QStringLiteral("TitelLabel"), {0, 10, 190, 7}, titel)
+        .setFont(QFont(QStringLiteral("Times New Roman"), 14, QFont::Bold))
+        .alignCenter();
+    band.addLabel(QStringLiteral("PeriodeLabel"), {50, 18, 90, 5}, QString()).alignCenter();
+    return 24;
+}
+
+void ZetOmzetKop(Report& r, const TOmzettenForm& venster, const TOmzetTitels& titels) {
+    r.element(QStringLiteral("BedrijfLabel")).text = HuidigBedrijfNaam;
+    const PeriodeSelectie& p = *venster.Periode;
+    QString titel = titels.Week;
+    QString periode;
+    switch (p.Soort()) {
+    case PeriodeSoort::Week:
+        periode = QStringLiteral("Week : ") + QString::number(venster.GekozenWeek);
+        break;
+    case PeriodeSoort::Datum:
+        titel = titels.Datum;
+        periode = QStringLiteral("Datum : ") + p.DatumEdit->editText();
+        break;
+    case PeriodeSoort::Van:
+        titel = titels.Periode;
+        periode = QStringLiteral("Vanaf : ") + p.VanDatumEdit->editText() + QStringLiteral(" t/m ") +
+                  p.TotEnMetDatumEdit->editText();
+        break;
+    }
+    r.element(QStringLiteral("TitelLabel")).text = titel;
+    r.element(QStringLiteral("PeriodeLabel")).text = periode;
+}
+
+// --- The PLU report
+
+namespace {
+
+struct Kolom {
+    const char* naam;
+    const char* kop;
+    double x;
+    double breedte;
+    bool rechts;
+};
+
+const Kolom kPluKolommen[] = {
+    {"Kode", "Kode", 0, 13, true},          {"Omschrijving", "Omschrijving", 15, 45, false},
+    {"GemPrs", "Gem.prs", 61, 17, true},    {"Kg", "Kg", 79, 19, true},
+    {"Stuks", "Stuks", 99, 15, true},       {"Omzet", "Omzet", 115, 22, true},
+    {"BrutoWinst", "Bruto-winst", 138, 20, true}, {"GewPerc", "Gew.%", 159, 10, true},
+    {"OmzPerc", "Omz.%", 170, 10, true},    {"BrwPerc", "Brw.%", 181, 9, true},
+};
+
+const Kolom& kolom(const char* naam) {
+    for (const Kolom& k : kPluKolommen)
+        if (qstrcmp(k.naam, naam) == 0)
+            return k;
+    return kPluKolommen[0];
+}
+
+QRectF plek(const char* naam, double y, double hoogte = 4.5) {
+    const Kolom& k = kolom(naam);
+    return {k.x, y, k.breedte, hoogte};
+}
+
+} // namespace
+
+TOmzetKassaPluQuickReport::TOmzetKassaPluQuickReport(TOmzettenForm& venster) : venster_(venster), rijen_(TempTable) {
+    OmzetKassaPluQuickReport = this;
+    auto& r = QuickRep;
+    r.font = QFont(QStringLiteral("Arial"), 8);
+    r.setRowSource(&rijen_);
+
+    auto& kop = r.pageHeader();
+    const double y = MaakOmzetKop(kop, r.title);
+    kop.addLabel(QStringLiteral("KassagroepQRLabel"), {0, 18, 50, 5}, QString());
+    kop.addShape(QStringLiteral("KopLijn1"), {0, y, 190, 0.5}, ShapeKind::HorizontalLine);
+    for (const Kolom& k : kPluKolommen) {
+        auto& e = kop.addLabel(QString::fromLatin1(k.naam) + QStringLiteral("Kop"), {k.x, y + 1, k.breedte, 5},
+                               QString::fromLatin1(k.kop));
+        if (k.rechts)
+            e.alignRight();
+    }
+    kop.addShape(QStringLiteral("KopLijn2"), {0, y + 6.5, 190, 0.5}, ShapeKind::HorizontalLine);
+    kop.height = y + 8;
+
+    auto& regel = r.detail();
+    regel.name = QStringLiteral("RegelQRBand");
+    regel.height = 4.5;
+    for (const Kolom& k : kPluKolommen) {
+        auto& e = regel.addLabel(QString::fromLatin1(k.naam) + QStringLiteral("QRLabel"), plek(k.naam, 0), QString());
+        if (k.rechts)
+            e.alignRight();
+    }
+    regel.beforePrint = [this](Band& b) { return RegelQRBandBeforePrint(b); };
+
+    auto& som = r.summary();
+    som.name = QStringLiteral("SummaryQRBand");
+    som.height = 32;
+    som.addShape(QStringLiteral("SomLijn"), {79, 0.5, 111, 0.5}, ShapeKind::HorizontalLine);
+    som.addLabel(QStringLiteral("TotaalLabel"), plek("Omschrijving", 1.5), QStringLiteral("Totaal"));
+    som.addLabel(QStringLiteral("SomGewichtQRLabel"), plek("Kg", 1.5), QString()).alignRight();
+    som.addLabel(QStringLiteral("SomStuksQRLabel"), plek("Stuks", 1.5), QString()).alignRight();
+    som.addLabel(QStringLiteral("SomOmzetQRLabel"), plek("Omzet", 1.5), QString()).alignRight();
+    som.addLabel(QStringLiteral("SomBrutoWinstQRLabel"), plek("BrutoWinst", 1.5), QString()).alignRight();
+    som.addLabel(QStringLiteral("SomBrwPercQRLabel"), plek("BrwPerc", 1.5), QStringLiteral("0.0")).alignRight();
+
+    // Left: customers, spending per customer, transactions.
+    const double b = 9;
+    const auto rij = [&som](const char* naam, const char* tekst, double x, double y, double breedte, double waardeX,
+                            double waardeBreedte, const QString& ontwerp = QString()) {
+        som.addLabel(QString::fromLatin1(naam) + QStringLiteral("Kop"), {x, y, breedte, 4.5}, QString::fromLatin1(tekst));
+        som.addLabel(QString::fromLatin1(naam) + QStringLiteral("QRLabel"), {waardeX, y, waardeBreedte, 4.5}, ontwerp)
+            .alignRight();
+    };
+    rij("Klanten", "Klanten", 0, b, 24, 24, 24);
+    rij("GemBesteding", "Gem.besteding", 0, b + 5, 24, 24, 24, QStringLiteral("0.00"));
+    rij("Transacties", "Transacties", 0, b + 10, 24, 24, 24);
+    // Middle: the VAT totals.
+    som.addLabel(QStringLiteral("BtwTotalenKop"), {56, b, 26, 4.5}, QStringLiteral("BTW-Totalen"));
+    som.addLabel(QStringLiteral("BasisKop"), {82, b, 24, 4.5}, QStringLiteral("Basis")).alignRight();
+    som.addLabel(QStringLiteral("BedragKop"), {108, b, 24, 4.5}, QStringLiteral("Bedrag")).alignRight();
+    const char* klassen[] = {"L", "H", "N"};
+    const char* namen[] = {"Laag", "Hoog", "Nul"};
+    for (int i = 0; i < 3; ++i) {
+        const double yy = b + 5 + 5 * i;
+        som.addLabel(QStringLiteral("Btw%1Kop").arg(QString::fromLatin1(namen[i])), {56, yy, 20, 4.5},
+                     QString::fromLatin1(klassen[i]));
+        som.addLabel(QStringLiteral("BtwBasis%1QRLabel").arg(QString::fromLatin1(namen[i])), {82, yy, 24, 4.5}, QString())
+            .alignRight();
+        if (i < 2)
+            som.addLabel(QStringLiteral("Btw%1QRLabel").arg(QString::fromLatin1(namen[i])), {108, yy, 24, 4.5},
+                         QString())
+                .alignRight();
+    }
+    // Right: stamps and discounts.
+    som.addLabel(QStringLiteral("ZegelsKop"), {140, b, 22, 4.5}, QStringLiteral("Zegels"));
+    rij("ZegelAantal", "A:", 140, b + 5, 5, 145, 18);
+    rij("ZegelBedrag", "B:", 140, b + 10, 5, 145, 18);
+    som.addLabel(QStringLiteral("KortingKop"), {140, b + 15, 22, 4.5}, QStringLiteral("Korting"));
+    rij("KortingAantal", "A:", 140, b + 20, 5, 145, 18);
+    rij("KortingBedrag", "B:", 140, b + 25, 5, 145, 18);
+    som.height = b + 31;
+    som.beforePrint = [this](Band& band) { return SummaryQRBandBeforePrint(band); };
+
+    r.beforePrint = [this](Report&) { QuickRepBeforePrint(); };
+}
+
+TOmzetKassaPluQuickReport::~TOmzetKassaPluQuickReport() {
+    if (OmzetKassaPluQuickReport == this)
+        OmzetKassaPluQuickReport = nullptr;
+}
+
+void TOmzetKassaPluQuickReport::OpenTabellen() {
+    for (pel::db::Table* t : {&TempTable, &ArtTable}) {
+        t->setSession(&HoofdDataModule->RuvoSession);
+        t->setDatabase(&HoofdDataModule->RuvoDatabase);
+    }
+    TempTable.setTableName(QStringLiteral("TempKO.db"));
+    ArtTable.setTableName(QStringLiteral("Art.db"));
+    ArtTable.setIndexFieldNames(QStringLiteral("Kode"));
+    TempTable.open();
+    ArtTable.open();
+}
+
+void TOmzetKassaPluQuickReport::SluitTabellen() {
+    TempTable.close();
+    ArtTable.close();
+}
+
+void TOmzetKassaPluQuickReport::QuickRepBeforePrint() {
+    ZetOmzetKop(QuickRep, venster_,
+                {QStringLiteral("Omzet per plu per week"), QStringLiteral("Omzet per plu per datum"),
+                 QStringLiteral("Omzet per plu per periode")});
+    QuickRep.element(QStringLiteral("KassagroepQRLabel")).text =
+        QStringLiteral("Kassagroep: ") + venster_.KassagroepComboBox->currentText();
+    SomOmzet = SomGewicht = SomStuks = SomBrutoWinst = SomNetto = 0;
+}
+
+bool TOmzetKassaPluQuickReport::RegelQRBandBeforePrint(Band& band) {
+    const int plu = int(TempTable.fieldByName(QStringLiteral("ArtNr")).asInteger());
+    TPassArtikel a;
+    QString omschrijving;
+    if (ArtTable.findKey({plu})) {
+        a = LeesPassArtikel(ArtTable);
+        omschrijving = ArtTable.fieldByName(QStringLiteral("Omschrijving")).asString();
+    }
+    // The till-group choice filters the printed lines only.
+    if (venster_.GekozenKassagroep != 0 && a.ArtikelgroepKassa != venster_.GekozenKassagroep)
+        return false;
+    const double omzet = TempTable.fieldByName(QStringLiteral("Omzet")).asFloat();
+    const double gewicht = TempTable.fieldByName(QStringLiteral("Gewicht")).asFloat();
+    const double stuks = TempTable.fieldByName(QStringLiteral("Stuks")).asFloat();
+
+    double netto = 0, winst = 0, perc = 0;
+    if (a.Bestaat && !a.Kostprijs.isNull()) {
+        const TNettoEnKost nk = NettoEnKost(a, vierDecimalen(omzet), gewicht, stuks);
+        netto = vierDecimalen(nk.Netto);
+        winst = netto - vierDecimalen(nk.Kost);
+        perc = netto != 0 ? winst / (netto / 100.0) : 0.0;
+    }
+    SomOmzet += omzet;
+    SomGewicht += gewicht;
+    SomStuks += stuks;
+    SomBrutoWinst += winst;
+    SomNetto += netto;
+
+    const TOverzichtTotalen& t = venster_.OverzichtTotalen;
+    const bool perKilo = a.Eenheid == u"gewicht";
+    const double deler = perKilo ? gewicht : stuks;
+    const auto zet = [&band](const char* naam, const QString& tekst) {
+        band.element(QString::fromLatin1(naam) + QStringLiteral("QRLabel")).text = tekst;
+    };
+    zet("Kode", QString::number(plu));
+    zet("Omschrijving", omschrijving);
+    zet("GemPrs", deler != 0 ? formatFloat(kGeld, omzet / deler) : QStringLiteral("0,00"));
+    zet("Kg", formatFloat(QStringLiteral("##,###,##0.000"), gewicht));
+    zet("Stuks", formatFloat(kStuks, stuks));
+    zet("Omzet", formatFloat(kGeld, omzet));
+    zet("BrutoWinst", formatFloat(kGeld, winst));
+    zet("GewPerc", !perKilo                ? QString()
+                   : t.TotaalGewicht != 0 ? formatFloat(kGeld, gewicht / t.TotaalGewicht * 100.0)
+                                          : QStringLiteral("0,00"));
+    zet("OmzPerc", t.TotaalOmzet != 0 ? formatFloat(kGeld, omzet / t.TotaalOmzet * 100.0) : QStringLiteral("0,00"));
+    zet("BrwPerc", formatFloat(QStringLiteral("0.0"), perc));
+    return true;
+}
+
+bool TOmzetKassaPluQuickReport::SummaryQRBandBeforePrint(Band& band) {
+    const auto zet = [&band](const char* naam, const QString& tekst) {
+        band.element(QString::fromLatin1(naam)).text = tekst;
+    };
+    const TOverzichtTotalen& t = venster_.OverzichtTotalen;
+    zet("SomGewichtQRLabel", formatFloat(kKilo, SomGewicht));
+    zet("SomStuksQRLabel", formatFloat(kStuks, SomStuks));
+    zet("SomOmzetQRLabel", formatFloat(kGeld, SomOmzet));
+    zet("SomBrutoWinstQRLabel", formatFloat(kGeld, SomBrutoWinst));
+    zet("SomBrwPercQRLabel",
+        SomNetto != 0 ? formatFloat(QStringLiteral("##0.0"), SomBrutoWinst / (SomNetto / 100.0)) : QStringLiteral("0.0"));
+    zet("KlantenQRLabel", formatFloat(kStuks, t.TotaalKlanten));
+    zet("GemBestedingQRLabel",
+        t.TotaalKlanten != 0 ? formatFloat(kGeld, t.TotaalOmzet / t.TotaalKlanten) : QStringLiteral("0.00"));
+    zet("TransactiesQRLabel", formatFloat(kStuks, t.TotaalTransacties));
+    zetBtwTotalen(zet, t);
+    zet("ZegelAantalQRLabel", formatFloat(kStuks, t.TotaalZegelAantal));
+    zet("ZegelBedragQRLabel", formatFloat(kGeld, t.TotaalZegelBedrag));
+    zet("KortingAantalQRLabel", formatFloat(kStuks, t.TotaalKortingAantal));
+    zet("KortingBedragQRLabel", formatFloat(kGeld, t.TotaalKortingBedrag));
+    return true;
+}
+
+// --- The shop-totals block and the total report
+
+namespace {
+
+struct BlokRij {
+    const char* kop;
+    const char* label;
+};
+
+const BlokRij kTotalen[] = {
+    {"Omzet", "TotaalOmzetQRLabel"},
+    {"Brutowinst", "TotaalBrutoWinstQRLabel"},
+    {"Brutowinst %", "TotaalBrutoWinstPercQRLabel"},
+    {"Klanten", "TotaalKlantenQRLabel"},
+    {"Stuks", "TotaalStuksQRLabel"},
+    {"Kg", "TotaalGewichtQRLabel"},
+    {"Transacties", "TotaalTransactiesQRLabel"},
+    {"Zegelbedrag", "TotaalZegelBedragQRLabel"},
+    {"Aantal zegels", "TotaalAantalZegelsQRLabel"},
+    {"Korting bedrag", "TotaalKortingBedragQRLabel"},
+    {"Aantal korting", "TotaalAantalKortingenQRLabel"},
+    {"Kontant", "TotaalKontantQRLabel"},
+};
+
+const BlokRij kPerKlant[] = {
+    {"Omzet", "TotaalOmzetKlantQRLabel"},
+    {"Brutowinst", "TotaalBrutoWinstKlantQRLabel"},
+    {"Stuks", "TotaalStuksKlantQRLabel"},
+    {"Kg", "TotaalGewichtKlantQRLabel"},
+};
+
+const char* const kPerKlantOntwerp[] = {"0.00", "0.0", "0.0", "0.000"};
+
+QFont kopLetter() {
+    QFont f(QStringLiteral("Times New Roman"), 16, QFont::Bold);
+    f.setUnderline(true);
+    return f;
+}
+
+constexpr double kRij = 6;
+constexpr double kBreedte = 90;
+
+// A framed box with its title; returns the height of its rows' start.
+double doos(Band& band, const QString& naam, const QString& titel, double x, double y, double hoogte) {
+    band.addShape(naam + QStringLiteral("Kader"), {x, y, kBreedte, hoogte}, ShapeKind::Rectangle);
+    band.addLabel(naam + QStringLiteral("Titel"), {x + 2, y + 1.5, kBreedte - 4, 8}, titel).setFont(kopLetter());
+    return y + 12;
+}
+
+void blokRij(Band& band, const BlokRij& rij, double x, double y, const QString& ontwerp = QString()) {
+    band.addLabel(QString::fromLatin1(rij.label) + QStringLiteral("Kop"), {x + 4, y, 40, 5}, QString::fromLatin1(rij.kop));
+    band.addLabel(QString::fromLatin1(rij.label) + QStringLiteral("Dubbelepunt"), {x + 44, y, 3, 5}, QStringLiteral(":"));
+    band.addLabel(QString::fromLatin1(rij.label), {x + 48, y, kBreedte - 52, 5}, ontwerp).alignRight();
+}
+
+} // namespace
+
+double MaakWinkelTotaalBlok(Band& band, double boven) {
+    // "Totalen" on the left, "Kontant" a little apart under the other rows.
+    const double h1 = 12 + 11 * kRij + 4 + kRij + 4;
+    double y = doos(band, QStringLiteral("Totalen"), QStringLiteral("Totalen"), 0, boven, h1);
+    for (int i = 0; i < 12; ++i) {
+        if (i == 11)
+            y += 4;
+        blokRij(band, kTotalen[i], 0, y, i == 2 ? QStringLiteral("0.0") : QString());
+        y += kRij;
+    }
+    // "Gemiddeld per klant" at the top right, "BTW Totalen" under it.
+    const double h2 = 12 + 4 * kRij + 4;
+    y = doos(band, QStringLiteral("PerKlant"), QStringLiteral("Gemiddeld per klant"), 100, boven, h2);
+    for (int i = 0; i < 4; ++i, y += kRij)
+        blokRij(band, kPerKlant[i], 100, y, QString::fromLatin1(kPerKlantOntwerp[i]));
+    const double b3 = boven + h2 + 4;
+    const double h3 = 12 + 4 * kRij + 4;
+    y = doos(band, QStringLiteral("Btw"), QStringLiteral("BTW Totalen"), 100, b3, h3);
+    band.addLabel(QStringLiteral("BtwBasisKop"), {100 + 18, y, 32, 5}, QStringLiteral("Basis")).alignRight();
+    band.addLabel(QStringLiteral("BtwBedragKop"), {100 + 52, y, 34, 5}, QStringLiteral("Bedrag")).alignRight();
+    y += kRij;
+    const char* klassen[] = {"L", "H", "N"};
+    const char* namen[] = {"Laag", "Hoog", "Nul"};
+    for (int i = 0; i < 3; ++i, y += kRij) {
+        const QString naam = QString::fromLatin1(namen[i]);
+        band.addLabel(QStringLiteral("Btw%1Kop").arg(naam), {100 + 4, y, 8, 5}, QString::fromLatin1(klassen[i]));
+        band.addLabel(QStringLiteral("Btw%1Dubbelepunt").arg(naam), {100 + 12, y, 3, 5}, QStringLiteral(":"));
+        band.addLabel(QStringLiteral("BtwBasis%1QRLabel").arg(naam), {100 + 18, y, 32, 5}, QString()).alignRight();
+        if (i < 2)
+            band.addLabel(QStringLiteral("Btw%1QRLabel").arg(naam), {100 + 52, y, 34, 5}, QString()).alignRight();
+    }
+    return std::max(h1, h2 + 4 + h3);
+}
+
+void VulWinkelTotaalBlok(Report& r, const TOmzettenForm& venster) {
+    const TOverzichtTotalen& t = venster.OverzichtTotalen;
+    const auto zet = [&r](const char* naam, const QString& tekst) { r.element(QString::fromLatin1(naam)).text = tekst; };
+    zet("TotaalOmzetQRLabel", formatFloat(kGeld, t.TotaalOmzet));
+    zet("TotaalBrutoWinstQRLabel", formatFloat(kGeld, t.TotaalBrutoWinst));
+    zet("TotaalBrutoWinstPercQRLabel", t.TotaalNetto != 0
+                                           ? formatFloat(QStringLiteral("##0.0"), t.TotaalBrutoWinst / (t.TotaalNetto / 100.0))
+                                           : QStringLiteral("0.0"));
+    zet("TotaalKlantenQRLabel", formatFloat(kStuks, t.TotaalKlanten));
+    zet("TotaalStuksQRLabel", formatFloat(kStuks, t.TotaalStuks));
+    zet("TotaalGewichtQRLabel", formatFloat(kKilo, t.TotaalGewicht));
+    zet("TotaalTransactiesQRLabel", formatFloat(kStuks, t.TotaalTransacties));
+    zet("TotaalZegelBedragQRLabel", formatFloat(kGeld, t.TotaalZegelBedrag));
+    zet("TotaalAantalZegelsQRLabel", formatFloat(kStuks, t.TotaalZegelAantal));
+    zet("TotaalKortingBedragQRLabel", formatFloat(kGeld, t.TotaalKortingBedrag));
+    zet("TotaalAantalKortingenQRLabel", formatFloat(kStuks, t.TotaalKortingAantal));
+    zet("TotaalKontantQRLabel", formatFloat(kGeld, t.TotaalOmzet + t.TotaalZegelBedrag - t.TotaalKortingBedrag));
+    if (t.TotaalKlanten != 0) {
+        zet("TotaalOmzetKlantQRLabel", formatFloat(kGeld, t.TotaalOmzet / t.TotaalKlanten));
+        zet("TotaalBrutoWinstKlantQRLabel", formatFloat(kGeld, t.TotaalBrutoWinst / t.TotaalKlanten));
+        zet("TotaalStuksKlantQRLabel", formatFloat(QStringLiteral("###,###,##0.0"), t.TotaalStuks / t.TotaalKlanten));
+        zet("TotaalGewichtKlantQRLabel", formatFloat(kKilo, t.TotaalGewicht / t.TotaalKlanten));
+    } else {
+        for (int i = 0; i < 4; ++i)
+            zet(kPerKlant[i].label, QString::fromLatin1(kPerKlantOntwerp[i]));
+    }
+    zetBtwTotalen(zet, t);
+}
+
+TOmzetTotaalQuickReport::TOmzetTotaalQuickReport(TOmzettenForm& venster) : venster_(venster) {
+    OmzetTotaalQuickReport = this;
+    auto& r = QuickRep;
+    r.font = QFont(QStringLiteral("Times New Roman"), 10);
+    auto& band = r.titleBand();
+    band.name = QStringLiteral("QRBand1");
+    const double y = MaakOmzetKop(band, r.title);
+    band.addShape(QStringLiteral("KopLijn"), {0, y + 1, 190, 0.5}, ShapeKind::HorizontalLine);
+    band.height = y + 6 + MaakWinkelTotaalBlok(band, y + 6) + 2;
+    r.beforePrint = [this](Report&) { QuickRepBeforePrint(); };
+}
+
+TOmzetTotaalQuickReport::~TOmzetTotaalQuickReport() {
+    if (OmzetTotaalQuickReport == this)
+        OmzetTotaalQuickReport = nullptr;
+}
+
+void TOmzetTotaalQuickReport::QuickRepBeforePrint() {
+    ZetOmzetKop(QuickRep, venster_,
+                {QStringLiteral("Omzet totaal per week"), QStringLiteral("Omzet totaal per datum"),
+                 QStringLiteral("Omzet totaal per periode")});
+    VulWinkelTotaalBlok(QuickRep, venster_);
+}

@@ -1,0 +1,665 @@
+#include "reports/omzetten.h"
+
+#include "core/bedrijven.h"
+#include "core/hoofddatamodule.h"
+#include "core/login.h"
+#include "core/tabeldefinities.h"
+#include "core/werktabelslot.h"
+#include "platform/db/session.h"
+#include "platform/system/inifile.h"
+#include "platform/system/paths.h"
+#include "platform/text/format.h"
+#include "platform/text/textfile.h"
+#include "platform/widgets/clock.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/formbuilder.h"
+#include "reports/omzetrapporten.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+TOmzettenForm* OmzettenForm = nullptr;
+
+const QString TOmzettenForm::kNogNietBeschikbaar = QStringLiteral("Nog niet beschikbaar");
+
+qint64 VastePunt(double waarde) {
+    return std::llround(waarde * 10000.0);
+}
+
+double UitVastePunt(qint64 eenheden) {
+    return double(eenheden) / 10000.0;
+}
+
+qint64 TBtwSplitsing::BtwInCenten(double omzet, double percentage) {
+    const double btw = omzet * percentage / (percentage + 100.0);
+    // Halves away from zero on the decimal value, as the text format "0.00" rounds; the binary
+    // value decides only where it is clearly off a half.
+    const double centen = btw * 100.0;
+    const double rest = std::fabs(centen - std::trunc(centen));
+    if (std::fabs(rest - 0.5) > 1e-6)
+        return std::llround(centen);
+    const pel::text::Decimal d = pel::text::Decimal::fromDouble(btw).rounded(2);
+    return d.scale() >= 2 ? d.units() / qint64(std::pow(10, d.scale() - 2)) : d.units() * qint64(std::pow(10, 2 - d.scale()));
+}
+
+void TBtwSplitsing::Tel(const QString& btwKode, double omzet) {
+    if (btwKode == u"L" || btwKode == u"H") {
+        const bool laag = btwKode == u"L";
+        const qint64 btw = BtwInCenten(omzet, laag ? laag_ : hoog_) * 100;
+        const qint64 basis = VastePunt(omzet) - btw;
+        (laag ? btwLaag_ : btwHoog_) += btw;
+        (laag ? basisLaag_ : basisHoog_) += basis;
+    } else if (btwKode == u"N") {
+        basisNul_ += VastePunt(omzet);
+    }
+}
+
+void TBtwSplitsing::ZetIn(TOverzichtTotalen& t) const {
+    t.TotaalBtwLaag = UitVastePunt(btwLaag_);
+    t.TotaalBasisLaag = UitVastePunt(basisLaag_);
+    t.TotaalBtwHoog = UitVastePunt(btwHoog_);
+    t.TotaalBasisHoog = UitVastePunt(basisHoog_);
+    t.TotaalBasisNul = UitVastePunt(basisNul_);
+}
+
+TWerkTabelTeller::TWerkTabelTeller(pel::db::Table& werkTabel, QStringList sleutelVelden, QList<Kolom> kolommen,
+                                   bool perRij)
+    : werk_(werkTabel), sleutelVelden_(std::move(sleutelVelden)), kolommen_(std::move(kolommen)), perRij_(perRij) {}
+
+void TWerkTabelTeller::Tel(const QVariantList& sleutel, const std::vector<double>& waarden) {
+    if (perRij_) {
+        telInTabel(sleutel, waarden);
+        return;
+    }
+    int* plek = nullptr;
+    if (sleutel.size() == 1 && sleutel.front().typeId() != QMetaType::QString) {
+        plek = &perGetal_[sleutel.front().toLongLong()];
+    } else {
+        QString tekst;
+        for (const QVariant& v : sleutel)
+            tekst += v.toString() + QChar(31);
+        plek = &perTekst_[tekst];
+    }
+    if (*plek == 0) {
+        Rij r{sleutel, std::vector<qint64>(waarden.size()), std::vector<double>(waarden.size())};
+        rijen_.push_back(std::move(r));
+        *plek = int(rijen_.size());
+    }
+    Rij& r = rijen_[size_t(*plek - 1)];
+    for (size_t i = 0; i < waarden.size(); ++i)
+        switch (kolommen_[qsizetype(i)].Soort) {
+        case Som::Vast:
+            r.vast[i] += VastePunt(waarden[i]);
+            break;
+        case Som::Drijvend:
+            r.drijvend[i] += waarden[i];
+            break;
+        case Som::Laatste:
+            r.drijvend[i] = waarden[i];
+            break;
+        }
+}
+
+void TWerkTabelTeller::telInTabel(const QVariantList& sleutel, const std::vector<double>& waarden) {
+    QVariantList alsTekst;
+    for (const QVariant& v : sleutel)
+        alsTekst << v.toString();
+    const bool gevonden = werk_.locate(sleutelVelden_.join(u';'), alsTekst);
+    if (gevonden) {
+        werk_.edit();
+    } else {
+        werk_.append();
+        for (qsizetype i = 0; i < sleutelVelden_.size(); ++i)
+            werk_.fieldByName(sleutelVelden_[i]).setValue(sleutel[i]);
+    }
+    for (size_t i = 0; i < waarden.size(); ++i) {
+        pel::db::Field& f = werk_.fieldByName(kolommen_[qsizetype(i)].Veld);
+        switch (kolommen_[qsizetype(i)].Soort) {
+        case Som::Vast:
+            f.setValue(UitVastePunt((gevonden ? VastePunt(f.asFloat()) : 0) + VastePunt(waarden[i])));
+            break;
+        case Som::Drijvend:
+            f.setValue((gevonden ? f.asFloat() : 0.0) + waarden[i]);
+            break;
+        case Som::Laatste:
+            f.setValue(waarden[i]);
+            break;
+        }
+    }
+    werk_.post();
+}
+
+void TWerkTabelTeller::Schrijf() {
+    if (perRij_ || rijen_.empty())
+        return;
+    pel::db::Transaction groep(werk_.session(), {werk_.filePath()});
+    QList<pel::db::Field*> sleutel;
+    for (const QString& v : sleutelVelden_)
+        sleutel << &werk_.fieldByName(v);
+    QList<pel::db::Field*> velden;
+    for (const Kolom& k : kolommen_)
+        velden << &werk_.fieldByName(k.Veld);
+    for (const Rij& r : rijen_) {
+        werk_.append();
+        for (qsizetype i = 0; i < sleutel.size(); ++i)
+            sleutel[i]->setValue(r.sleutel[i]);
+        for (qsizetype i = 0; i < velden.size(); ++i)
+            velden[i]->setValue(kolommen_[i].Soort == Som::Vast ? UitVastePunt(r.vast[size_t(i)])
+                                                                : r.drijvend[size_t(i)]);
+        werk_.post();
+    }
+    groep.commit();
+    rijen_.clear();
+}
+
+namespace {
+
+QCheckBox* vinkje(QWidget* ouder, const char* naam, const char* tekst) {
+    auto* c = new QCheckBox(QString::fromLatin1(tekst), ouder);
+    c->setObjectName(QString::fromLatin1(naam));
+    return c;
+}
+
+const char* const kWerkTabellen[] = {"TempKO.db", "TempKOH.db", "TempKSub.db", "TempKBed.db", "TempKAfr.db"};
+
+} // namespace
+
+TOmzettenForm::TOmzettenForm(QWidget* parent)
+    : pel::ui::Form(parent), Periode(new PeriodeSelectie(*this, this)), GekozenJaar(Periode->GekozenJaar),
+      GekozenWeek(Periode->GekozenWeek) {
+    setObjectName(QStringLiteral("OmzettenForm"));
+    setWindowTitle(QStringLiteral("Omzet overzichten"));
+    KeyPreview = true;
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+
+    SelectieGroupBox = new QGroupBox(QStringLiteral("Selectie"), this);
+    SelectieGroupBox->setObjectName(QStringLiteral("SelectieGroupBox"));
+    KassagroepLabel = new QLabel(QStringLiteral("Kassagroep"), SelectieGroupBox);
+    KassagroepLabel->setObjectName(QStringLiteral("KassagroepLabel"));
+    KassagroepComboBox = new QComboBox(SelectieGroupBox);
+    KassagroepComboBox->setObjectName(QStringLiteral("KassagroepComboBox"));
+    KassagroepComboBox->setEditable(true);
+    KassagroepComboBox->setInsertPolicy(QComboBox::NoInsert);
+    KassagroepComboBox->setMaxVisibleItems(16);
+    AlleenPluLabel = new QLabel(QStringLiteral("(Alleen voor overzicht per plu)"), SelectieGroupBox);
+    AlleenPluLabel->setObjectName(QStringLiteral("AlleenPluLabel"));
+    AlleenPluLabel->setStyleSheet(QStringLiteral("color: blue"));
+    auto* selectie = new QVBoxLayout(SelectieGroupBox);
+    selectie->addWidget(Periode);
+    auto* groep = new QHBoxLayout;
+    groep->addWidget(KassagroepLabel);
+    groep->addWidget(KassagroepComboBox, 1);
+    selectie->addLayout(groep);
+    selectie->addWidget(AlleenPluLabel);
+
+    PerGroupBox = new QGroupBox(QStringLiteral("Per"), this);
+    PerGroupBox->setObjectName(QStringLiteral("PerGroupBox"));
+    PluCheckBox = vinkje(PerGroupBox, "PluCheckBox", "Plu");
+    GroepCheckBox = vinkje(PerGroupBox, "GroepCheckBox", "Groep");
+    SubgroepCheckBox = vinkje(PerGroupBox, "SubgroepCheckBox", "Subgroep");
+    BediendeCheckBox = vinkje(PerGroupBox, "BediendeCheckBox", "Bediende");
+    UurCheckBox = vinkje(PerGroupBox, "UurCheckBox", "Uur");
+    BetaalwijzeCheckBox = vinkje(PerGroupBox, "BetaalwijzeCheckBox", "Bet.wijze");
+    TotaalCheckBox = vinkje(PerGroupBox, "TotaalCheckBox", "Totaal");
+    auto* per = new QVBoxLayout(PerGroupBox);
+    for (QCheckBox* c : {PluCheckBox, GroepCheckBox, SubgroepCheckBox, BediendeCheckBox, UurCheckBox,
+                         BetaalwijzeCheckBox, TotaalCheckBox})
+        per->addWidget(c);
+
+    OptiesGroupBox = new QGroupBox(QStringLiteral("Opties"), this);
+    OptiesGroupBox->setObjectName(QStringLiteral("OptiesGroupBox"));
+    BeeldschermBitBtn = pel::ui::makeButton(OptiesGroupBox, "BeeldschermBitBtn", QStringLiteral("Beeld&scherm"));
+    PrinterBitBtn = pel::ui::makeButton(OptiesGroupBox, "PrinterBitBtn", QStringLiteral("Printer"));
+    AfsluitenBitBtn = pel::ui::makeButton(OptiesGroupBox, "AfsluitenBitBtn", QStringLiteral("&Afsluiten"));
+    CSVCheckBox = vinkje(OptiesGroupBox, "CSVCheckBox", "CSV");
+    CSVCheckBox->hide();
+    auto* opties = new QVBoxLayout(OptiesGroupBox);
+    for (QWidget* w : std::initializer_list<QWidget*>{BeeldschermBitBtn, PrinterBitBtn, AfsluitenBitBtn, CSVCheckBox})
+        opties->addWidget(w);
+    opties->addStretch();
+
+    auto* hoofd = new QHBoxLayout(this);
+    hoofd->addWidget(SelectieGroupBox, 1);
+    hoofd->addWidget(PerGroupBox);
+    hoofd->addWidget(OptiesGroupBox);
+    hoofd->setSizeConstraint(QLayout::SetFixedSize);
+    pel::ui::centreOnScreen(*this);
+
+    connect(BeeldschermBitBtn, &QPushButton::clicked, this, &TOmzettenForm::BeeldschermBitBtnClick);
+    connect(PrinterBitBtn, &QPushButton::clicked, this, &TOmzettenForm::PrinterBitBtnClick);
+    connect(AfsluitenBitBtn, &QPushButton::clicked, this, &TOmzettenForm::AfsluitenBitBtnClick);
+    ensureCreated();
+}
+
+TOmzettenForm::~TOmzettenForm() {
+    if (OmzettenForm == this)
+        OmzettenForm = nullptr;
+}
+
+void TOmzettenForm::FormCreate() {
+    pel::text::installDutchLocale();
+    const pel::sys::IniFile ini(KassaIniPad());
+    HuidigBedrijfNaam = ini.readString(QStringLiteral("BEDRIJF"), QStringLiteral("BEDRIJFSNAAM")).trimmed();
+    const QString csv = ini.readString(QStringLiteral("OMZETTEN"), QStringLiteral("OMZETCSV"), QStringLiteral("NEE"));
+    CSVCheckBox->setVisible(csv.trimmed() == u"JA");
+
+    for (pel::db::Table* t : {&KasDgOmzTable, &KasDgDivTable, &KasDgBedTable, &KasDgUurTable, &KasDgAfrTable, &ArtTable,
+                              &ArtikelGroepenTable, &ArtikelgroepkassaTabel, &TempPluTable, &TempGrpTable,
+                              &TempSubGrpTable, &TempBedTable, &TempAfrTable}) {
+        t->setSession(&HoofdDataModule->RuvoSession);
+        t->setDatabase(&HoofdDataModule->RuvoDatabase);
+    }
+    KasDgOmzTable.setTableName(QStringLiteral("KasDgOmz.db"));
+    KasDgDivTable.setTableName(QStringLiteral("KasDgDiv.db"));
+    KasDgBedTable.setTableName(QStringLiteral("KasDgBed.db"));
+    KasDgUurTable.setTableName(QStringLiteral("KasDgUur.db"));
+    KasDgAfrTable.setTableName(QStringLiteral("KasDgAfr.db"));
+    ArtTable.setTableName(QStringLiteral("Art.db"));
+    ArtTable.setIndexFieldNames(QStringLiteral("Kode"));
+    ArtikelGroepenTable.setTableName(QStringLiteral("Artgpn.db"));
+    ArtikelgroepkassaTabel.setTableName(QStringLiteral("ArtGpnK.db"));
+    ArtikelgroepkassaTabel.setIndexFieldNames(QStringLiteral("Kode"));
+    pel::db::Table* werk[] = {&TempPluTable, &TempGrpTable, &TempSubGrpTable, &TempBedTable, &TempAfrTable};
+    for (int i = 0; i < 5; ++i)
+        werk[i]->setTableName(QString::fromLatin1(kWerkTabellen[i]));
+
+    KassagroepComboBox->clear();
+    KassagroepComboBox->addItem(QStringLiteral("Alle"));
+    ArtikelgroepkassaTabel.open();
+    for (ArtikelgroepkassaTabel.first(); !ArtikelgroepkassaTabel.eof(); ArtikelgroepkassaTabel.next())
+        KassagroepComboBox->addItem(ArtikelgroepkassaTabel.fieldByName(QStringLiteral("Omschrijving")).asString());
+    ArtikelgroepkassaTabel.close();
+    KassagroepComboBox->setCurrentIndex(0);
+
+    Periode->ZetBeginWaarden();
+}
+
+void TOmzettenForm::FormActivate() {
+    Periode->FormActivate();
+}
+
+void TOmzettenForm::FormKeyDown(QKeyEvent* event) {
+    Periode->FormKeyDown(event);
+}
+
+void TOmzettenForm::FormCloseQuery(bool& canClose) {
+    // A run to the printer leaves "&Afsluiten" enabled; the close waits for the run's end, since
+    // its passes still use the window's tables and reports.
+    if (loopt_) {
+        sluitNaRun_ = true;
+        canClose = false;
+    }
+}
+
+void TOmzettenForm::FormClose(pel::ui::CloseAction& action) {
+    for (pel::db::Table* t : {&KasDgOmzTable, &KasDgDivTable, &KasDgBedTable, &KasDgUurTable, &KasDgAfrTable, &ArtTable,
+                              &ArtikelGroepenTable, &ArtikelgroepkassaTabel, &TempPluTable, &TempGrpTable,
+                              &TempSubGrpTable, &TempBedTable, &TempAfrTable})
+        if (t->active())
+            t->close();
+    action = pel::ui::CloseAction::caFree;
+}
+
+void TOmzettenForm::AfsluitenBitBtnClick() {
+    Close();
+}
+
+void TOmzettenForm::BeeldschermBitBtnClick() {
+    run(true, {BeeldschermBitBtn, PrinterBitBtn, AfsluitenBitBtn});
+}
+
+void TOmzettenForm::PrinterBitBtnClick() {
+    run(false, {BeeldschermBitBtn, PrinterBitBtn});
+}
+
+void TOmzettenForm::run(bool naarScherm, const QList<QPushButton*>& knoppen) {
+    if (loopt_)
+        return;
+    zandloper_.emplace();
+    for (QPushButton* k : knoppen)
+        k->setEnabled(false);
+    NaarScherm = naarScherm;
+    loopt_ = true;
+    // After the run, also one that an error ended: the buttons and the pointer back, and a close
+    // asked for meanwhile carried out.
+    const auto naRun = [this, knoppen] {
+        for (QPushButton* k : knoppen)
+            k->setEnabled(true);
+        zandloper_.reset();
+        loopt_ = false;
+        if (sluitNaRun_) {
+            sluitNaRun_ = false;
+            Close();
+        }
+    };
+    try {
+        Afdrukken();
+    } catch (...) {
+        try {
+            naRun();
+        } catch (...) {
+        }
+        throw;
+    }
+    naRun();
+}
+
+void TOmzettenForm::Afdrukken() {
+    if (!Periode->ControleerPeriode())
+        return;
+    TWerkTabelSlot slot;
+    if (!slot.Neem())
+        return;
+    GekozenKassagroep = 0;
+    const QString groep = KassagroepComboBox->currentText();
+    if (groep != u"Alle") {
+        ArtikelgroepkassaTabel.open();
+        for (ArtikelgroepkassaTabel.first(); !ArtikelgroepkassaTabel.eof(); ArtikelgroepkassaTabel.next())
+            if (ArtikelgroepkassaTabel.fieldByName(QStringLiteral("Omschrijving")).asString() == groep) {
+                GekozenKassagroep = int(ArtikelgroepkassaTabel.fieldByName(QStringLiteral("Kode")).asInteger());
+                break;
+            }
+        ArtikelgroepkassaTabel.close();
+    }
+    RunPeriode = Periode->Periode();
+    DestroyTables();
+    PrepareTables();
+
+    const std::pair<QCheckBox*, void (TOmzettenForm::*)()> soorten[] = {
+        {PluCheckBox, &TOmzettenForm::AfdrukkenPerPlu},
+        {GroepCheckBox, &TOmzettenForm::AfdrukkenPerGroep},
+        {SubgroepCheckBox, &TOmzettenForm::AfdrukkenPerSubGroep},
+        {BediendeCheckBox, &TOmzettenForm::AfdrukkenPerBediende},
+        {UurCheckBox, &TOmzettenForm::AfdrukkenPerUur},
+        {BetaalwijzeCheckBox, &TOmzettenForm::AfdrukkenPerBetaalwijze},
+        {TotaalCheckBox, &TOmzettenForm::AfdrukkenTotaal},
+    };
+    for (const auto& [vinkje, pass] : soorten)
+        if (vinkje->isChecked()) {
+            if (!zandloper_)
+                zandloper_.emplace();
+            (this->*pass)();
+        }
+}
+
+void TOmzettenForm::werkTabellen(const std::function<void(pel::db::Table&)>& doe) {
+    for (pel::db::Table* t : {&TempPluTable, &TempGrpTable, &TempSubGrpTable, &TempBedTable, &TempAfrTable})
+        doe(*t);
+}
+
+void TOmzettenForm::DestroyTables() {
+    try {
+        werkTabellen([](pel::db::Table& t) {
+            if (t.active())
+                t.close();
+            t.deleteTable();
+        });
+    } catch (const pel::db::EngineError&) {
+        // The first table that is not there (or cannot go) ends the deleting, as it always did;
+        // PrepareTables replaces what is left.
+    }
+}
+
+void TOmzettenForm::PrepareTables() {
+    werkTabellen([](pel::db::Table& t) {
+        t.fieldDefsForCreate() = *ZoekTabelDefinitie(t.tableName());
+        t.createTable();
+    });
+}
+
+void TOmzettenForm::LoopDagTabel(pel::db::Table& dag, const std::function<void()>& rij) {
+    const QDate eerste = RunPeriode.EersteDag();
+    const QDate laatste = RunPeriode.LaatsteDag();
+    const bool perPeriode = Werkwijze == TWerkwijze::PerPeriode;
+    if (perPeriode && !eerste.isValid())
+        return;
+    dag.open();
+    const auto sluiten = qScopeGuard([&dag] {
+        dag.cancelRange();
+        dag.close();
+    });
+    // The days of the period in key order: the rows of those days only, or every row of the table.
+    if (perPeriode)
+        dag.setRange({eerste}, {laatste});
+    pel::db::Field& datum = dag.fieldByName(QStringLiteral("Datum"));
+    int teller = 0;
+    for (dag.first(); !dag.eof(); dag.next()) {
+        if (++teller % 8192 == 0)
+            QCoreApplication::processEvents(); // the window keeps painting; a close waits for the run
+        if (RunPeriode.Bevat(datum.asDate()))
+            rij();
+    }
+}
+
+TPassArtikel LeesPassArtikel(pel::db::Table& art) {
+    TPassArtikel a;
+    a.Bestaat = true;
+    a.Kostprijs = art.fieldByName(QStringLiteral("Kostprijs")).value();
+    a.BTW = art.fieldByName(QStringLiteral("BTW")).asString();
+    a.Eenheid = art.fieldByName(QStringLiteral("Eenheid")).asString();
+    a.ArtikelgroepKassa = int(art.fieldByName(QStringLiteral("ArtikelgroepKassa")).asFloat());
+    return a;
+}
+
+QString BtwKlasse(const TPassArtikel& a) {
+    return a.Bestaat && !a.BTW.isEmpty() ? a.BTW : QStringLiteral("L");
+}
+
+TDagOmzetVelden::TDagOmzetVelden(pel::db::Table& dag)
+    : ArtNr(dag.fieldByName(QStringLiteral("ArtNr"))), Omzet(dag.fieldByName(QStringLiteral("Omzet"))),
+      Gewicht(dag.fieldByName(QStringLiteral("Gewicht"))), Stuks(dag.fieldByName(QStringLiteral("Stuks"))),
+      OmzetKlanten(dag.fieldByName(QStringLiteral("OmzetKlanten"))) {}
+
+const TPassArtikel& TOmzettenForm::PassArtikel(int plu) {
+    auto it = artikelen_.find(plu);
+    if (it != artikelen_.end())
+        return *it;
+    return *artikelen_.insert(plu, ArtTable.findKey({plu}) ? LeesPassArtikel(ArtTable) : TPassArtikel{});
+}
+
+void TOmzettenForm::VoerPassUit(const TPass& pass) {
+    if (pass.BtwTotalen) {
+        OverzichtTotalen.TotaalBtwLaag = OverzichtTotalen.TotaalBasisLaag = 0;
+        OverzichtTotalen.TotaalBtwHoog = OverzichtTotalen.TotaalBasisHoog = 0;
+        OverzichtTotalen.TotaalBasisNul = 0;
+    }
+    artikelen_.clear();
+    ArtTable.open();
+    bool rapport = false;
+    {
+        const auto sluiten = qScopeGuard([this] {
+            ArtTable.close();
+            artikelen_.clear();
+        });
+        rapport = pass.Vul();
+    }
+    if (!rapport)
+        return;
+    WinkelTotalenUitDagen();
+    zandloper_.reset();
+    if (pass.Rapport)
+        pass.Rapport();
+}
+
+void TOmzettenForm::WinkelTotalenUitDagen() {
+    TOverzichtTotalen& t = OverzichtTotalen;
+    qint64 som[6] = {};
+    pel::db::Table& dag = KasDgDivTable;
+    const char* velden[] = {"Klanten", "Transacties", "ZegelBedrag", "ZegelAantal", "KortingBedrag", "KortingAantal"};
+    QList<pel::db::Field*> f;
+    LoopDagTabel(dag, [&] {
+        if (f.isEmpty())
+            for (const char* v : velden)
+                f << &dag.fieldByName(QString::fromLatin1(v));
+        for (int i = 0; i < 6; ++i)
+            som[i] += VastePunt(f[i]->asFloat());
+    });
+    t.TotaalKlanten = UitVastePunt(som[0]);
+    t.TotaalTransacties = UitVastePunt(som[1]);
+    t.TotaalZegelBedrag = UitVastePunt(som[2]);
+    t.TotaalZegelAantal = UitVastePunt(som[3]);
+    t.TotaalKortingBedrag = UitVastePunt(som[4]);
+    t.TotaalKortingAantal = UitVastePunt(som[5]);
+}
+
+void TOmzettenForm::ToonRapport(pel::report::Report& rapport) {
+    if (NaarScherm) {
+        rapport.previewMaximised = true;
+        rapport.preview(true, this);
+    } else {
+        rapport.print(pel::report::PrintOptions{});
+    }
+}
+
+TNettoEnKost NettoEnKost(const TPassArtikel& a, double omzet, double gewicht, double stuks) {
+    const double kostprijs = a.Kostprijs.toDouble();
+    const double kost = a.Eenheid == u"stuks" ? kostprijs * stuks : a.Eenheid == u"gewicht" ? kostprijs * gewicht : 0.0;
+    const double netto = a.BTW == u"H"   ? omzet * 100.0 / (HuidigBtwHoog + 100.0)
+                         : a.BTW == u"L" ? omzet * 100.0 / (HuidigBtwLaag + 100.0)
+                                         : omzet;
+    return {netto, kost};
+}
+
+void TOmzettenForm::AfdrukkenPerPlu() {
+    TPass pass;
+    pass.BtwTotalen = true;
+    pass.Vul = [this] {
+        TBtwSplitsing btw(HuidigBtwLaag, HuidigBtwHoog);
+        TempPluTable.open();
+        const auto sluiten = qScopeGuard([this] { TempPluTable.close(); });
+        using S = TWerkTabelTeller::Som;
+        TWerkTabelTeller werk(TempPluTable, {QStringLiteral("ArtNr")},
+                              {{QStringLiteral("Omzet"), S::Vast},
+                               {QStringLiteral("Gewicht"), S::Drijvend},
+                               {QStringLiteral("Stuks"), S::Vast},
+                               {QStringLiteral("Transacties"), S::Vast},
+                               {QStringLiteral("Inkoop"), S::Laatste}},
+                              Werkwijze == TWerkwijze::PerRij);
+        std::optional<TDagOmzetVelden> v;
+        LoopDagTabel(KasDgOmzTable, [&] {
+            if (!v)
+                v.emplace(KasDgOmzTable);
+            const int plu = int(v->ArtNr.asInteger());
+            const TPassArtikel& a = PassArtikel(plu);
+            BtwKode = BtwKlasse(a);
+            const double omzet = v->Omzet.asFloat();
+            btw.Tel(BtwKode, omzet);
+            werk.Tel({plu}, {omzet, v->Gewicht.asFloat(), v->Stuks.asFloat(), v->OmzetKlanten.asFloat(),
+                             a.Kostprijs.toDouble()});
+        });
+        werk.Schrijf();
+        btw.ZetIn(OverzichtTotalen);
+        if (CSVCheckBox->isChecked()) {
+            schrijfPluCsv();
+            return false;
+        }
+        qint64 totaalOmzet = 0;
+        double totaalGewicht = 0;
+        for (TempPluTable.first(); !TempPluTable.eof(); TempPluTable.next()) {
+            totaalOmzet += VastePunt(TempPluTable.fieldByName(QStringLiteral("Omzet")).asFloat());
+            totaalGewicht += TempPluTable.fieldByName(QStringLiteral("Gewicht")).asFloat();
+        }
+        OverzichtTotalen.TotaalOmzet = UitVastePunt(totaalOmzet);
+        OverzichtTotalen.TotaalGewicht = totaalGewicht;
+        return true;
+    };
+    pass.Rapport = [this] {
+        TOmzetKassaPluQuickReport rapport(*this);
+        rapport.OpenTabellen();
+        const auto sluiten = qScopeGuard([&rapport] { rapport.SluitTabellen(); });
+        ToonRapport(rapport.QuickRep);
+    };
+    VoerPassUit(pass);
+}
+
+QString TOmzettenForm::PluCsvNaam() {
+    return QStringLiteral("c:\\Csv\\PluOmzet-") + pel::text::formatDate(QStringLiteral("yyyymmdd"), pel::ui::today()) +
+           QStringLiteral(".csv");
+}
+
+void TOmzettenForm::schrijfPluCsv() {
+    const QString naam = PluCsvNaam();
+    QStringList regels{QStringLiteral("Plunr;Omschrijving;Eenheidsprijs;Omzet;Gewicht;Stuks;Transacties;")};
+    const auto getal = [](const pel::db::Field& f) {
+        return f.isNull() ? QString() : pel::text::floatToStr(f.asFloat());
+    };
+    for (TempPluTable.first(); !TempPluTable.eof(); TempPluTable.next()) {
+        const pel::db::Field& plu = TempPluTable.fieldByName(QStringLiteral("ArtNr"));
+        QString omschrijving, prijs;
+        if (ArtTable.findKey({plu.asInteger()})) {
+            omschrijving = pel::text::csvField(ArtTable.fieldByName(QStringLiteral("Omschrijving")).asString());
+            prijs = getal(ArtTable.fieldByName(QStringLiteral("VerkoopPrijs")));
+        }
+        QString regel = getal(plu) + u';' + omschrijving + u';' + prijs + u';';
+        for (const char* v : {"Omzet", "Gewicht", "Stuks", "Transacties"})
+            regel += getal(TempPluTable.fieldByName(QString::fromLatin1(v))) + u';';
+        regels << regel;
+    }
+    pel::text::writeTextLines(pel::sys::hostPath(naam), regels);
+    pel::ui::dialogs().message(QStringLiteral("C") + naam.mid(1) + QStringLiteral("  is aangemaakt"));
+}
+
+void TOmzettenForm::WinkelTotalenBerekenen() {
+    TOverzichtTotalen& t = OverzichtTotalen;
+    qint64 omzetSom = 0, stuksSom = 0;
+    double gewichtSom = 0, netto = 0, winst = 0;
+    TBtwSplitsing btw(HuidigBtwLaag, HuidigBtwHoog);
+    std::optional<TDagOmzetVelden> v;
+    LoopDagTabel(KasDgOmzTable, [&] {
+        if (!v)
+            v.emplace(KasDgOmzTable);
+        const double o = v->Omzet.asFloat(), g = v->Gewicht.asFloat(), s = v->Stuks.asFloat();
+        omzetSom += VastePunt(o);
+        gewichtSom += g;
+        stuksSom += VastePunt(s);
+        const TPassArtikel& a = PassArtikel(int(v->ArtNr.asInteger()));
+        BtwKode = BtwKlasse(a);
+        if (a.Bestaat && !a.Kostprijs.isNull()) {
+            const TNettoEnKost nk = NettoEnKost(a, o, g, s);
+            netto += nk.Netto;
+            winst += nk.Netto - nk.Kost;
+        }
+        btw.Tel(BtwKode, o);
+    });
+    t.TotaalOmzet = UitVastePunt(omzetSom);
+    t.TotaalGewicht = gewichtSom;
+    t.TotaalStuks = UitVastePunt(stuksSom);
+    t.TotaalNetto = netto;
+    t.TotaalBrutoWinst = winst;
+    btw.ZetIn(t);
+}
+
+void TOmzettenForm::AfdrukkenTotaal() {
+    TPass pass;
+    pass.BtwTotalen = true;
+    pass.Vul = [this] {
+        WinkelTotalenBerekenen();
+        return true;
+    };
+    pass.Rapport = [this] {
+        TOmzetTotaalQuickReport rapport(*this);
+        ToonRapport(rapport.QuickRep);
+    };
+    VoerPassUit(pass);
+}
+
+// The passes that come with their reports later: the run says so and goes on with the next kind.
+void TOmzettenForm::AfdrukkenPerGroep() { nogNietBeschikbaar(); }
+void TOmzettenForm::AfdrukkenPerSubGroep() { nogNietBeschikbaar(); }
+void TOmzettenForm::AfdrukkenPerBediende() { nogNietBeschikbaar(); }
+void TOmzettenForm::AfdrukkenPerUur() { nogNietBeschikbaar(); }
+void TOmzettenForm::AfdrukkenPerBetaalwijze() { nogNietBeschikbaar(); }
+
+void TOmzettenForm::nogNietBeschikbaar() {
+    pel::ui::dialogs().message(kNogNietBeschikbaar);
+}

@@ -1,0 +1,247 @@
+#pragma once
+// "Omzet overzichten": the stored day turnover of the current company over one chosen period, as up
+// to seven reports (per PLU, till group, subgroup, clerk, hour, payment method, in total) in
+// preview or on the printer, or the per-PLU CSV file instead of the PLU report.
+//
+// A run (Beeld&scherm or Printer) checks the period, takes the company's work-table hold, makes the
+// five work tables afresh and runs the pass of every ticked kind in a fixed order. Every pass goes
+// through one frame (VoerPassUit): zero its totals, fill its work table from its day table, the shop
+// totals of the period, then its report. The work tables stay in the company folder afterwards.
+//
+// The pieces later windows compose: the walk over a day table's rows of the period
+// (LoopDagTabel), the work-table sums (TWerkTabelTeller), the VAT split of a day row
+// (TBtwSplitsing) and the shop-totals computation (WinkelTotalenBerekenen).
+#include "core/periodeselectie.h"
+#include "platform/db/table.h"
+#include "platform/widgets/form.h"
+#include "platform/widgets/hourglass.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace pel::report {
+class Report;
+}
+
+// The totals of a period that the reports' summary blocks print.
+struct TOverzichtTotalen {
+    double TotaalKlanten = 0, TotaalTransacties = 0, TotaalZegelBedrag = 0, TotaalZegelAantal = 0;
+    double TotaalKortingBedrag = 0, TotaalKortingAantal = 0;
+    double TotaalOmzet = 0, TotaalGewicht = 0, TotaalStuks = 0;
+    double TotaalNetto = 0, TotaalBrutoWinst = 0;
+    double TotaalBtwLaag = 0, TotaalBasisLaag = 0, TotaalBtwHoog = 0, TotaalBasisHoog = 0, TotaalBasisNul = 0;
+};
+
+// Money and pieces are summed as whole units of 1/10000, so a sum over a year of rows is exact.
+qint64 VastePunt(double waarde);
+double UitVastePunt(qint64 eenheden);
+
+// The VAT split of day rows, with today's rates for every day of the period: "L" and "H" take
+// their VAT out of the turnover (each row's VAT rounded to cents, halves away from zero, before it
+// is added) and keep the rest as basis, "N" is all basis; any other code counts in no VAT total.
+class TBtwSplitsing {
+public:
+    TBtwSplitsing(double btwLaag, double btwHoog) : laag_(btwLaag), hoog_(btwHoog) {}
+    void Tel(const QString& btwKode, double omzet);
+    // Writes the five VAT totals.
+    void ZetIn(TOverzichtTotalen& totalen) const;
+
+    // The VAT in an amount that includes it, in cents.
+    static qint64 BtwInCenten(double omzet, double percentage);
+
+private:
+    double laag_, hoog_;
+    qint64 btwLaag_ = 0, basisLaag_ = 0, btwHoog_ = 0, basisHoog_ = 0, basisNul_ = 0; // 1/10000
+};
+
+// The sums of day rows per key of a work table. Kept in memory and written in one transaction at
+// the end, or (perRij) added into the table as each row comes: look the key up, edit and post, or
+// append. Both give the same rows.
+class TWerkTabelTeller {
+public:
+    enum class Som { Vast, Drijvend, Laatste }; // fixed-point sum, floating-point sum, last value
+    struct Kolom {
+        QString Veld;
+        Som Soort;
+    };
+    TWerkTabelTeller(pel::db::Table& werkTabel, QStringList sleutelVelden, QList<Kolom> kolommen, bool perRij);
+    void Tel(const QVariantList& sleutel, const std::vector<double>& waarden);
+    void Schrijf();
+
+private:
+    struct Rij {
+        QVariantList sleutel;
+        std::vector<qint64> vast;
+        std::vector<double> drijvend;
+    };
+    void telInTabel(const QVariantList& sleutel, const std::vector<double>& waarden);
+
+    pel::db::Table& werk_;
+    QStringList sleutelVelden_;
+    QList<Kolom> kolommen_;
+    bool perRij_;
+    std::vector<Rij> rijen_;
+    QHash<qint64, int> perGetal_;
+    QHash<QString, int> perTekst_;
+};
+
+// What a pass needs of an article (art.DB) of a day row, looked up once per PLU in a pass.
+struct TPassArtikel {
+    bool Bestaat = false;
+    QVariant Kostprijs; // null when blank
+    QString BTW;
+    QString Eenheid;
+    int ArtikelgroepKassa = 0;
+};
+
+// The article on which the table stands (ArtTable on Kode), as a pass and a report line see it.
+TPassArtikel LeesPassArtikel(pel::db::Table& artikelen);
+// The VAT class of a day row: the article's code, "L" when it is empty or the PLU has no article.
+QString BtwKlasse(const TPassArtikel& artikel);
+
+// The fields of a KasDgOmz.db row, looked up once for a walk over the table (open).
+struct TDagOmzetVelden {
+    explicit TDagOmzetVelden(pel::db::Table& dag);
+    pel::db::Field& ArtNr;
+    pel::db::Field& Omzet;
+    pel::db::Field& Gewicht;
+    pel::db::Field& Stuks;
+    pel::db::Field& OmzetKlanten;
+};
+
+// The net turnover and the cost of an article's turnover (for the gross profit): the VAT taken out
+// for "H" and "L" only, the cost price times the pieces ("stuks") or the kilograms ("gewicht"), 0
+// for any other unit; codes and units compared exactly. Only for articles with a cost price.
+struct TNettoEnKost {
+    double Netto;
+    double Kost;
+};
+TNettoEnKost NettoEnKost(const TPassArtikel& artikel, double omzet, double gewicht, double stuks);
+
+class TOmzettenForm : public pel::ui::Form {
+    Q_OBJECT
+public:
+    explicit TOmzettenForm(QWidget* parent = nullptr);
+    ~TOmzettenForm() override;
+
+    void FormCreate() override;
+    void FormActivate() override;
+    void FormCloseQuery(bool& canClose) override;
+    void FormClose(pel::ui::CloseAction& action) override;
+    void FormKeyDown(QKeyEvent* event) override;
+    void AfsluitenBitBtnClick();
+    void BeeldschermBitBtnClick();
+    void PrinterBitBtnClick();
+    void Afdrukken();
+    void PrepareTables();
+    void DestroyTables();
+    void AfdrukkenPerPlu();
+    void AfdrukkenPerGroep();
+    void AfdrukkenPerSubGroep();
+    void AfdrukkenPerBediende();
+    void AfdrukkenPerUur();
+    void AfdrukkenPerBetaalwijze();
+    void AfdrukkenTotaal();
+
+    // One pass through the frame: zero the VAT totals when it fills them, fill its work table and
+    // totals (Vul; false: no report, as for the CSV), the shop totals of KasDgDiv.db, the pointer
+    // back to normal, and its report (Rapport) to the preview or the printer.
+    struct TPass {
+        bool BtwTotalen = false;
+        std::function<bool()> Vul;
+        std::function<void()> Rapport;
+    };
+    void VoerPassUit(const TPass& pass);
+    // Calls `rij` on every row of the day table (opened and closed here) that lies in the run's
+    // period, in key order, positioned on it.
+    void LoopDagTabel(pel::db::Table& dagTabel, const std::function<void()>& rij);
+    // The six KasDgDiv.db members of OverzichtTotalen for the period (frame step 6).
+    void WinkelTotalenUitDagen();
+    // The shop totals of the period over KasDgOmz.db: turnover, weight, pieces, net turnover and
+    // gross profit of the articles with a cost price, and the VAT split (the total and payment-method
+    // passes; the frame adds those of KasDgDiv.db).
+    void WinkelTotalenBerekenen();
+    // Shows the report in preview (maximised, until it closes) or prints it at once on the
+    // default printer.
+    void ToonRapport(pel::report::Report& rapport);
+    // The article of a PLU as a pass sees it (art.DB must be open in ArtTable).
+    const TPassArtikel& PassArtikel(int plu);
+    // The file name of today's PLU CSV, "c:\Csv\PluOmzet-yyyymmdd.csv".
+    static QString PluCsvNaam();
+    static const QString kNogNietBeschikbaar;
+
+    // How a pass walks its day table: over the days of the period with its sums written in one
+    // transaction, or over every row of the table adding each into the work table at once.
+    enum class TWerkwijze { PerPeriode, PerRij };
+    TWerkwijze Werkwijze = TWerkwijze::PerPeriode;
+
+    // Components.
+    QGroupBox* SelectieGroupBox;
+    PeriodeSelectie* Periode;
+    QLabel* KassagroepLabel;
+    QComboBox* KassagroepComboBox;
+    QLabel* AlleenPluLabel;
+    QGroupBox* PerGroupBox;
+    QCheckBox* PluCheckBox;
+    QCheckBox* GroepCheckBox;
+    QCheckBox* SubgroepCheckBox;
+    QCheckBox* BediendeCheckBox;
+    QCheckBox* UurCheckBox;
+    QCheckBox* BetaalwijzeCheckBox;
+    QCheckBox* TotaalCheckBox;
+    QGroupBox* OptiesGroupBox;
+    QPushButton* BeeldschermBitBtn;
+    QPushButton* PrinterBitBtn;
+    QPushButton* AfsluitenBitBtn;
+    QCheckBox* CSVCheckBox;
+
+    pel::db::Table KasDgOmzTable;
+    pel::db::Table KasDgDivTable;
+    pel::db::Table KasDgBedTable;
+    pel::db::Table KasDgUurTable;
+    pel::db::Table KasDgAfrTable;
+    pel::db::Table ArtTable;
+    pel::db::Table ArtikelGroepenTable;
+    pel::db::Table ArtikelgroepkassaTabel;
+    pel::db::Table TempPluTable;
+    pel::db::Table TempGrpTable;
+    pel::db::Table TempSubGrpTable;
+    pel::db::Table TempBedTable;
+    pel::db::Table TempAfrTable;
+
+    // State the passes and reports read.
+    int& GekozenJaar;
+    int& GekozenWeek;
+    bool NaarScherm = false;
+    int GekozenKassagroep = 0;
+    TOverzichtTotalen OverzichtTotalen;
+    QString BtwKode;
+    // The period of the run in progress, read once when it started.
+    TPeriode RunPeriode;
+    bool Loopt() const { return loopt_; }
+
+private:
+    void werkTabellen(const std::function<void(pel::db::Table&)>& doe);
+    void run(bool naarScherm, const QList<QPushButton*>& knoppen);
+    void schrijfPluCsv();
+    void nogNietBeschikbaar();
+
+    std::optional<pel::ui::HourglassCursor> zandloper_;
+    QHash<int, TPassArtikel> artikelen_;
+    bool loopt_ = false;
+    bool sluitNaRun_ = false;
+};
+
+// The window the menu opened last (the menu's handle); the reports are given their window.
+extern TOmzettenForm* OmzettenForm;

@@ -1,0 +1,13 @@
+#include "reports/rapportschermen.h"
+
+#include "core/schermen.h"
+#include "reports/omzetten.h"
+
+void ZetRapportSchermen(TSchermen& schermen) {
+    // Made into its global, which stays the menu's handle while it is open.
+    schermen.Zet(QStringLiteral("OmzettenForm"), [](QWidget* ouder) -> std::unique_ptr<pel::ui::Form> {
+        auto venster = pel::ui::makeForm<TOmzettenForm>(ouder);
+        OmzettenForm = venster.get();
+        return venster;
+    });
+}

@@ -1,0 +1,649 @@
+// The turnover overviews window on a company of its own in a copy of the demo installation, with a
+// small fixture of articles, day rows and shop rows: the CSV switch, the work tables, the order of
+// the previews, a close during a run to the printer, a second run of another process, the buttons
+// after an error; the PLU report, the total report and the PLU CSV against figures worked out by
+// hand, and the two ways a pass walks its day table giving the same.
+#include "reports/omzetten.h"
+
+#include "core/bedrijven.h"
+#include "core/alignedit.h"
+#include "core/schermen.h"
+#include "core/tabeldefinities.h"
+#include "core/werktabelslot.h"
+#include "platform/db/tabletools.h"
+#include "platform/report/reportoutput.h"
+#include "platform/system/inifile.h"
+#include "platform/text/format.h"
+#include "platform/widgets/dateedit.h"
+#include "platform/widgets/errorhook.h"
+#include "reports/omzetrapporten.h"
+#include "reports/rapportschermen.h"
+#include "support/demoinstallatie.h"
+#include "support/fakeclock.h"
+#include "support/files.h"
+#include "support/scripteddialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using pel::report::PageSet;
+using pel::test::ScriptedDialogs;
+
+namespace {
+
+// A second process that holds the company's work-table hold until told to stop.
+TEST(WerkTabelHouder, Hold) {
+    const QString net = qEnvironmentVariable("PEL_OMZET_HOUDER_NET");
+    if (net.isEmpty())
+        GTEST_SKIP() << "only run as the second process of the window's tests";
+    pel::db::Session sessie(QStringLiteral("houder"));
+    sessie.setNetFileDir(net);
+    sessie.setUserName(QStringLiteral("PIET"));
+    sessie.open();
+    TWerkTabelSlot slot(sessie, qEnvironmentVariable("PEL_OMZET_HOUDER_MAP"));
+    ASSERT_TRUE(slot.Neem(false));
+    pel::test::writeAll(net + QStringLiteral("/houder.klaar"), {});
+    ASSERT_TRUE(pel::test::waitForFile(net + QStringLiteral("/houder.stop"), 60000));
+}
+
+// A report output that lets the test look at the window while a preview is open or a print runs.
+class KijkendeUitvoer : public pel::report::ReportOutput {
+public:
+    void preview(pel::report::PreviewRequest request) override {
+        if (bijVoorbeeld)
+            bijVoorbeeld(request);
+        if (printVanuitVoorbeeld && request.relayout)
+            vanuitVoorbeeld.push_back(*request.relayout());
+        previews.push_back(std::move(request));
+    }
+    void print(const PageSet& pages, const pel::report::PrintOptions& options) override {
+        if (bijPrint)
+            bijPrint();
+        prints.push_back(pages);
+        printers << options.printerName;
+    }
+    std::function<void(const pel::report::PreviewRequest&)> bijVoorbeeld;
+    std::function<void()> bijPrint;
+    bool printVanuitVoorbeeld = false;
+    std::vector<pel::report::PreviewRequest> previews;
+    std::vector<PageSet> vanuitVoorbeeld;
+    std::vector<PageSet> prints;
+    QStringList printers;
+};
+
+struct Artikel {
+    int kode;
+    const char* omschrijving;
+    const char* eenheid;
+    std::optional<double> kostprijs;
+    const char* btw;
+    int groep;
+    double prijs;
+};
+
+struct DagRij {
+    const char* datum;
+    int plu;
+    double omzet, gewicht, stuks, klanten;
+};
+
+class OmzetVenster : public pel::test::DemoInstallatieTest {
+protected:
+    void SetUp() override {
+        DemoInstallatieTest::SetUp();
+        voegBedrijfToe(7, "Slagerij Proef");
+        map = paden.data + "/7";
+        HuidigBedrijfDirectory = map;
+        HuidigBedrijfNummer = 7;
+        HuidigBtwLaag = 9;
+        HuidigBtwHoog = 21;
+        HoofdDataModule->ZetBedrijfsDirectory(map);
+        pel::sys::IniFile ini(sandbox.kassaIni());
+        ini.writeString("BEDRIJF", "BEDRIJFSNAAM", "  Slagerij Proef  ");
+        ini.writeString("OMZETTEN", "OMZETCSV", "JA");
+        vulFixture();
+        vorige = pel::report::setReportOutput(std::unique_ptr<pel::report::ReportOutput>(uitvoer = new KijkendeUitvoer));
+    }
+    void TearDown() override {
+        venster_.reset();
+        pel::report::setReportOutput(std::move(vorige));
+        HuidigBedrijfNummer = 0;
+        HuidigBedrijfDirectory.clear();
+        DemoInstallatieTest::TearDown();
+    }
+
+    void rijen(const QString& tabel, const std::function<void(pel::db::Table&)>& vul) {
+        pel::db::Table t;
+        t.setDatabaseName(map);
+        t.setTableName(tabel);
+        t.open();
+        vul(t);
+    }
+
+    void vulFixture() {
+        const Artikel artikelen[] = {
+            {1001, "Gehakt", "gewicht", 5.0, "L", 1, 9.95},
+            {1002, "Worst", "stuks", 1.2, "H", 2, 2.5},
+            {1003, "Tas; groot", "stuks", std::nullopt, "H", 2, 0.25},
+            {1004, "Kruiden", "stuks", 0.0, "", 1, 1.5},
+            {1005, "Pakket", "doos", 2.0, "N", 1, 12},
+        };
+        rijen("art.DB", [&](pel::db::Table& t) {
+            for (const Artikel& a : artikelen) {
+                t.append();
+                t.fieldByName("Kode").setValue(a.kode);
+                t.fieldByName("Omschrijving").setValue(QString::fromLatin1(a.omschrijving));
+                t.fieldByName("Eenheid").setValue(QString::fromLatin1(a.eenheid));
+                if (a.kostprijs)
+                    t.fieldByName("Kostprijs").setValue(*a.kostprijs);
+                t.fieldByName("BTW").setValue(QString::fromLatin1(a.btw));
+                t.fieldByName("ArtikelgroepKassa").setValue(a.groep);
+                t.fieldByName("Verkoopprijs").setValue(a.prijs);
+                t.post();
+            }
+        });
+        rijen("ArtGpnK.db", [](pel::db::Table& t) {
+            for (const auto& [kode, naam] : {std::pair{1, "Vlees"}, std::pair{2, "Diversen"}}) {
+                t.append();
+                t.fieldByName("Kode").setValue(kode);
+                t.fieldByName("Omschrijving").setValue(QString::fromLatin1(naam));
+                t.post();
+            }
+        });
+        // Two days of week 11 of 2024 and one of week 12; PLU 9999 has no article.
+        const DagRij dagen[] = {
+            {"11-03-2024", 1001, 21.80, 2.0, 0, 3}, {"11-03-2024", 1002, 10.00, 0, 4, 2},
+            {"11-03-2024", 1004, 0.06, 0, 1, 1},      {"11-03-2024", 9999, 10.00, 0, 0, 1},
+            {"13-03-2024", 1001, 10.90, 1.0, 0, 2}, {"13-03-2024", 1003, 0.50, 0, 2, 1},
+            {"13-03-2024", 1004, 0.06, 0, 1, 1},      {"13-03-2024", 1005, 24.00, 0, 2, 1},
+            {"18-03-2024", 1002, 5.00, 0, 2, 1},      {"18-03-2024", 1001, 5.45, 0.5, 0, 1},
+        };
+        rijen("KasDgOmz.db", [&](pel::db::Table& t) {
+            for (const DagRij& r : dagen) {
+                t.append();
+                t.fieldByName("Datum").setValue(pel::text::strToDate(QString::fromLatin1(r.datum)));
+                t.fieldByName("ArtNr").setValue(r.plu);
+                t.fieldByName("Omzet").setValue(r.omzet);
+                t.fieldByName("Gewicht").setValue(r.gewicht);
+                t.fieldByName("Stuks").setValue(r.stuks);
+                t.fieldByName("OmzetKlanten").setValue(r.klanten);
+                t.post();
+            }
+        });
+        struct Winkel {
+            const char* datum;
+            double klanten, transacties, zegelBedrag, zegelAantal, kortingBedrag, kortingAantal;
+        } winkel[] = {
+            {"11-03-2024", 10, 25, 1.50, 3, 2.00, 1},
+            {"13-03-2024", 6, 14, 0.50, 1, 1.25, 2},
+            {"18-03-2024", 4, 8, 0, 0, 0.75, 1},
+        };
+        rijen("KasDgDiv.db", [&](pel::db::Table& t) {
+            for (const Winkel& w : winkel) {
+                t.append();
+                t.fieldByName("Datum").setValue(pel::text::strToDate(QString::fromLatin1(w.datum)));
+                t.fieldByName("Klanten").setValue(w.klanten);
+                t.fieldByName("Transacties").setValue(w.transacties);
+                t.fieldByName("ZegelBedrag").setValue(w.zegelBedrag);
+                t.fieldByName("ZegelAantal").setValue(w.zegelAantal);
+                t.fieldByName("KortingBedrag").setValue(w.kortingBedrag);
+                t.fieldByName("KortingAantal").setValue(w.kortingAantal);
+                t.post();
+            }
+        });
+    }
+
+    TOmzettenForm& venster() {
+        if (!venster_)
+            venster_ = pel::ui::makeForm<TOmzettenForm>();
+        return *venster_;
+    }
+    // The chosen week, date or range.
+    void week(int jaar, int wk) {
+        auto* p = venster().Periode;
+        p->WeekRadioButton->setChecked(true);
+        p->JaarEdit->setText(QString::number(jaar));
+        p->WeeknrEdit->setText(QString::number(wk));
+    }
+    void van(const char* van, const char* tot) {
+        auto* p = venster().Periode;
+        p->DatumSelectieRadioButton->setChecked(true);
+        p->VanDatumEdit->setEditText(QString::fromLatin1(van));
+        p->TotEnMetDatumEdit->setEditText(QString::fromLatin1(tot));
+    }
+    QStringList werkTabel(const char* naam) {
+        QStringList r;
+        rijen(QString::fromLatin1(naam), [&r](pel::db::Table& t) {
+            for (t.first(); !t.eof(); t.next()) {
+                QStringList v;
+                for (pel::db::Field* f : t.fields())
+                    v << f->asString();
+                r << v.join(' ');
+            }
+        });
+        return r;
+    }
+    // The text of one item that an element printed on the first page.
+    static QString item(const PageSet& p, const QString& naam) {
+        const auto items = p.pages.at(0).itemsNamed(naam);
+        return items.empty() ? QStringLiteral("<geen>") : items.front()->text;
+    }
+    static QStringList kolom(const PageSet& p, const QString& naam) {
+        QStringList r;
+        for (const auto& pagina : p.pages)
+            for (const auto* i : pagina.itemsNamed(naam))
+                r << i->text;
+        return r;
+    }
+    // The lines of the report without the date of printing.
+    static QStringList regels(const PageSet& p) {
+        QStringList r = p.textLines();
+        for (QString& l : r)
+            l.remove(QRegularExpression("Datum : \\d\\d-\\d\\d-\\d\\d\\d\\d"));
+        return r;
+    }
+
+    QString map;
+    pel::test::FakeClock klok{QDateTime(QDate(2024, 3, 15), QTime(10, 0))};
+    KijkendeUitvoer* uitvoer = nullptr;
+    std::unique_ptr<pel::report::ReportOutput> vorige;
+    std::unique_ptr<TOmzettenForm> venster_;
+};
+
+TEST_F(OmzetVenster, OpensWithItsControlsAndTheCsvBoxOnlyForJa) {
+    auto& v = venster();
+    EXPECT_EQ(v.windowTitle(), "Omzet overzichten");
+    EXPECT_EQ(HuidigBedrijfNaam, "Slagerij Proef");
+    EXPECT_FALSE(v.CSVCheckBox->isHidden()) << "OMZETCSV \"JA\"";
+    EXPECT_EQ(v.KassagroepComboBox->count(), 3);
+    EXPECT_EQ(v.KassagroepComboBox->currentText(), "Alle");
+    EXPECT_EQ(v.KassagroepComboBox->itemText(1), "Vlees");
+    EXPECT_EQ(v.AlleenPluLabel->text(), "(Alleen voor overzicht per plu)");
+    for (QCheckBox* c : {v.PluCheckBox, v.GroepCheckBox, v.SubgroepCheckBox, v.BediendeCheckBox, v.UurCheckBox,
+                         v.BetaalwijzeCheckBox, v.TotaalCheckBox})
+        EXPECT_FALSE(c->isChecked());
+    EXPECT_EQ(v.BeeldschermBitBtn->text(), "Beeld&scherm");
+    EXPECT_EQ(v.GekozenJaar, 2024);
+    EXPECT_EQ(v.GekozenWeek, 11);
+
+    for (const auto& [waarde, zichtbaar] : {std::pair{"ja", false}, std::pair{"  JA ", true}, std::pair{"NEE", false}}) {
+        pel::sys::IniFile(sandbox.kassaIni()).writeString("OMZETTEN", "OMZETCSV", waarde);
+        auto w = pel::ui::makeForm<TOmzettenForm>();
+        EXPECT_EQ(!w->CSVCheckBox->isHidden(), zichtbaar) << waarde;
+    }
+
+    // The menu's entry opens it through the register, into the global.
+    ZetRapportSchermen(TSchermen::Programma());
+    auto gemaakt = TSchermen::Programma().Maker("OmzettenForm")(nullptr);
+    EXPECT_EQ(OmzettenForm, gemaakt.get());
+    gemaakt.reset();
+    EXPECT_EQ(OmzettenForm, nullptr);
+}
+
+TEST_F(OmzetVenster, ARunWithNothingTickedLeavesTheFiveWorkTablesEmpty) {
+    ScriptedDialogs dialogs;
+    pel::db::TableDef oud = pel::db::tableDef("TempKO.db", {pel::db::fieldDef("X", pel::db::FieldType::Integer)}, {});
+    pel::db::createTable(map + "/TempKO.db", oud);
+    venster().BeeldschermBitBtnClick();
+    EXPECT_TRUE(uitvoer->previews.empty());
+    for (const char* naam : {"TempKO.db", "TempKOH.db", "TempKSub.db", "TempKBed.db", "TempKAfr.db"}) {
+        SCOPED_TRACE(naam);
+        const QString pad = pel::db::resolveTablePath(map, QString::fromLatin1(naam));
+        ASSERT_TRUE(pel::db::tableExists(pad));
+        const pel::db::TableDef def = pel::db::readTableDef(pad);
+        ASSERT_EQ(def.indexes.size(), 1);
+        EXPECT_EQ(def.indexes[0].name, "WerkIndex");
+        EXPECT_TRUE(def.indexes[0].primary);
+        EXPECT_TRUE(werkTabel(naam).isEmpty());
+    }
+    EXPECT_EQ(pel::db::readTableDef(map + "/TempKO.db").fields.size(), 6);
+    EXPECT_TRUE(venster().BeeldschermBitBtn->isEnabled());
+    EXPECT_TRUE(venster().AfsluitenBitBtn->isEnabled());
+}
+
+TEST_F(OmzetVenster, PluAndTotaalToTheScreenPreviewOneAfterTheOther) {
+    ScriptedDialogs dialogs;
+    auto& v = venster();
+    week(2024, 11);
+    v.PluCheckBox->setChecked(true);
+    v.GroepCheckBox->setChecked(true);
+    v.TotaalCheckBox->setChecked(true);
+    QStringList gezien;
+    uitvoer->bijVoorbeeld = [&](const pel::report::PreviewRequest& r) {
+        gezien << QString("%1 %2 %3 %4")
+                      .arg(r.caption)
+                      .arg(int(r.maximised))
+                      .arg(int(v.AfsluitenBitBtn->isEnabled()))
+                      .arg(v.OverzichtTotalen.TotaalStuks);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the pointer is normal during the preview";
+    };
+    dialogs.expectMessage(TOmzettenForm::kNogNietBeschikbaar);
+    v.BeeldschermBitBtnClick();
+    dialogs.verify();
+    // The total pass had not run while the PLU report was shown.
+    EXPECT_EQ(gezien, QStringList({"Omzet per plu per week 1 0 0", "Omzet totaal per week 1 0 10"}));
+    EXPECT_TRUE(v.AfsluitenBitBtn->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(werkTabel("TempKO.db").isEmpty()) << "the work tables stay";
+}
+
+TEST_F(OmzetVenster, ThePluReportOfAWeek) {
+    ScriptedDialogs dialogs;
+    auto& v = venster();
+    week(2024, 11);
+    v.PluCheckBox->setChecked(true);
+    uitvoer->printVanuitVoorbeeld = true;
+    v.BeeldschermBitBtnClick();
+    ASSERT_EQ(uitvoer->previews.size(), 1u);
+    const PageSet& p = uitvoer->previews[0].pages;
+    EXPECT_EQ(werkTabel("TempKO.db"), QStringList({"1001 32,7 3 0 5 5", "1002 10 0 4 2 1,2", "1003 0,5 0 2 1 0",
+                                                   "1004 0,12 0 2 2 0", "1005 24 0 2 1 2", "9999 10 0 0 1 0"}));
+    EXPECT_EQ(item(p, "BedrijfLabel"), "Slagerij Proef");
+    EXPECT_EQ(item(p, "TitelLabel"), "Omzet per plu per week");
+    EXPECT_EQ(item(p, "PeriodeLabel"), "Week : 11");
+    EXPECT_EQ(item(p, "KassagroepQRLabel"), "Kassagroep: Alle");
+    EXPECT_EQ(item(p, "BladnrData"), "Bladnr. 1");
+    // One line per case of the gross profit: by weight, by pieces with VAT "H", a blank cost price,
+    // cost price 0 with an empty VAT code, a unit of neither kind with "N", no article at all.
+    EXPECT_EQ(kolom(p, "KodeQRLabel"), QStringList({"1001", "1002", "1003", "1004", "1005", "9999"}));
+    EXPECT_EQ(kolom(p, "OmschrijvingQRLabel"), QStringList({"Gehakt", "Worst", "Tas; groot", "Kruiden", "Pakket", ""}));
+    EXPECT_EQ(kolom(p, "GemPrsQRLabel"), QStringList({"10,90", "2,50", "0,25", "0,06", "12,00", "0,00"}));
+    EXPECT_EQ(kolom(p, "KgQRLabel"), QStringList({"3,000", "0,000", "0,000", "0,000", "0,000", "0,000"}));
+    EXPECT_EQ(kolom(p, "StuksQRLabel"), QStringList({"0", "4", "2", "2", "2", "0"}));
+    EXPECT_EQ(kolom(p, "OmzetQRLabel"), QStringList({"32,70", "10,00", "0,50", "0,12", "24,00", "10,00"}));
+    EXPECT_EQ(kolom(p, "BrutoWinstQRLabel"), QStringList({"15,00", "3,46", "0,00", "0,12", "24,00", "0,00"}));
+    EXPECT_EQ(kolom(p, "GewPercQRLabel"), QStringList({"100,00", "", "", "", "", ""}));
+    EXPECT_EQ(kolom(p, "OmzPercQRLabel"), QStringList({"42,29", "12,93", "0,65", "0,16", "31,04", "12,93"}));
+    EXPECT_EQ(kolom(p, "BrwPercQRLabel"), QStringList({"50,0", "41,9", "0,0", "100,0", "100,0", "0,0"}));
+    // The summary.
+    EXPECT_EQ(item(p, "SomGewichtQRLabel"), "3,000");
+    EXPECT_EQ(item(p, "SomStuksQRLabel"), "10");
+    EXPECT_EQ(item(p, "SomOmzetQRLabel"), "77,32");
+    EXPECT_EQ(item(p, "SomBrutoWinstQRLabel"), "42,58");
+    EXPECT_EQ(item(p, "SomBrwPercQRLabel"), "68,3");
+    EXPECT_EQ(item(p, "KlantenQRLabel"), "16");
+    EXPECT_EQ(item(p, "GemBestedingQRLabel"), "4,83");
+    EXPECT_EQ(item(p, "TransactiesQRLabel"), "39");
+    // Each row's VAT rounded to cents: the two rows of 0,06 add no VAT, so "L" gets 3,53 where the
+    // VAT of its turnover of 42,82 would be 3,54.
+    EXPECT_EQ(item(p, "BtwBasisLaagQRLabel"), "39,29");
+    EXPECT_EQ(item(p, "BtwLaagQRLabel"), "3,53");
+    EXPECT_EQ(item(p, "BtwBasisHoogQRLabel"), "8,67");
+    EXPECT_EQ(item(p, "BtwHoogQRLabel"), "1,83");
+    EXPECT_EQ(item(p, "BtwBasisNulQRLabel"), "24,00");
+    EXPECT_EQ(item(p, "ZegelAantalQRLabel"), "4");
+    EXPECT_EQ(item(p, "ZegelBedragQRLabel"), "2,00");
+    EXPECT_EQ(item(p, "KortingAantalQRLabel"), "3");
+    EXPECT_EQ(item(p, "KortingBedragQRLabel"), "3,25");
+    // A print from the preview counts again from 0 and gives the same page.
+    ASSERT_EQ(uitvoer->vanuitVoorbeeld.size(), 1u);
+    EXPECT_EQ(uitvoer->vanuitVoorbeeld[0].textLines(), p.textLines());
+}
+
+TEST_F(OmzetVenster, TheTillGroupFiltersThePrintedLinesOnly) {
+    ScriptedDialogs dialogs;
+    auto& v = venster();
+    week(2024, 11);
+    v.PluCheckBox->setChecked(true);
+    v.KassagroepComboBox->setCurrentIndex(1);
+    v.BeeldschermBitBtnClick();
+    EXPECT_EQ(v.GekozenKassagroep, 1);
+    const PageSet& p = uitvoer->previews.at(0).pages;
+    EXPECT_EQ(item(p, "KassagroepQRLabel"), "Kassagroep: Vlees");
+    EXPECT_EQ(kolom(p, "KodeQRLabel"), QStringList({"1001", "1004", "1005"}));
+    EXPECT_EQ(kolom(p, "OmzPercQRLabel"), QStringList({"42,29", "0,16", "31,04"})) << "shares of all PLUs";
+    EXPECT_EQ(item(p, "SomOmzetQRLabel"), "56,82");
+    EXPECT_EQ(item(p, "GemBestedingQRLabel"), "4,83") << "still the turnover of all PLUs";
+    EXPECT_EQ(item(p, "BtwLaagQRLabel"), "3,53");
+
+    // A typed group that names none is all groups; the header shows what was typed.
+    v.KassagroepComboBox->setEditText("vlees");
+    v.BeeldschermBitBtnClick();
+    EXPECT_EQ(v.GekozenKassagroep, 0);
+    const PageSet& q = uitvoer->previews.at(1).pages;
+    EXPECT_EQ(item(q, "KassagroepQRLabel"), "Kassagroep: vlees");
+    EXPECT_EQ(kolom(q, "KodeQRLabel").size(), 6);
+}
+
+TEST_F(OmzetVenster, TheTotalReportOfAWeekAndOfAnEmptyPeriod) {
+    ScriptedDialogs dialogs;
+    auto& v = venster();
+    week(2024, 11);
+    v.TotaalCheckBox->setChecked(true);
+    v.PrinterBitBtnClick();
+    ASSERT_EQ(uitvoer->prints.size(), 1u);
+    EXPECT_EQ(uitvoer->printers, QStringList({""})) << "the default printer";
+    const PageSet& p = uitvoer->prints[0];
+    EXPECT_EQ(p.pageCount(), 1);
+    const std::pair<const char*, const char*> verwacht[] = {
+        {"TitelLabel", "Omzet totaal per week"},
+        {"PeriodeLabel", "Week : 11"},
+        {"TotaalOmzetQRLabel", "77,32"},
+        {"TotaalBrutoWinstQRLabel", "42,58"},
+        {"TotaalBrutoWinstPercQRLabel", "68,3"},
+        {"TotaalKlantenQRLabel", "16"},
+        {"TotaalStuksQRLabel", "10"},
+        {"TotaalGewichtQRLabel", "3,000"},
+        {"TotaalTransactiesQRLabel", "39"},
+        {"TotaalZegelBedragQRLabel", "2,00"},
+        {"TotaalAantalZegelsQRLabel", "4"},
+        {"TotaalKortingBedragQRLabel", "3,25"},
+        {"TotaalAantalKortingenQRLabel", "3"},
+        {"TotaalKontantQRLabel", "76,07"},
+        {"TotaalOmzetKlantQRLabel", "4,83"},
+        {"TotaalBrutoWinstKlantQRLabel", "2,66"},
+        {"TotaalStuksKlantQRLabel", "0,6"},
+        {"TotaalGewichtKlantQRLabel", "0,188"},
+        {"BtwBasisLaagQRLabel", "39,29"},
+        {"BtwLaagQRLabel", "3,53"},
+        {"BtwBasisHoogQRLabel", "8,67"},
+        {"BtwHoogQRLabel", "1,83"},
+        {"BtwBasisNulQRLabel", "24,00"},
+    };
+    for (const auto& [naam, tekst] : verwacht)
+        EXPECT_EQ(item(p, naam), tekst) << naam;
+    EXPECT_TRUE(regels(p).contains("Totalen Gemiddeld per klant"));
+    EXPECT_TRUE(regels(p).contains("Kontant : 76,07"));
+    const auto titel = p.pages[0].itemsNamed("TotalenTitel");
+    ASSERT_FALSE(titel.empty());
+    EXPECT_EQ(titel.front()->font.family(), "Times New Roman");
+    EXPECT_EQ(titel.front()->font.pointSize(), 16);
+    EXPECT_TRUE(titel.front()->font.bold() && titel.front()->font.underline());
+    EXPECT_EQ(p.pages[0].itemsNamed("TotaalOmzetQRLabel").front()->font.pointSize(), 10);
+
+    // A week without rows: zeros by format and the fixed texts.
+    week(2024, 20);
+    v.PrinterBitBtnClick();
+    const PageSet& leeg = uitvoer->prints.at(1);
+    const std::pair<const char*, const char*> nul[] = {
+        {"TotaalOmzetQRLabel", "0,00"},         {"TotaalBrutoWinstPercQRLabel", "0.0"},
+        {"TotaalKlantenQRLabel", "0"},           {"TotaalGewichtQRLabel", "0,000"},
+        {"TotaalKontantQRLabel", "0,00"},        {"TotaalOmzetKlantQRLabel", "0.00"},
+        {"TotaalBrutoWinstKlantQRLabel", "0.0"}, {"TotaalStuksKlantQRLabel", "0.0"},
+        {"TotaalGewichtKlantQRLabel", "0.000"},  {"BtwLaagQRLabel", "0,00"},
+    };
+    for (const auto& [naam, tekst] : nul)
+        EXPECT_EQ(item(leeg, naam), tekst) << naam;
+}
+
+TEST_F(OmzetVenster, AnEmptyPeriodGivesAPluReportWithoutLinesAndTheTitlesOfADateAndARange) {
+    ScriptedDialogs dialogs;
+    auto& v = venster();
+    v.PluCheckBox->setChecked(true);
+    v.Periode->DatumRadioButton->setChecked(true);
+    v.Periode->DatumEdit->setEditText("12-03-2024");
+    v.BeeldschermBitBtnClick();
+    const PageSet& p = uitvoer->previews.at(0).pages;
+    EXPECT_EQ(item(p, "TitelLabel"), "Omzet per plu per datum");
+    EXPECT_EQ(item(p, "PeriodeLabel"), "Datum : 12-03-2024");
+    EXPECT_TRUE(kolom(p, "KodeQRLabel").isEmpty());
+    EXPECT_EQ(item(p, "SomOmzetQRLabel"), "0,00");
+    EXPECT_EQ(item(p, "SomBrwPercQRLabel"), "0.0");
+    EXPECT_EQ(item(p, "GemBestedingQRLabel"), "0.00");
+    EXPECT_EQ(item(p, "KlantenQRLabel"), "0");
+    EXPECT_EQ(item(p, "SomGewichtQRLabel"), "0,000");
+
+    van("18-03-2024", "18-03-2024");
+    v.BeeldschermBitBtnClick();
+    const PageSet& q = uitvoer->previews.at(1).pages;
+    EXPECT_EQ(item(q, "TitelLabel"), "Omzet per plu per periode");
+    EXPECT_EQ(item(q, "PeriodeLabel"), "Vanaf : 18-03-2024 t/m 18-03-2024");
+    EXPECT_EQ(kolom(q, "KodeQRLabel"), QStringList({"1001", "1002"}));
+}
+
+TEST_F(OmzetVenster, ThePluCsvByteForByte) {
+    auto& v = venster();
+    week(2024, 11);
+    v.PluCheckBox->setChecked(true);
+    v.TotaalCheckBox->setChecked(true);
+    v.CSVCheckBox->setChecked(true);
+    QDir().mkpath(sandbox.driveC() + "/Csv");
+    pel::test::writeAll(sandbox.driveC() + "/Csv/PluOmzet-20240315.csv", "oud");
+    ScriptedDialogs dialogs;
+    dialogs.expectMessage("C:\\Csv\\PluOmzet-20240315.csv  is aangemaakt");
+    v.PrinterBitBtnClick();
+    dialogs.verify();
+    EXPECT_EQ(pel::test::readAll(sandbox.driveC() + "/Csv/PluOmzet-20240315.csv"),
+              QByteArray("Plunr;Omschrijving;Eenheidsprijs;Omzet;Gewicht;Stuks;Transacties;\r\n"
+                         "1001;Gehakt;9,95;32,7;3;0;5;\r\n"
+                         "1002;Worst;2,5;10;0;4;2;\r\n"
+                         "1003;Tas groot;0,25;0,5;0;2;1;\r\n"
+                         "1004;Kruiden;1,5;0,12;0;2;2;\r\n"
+                         "1005;Pakket;12;24;0;2;1;\r\n"
+                         "9999;;;10;0;0;1;\r\n"));
+    ASSERT_EQ(uitvoer->prints.size(), 1u) << "no PLU report, the total report still";
+    EXPECT_EQ(item(uitvoer->prints[0], "TitelLabel"), "Omzet totaal per week");
+
+    // An empty period: the heading line only.
+    week(2024, 20);
+    v.TotaalCheckBox->setChecked(false);
+    dialogs.expectMessage("C:\\Csv\\PluOmzet-20240315.csv  is aangemaakt");
+    v.PrinterBitBtnClick();
+    EXPECT_EQ(pel::test::readAll(sandbox.driveC() + "/Csv/PluOmzet-20240315.csv"),
+              QByteArray("Plunr;Omschrijving;Eenheidsprijs;Omzet;Gewicht;Stuks;Transacties;\r\n"));
+}
+
+TEST_F(OmzetVenster, AMissingCsvFolderEndsTheRunWithTheButtonsBack) {
+    auto& v = venster();
+    v.show();
+    week(2024, 11);
+    v.PluCheckBox->setChecked(true);
+    v.TotaalCheckBox->setChecked(true);
+    v.CSVCheckBox->setChecked(true);
+    ScriptedDialogs dialogs;
+    bool fout = false;
+    pel::ui::setErrorHandler([&](const std::exception&, QObject*) { fout = true; });
+    QTest::mouseClick(v.BeeldschermBitBtn, Qt::LeftButton);
+    pel::ui::setErrorHandler({});
+    EXPECT_TRUE(fout) << "the error went to the program's handler";
+    EXPECT_TRUE(uitvoer->previews.empty()) << "the kinds after the PLU are not produced";
+    EXPECT_TRUE(v.BeeldschermBitBtn->isEnabled());
+    EXPECT_TRUE(v.PrinterBitBtn->isEnabled());
+    EXPECT_TRUE(v.AfsluitenBitBtn->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(v.Loopt());
+}
+
+TEST_F(OmzetVenster, ACloseDuringARunToThePrinterWaitsForItsEnd) {
+    ScriptedDialogs dialogs;
+    QPointer<TOmzettenForm> v = pel::ui::makeForm<TOmzettenForm>().release();
+    v->show();
+    v->PluCheckBox->setChecked(true);
+    v->TotaalCheckBox->setChecked(true);
+    int prints = 0;
+    uitvoer->bijPrint = [&] {
+        ++prints;
+        if (prints == 1) {
+            EXPECT_TRUE(v->AfsluitenBitBtn->isEnabled());
+            EXPECT_FALSE(v->PrinterBitBtn->isEnabled());
+            v->AfsluitenBitBtn->click();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_FALSE(v.isNull());
+            EXPECT_TRUE(v->isVisible()) << "not closed under the run";
+        }
+    };
+    v->PrinterBitBtnClick();
+    EXPECT_EQ(prints, 2) << "the run went on to its last kind";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(v.isNull()) << "closed and freed once the run had ended";
+}
+
+TEST_F(OmzetVenster, ARunOfAnotherProcessHoldsTheWorkTables) {
+    QProcess kind;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("PEL_OMZET_HOUDER_NET", HoofdDataModule->RuvoSession.netFolder());
+    env.insert("PEL_OMZET_HOUDER_MAP", map);
+    kind.setProcessEnvironment(env);
+    kind.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=WerkTabelHouder.Hold"});
+    ASSERT_TRUE(kind.waitForStarted());
+    const QString klaar = HoofdDataModule->RuvoSession.netFolder() + "/houder.klaar";
+    ASSERT_TRUE(pel::test::waitForFile(klaar, 20000)) << kind.readAllStandardOutput().toStdString();
+
+    pel::db::createTable(map + "/TempKO.db", *ZoekTabelDefinitie("TempKO.db"));
+    rijen("TempKO.db", [](pel::db::Table& t) {
+        t.append();
+        t.fieldByName("ArtNr").setValue(42);
+        t.post();
+    });
+    ScriptedDialogs dialogs;
+    dialogs.expectInformation(TWerkTabelSlot::BezetMelding("PIET"));
+    venster().PluCheckBox->setChecked(true);
+    venster().BeeldschermBitBtnClick();
+    dialogs.verify();
+    EXPECT_EQ(werkTabel("TempKO.db").size(), 1) << "nothing deleted";
+    EXPECT_TRUE(uitvoer->previews.empty());
+    EXPECT_TRUE(venster().BeeldschermBitBtn->isEnabled());
+
+    pel::test::writeAll(HoofdDataModule->RuvoSession.netFolder() + "/houder.stop", {});
+    ASSERT_TRUE(kind.waitForFinished(20000));
+    venster().BeeldschermBitBtnClick();
+    EXPECT_EQ(uitvoer->previews.size(), 1u) << "free again once the other run ended";
+}
+
+TEST_F(OmzetVenster, BothWalksGiveTheSameTablesTotalsAndLines) {
+    ScriptedDialogs dialogs;
+    struct Uitkomst {
+        QStringList tabel;
+        QStringList plu, totaal;
+    };
+    const auto draai = [&](TOmzettenForm::TWerkwijze wijze, const std::function<void()>& periode) {
+        auto& v = venster();
+        v.Werkwijze = wijze;
+        periode();
+        v.PluCheckBox->setChecked(true);
+        v.TotaalCheckBox->setChecked(true);
+        uitvoer->previews.clear();
+        v.BeeldschermBitBtnClick();
+        Uitkomst u{werkTabel("TempKO.db"), regels(uitvoer->previews.at(0).pages),
+                   regels(uitvoer->previews.at(1).pages)};
+        return u;
+    };
+    const std::function<void()> perioden[] = {
+        [&] { week(2024, 11); },
+        [&] { van("01-01-2024", "31-12-2024"); },
+        [&] {
+            venster().Periode->DatumRadioButton->setChecked(true);
+            venster().Periode->DatumEdit->setEditText("13-03-2024");
+        },
+    };
+    for (const auto& periode : perioden) {
+        const Uitkomst snel = draai(TOmzettenForm::TWerkwijze::PerPeriode, periode);
+        const Uitkomst perRij = draai(TOmzettenForm::TWerkwijze::PerRij, periode);
+        EXPECT_FALSE(snel.tabel.isEmpty());
+        EXPECT_EQ(snel.tabel, perRij.tabel);
+        EXPECT_EQ(snel.plu, perRij.plu);
+        EXPECT_EQ(snel.totaal, perRij.totaal);
+    }
+}
+
+} // namespace
