@@ -5,4 +5,5 @@ QString BonnenUitwisseling;
 bool PluMutatiesBijhouden = false;
 QString WinkelSoort;
 bool AutomatischOphalen = false;
+bool ActiePrijzenMeesturen = false;
 bool HandmatigeActie = false;

@@ -12,6 +12,9 @@ extern bool PluMutatiesBijhouden;
 extern QString WinkelSoort;
 // Timed readings are switched on: [AUTOMATISCH] AUTOMATISCHOPHALEN of "Kassa.ini", trimmed, is "J".
 extern bool AutomatischOphalen;
+// After an end-of-day reading the next trading day's promotion prices go to the tills:
+// [AUTOMATISCH] ACTIEPRIJZENMEESTUREN of "Kassa.ini", trimmed, is "J".
+extern bool ActiePrijzenMeesturen;
 // The run in progress was started by the user (a menu entry or button), not by the clock.
 extern bool HandmatigeActie;
 

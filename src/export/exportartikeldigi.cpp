@@ -138,6 +138,17 @@ void TExportArtikelDigiForm::FormCreate() {
     Communicatie->ActiefColorBtn->hide();
 }
 
+QPointer<TExportArtikelDigiForm> ExportArtikelDigiForm;
+
+TExportArtikelDigiForm* MaakExportArtikelDigiForm() {
+    TExportArtikelDigiForm* vorig = ExportArtikelDigiForm;
+    auto* nieuw = pel::ui::makeForm<TExportArtikelDigiForm>().release();
+    ExportArtikelDigiForm = nieuw;
+    if (vorig && !vorig->isVisible() && vorig->ExportBitBtn->isEnabled())
+        delete vorig;
+    return nieuw;
+}
+
 void TExportArtikelDigiForm::FormClose(pel::ui::CloseAction& action) {
     KassaTabel.close();
     action = pel::ui::CloseAction::caFree;
@@ -165,7 +176,7 @@ void TExportArtikelDigiForm::allePlusLaden() {
 
 void TExportArtikelDigiForm::ExportBitBtnClick() {
     // One run with the tills at a time: a reading or another export in progress refuses this one.
-    CommunicatieSlot slot;
+    CommunicatieSlot slot(LopendeRun);
     if (!slot.Neem(!(AutomatischOphalen && !HandmatigeActie)))
         return;
     ExportBitBtn->setEnabled(false);

@@ -16,6 +16,9 @@
 
 #include <QDate>
 #include <QHash>
+#include <QPointer>
+
+class CommunicatieSlot;
 
 class QCheckBox;
 class QLineEdit;
@@ -63,6 +66,9 @@ public:
 
     bool ExportGelukt = true;
     int AantalKassas = 0; // tills handled by the last export
+    // A run that made this window to export within it (the end-of-day follow-up): the export
+    // passes through that run's guard instead of taking its own.
+    const CommunicatieSlot* LopendeRun = nullptr;
 
 private:
     void allePlusLaden();
@@ -74,3 +80,9 @@ private:
     // Removes the rows that are still as the snapshot had them.
     void leegMutaties(const QHash<qint64, pel::db::RowValues>& verzonden);
 };
+
+// The window made by the last end-of-day follow-up (gone when it freed itself on closing).
+extern QPointer<TExportArtikelDigiForm> ExportArtikelDigiForm;
+// Makes a window without an owner into ExportArtikelDigiForm; the one made before goes, unless it
+// is shown or exporting.
+TExportArtikelDigiForm* MaakExportArtikelDigiForm();

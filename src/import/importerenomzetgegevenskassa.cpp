@@ -7,7 +7,9 @@
 #include "core/opstart.h"
 #include "core/programmainstellingen.h"
 #include "export/communicatieslot.h"
+#include "export/exportartikeldigi.h"
 #include "export/kassalijst.h"
+#include "export/plumutatiesladen.h"
 #include "import/dagrapporten.h"
 #include "platform/system/inifile.h"
 #include "platform/text/format.h"
@@ -31,6 +33,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 TImporterenOmzetgegevenskassaForm* ImporterenOmzetgegevenskassaForm = nullptr;
 
@@ -261,9 +264,45 @@ void TImporterenOmzetgegevenskassaForm::WinkelTotaalBitBtnClick() {
 void TImporterenOmzetgegevenskassaForm::DagAfsluitingBitBtnClick() {
     DagafsluitingModus = true;
     WinkeltotaalModus = false;
-    ImportBitBtnClick();
+    {
+        // The reading and its follow-up are one run: no other reading or export comes in between.
+        CommunicatieSlot run;
+        ImportGestart = false;
+        if (run.Neem(!Automatisch())) {
+            lopendeRun_ = &run;
+            const auto terug = qScopeGuard([this] { lopendeRun_ = nullptr; });
+            ImportBitBtnClick();
+            lopendeRun_ = nullptr;
+            naDagAfsluiting(run);
+        }
+    }
     if (Automatisch())
         Close();
+}
+
+void TImporterenOmzetgegevenskassaForm::naDagAfsluiting(CommunicatieSlot& run) {
+    if (ImportGestart && ActiePrijzenMeesturen) {
+        ::ActiePrijzenBepalen(VolgendeHandelsdag(DateTimePicker1->date()),
+                              [this](const QString& t) { Communicatie->Status(t); });
+        Communicatie->Status(QStringLiteral("Reclameprijzen doorsturen"));
+        TExportArtikelDigiForm* export_ = MaakExportArtikelDigiForm();
+        if (!Automatisch()) {
+            // The user exports with the window's own button, which takes the guard itself.
+            run.GeefVrij();
+            export_->ShowModal();
+        } else {
+            export_->LopendeRun = &run;
+            const auto terug = qScopeGuard([export_] { export_->LopendeRun = nullptr; });
+            export_->ExportBitBtnClick();
+        }
+        Communicatie->Status(QStringLiteral("Einde reclameprijzen doorsturen"));
+    }
+    if (BonnenUitwisseling == QLatin1String("JA") && Automatisch()) {
+        // The receipts export does not exist yet: the timed run says so in the log file.
+        Communicatie->LogKop(QStringLiteral("KASSABONNEN ") + pel::text::dateToStr(DateTimePicker1->date()));
+        LogRegel(QStringLiteral("De kassabonnen kunnen nog niet naar een CSV-bestand worden geschreven."));
+        Communicatie->BewaarLog();
+    }
 }
 
 void TImporterenOmzetgegevenskassaForm::ToonLogBitBtnClick() {
@@ -276,7 +315,7 @@ void TImporterenOmzetgegevenskassaForm::VertraagTimerTimer() {
 
 void TImporterenOmzetgegevenskassaForm::ImportBitBtnClick() {
     ImportGestart = false;
-    CommunicatieSlot slot;
+    CommunicatieSlot slot(lopendeRun_);
     if (!slot.Neem(!Automatisch()))
         return;
     loopt_ = true;
@@ -297,6 +336,8 @@ void TImporterenOmzetgegevenskassaForm::ImportBitBtnClick() {
                               : WinkeltotaalModus ? QStringLiteral("WINKELTOTAAL ")
                                                   : QStringLiteral("TUSSENRAPPORT ");
         Communicatie->LogKop(modus + pel::text::dateToStr(DateTimePicker1->date()));
+        if (!KopRegel.isEmpty())
+            LogRegel(std::exchange(KopRegel, QString()));
 
         QString oorzaak; // why a date that is there does not let the run go ahead
         ImportGestart = true;

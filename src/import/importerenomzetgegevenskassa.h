@@ -17,6 +17,8 @@
 #include <array>
 #include <functional>
 
+class CommunicatieSlot;
+
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -127,9 +129,15 @@ public:
     QString BasisDirectory;
     QString DataDirectory; // BasisDirectory + "\Data\"
     QString ResultaatBestand; // the result file of the till in hand
+    // A line the next run writes under its heading (a timed reading that starts late says so).
+    QString KopRegel;
 
 private:
     void knoppen(bool aan);
+    // What follows an end-of-day reading, within its run: the next trading day's promotion prices
+    // to the tills, and (timed) the receipts of the reading's date.
+    void naDagAfsluiting(CommunicatieSlot& run);
+    const CommunicatieSlot* lopendeRun_ = nullptr; // the end-of-day run the reading belongs to
     bool bedrijfOpenGezet_ = false; // FormCreate opened the data module's company table
     bool loopt_ = false;
 };

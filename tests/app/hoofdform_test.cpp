@@ -525,6 +525,49 @@ TEST_F(HoofdFormTest, KlokStartDeLezingenVanDeTijden) {
     EXPECT_EQ(form.TimerColorBtn->ButtonColor(), QColor(255, 0, 0));
 }
 
+// A slot whose minute comes while another run holds the tills starts after that run, once, and says
+// it started late; a tick during a timed reading (the activation switches the clock on again) does
+// not start that slot a second time; a minute seen once never runs again.
+TEST_F(HoofdFormTest, KlokHoudtEenTijdVastTotDeLopendeRunKlaarIs) {
+    kassa("AUTOMATISCH", "AUTOMATISCHOPHALEN", "J");
+    kassa("AUTOMATISCH", "TIJDOPHALEN1", "22:00");
+    kassa("AUTOMATISCH", "TIJDOPHALEN2", "22:00");
+    kassa("AUTOMATISCH", "DAGAFSLUITING2", "J");
+    QStringList lezingen;
+    pel::test::FakeClock klok;
+    THoofdForm form;
+    form.show();
+    form.FormActivate();
+    THoofdForm::omgeving().tijdOphalen = [&](THoofdForm& f, bool dag) {
+        lezingen << QString(dag ? "dag" : "tussen") + (f.TeLaatGestart.isEmpty() ? "" : " laat");
+        EXPECT_TRUE(f.TeLaatGestart.isEmpty() || f.TeLaatGestart.contains("22:00")) << f.TeLaatGestart.toStdString();
+        // The window is activated and ticks again within the same minute: nothing starts.
+        f.FormActivate();
+        f.OphalenTimerTimer();
+    };
+    {
+        CommunicatieSlot handmatig; // a reading by hand holds the tills
+        ASSERT_TRUE(handmatig.Neem(false));
+        klok.set(QDateTime(QDate(2026, 12, 16), QTime(22, 0, 10)));
+        form.OphalenTimerTimer();
+        EXPECT_TRUE(lezingen.isEmpty());
+        klok.set(QDateTime(QDate(2026, 12, 16), QTime(22, 0, 50)));
+        form.OphalenTimerTimer();
+        EXPECT_TRUE(lezingen.isEmpty());
+    }
+    klok.set(QDateTime(QDate(2026, 12, 16), QTime(22, 3)));
+    form.OphalenTimerTimer();
+    EXPECT_EQ(lezingen, (QStringList{"tussen laat", "dag laat"}));
+    lezingen.clear();
+    form.OphalenTimerTimer();
+    klok.set(QDateTime(QDate(2026, 12, 17), QTime(22, 0, 5)));
+    form.OphalenTimerTimer();
+    klok.set(QDateTime(QDate(2026, 12, 17), QTime(22, 0, 55)));
+    form.OphalenTimerTimer();
+    EXPECT_EQ(lezingen, (QStringList{"tussen", "dag"}));
+    EXPECT_TRUE(form.OphalenTimer->isActive());
+}
+
 // The configuration-file editor opens only after the access code; a wrong code does nothing, silently.
 TEST_F(HoofdFormTest, ConfigBestandAlleenMetToegangscode) {
     ZetBeheerCode(BeheerCode::ToegangsCode, "Sleutel");

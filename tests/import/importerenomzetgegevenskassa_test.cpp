@@ -23,6 +23,7 @@
 #include "platform/widgets/dateedit.h"
 #include "platform/widgets/statusbar.h"
 #include "support/demoinstallatie.h"
+#include "support/files.h"
 #include "support/scripteddialogs.h"
 #include "support/tillsimdrivers.h"
 
@@ -281,6 +282,74 @@ TEST_F(ImportVenster, TheEndOfDayQuestion) {
     }
     HandmatigeActie = false;
     AutomatischOphalen = false;
+}
+
+// What follows an end-of-day reading: the promotion pass and the PLU export (shown to the user
+// after a reading by hand, run without a window after a timed one), the receipts of a timed run,
+// and the window closed after a timed run.
+TEST_F(ImportVenster, TheEndOfDayFollowUpByRunAndSettings) {
+    kassas({{1, "X", false}});
+    struct Geval {
+        bool automatisch, doorgaan, actieprijzen;
+        const char* bonnen;
+        bool pas, venster, zonderVenster, bonnenRegel;
+    } gevallen[] = {
+        // by hand: the pass and the window shown, no receipts
+        {false, true, true, "JA", true, true, false, false},
+        // by hand, the question answered No: nothing follows
+        {false, false, true, "JA", false, false, false, false},
+        // by hand, promotion prices off
+        {false, true, false, "JA", false, false, false, false},
+        // timed: the export without a window, and the receipts
+        {true, true, true, "JA", true, false, true, true},
+        // timed without promotion prices: the receipts only
+        {true, true, false, "JA", false, false, false, true},
+        // timed without the receipts exchange
+        {true, true, true, "NEE", true, false, true, false},
+    };
+    const QString bonnenRegel = "De kassabonnen kunnen nog niet naar een CSV-bestand worden geschreven.";
+    for (const Geval& g : gevallen) {
+        SCOPED_TRACE(::testing::Message() << g.automatisch << g.doorgaan << g.actieprijzen << g.bonnen);
+        AutomatischOphalen = g.automatisch;
+        HandmatigeActie = false;
+        ActiePrijzenMeesturen = g.actieprijzen;
+        BonnenUitwisseling = g.bonnen;
+        QFile::remove(logBestand());
+        opnieuw();
+        auto& f = venster();
+        f.Show();
+        ScriptedDialogs dozen;
+        if (!g.automatisch)
+            dozen.expectQuestion(kVraag, g.doorgaan, pel::ui::BoxIcon::Warning);
+        if (g.doorgaan)
+            dozen.expectInformation(kGeenKassa);
+        else
+            dozen.expectWarning(kAfgebroken);
+        if (g.venster)
+            dozen.expectModal("ExportArtikelDigiForm", [](QDialog& d) {
+                EXPECT_EQ(d.windowTitle(), "PLU-mutaties exporteren naar de kassa");
+                EXPECT_FALSE(CommunicatieSlot::Loopt()) << "the window takes the guard for its own export";
+                return int(pel::ui::mrCancel);
+            });
+        if (g.zonderVenster)
+            dozen.expectInformation("\nGeen kassa geselecteerd !");
+        f.DagAfsluitingBitBtnClick();
+        dozen.verify();
+        EXPECT_EQ(f.StatusBar->panelText(0) == "Einde reclameprijzen doorsturen", g.pas);
+        const QString bestand = QString::fromUtf8(pel::test::readAll(logBestand()));
+        EXPECT_EQ(bestand.contains("PLU-MUTATIES EXPORTEREN"), g.zonderVenster);
+        EXPECT_EQ(bestand.contains(bonnenRegel), g.bonnenRegel);
+        if (g.zonderVenster) {
+            ASSERT_TRUE(ExportArtikelDigiForm);
+            EXPECT_FALSE(ExportArtikelDigiForm->isVisible());
+        }
+        EXPECT_EQ(f.isVisible(), !g.automatisch);
+        EXPECT_FALSE(CommunicatieSlot::Loopt());
+    }
+    delete ExportArtikelDigiForm;
+    AutomatischOphalen = false;
+    ActiePrijzenMeesturen = false;
+    BonnenUitwisseling = "NEE";
 }
 
 TEST_F(ImportVenster, TheRunWalksTheMarkedTillsWithTheirSteps) {

@@ -11,6 +11,7 @@
 #include "core/telefoonnummers.h"
 #include "core/versioninfo.h"
 #include "export/communicatieslot.h"
+#include "import/importerenomzetgegevenskassa.h"
 #include "platform/db/table.h"
 #include "platform/system/desktop.h"
 #include "platform/system/inifile.h"
@@ -877,7 +878,8 @@ void THoofdForm::Image1MouseMove() {
 void THoofdForm::OphalenTimerTimer() {
     OphalenTimer->setInterval(pel::ui::scaledInterval(50000));
     // One reading of the clock serves all three slots, so two slots of one minute both run.
-    const QString nu = pel::ui::currentTime().toString(QStringLiteral("hh:mm"));
+    const QDateTime klok = pel::ui::now();
+    const QString nu = klok.time().toString(QStringLiteral("hh:mm"));
     const struct {
         const QString& tijd;
         bool dagAfsluiting;
@@ -885,21 +887,64 @@ void THoofdForm::OphalenTimerTimer() {
     } tijden[] = {{TijdOphalen1, DagAfsluiting1, true},
                   {TijdOphalen2, DagAfsluiting2, false},
                   {TijdOphalen3, DagAfsluiting3, false}};
-    for (const auto& slot : tijden) {
+    for (int i = 0; i < 3; ++i) {
+        const auto& slot = tijden[i];
         if (!(slot.altijd || slot.tijd != QLatin1String("00:00")) || nu != slot.tijd)
             continue;
+        const QDateTime minuut(klok.date(), QTime(klok.time().hour(), klok.time().minute()));
+        if (FOphalenGezien[i] == minuut)
+            continue; // this minute's reading ran or waits already
+        FOphalenGezien[i] = minuut;
+        FOphalenWachtend[i] = minuut;
+    }
+    // A call while a timed reading runs (its waits keep the window alive) only notes the minute.
+    if (FOphalenBezig)
+        return;
+    for (int i = 0; i < 3; ++i) {
+        if (!FOphalenWachtend[i].isValid())
+            continue;
+        // Another run (by hand, an export, a reading elsewhere) holds the tills: this slot and
+        // the ones after it wait for the next check.
+        if (CommunicatieSlot::Loopt())
+            return;
+        {
+            CommunicatieSlot proef;
+            if (!proef.Neem(false))
+                return;
+        }
+        const QDateTime minuut = std::exchange(FOphalenWachtend[i], QDateTime());
+        TeLaatGestart = pel::ui::now().toString(QStringLiteral("hh:mm")) == minuut.toString(QStringLiteral("hh:mm"))
+                            ? QString()
+                            : QStringLiteral("Automatisch ophalen van %1 is later gestart, om %2, na een andere "
+                                             "communicatie met de kassa's.")
+                                  .arg(minuut.toString(QStringLiteral("hh:mm")),
+                                       pel::ui::now().toString(QStringLiteral("hh:mm")));
         OphalenTimer->stop();
         TimerColorBtn->setText(QStringLiteral("Actief!"));
         TimerColorBtn->setButtonColor(QColor(255, 0, 0));
         // An error in the reading reaches the program's error handler and leaves the clock off
         // with "Actief!" showing, until the next activation switches it on again.
-        if (omgeving().tijdOphalen)
-            omgeving().tijdOphalen(*this, slot.dagAfsluiting);
+        FOphalenBezig = true;
+        const auto klaar = qScopeGuard([this] {
+            FOphalenBezig = false;
+            TeLaatGestart.clear();
+        });
+        tijdOphalen(tijden[i].dagAfsluiting);
         OphalenTimer->setInterval(pel::ui::scaledInterval(60000));
         OphalenTimer->start();
         TimerColorBtn->setText(TijdenTekst());
         TimerColorBtn->setButtonColor(QColor(0, 128, 0));
     }
+}
+
+void THoofdForm::tijdOphalen(bool dagAfsluiting) {
+    if (omgeving().tijdOphalen) {
+        omgeving().tijdOphalen(*this, dagAfsluiting);
+        return;
+    }
+    TImporterenOmzetgegevenskassaForm* venster = MaakImporterenOmzetgegevenskassaForm(this);
+    venster->KopRegel = TeLaatGestart;
+    dagAfsluiting ? venster->DagAfsluitingBitBtnClick() : venster->TussenRapportBitBtnClick();
 }
 
 // --- Opening screens ------------------------------------------------------------------------------

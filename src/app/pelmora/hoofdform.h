@@ -50,7 +50,8 @@ public:
         std::function<void()> beeindig;     // ends the application; default: the event loop quits
         QString plaatjesMap;                // default: the program folder's "Plaatjes"
         // Runs one timed reading (an end-of-day reading when the flag is set, else an interim
-        // one) and returns when it is over; empty: the clock starts no reading.
+        // one) and returns when it is over; default (empty): a new hidden turnover-import window
+        // runs it. TeLaatGestart is the line its log gets when it starts after its minute.
         std::function<void(THoofdForm& venster, bool dagAfsluiting)> tijdOphalen;
     };
     static Omgeving& omgeving();
@@ -135,7 +136,8 @@ public:
     bool AanmeldingGelukt = false;
     QString TijdOphalen1, TijdOphalen2, TijdOphalen3;
     bool DagAfsluiting1 = false, DagAfsluiting2 = false, DagAfsluiting3 = false;
-    bool ActiePrijzenMeesturen = false;
+    // While a timed reading runs: empty, or why it starts after its configured minute.
+    QString TeLaatGestart;
     bool DatabasesSluiten = false;
     QString TempDirectory;
 
@@ -165,6 +167,16 @@ public:
     QLabel* Label9;
     QLabel* Label10;
     QTimer* OphalenTimer;
+
+private:
+    // Per slot: the configured minute (date and time) last seen, and one that is due but waits for
+    // another run to end. A minute is seen once, so its reading runs once, late if need be.
+    QDateTime FOphalenGezien[3];
+    QDateTime FOphalenWachtend[3];
+    bool FOphalenBezig = false;
+    void tijdOphalen(bool dagAfsluiting);
+
+public:
 
 signals:
     // A screen opened from here; for logging and tests.
