@@ -11,6 +11,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QDateTime>
 #include <QMainWindow>
 #include <QMap>
 #include <QPointer>
