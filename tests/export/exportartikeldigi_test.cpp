@@ -382,6 +382,22 @@ TEST_F(ExportArtikelDigi, PromotionPricesOnTheDaysOfAWeek) {
     EXPECT_EQ(kolom("ArtKassa.DB", "Verkoopprijs"), QStringList{"8"});
 }
 
+// The windows the end-of-day follow-up makes: only the latest hidden one is kept, never one the
+// user has open.
+TEST_F(ExportArtikelDigi, FollowUpWindowsDoNotPileUp) {
+    QPointer<TExportArtikelDigiForm> eerste = MaakExportArtikelDigiForm();
+    QPointer<TExportArtikelDigiForm> tweede = MaakExportArtikelDigiForm();
+    EXPECT_TRUE(eerste.isNull());
+    ASSERT_FALSE(tweede.isNull());
+    EXPECT_EQ(ExportArtikelDigiForm, tweede);
+    tweede->show();
+    QPointer<TExportArtikelDigiForm> derde = MaakExportArtikelDigiForm();
+    EXPECT_FALSE(tweede.isNull()) << "a window the user has open stays";
+    EXPECT_EQ(ExportArtikelDigiForm, derde);
+    delete tweede.data();
+    delete derde.data();
+}
+
 TEST_F(ExportArtikelDigi, ATimedExportOnAWindowNeverShown) {
     AutomatischOphalen = true;
     HandmatigeActie = false;
