@@ -160,7 +160,7 @@ void DriverCommunicatie::faal(const QString& regel) {
         Log(regel);
     pel::ui::dialogs().error(kCommunicatieMislukt);
     CommunicatieOK = false;
-    Log(kCommunicatieAfgebroken);
+    Log(afgebroken_);
 }
 
 bool DriverCommunicatie::wacht(const std::function<bool()>& klaar, bool rood) {
@@ -189,13 +189,21 @@ std::optional<QStringList> DriverCommunicatie::leesResultaat(const QString& best
     return regels;
 }
 
-void DriverCommunicatie::ControleerCommLog() {
+void DriverCommunicatie::elkeRegelBegintMet(const QString& begin) {
     FoutGemeld = false;
     for (const QString& r : leesResultaat(ResultaatBestand).value_or(QStringList())) {
         ResultaatRegel = r;
-        if (!r.startsWith(QLatin1String("0;OK")))
+        if (!r.startsWith(begin))
             meldFout();
     }
+}
+
+void DriverCommunicatie::ControleerCommLog() {
+    elkeRegelBegintMet(QStringLiteral("0;OK"));
+}
+
+void DriverCommunicatie::ControleerDigiLog() {
+    elkeRegelBegintMet(QStringLiteral("SOK"));
 }
 
 void DriverCommunicatie::ControleCommunicatieMettlerDriver(bool eindeCommunicatie) {
@@ -223,6 +231,10 @@ void DriverCommunicatie::toets(const DriverAanroep& a) {
         ResultaatBestand = KortPad(a.resultaatBestand);
         ControleCommunicatieMettlerDriver();
         return;
+    case DriverToets::DigiLog:
+        ResultaatBestand = KortPad(a.resultaatBestand);
+        ControleerDigiLog();
+        return;
     case DriverToets::TekstOp:
     case DriverToets::TekstNietOp:
         break;
@@ -239,6 +251,7 @@ void DriverCommunicatie::toets(const DriverAanroep& a) {
 }
 
 bool DriverCommunicatie::Voer(const DriverAanroep& a) {
+    afgebroken_ = a.afgebrokenMelding;
     if (!wachttijdMelding_.isEmpty())
         Log(wachttijdMelding_);
     if (a.vertraagVooraf > 0) {
@@ -287,6 +300,8 @@ bool DriverCommunicatie::Voer(const DriverAanroep& a) {
         faal(QStringLiteral("De driver %1 kan niet worden gestart").arg(programma));
         return false;
     }
+    if (a.vertraagNaStart > 0)
+        Vertraag(a.vertraagNaStart);
     if (a.toonIndicator)
         ActiefColorBtn->show();
 
@@ -346,7 +361,7 @@ bool DriverCommunicatie::Voer(const DriverAanroep& a) {
     toets(a);
     const bool mislukt = a.toets != DriverToets::Geen && !CommunicatieOK;
     if (mislukt)
-        Log(kCommunicatieAfgebroken);
+        Log(afgebroken_);
     else if (!a.succesMelding.isEmpty())
         Log(a.succesMelding);
     return !mislukt;

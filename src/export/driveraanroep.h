@@ -40,8 +40,11 @@ enum class DriverToets {
     TekstOp,     // line `regel`, from column `kolom`, holds `tekst`: success
     TekstNietOp, // line 1 begins with `tekst`: failure; an empty file passes (Maxima)
     CommLog,     // ControleerCommLog (newer DIGI driver)
+    DigiLog,     // ControleerDigiLog (older DIGI driver's readings): every line begins with "SOK"
     MettlerLog,  // ControleCommunicatieMettlerDriver
 };
+
+inline const QString kCommunicatieAfgebroken = QStringLiteral("COMMUNICATIE AFGEBROKEN!!");
 
 // One run of a driver program. Paths are Windows paths (or host paths) as the drivers see them.
 struct DriverAanroep {
@@ -59,6 +62,7 @@ struct DriverAanroep {
     QString parameters; // never through KortPad
     QString werkmap;   // through KortPad
     bool toonIndicator = true; // ActiefColorBtn shown while the driver runs
+    int vertraagNaStart = 0;   // ms after the start, before the wait (newer DIGI driver)
 
     DriverWacht wacht = DriverWacht::Geen;
     QString wachtBestand;
@@ -78,6 +82,7 @@ struct DriverAanroep {
     QString tekst;
 
     QString succesMelding; // log line when the communication went well (empty: none)
+    QString afgebrokenMelding = kCommunicatieAfgebroken; // log line when it failed
 };
 
 // The titles of the top-level windows that begin with tekst (begin true) or contain it, compared
@@ -92,7 +97,6 @@ QString LeesResultaatRegel(const QString& bestand, int regel);
 
 inline const QString kCommunicatieMislukt =
     QStringLiteral("Communicatie met de kassa niet gelukt; procedure wordt afgebroken");
-inline const QString kCommunicatieAfgebroken = QStringLiteral("COMMUNICATIE AFGEBROKEN!!");
 
 // The run state of a window that runs drivers, with its indicator, memos, status bar and delay
 // timer (children of the window, which places them).
@@ -125,6 +129,8 @@ public:
     void Vertraag(int ms);
     // The newer DIGI driver's log in ResultaatBestand: every line must begin with "0;OK".
     void ControleerCommLog();
+    // The older DIGI driver's log in ResultaatBestand: every line must begin with "SOK".
+    void ControleerDigiLog();
     // The Mettler driver log in ResultaatBestand: a line with "Error" at characters 46 to 50
     // fails. eindeCommunicatie: the senders' variant that ends with "einde communicatie".
     void ControleCommunicatieMettlerDriver(bool eindeCommunicatie = false);
@@ -143,6 +149,7 @@ public:
 
 private:
     void meldFout(); // the error box once per check and CommunicatieOK false
+    void elkeRegelBegintMet(const QString& begin); // every line of ResultaatBestand
     void faal(const QString& regel);
     bool wacht(const std::function<bool()>& klaar, bool rood);
     void toets(const DriverAanroep& a);
@@ -151,4 +158,5 @@ private:
 
     QWidget* venster_;
     QString wachttijdMelding_;
+    QString afgebroken_ = kCommunicatieAfgebroken; // the failure line of the run in hand
 };
