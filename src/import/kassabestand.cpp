@@ -1,5 +1,7 @@
 #include "import/kassabestand.h"
 
+#include "import/digiantwoorden.h"
+
 #include "platform/db/session.h"
 #include "platform/db/tabletools.h"
 #include "platform/system/inifile.h"
@@ -96,8 +98,15 @@ void KassaBestandLezer::Herstart() {
 
 // --- dispatch
 
+std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)> StandaardKassaLezers() {
+    std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)> lezers;
+    lezers[size_t(KassaLezerSoort::DigiOud)] = LeesUnivDriverAntwoord;
+    lezers[size_t(KassaLezerSoort::DigiNieuw)] = LeesDigiDrvAntwoorden;
+    return lezers;
+}
+
 std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)>& KassaLezers() {
-    static std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)> lezers;
+    static std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)> lezers = StandaardKassaLezers();
     return lezers;
 }
 

@@ -127,9 +127,10 @@ enum class KassaLezerSoort {
 // A reader gets the processing context and the opened result file.
 using KassaLezer = std::function<void(KassaVerwerking&, KassaBestandLezer&)>;
 
-// The readers by kind; one that is empty (not there yet) stores nothing. The make's code (or a
-// test) sets its own.
+// The readers by kind; one that is empty (not there yet) stores nothing. They start as the
+// program's own readers; a test may set its own.
 std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)>& KassaLezers();
+std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)> StandaardKassaLezers();
 
 // Which reader the dispatch picks for a make text (trimmed, upper case) and the context's
 // settings and mode; the older DIGI reader is not a row of the dispatch. Aantal: none.

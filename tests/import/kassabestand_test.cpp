@@ -7,6 +7,7 @@
 #include "core/tabeldefinities.h"
 #include "platform/db/tabletools.h"
 #include "platform/text/format.h"
+#include "boekingsbedrijf.h"
 #include "support/enginesandbox.h"
 #include "support/files.h"
 
@@ -21,32 +22,8 @@ using pel::test::EngineSandbox;
 
 namespace {
 
-const QStringList kBoekTabellen{"KasDgOmz.db", "KasDgDiv.db", "KasDgBed.db", "KasDgUur.db", "KasDgAfr.db",
-                                "KasBnHfd.db", "KasBnRgl.db", "KasOrdHf.db", "KasOrdRg.db"};
-
-// A company folder "1" and the company list in the data folder, with their tables.
-void maakBedrijf(const QString& data) {
-    QDir().mkpath(data + "/1");
-    for (const QString& naam : kBoekTabellen + QStringList{"art.DB"})
-        pel::db::createTable(data + "/1/" + naam, *ZoekTabelDefinitie(naam));
-    pel::db::createTable(data + "/bdrksn.DB", *ZoekTabelDefinitie("bdrksn.DB"));
-}
-
-// Every row of a table as text, in key order.
-QStringList inhoud(pel::db::Session& sessie, const QString& pad) {
-    pel::db::Table t;
-    t.setSession(&sessie);
-    t.setTableName(pad);
-    t.open();
-    QStringList rijen;
-    for (t.first(); !t.eof(); t.next()) {
-        QStringList velden;
-        for (int i = 0; i < t.fieldCount(); ++i)
-            velden << t.field(i).asString();
-        rijen << velden.join('|');
-    }
-    return rijen;
-}
+using pel::test::inhoud;
+using pel::test::maakBedrijf;
 
 // A reader for the tests: per line "tabel;sleutel;waarde", booked into that table by the replace
 // rule ("bdrksn" raises LaatsteOrderNummer of company 1); "fout" throws on that line.

@@ -1,0 +1,40 @@
+#pragma once
+// A company folder for the booking tests: folder "1" with the day, receipt and order tables and
+// art.DB, and the company list in the data folder; and a table's rows as text.
+#include "core/tabeldefinities.h"
+#include "platform/db/session.h"
+#include "platform/db/table.h"
+#include "platform/db/tabletools.h"
+
+#include <QDir>
+#include <QStringList>
+
+namespace pel::test {
+
+inline const QStringList kBoekTabellen{"KasDgOmz.db", "KasDgDiv.db", "KasDgBed.db", "KasDgUur.db", "KasDgAfr.db",
+                                       "KasBnHfd.db", "KasBnRgl.db", "KasOrdHf.db", "KasOrdRg.db"};
+
+inline void maakBedrijf(const QString& data) {
+    QDir().mkpath(data + "/1");
+    for (const QString& naam : kBoekTabellen + QStringList{"art.DB"})
+        pel::db::createTable(data + "/1/" + naam, *ZoekTabelDefinitie(naam));
+    pel::db::createTable(data + "/bdrksn.DB", *ZoekTabelDefinitie("bdrksn.DB"));
+}
+
+// Every row of a table as text, in key order.
+inline QStringList inhoud(pel::db::Session& sessie, const QString& pad) {
+    pel::db::Table t;
+    t.setSession(&sessie);
+    t.setTableName(pad);
+    t.open();
+    QStringList rijen;
+    for (t.first(); !t.eof(); t.next()) {
+        QStringList velden;
+        for (int i = 0; i < t.fieldCount(); ++i)
+            velden << t.field(i).asString();
+        rijen << velden.join('|');
+    }
+    return rijen;
+}
+
+} // namespace pel::test
