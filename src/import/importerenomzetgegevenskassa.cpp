@@ -11,6 +11,7 @@
 #include "export/kassalijst.h"
 #include "export/plumutatiesladen.h"
 #include "import/dagrapporten.h"
+#include "import/digistappen.h"
 #include "platform/system/inifile.h"
 #include "platform/text/format.h"
 #include "platform/widgets/checklistbox.h"
@@ -37,8 +38,15 @@
 
 TImporterenOmzetgegevenskassaForm* ImporterenOmzetgegevenskassaForm = nullptr;
 
+std::array<KassaStappen, size_t(KassaMerkStap::Aantal)> StandaardKassaMerkStappen() {
+    std::array<KassaStappen, size_t(KassaMerkStap::Aantal)> stappen;
+    stappen[size_t(KassaMerkStap::DigiOud)] = DigiOudStappen;
+    stappen[size_t(KassaMerkStap::DigiNieuw)] = DigiNieuwStappen;
+    return stappen;
+}
+
 std::array<KassaStappen, size_t(KassaMerkStap::Aantal)>& KassaMerkStappen() {
-    static std::array<KassaStappen, size_t(KassaMerkStap::Aantal)> stappen;
+    static std::array<KassaStappen, size_t(KassaMerkStap::Aantal)> stappen = StandaardKassaMerkStappen();
     return stappen;
 }
 
