@@ -342,6 +342,38 @@ TEST_F(DriverRun, RunsThatCannotBeMadeFailAtOnceWithALine) {
     }
 }
 
+// The older DIGI driver's log: every line must begin with "SOK" (one box for several failing
+// lines, an empty log passes); a run's own failure line; the delay after the start.
+TEST_F(DriverRun, TheOlderDigiLogCheckAndARunsOwnFailureLine) {
+    schrijf("C:\\Driver\\log.sh", "#!/bin/sh\nprintf \"$2\" > \"$1\"\n");
+    QFile::setPermissions(host("C:\\Driver\\log.sh"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    struct Geval {
+        const char* inhoud;
+        bool goed;
+    } gevallen[] = {{"", true}, {"SOK\\r\\nSOK regel 2\\r\\n", true}, {"SOK\\r\\nSER\\r\\nER\\r\\nSER\\r\\n", false}};
+    for (const Geval& g : gevallen) {
+        SCOPED_TRACE(g.inhoud);
+        DriverAanroep a;
+        a.programma = "C:\\Driver\\log.sh";
+        a.werkmap = "C:\\Driver";
+        a.wachtBestand = "C:\\Driver\\digidzlog.txt";
+        a.oudeBestanden = {a.wachtBestand};
+        a.parameters = "\"" + host(a.wachtBestand) + "\" \"" + g.inhoud + "\"";
+        a.wacht = DriverWacht::BestandBestaat;
+        a.vertraagNaStart = 1000;
+        a.toets = DriverToets::DigiLog;
+        a.resultaatBestand = a.wachtBestand;
+        a.succesMelding = "nulgesteld";
+        a.afgebrokenMelding = "NULSTELLEN-COMMUNICATIE AFGEBROKEN!!";
+        dc->LogMemo->clear();
+        pel::test::ScriptedDialogs dozen;
+        if (!g.goed)
+            dozen.expectError(kCommunicatieMislukt);
+        EXPECT_EQ(dc->Voer(a), g.goed);
+        EXPECT_EQ(log().last(), g.goed ? "nulgesteld" : "NULSTELLEN-COMMUNICATIE AFGEBROKEN!!");
+    }
+}
+
 TEST_F(DriverRun, ARefusedMacchiConnectionFailsThatTillBeforeAnythingRuns) {
     installeerMerk("I", {});
     quint16 poort = 0;
