@@ -1,8 +1,10 @@
 # Precompiled headers are built once per kind of target and shared: a Qt precompiled header is
 # close to 200 MB, so one per target would fill the disk and cost minutes on a two-core machine.
 # Libraries and executables need their own (position-independent code differs between them).
-file(WRITE ${CMAKE_BINARY_DIR}/pch_holder.cpp "// holds the shared precompiled headers\n")
-file(WRITE ${CMAKE_BINARY_DIR}/pch_holder_main.cpp "int main() { return 0; }\n")
+# The holders are written only when their text changes, so that a re-run of cmake (a new source
+# file found by a glob) does not make every precompiled header and everything on it build again.
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/pch_holder.cpp CONTENT "// holds the shared precompiled headers\n")
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/pch_holder_main.cpp CONTENT "int main() { return 0; }\n")
 add_library(pelmora_pch_lib_core STATIC ${CMAKE_BINARY_DIR}/pch_holder.cpp)
 target_link_libraries(pelmora_pch_lib_core PRIVATE Qt6::Core)
 target_precompile_headers(pelmora_pch_lib_core PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
