@@ -289,8 +289,9 @@ TEST_F(DigiLezing, TheRequestFilesOfEveryRunByteForByte) {
         ASSERT_EQ(gezien.size(), g.runs.size());
         for (int i = 0; i < gezien.size(); ++i) {
             EXPECT_EQ(gezien[i].profiel, g.nieuw ? "digidrv" : "univ_driver_ind") << i;
-            if (!g.nieuw)
+            if (!g.nieuw) {
                 EXPECT_EQ(gezien[i].argumenten.join(' '), g.runs[i].first) << i;
+            }
             EXPECT_EQ(gezien[i].verzoek, g.runs[i].second) << i;
         }
         EXPECT_TRUE(venster().CommunicatieGelukt);
@@ -373,7 +374,8 @@ TEST(DigiKind, LeesDagtabel) {
     t.open();
     for (t.first(); !t.eof(); t.next())
         if (t.fieldByName("Datum").asDate() == QDate(2025, 12, 13))
-            std::printf("%d=%.2f\n", t.fieldByName("ArtNr").asInteger(), t.fieldByName("Omzet").asFloat());
+            std::printf("%lld=%.2f\n", static_cast<long long>(t.fieldByName("ArtNr").asInteger()),
+                        t.fieldByName("Omzet").asFloat());
 }
 
 // The PLU rows another process sees now.
@@ -692,9 +694,10 @@ TEST_F(DigiLezing, AFailedCommunicationLetsTheNextTillBeRead) {
         ASSERT_EQ(r.size(), 3) << "the failed till is not zeroed, the next one is";
         EXPECT_TRUE(g.nieuw ? r[2].verzoek.startsWith("020701") : r[2].argumenten.contains("digidz.dat"));
         EXPECT_TRUE(venster().CommunicatieGelukt) << "the last till went well";
-        if (g.nieuw)
+        if (g.nieuw) {
             EXPECT_EQ(QDir(drivers->host(kDriverPad + "\\historie")).entryList(QDir::Files).size(), 1)
                 << "only the answers of the till that was read are kept";
+        }
         QDir(drivers->host(kDriverPad + "\\historie")).removeRecursively();
         QDir().mkpath(drivers->host(kDriverPad + "\\historie"));
         EXPECT_TRUE(pel::test::wachtOp(
@@ -768,6 +771,37 @@ TEST_F(DigiLezing, TheOlderDriversLogCheckAndZeroing) {
         EXPECT_EQ(venster().CommunicatieGelukt, g.gelukt);
         for (const QString& r : g.regels)
             EXPECT_TRUE(stappen().contains(r)) << r.toStdString();
+    }
+}
+
+// The demo's scenario holds a day of till 1's sales: a reading of the demo's own till list books
+// the same turnover under either driver.
+TEST_F(DigiLezing, TheDemoScenarioBooksTillOnesDayUnderEitherDriver) {
+    qputenv("TILLSIM_SCENARIO", paden.tillsimScenario.toLocal8Bit());
+    for (bool nieuw : {false, true}) {
+        SCOPED_TRACE(nieuw);
+        nieuweDriver(nieuw);
+        opnieuw();
+        {
+            ScriptedDialogs dozen;
+            lees('T');
+        }
+        EXPECT_TRUE(venster().CommunicatieGelukt);
+        EXPECT_EQ(omzet(1001), 55.04);
+        EXPECT_EQ(omzet(3002), 33.75);
+        pel::db::Table t;
+        t.setDatabaseName(paden.data + "/1");
+        t.setTableName("KasDgUur.db");
+        t.open();
+        ASSERT_TRUE(t.locate("Datum;Uur", QVariantList{QDate(2025, 12, 13), 10}));
+        EXPECT_EQ(t.fieldByName("Omzet").asFloat(), 25.0) << "the hour from 9 to 10 o'clock";
+        pel::db::Table div;
+        div.setDatabaseName(paden.data + "/1");
+        div.setTableName("KasDgDiv.db");
+        div.open();
+        ASSERT_TRUE(div.locate("Datum", QDate(2025, 12, 13)));
+        EXPECT_EQ(div.fieldByName("Klanten").asFloat(), 50);
+        EXPECT_EQ(div.fieldByName("Transacties").asFloat(), 60);
     }
 }
 

@@ -760,6 +760,67 @@ void maakPlaatjes(const QString& map) {
 
 namespace {
 
+// A day of sales of the demo articles at till 1 (scale 1, machine 1), as both DIGI drivers answer
+// a reading: the older driver's digid.dat and the newer driver's out\receive.dat, in the
+// scenario's escapes. The same day gives the same rows under either driver.
+QByteArray demoDigiAntwoorden() {
+    struct Plu {
+        int plu, gram, stuks, centen;
+    } const plus[] = {{1001, 4250, 9, 5504}, {1002, 1100, 4, 3575}, {1010, 2300, 6, 4129}, {1011, 1850, 5, 1941},
+                      {2001, 650, 7, 1944},  {2002, 0, 12, 2988},  {3001, 3150, 10, 4568}, {3002, 1800, 7, 3375}};
+    struct Bediende {
+        int nummer, gram, transacties, klanten, centen;
+    } const bedienden[] = {{1, 8600, 34, 30, 16050}, {2, 6500, 26, 20, 11974}};
+    struct Uur {
+        int uur, stuks, klanten, centen; // the hour that begins at `uur` o'clock
+    } const uren[] = {{9, 6, 5, 2500},  {10, 8, 7, 3800}, {11, 9, 8, 4200}, {12, 10, 9, 5100},
+                      {14, 6, 5, 2900}, {15, 8, 6, 3300}, {16, 7, 6, 3724}, {17, 6, 4, 2500}};
+    const auto n = [](qint64 w, int breed) { return QByteArray::number(w).rightJustified(breed, '0'); };
+    // Older driver: kind at 3, number at 4-7, the sign at 38, then the four figures.
+    const auto oud = [&](char soort, int nummer, qint64 centen, qint64 gram, qint64 stuks, qint64 vierde) {
+        return QByteArray("  ") + soort + n(nummer, 4) + QByteArray(30, ' ') + '+' + n(centen, 11) + n(gram, 12) +
+               n(stuks, 12) + n(vierde, 12) + "\\r\\n";
+    };
+    // Newer driver: machine 001, the answer code, then tagged fields each ended by 0x1F.
+    const auto nieuw = [](const char* code, const QList<QPair<const char*, QByteArray>>& velden) {
+        QByteArray r = QByteArray("001") + code + "\\x1f";
+        for (const auto& [tag, waarde] : velden)
+            r += tag + waarde + "\\x1f";
+        return r + "\\r\\n";
+    };
+    QByteArray digid, receive;
+    qint64 centen = 0, gram = 0, stuks = 0, klanten = 0;
+    for (const Plu& p : plus) {
+        digid += oud('1', p.plu, p.centen, p.gram, p.stuks, 0);
+        receive += nieuw("0404", {{"AB", QByteArray::number(p.plu)}, {"AF", QByteArray::number(p.centen)},
+                                  {"AG", QByteArray::number(p.stuks)}, {"AH", QByteArray::number(p.gram)}});
+        centen += p.centen;
+        gram += p.gram;
+        stuks += p.stuks;
+    }
+    for (const Bediende& b : bedienden) {
+        digid += oud('3', b.nummer, b.centen, b.gram, b.transacties, b.klanten);
+        receive += nieuw("0407", {{"AA", QByteArray::number(b.nummer)}, {"AB", QByteArray::number(b.centen)},
+                                  {"AC", QByteArray::number(b.gram)}, {"AD", QByteArray::number(b.transacties)},
+                                  {"AE", QByteArray::number(b.klanten)}});
+        klanten += b.klanten;
+    }
+    for (const Uur& u : uren) {
+        // The older driver gives the hour key as it is stored, the newer the hour it begins.
+        digid += oud('4', u.uur + 1, u.centen, 0, u.stuks, u.klanten);
+        receive += nieuw("0406", {{"AA", QByteArray::number(u.uur)}, {"AB", QByteArray::number(u.stuks)},
+                                  {"AD", "0"}, {"AE", QByteArray::number(u.centen)},
+                                  {"AG", QByteArray::number(u.klanten)}});
+    }
+    digid += oud('2', 1, centen, gram, stuks, klanten);
+    receive += nieuw("0401", {{"AD", "+" + n(centen, 8)}, {"AB", "+" + n(stuks, 6)}, {"AC", "+" + n(gram, 8)},
+                              {"AE", "+" + n(klanten, 6)}});
+    // A value's own leading blanks would be trimmed.
+    digid.replace(0, 2, "\\x20\\x20");
+    return "[univ_driver_ind.files]\ndigid.dat = " + digid + "\n[digidrv.files]\nout\\receive.dat = " + receive +
+           "\n";
+}
+
 // The demo's substitute drivers: tillsim linked under every driver's path and name (Windows paths
 // on drive C; the older DIGI driver in the installation's "Kassa" folder), with the folders the
 // drivers and their exchange files need. A link that is there already is pointed at this tillsim;
@@ -770,7 +831,8 @@ void linkDemoDrivers(const InstallatiePaden& p, const QString& tillsim) {
     const pel::sys::IniFile kassaIni(p.programma + QStringLiteral("/Kassa.ini"));
     const QString digiPad = kassaIni.readString(QStringLiteral("DIGI"), QStringLiteral("DRIVERPAD"));
     const QString mettlerPad = kassaIni.readString(QStringLiteral("METTLER"), QStringLiteral("DRIVERPAD"));
-    const QStringList mappen{digiPad + QStringLiteral("\\in"), digiPad + QStringLiteral("\\out"), mettlerPad,
+    const QStringList mappen{digiPad + QStringLiteral("\\in"), digiPad + QStringLiteral("\\out"),
+                             digiPad + QStringLiteral("\\historie"), mettlerPad,
                              QStringLiteral("C:\\TEC"), QStringLiteral("C:\\Macchi")};
     const QStringList drivers{p.basis + QStringLiteral("/Kassa/UNIV_DRIVER_IND"),
                               digiPad + QStringLiteral("\\digidrv"),
@@ -872,7 +934,9 @@ InstallatiePaden MaakDemoInstallatie(const QString& basisMap, const QString& til
         if (!QFileInfo::exists(p.tillsimScenario))
             schrijfBestand(p.tillsimScenario,
                            "; Scenario of the demo's substitute drivers (see tools/tillsim/scenario.h).\n"
-                           "[default]\noutcome = ok\ndelay = 300\n");
+                           "[default]\noutcome = ok\ndelay = 300\n"
+                           "; Till 1's day of sales, for a reading through either DIGI driver.\n" +
+                               demoDigiAntwoorden());
         if (!tillsim.isEmpty())
             linkDemoDrivers(p, tillsim);
         // The demo's Macchi till is the listener that scripts/demo starts on this machine.
