@@ -4,7 +4,15 @@
 // then again over the same rows (the Edit path). The baseline does a raw prepared select by key and
 // an insert or update of the same rows, one SQLite transaction per hand-over.
 // Target: at most 3x the baseline on either path. After the runs it prints each ratio.
+//
+// The DIGI answers: a day of 10 tills with 5,500 PLUs, 50 clerks and 24 hours each, once as the
+// older driver's digid.dat and once as the newer driver's receive.dat, through the processor and
+// the DIGI readers (the first till's rows are inserted, the other nine replace them, as tills that
+// sold the same PLUs do). The baseline reads the same bytes line by line, takes the same fields
+// and does a raw prepared select by key and an insert or update of the same rows, the shop-total
+// row included, one SQLite transaction per file.
 #include "core/tabeldefinities.h"
+#include "import/digiantwoorden.h"
 #include "import/kassabestand.h"
 #include "platform/db/session.h"
 #include "platform/db/tabletools.h"
@@ -14,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -96,6 +105,22 @@ QDate dag(int n) {
     return QDate(2025, 12, 1).addDays(n);
 }
 
+// The baseline's connection: KasDgOmz.db with the other day tables attached under their names.
+sqlite3* openRuw(std::initializer_list<const char*> erbij) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(bedrijf() + QStringLiteral("/KasDgOmz.db")).constData(), &db,
+                    SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    for (const char* naam : erbij) {
+        const QByteArray sql = "ATTACH '" +
+                               QFile::encodeName(bedrijf() + QLatin1Char('/') + QLatin1String(naam) +
+                                                 QStringLiteral(".db")) +
+                               "' AS " + naam;
+        sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+    }
+    return db;
+}
+
 void engine(benchmark::State& state, bool tweemaal) {
     pel::db::Session sessie(QStringLiteral("bench"));
     sessie.setNetFileDir(map());
@@ -130,16 +155,7 @@ void raw(benchmark::State& state, bool tweemaal) {
     for (auto _ : state) {
         state.PauseTiming();
         maakTabellen();
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(QFile::encodeName(bedrijf() + QStringLiteral("/KasDgOmz.db")).constData(), &db,
-                        SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-        for (const char* naam : {"KasDgBed", "KasDgUur"}) {
-            const QByteArray sql = "ATTACH '" + QFile::encodeName(bedrijf() + QLatin1Char('/') +
-                                                                  QLatin1String(naam) + QStringLiteral(".db")) +
-                                   "' AS " + naam;
-            sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
-        }
+        sqlite3* db = openRuw({"KasDgBed", "KasDgUur"});
         struct Tabel {
             const char* naam;
             const char* sleutel;
@@ -199,6 +215,215 @@ void raw(benchmark::State& state, bool tweemaal) {
     }
 }
 
+// --- the DIGI answer files
+
+constexpr int kKassas = 10;
+
+QByteArray cijfers(qint64 w, int breedte) {
+    return QByteArray::number(w).rightJustified(breedte, '0');
+}
+
+// Till k's answers: PLU, clerk and hour lines of the older (digid.dat) or the newer driver.
+QByteArray digiAntwoord(bool nieuw, int k) {
+    QByteArray b;
+    auto oud = [&](char soort, int nummer, qint64 centen, qint64 gram, qint64 stuks, qint64 vierde) {
+        b += QByteArray("  ") + soort + cijfers(nummer, 4) + QByteArray(30, ' ') + '+' + cijfers(centen, 11) +
+             cijfers(gram, 12) + cijfers(stuks, 12) + cijfers(vierde, 12) + "\r\n";
+    };
+    auto drv = [&](const char* code, std::initializer_list<std::pair<const char*, qint64>> velden) {
+        b += QByteArray("001") + code + '\x1f';
+        for (const auto& [tag, waarde] : velden)
+            b += tag + QByteArray::number(waarde) + '\x1f';
+        b += "\r\n";
+    };
+    for (int i = 1; i <= kPlus; ++i)
+        nieuw ? drv("0404", {{"AB", i}, {"AF", i * 7 + k}, {"AG", 1 + i % 3}, {"AH", i % 500}})
+              : oud('1', i, i * 7 + k, i % 500, 1 + i % 3, 100);
+    for (int i = 1; i <= kBedienden; ++i)
+        nieuw ? drv("0407", {{"AA", i}, {"AB", i * 11 + k}, {"AC", i}, {"AD", 3}, {"AE", 2}})
+              : oud('3', i, i * 11 + k, i, 3, 2);
+    for (int i = 0; i < kUren; ++i)
+        nieuw ? drv("0406", {{"AA", i}, {"AB", 2}, {"AD", 0}, {"AE", i * 13 + k}, {"AG", 1}})
+              : oud('4', i + 1, i * 13 + k, 0, 2, 1);
+    return b;
+}
+
+QStringList digiBestanden(bool nieuw) {
+    QStringList r;
+    for (int k = 0; k < kKassas; ++k) {
+        const QString pad = map() + QStringLiteral("/digi%1.dat").arg(k);
+        QFile f(pad);
+        f.open(QIODevice::WriteOnly);
+        f.write(digiAntwoord(nieuw, k));
+        r << pad;
+    }
+    return r;
+}
+
+void engineDigi(benchmark::State& state, bool nieuw) {
+    pel::db::Session sessie(QStringLiteral("bench"));
+    sessie.setNetFileDir(map());
+    sessie.open();
+    KassaLezers() = StandaardKassaLezers();
+    for (auto _ : state) {
+        state.PauseTiming();
+        maakTabellen();
+        const QStringList bestanden = digiBestanden(nieuw);
+        KassaVerwerking v(sessie, bedrijf(), map());
+        v.Merk = QStringLiteral("D");
+        v.MachineNr = QStringLiteral("1");
+        v.LeesDatum = dag(0);
+        v.Instellingen.DigiNieuweDriver = nieuw ? QStringLiteral("JA") : QStringLiteral("NEE");
+        for (pel::db::Table* t : {&v.KasDgOmzTable, &v.KasDgDivTable, &v.KasDgBedTable, &v.KasDgUurTable})
+            t->open();
+        state.ResumeTiming();
+        for (const QString& b : bestanden)
+            VerwerkKassaBestand(v, b);
+    }
+}
+
+// The fields of one answer line: table (0 PLU, 1 clerk, 2 hour; -1 none), key and four figures.
+struct DigiRegel {
+    int tabel = -1;
+    qint64 sleutel = 0;
+    double omzet = 0, gewicht = 0, stuks = 0, klanten = 0;
+};
+
+DigiRegel leesOud(const QByteArray& r) {
+    DigiRegel d;
+    const char soort = r.size() > 2 ? r[2] : ' ';
+    d.tabel = soort == '1' ? 0 : soort == '3' ? 1 : soort == '4' ? 2 : -1;
+    d.sleutel = r.mid(3, 4).toLongLong();
+    const double teken = r.mid(37, 1) == "-" ? -1 : 1;
+    d.omzet = teken * r.mid(38, 11).toLongLong() / 100.0;
+    d.gewicht = r.mid(49, 12).toLongLong() / 1000.0;
+    d.stuks = r.mid(61, 12).toLongLong();
+    d.klanten = r.mid(73, 12).toLongLong() / (d.tabel == 0 ? 100.0 : 1.0);
+    return d;
+}
+
+DigiRegel leesNieuw(const QByteArray& r) {
+    DigiRegel d;
+    const QByteArray code = r.mid(3, 4);
+    d.tabel = code == "0404" ? 0 : code == "0407" ? 1 : code == "0406" ? 2 : -1;
+    QHash<QByteArray, qint64> v;
+    const QList<QByteArray> velden = r.split('\x1f');
+    for (int i = 1; i + 1 < velden.size(); ++i)
+        v.insert(velden[i].left(2), velden[i].mid(2).toLongLong());
+    if (d.tabel == 0)
+        d = {0, v.value("AB"), v.value("AF") / 100.0, v.value("AH") / 1000.0, double(v.value("AG")), 0};
+    else if (d.tabel == 1)
+        d = {1, v.value("AA"), v.value("AB") / 100.0, v.value("AC") / 1000.0, double(v.value("AD")),
+             double(v.value("AE"))};
+    else if (d.tabel == 2)
+        d = {2, v.value("AA") + 1, v.value("AE") / 100.0, 0, double(v.value("AB")), double(v.value("AG"))};
+    return d;
+}
+
+void rawDigi(benchmark::State& state, bool nieuw) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        maakTabellen();
+        const QStringList bestanden = digiBestanden(nieuw);
+        sqlite3* db = openRuw({"KasDgBed", "KasDgUur", "KasDgDiv"});
+        struct Tabel {
+            const char* naam;
+            const char* sleutel;
+            const char* velden;
+            sqlite3_stmt* zoek = nullptr;
+            sqlite3_stmt* wijzig = nullptr;
+            sqlite3_stmt* voegIn = nullptr;
+        } tabellen[] = {{"main.data", "ArtNr", ",\"ArtGrpNr\"=1"}, {"KasDgBed.data", "BedNr", ""},
+                        {"KasDgUur.data", "Uur", ""}};
+        for (Tabel& t : tabellen) {
+            const QByteArray n = t.naam, s = t.sleutel, extra = t.velden;
+            sqlite3_prepare_v2(db, "SELECT rowid FROM " + n + " WHERE \"Datum\"=? AND \"" + s + "\"=?", -1, &t.zoek,
+                               nullptr);
+            sqlite3_prepare_v2(db,
+                               "UPDATE " + n + " SET \"Omzet\"=?, \"Gewicht\"=?, \"Stuks\"=?, \"OmzetKlanten\"=?" +
+                                   extra + " WHERE rowid=?",
+                               -1, &t.wijzig, nullptr);
+            sqlite3_prepare_v2(db,
+                               "INSERT INTO " + n + " (\"Datum\",\"" + s +
+                                   "\",\"Omzet\",\"Gewicht\",\"Stuks\",\"OmzetKlanten\") VALUES (?,?,?,?,?,?)",
+                               -1, &t.voegIn, nullptr);
+        }
+        sqlite3_stmt *divZoek = nullptr, *divWijzig = nullptr, *divVoegIn = nullptr;
+        sqlite3_prepare_v2(db, "SELECT rowid FROM KasDgDiv.data WHERE \"Datum\"=?", -1, &divZoek, nullptr);
+        sqlite3_prepare_v2(db, "UPDATE KasDgDiv.data SET \"Klanten\"=?, \"Transacties\"=? WHERE rowid=?", -1,
+                           &divWijzig, nullptr);
+        sqlite3_prepare_v2(db, "INSERT INTO KasDgDiv.data (\"Datum\",\"Klanten\",\"Transacties\") VALUES (?,?,?)", -1,
+                           &divVoegIn, nullptr);
+        const QByteArray datum = dag(0).toString(Qt::ISODate).toUtf8();
+        state.ResumeTiming();
+        for (const QString& b : bestanden) {
+            QFile f(b);
+            f.open(QIODevice::ReadOnly);
+            double klanten = 0, transacties = 0;
+            sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            while (!f.atEnd()) {
+                const QByteArray regel = f.readLine();
+                const DigiRegel d = nieuw ? leesNieuw(regel) : leesOud(regel);
+                if (d.tabel < 0)
+                    continue;
+                if (d.tabel == 1) {
+                    klanten += d.klanten;
+                    transacties += d.stuks;
+                }
+                Tabel& t = tabellen[d.tabel];
+                sqlite3_bind_text(t.zoek, 1, datum.constData(), int(datum.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_int64(t.zoek, 2, d.sleutel);
+                const double waarden[] = {d.omzet, d.gewicht, d.stuks, d.klanten};
+                if (sqlite3_step(t.zoek) == SQLITE_ROW) {
+                    for (int i = 0; i < 4; ++i)
+                        sqlite3_bind_double(t.wijzig, i + 1, waarden[i]);
+                    sqlite3_bind_int64(t.wijzig, 5, sqlite3_column_int64(t.zoek, 0));
+                    sqlite3_step(t.wijzig);
+                    sqlite3_reset(t.wijzig);
+                } else {
+                    sqlite3_bind_text(t.voegIn, 1, datum.constData(), int(datum.size()), SQLITE_TRANSIENT);
+                    sqlite3_bind_int64(t.voegIn, 2, d.sleutel);
+                    for (int i = 0; i < 4; ++i)
+                        sqlite3_bind_double(t.voegIn, i + 3, waarden[i]);
+                    sqlite3_step(t.voegIn);
+                    sqlite3_reset(t.voegIn);
+                }
+                sqlite3_reset(t.zoek);
+            }
+            sqlite3_bind_text(divZoek, 1, datum.constData(), int(datum.size()), SQLITE_TRANSIENT);
+            sqlite3_stmt* div = sqlite3_step(divZoek) == SQLITE_ROW ? divWijzig : divVoegIn;
+            if (div == divWijzig) {
+                sqlite3_bind_double(div, 1, klanten);
+                sqlite3_bind_double(div, 2, transacties);
+                sqlite3_bind_int64(div, 3, sqlite3_column_int64(divZoek, 0));
+            } else {
+                sqlite3_bind_text(div, 1, datum.constData(), int(datum.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_double(div, 2, klanten);
+                sqlite3_bind_double(div, 3, transacties);
+            }
+            sqlite3_step(div);
+            sqlite3_reset(div);
+            sqlite3_reset(divZoek);
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        }
+        state.PauseTiming();
+        for (Tabel& t : tabellen) {
+            sqlite3_finalize(t.zoek);
+            sqlite3_finalize(t.wijzig);
+            sqlite3_finalize(t.voegIn);
+        }
+        for (sqlite3_stmt* st : {divZoek, divWijzig, divVoegIn})
+            sqlite3_finalize(st);
+        sqlite3_close(db);
+        state.ResumeTiming();
+    }
+}
+
+void Engine_DigiD(benchmark::State& s) { engineDigi(s, false); }
+void Engine_Receive(benchmark::State& s) { engineDigi(s, true); }
+void Raw_DigiD(benchmark::State& s) { rawDigi(s, false); }
+void Raw_Receive(benchmark::State& s) { rawDigi(s, true); }
+
 void Engine_BoekLeeg(benchmark::State& s) { engine(s, false); }
 void Engine_BoekOpnieuw(benchmark::State& s) { engine(s, true); }
 void Raw_BoekLeeg(benchmark::State& s) { raw(s, false); }
@@ -210,6 +435,10 @@ BENCHMARK(Raw_BoekLeeg)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitio
 BENCHMARK(Engine_BoekLeeg)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(Raw_BoekOpnieuw)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(Engine_BoekOpnieuw)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(Raw_DigiD)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(Engine_DigiD)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(Raw_Receive)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(Engine_Receive)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -221,6 +450,8 @@ int main(int argc, char** argv) {
                          {
                              {"10 hand-overs into empty day tables", "Raw_BoekLeeg", "Engine_BoekLeeg", 3.0},
                              {"10 hand-overs over the same rows", "Raw_BoekOpnieuw", "Engine_BoekOpnieuw", 3.0},
+                             {"a day of 10 tills as digid.dat", "Raw_DigiD", "Engine_DigiD", 3.0},
+                             {"a day of 10 tills as receive.dat", "Raw_Receive", "Engine_Receive", 3.0},
                          });
     benchmark::Shutdown();
     return 0;
