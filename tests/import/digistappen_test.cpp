@@ -11,6 +11,7 @@
 #include "core/bedrijven.h"
 #include "core/opstart.h"
 #include "core/programmainstellingen.h"
+#include "platform/report/reportoutput.h"
 #include "platform/system/inifile.h"
 #include "platform/system/paths.h"
 #include "platform/text/format.h"
@@ -90,7 +91,6 @@ protected:
         HandmatigeActie = false;
         KassaMerkStappen() = StandaardKassaMerkStappen();
         KassaLezers() = StandaardKassaLezers();
-        DagRapportTonen() = nullptr;
         ini("COMMUNICATIE", "MAXWACHTTIJD", "20");
         drivers = std::make_unique<pel::test::TillsimDrivers>(sandbox);
         drivers->installeer(pel::sys::hostPath(paden.basis + "\\kassa\\UNIV_DRIVER_IND"));
@@ -194,6 +194,7 @@ protected:
     QString digiD() const { return pel::sys::hostPath(paden.basis + "\\Kassa\\digid.dat"); }
 
     std::unique_ptr<pel::test::TillsimDrivers> drivers;
+    pel::report::ScopedCapturingOutput rapporten; // the day reports the readings preview
 
 private:
     std::unique_ptr<TImporterenOmzetgegevenskassaForm> venster_;
