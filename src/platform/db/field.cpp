@@ -165,6 +165,11 @@ QDateTime Field::asDateTime() const {
 }
 
 QDate Field::asDate() const {
+    // A date field's own value: by way of a date-time it would ask the time zone on every call.
+    if (def_.type == FieldType::Date) {
+        const QVariant v = value();
+        return v.isValid() && !v.isNull() ? v.toDate() : QDate();
+    }
     return asDateTime().date();
 }
 
