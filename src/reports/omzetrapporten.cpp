@@ -207,6 +207,7 @@ void TOmzetKassaPluQuickReport::OpenTabellen() {
     ArtTable.setIndexFieldNames(QStringLiteral("Kode"));
     TempTable.open();
     ArtTable.open();
+    artikelen_ = LeesArtikelen(ArtTable);
 }
 
 void TOmzetKassaPluQuickReport::SluitTabellen() {
@@ -225,12 +226,10 @@ void TOmzetKassaPluQuickReport::QuickRepBeforePrint() {
 
 bool TOmzetKassaPluQuickReport::RegelQRBandBeforePrint(Band& band) {
     const int plu = int(TempTable.fieldByName(QStringLiteral("ArtNr")).asInteger());
-    TPassArtikel a;
-    QString omschrijving;
-    if (ArtTable.findKey({plu})) {
-        a = LeesPassArtikel(ArtTable);
-        omschrijving = ArtTable.fieldByName(QStringLiteral("Omschrijving")).asString();
-    }
+    static const TPassArtikel geen;
+    const auto gevonden = artikelen_.constFind(plu);
+    const TPassArtikel& a = gevonden != artikelen_.constEnd() ? *gevonden : geen;
+    const QString& omschrijving = a.Omschrijving;
     // The till-group choice filters the printed lines only.
     if (venster_.GekozenKassagroep != 0 && a.ArtikelgroepKassa != venster_.GekozenKassagroep)
         return false;

@@ -5,8 +5,10 @@
 #include "platform/db/table.h"
 #include "platform/report/datasetrowsource.h"
 #include "platform/report/report.h"
+#include "reports/omzetten.h"
 
-class TOmzettenForm;
+#include <QHash>
+
 
 // The three titles of a report: " Jaar" (the design title), " Datum" and " Van".
 struct TOmzetTitels {
@@ -44,6 +46,7 @@ public:
 private:
     TOmzettenForm& venster_;
     pel::report::DataSetRowSource rijen_;
+    QHash<int, TPassArtikel> artikelen_; // the lines' articles by Kode
 };
 
 // "Omzet totaal per week": one page, filled at its start from the window's OverzichtTotalen.

@@ -76,41 +76,60 @@ TWerkTabelTeller::TWerkTabelTeller(pel::db::Table& werkTabel, QStringList sleute
                                    bool perRij)
     : werk_(werkTabel), sleutelVelden_(std::move(sleutelVelden)), kolommen_(std::move(kolommen)), perRij_(perRij) {}
 
-void TWerkTabelTeller::Tel(const QVariantList& sleutel, const std::vector<double>& waarden) {
+void TWerkTabelTeller::Tel(qint64 sleutel, std::initializer_list<double> waarden) {
+    if (perRij_) {
+        telInTabel({sleutel}, waarden);
+        return;
+    }
+    int& plek = perGetal_[sleutel];
+    if (plek == 0)
+        plek = nieuweRij({sleutel}, waarden.size());
+    telOp(rijen_[size_t(plek - 1)], waarden);
+}
+
+void TWerkTabelTeller::Tel(const QVariantList& sleutel, std::initializer_list<double> waarden) {
+    if (sleutel.size() == 1 && sleutel.front().typeId() != QMetaType::QString) {
+        Tel(sleutel.front().toLongLong(), waarden);
+        return;
+    }
     if (perRij_) {
         telInTabel(sleutel, waarden);
         return;
     }
-    int* plek = nullptr;
-    if (sleutel.size() == 1 && sleutel.front().typeId() != QMetaType::QString) {
-        plek = &perGetal_[sleutel.front().toLongLong()];
-    } else {
-        QString tekst;
-        for (const QVariant& v : sleutel)
-            tekst += v.toString() + QChar(31);
-        plek = &perTekst_[tekst];
-    }
-    if (*plek == 0) {
-        Rij r{sleutel, std::vector<qint64>(waarden.size()), std::vector<double>(waarden.size())};
-        rijen_.push_back(std::move(r));
-        *plek = int(rijen_.size());
-    }
-    Rij& r = rijen_[size_t(*plek - 1)];
-    for (size_t i = 0; i < waarden.size(); ++i)
-        switch (kolommen_[qsizetype(i)].Soort) {
-        case Som::Vast:
-            r.vast[i] += VastePunt(waarden[i]);
-            break;
-        case Som::Drijvend:
-            r.drijvend[i] += waarden[i];
-            break;
-        case Som::Laatste:
-            r.drijvend[i] = waarden[i];
-            break;
-        }
+    QString tekst;
+    for (const QVariant& v : sleutel)
+        tekst += v.toString() + QChar(31);
+    int& plek = perTekst_[tekst];
+    if (plek == 0)
+        plek = nieuweRij(sleutel, waarden.size());
+    telOp(rijen_[size_t(plek - 1)], waarden);
 }
 
-void TWerkTabelTeller::telInTabel(const QVariantList& sleutel, const std::vector<double>& waarden) {
+int TWerkTabelTeller::nieuweRij(const QVariantList& sleutel, size_t kolommen) {
+    rijen_.push_back(Rij{sleutel, std::vector<qint64>(kolommen), std::vector<double>(kolommen)});
+    return int(rijen_.size());
+}
+
+void TWerkTabelTeller::telOp(Rij& r, std::initializer_list<double> waarden) {
+    size_t i = 0;
+    for (const double w : waarden) {
+        switch (kolommen_[qsizetype(i)].Soort) {
+        case Som::Vast:
+            r.vast[i] += VastePunt(w);
+            break;
+        case Som::Drijvend:
+            r.drijvend[i] += w;
+            break;
+        case Som::Laatste:
+            r.drijvend[i] = w;
+            break;
+        }
+        ++i;
+    }
+}
+
+void TWerkTabelTeller::telInTabel(const QVariantList& sleutel, std::initializer_list<double> lijst) {
+    const std::vector<double> waarden(lijst);
     QVariantList alsTekst;
     for (const QVariant& v : sleutel)
         alsTekst << v.toString();
@@ -233,6 +252,7 @@ TOmzettenForm::TOmzettenForm(QWidget* parent)
     hoofd->addWidget(PerGroupBox);
     hoofd->addWidget(OptiesGroupBox);
     hoofd->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize(); // its fixed size first, so that it is centred as it will show
     pel::ui::centreOnScreen(*this);
 
     connect(BeeldschermBitBtn, &QPushButton::clicked, this, &TOmzettenForm::BeeldschermBitBtnClick);
@@ -428,27 +448,52 @@ void TOmzettenForm::LoopDagTabel(pel::db::Table& dag, const std::function<void()
         dag.cancelRange();
         dag.close();
     });
-    // The days of the period in key order: the rows of those days only, or every row of the table.
-    if (perPeriode)
-        dag.setRange({eerste}, {laatste});
     pel::db::Field& datum = dag.fieldByName(QStringLiteral("Datum"));
     int teller = 0;
-    for (dag.first(); !dag.eof(); dag.next()) {
-        if (++teller % 8192 == 0)
-            QCoreApplication::processEvents(); // the window keeps painting; a close waits for the run
-        if (RunPeriode.Bevat(datum.asDate()))
-            rij();
+    const auto loop = [&] {
+        for (dag.first(); !dag.eof(); dag.next()) {
+            if (++teller % 8192 == 0)
+                QCoreApplication::processEvents(); // the window keeps painting; a close waits for the run
+            if (RunPeriode.Bevat(datum.asDate()))
+                rij();
+        }
+    };
+    if (!perPeriode) {
+        loop(); // every row of the table, in key order
+        return;
     }
+    // Day by day over the days of the period, each day's rows in key order: a range per day keeps
+    // every page the cursor reads within that day.
+    for (QDate d = eerste; d <= laatste; d = d.addDays(1))
+        if (RunPeriode.Bevat(d)) {
+            dag.setRange({d}, {d});
+            loop();
+        }
 }
 
-TPassArtikel LeesPassArtikel(pel::db::Table& art) {
-    TPassArtikel a;
-    a.Bestaat = true;
-    a.Kostprijs = art.fieldByName(QStringLiteral("Kostprijs")).value();
-    a.BTW = art.fieldByName(QStringLiteral("BTW")).asString();
-    a.Eenheid = art.fieldByName(QStringLiteral("Eenheid")).asString();
-    a.ArtikelgroepKassa = int(art.fieldByName(QStringLiteral("ArtikelgroepKassa")).asFloat());
-    return a;
+QHash<int, TPassArtikel> LeesArtikelen(pel::db::Table& art) {
+    QHash<int, TPassArtikel> artikelen;
+    pel::db::Field& kode = art.fieldByName(QStringLiteral("Kode"));
+    pel::db::Field& kostprijs = art.fieldByName(QStringLiteral("Kostprijs"));
+    pel::db::Field& btw = art.fieldByName(QStringLiteral("BTW"));
+    pel::db::Field& eenheid = art.fieldByName(QStringLiteral("Eenheid"));
+    pel::db::Field& groep = art.fieldByName(QStringLiteral("ArtikelgroepKassa"));
+    pel::db::Field& omschrijving = art.fieldByName(QStringLiteral("Omschrijving"));
+    pel::db::Field& prijs = art.fieldByName(QStringLiteral("VerkoopPrijs"));
+    for (art.first(); !art.eof(); art.next()) {
+        if (kode.isNull())
+            continue;
+        TPassArtikel a;
+        a.Bestaat = true;
+        a.Kostprijs = kostprijs.value();
+        a.BTW = btw.asString();
+        a.Eenheid = eenheid.asString();
+        a.ArtikelgroepKassa = int(groep.asFloat());
+        a.Omschrijving = omschrijving.asString();
+        a.Verkoopprijs = prijs.value();
+        artikelen.insert(int(kode.asInteger()), a);
+    }
+    return artikelen;
 }
 
 QString BtwKlasse(const TPassArtikel& a) {
@@ -461,10 +506,9 @@ TDagOmzetVelden::TDagOmzetVelden(pel::db::Table& dag)
       OmzetKlanten(dag.fieldByName(QStringLiteral("OmzetKlanten"))) {}
 
 const TPassArtikel& TOmzettenForm::PassArtikel(int plu) {
-    auto it = artikelen_.find(plu);
-    if (it != artikelen_.end())
-        return *it;
-    return *artikelen_.insert(plu, ArtTable.findKey({plu}) ? LeesPassArtikel(ArtTable) : TPassArtikel{});
+    static const TPassArtikel geen;
+    const auto it = artikelen_.constFind(plu);
+    return it != artikelen_.constEnd() ? *it : geen;
 }
 
 void TOmzettenForm::VoerPassUit(const TPass& pass) {
@@ -473,8 +517,8 @@ void TOmzettenForm::VoerPassUit(const TPass& pass) {
         OverzichtTotalen.TotaalBtwHoog = OverzichtTotalen.TotaalBasisHoog = 0;
         OverzichtTotalen.TotaalBasisNul = 0;
     }
-    artikelen_.clear();
     ArtTable.open();
+    artikelen_ = LeesArtikelen(ArtTable);
     bool rapport = false;
     {
         const auto sluiten = qScopeGuard([this] {
@@ -554,7 +598,7 @@ void TOmzettenForm::AfdrukkenPerPlu() {
             BtwKode = BtwKlasse(a);
             const double omzet = v->Omzet.asFloat();
             btw.Tel(BtwKode, omzet);
-            werk.Tel({plu}, {omzet, v->Gewicht.asFloat(), v->Stuks.asFloat(), v->OmzetKlanten.asFloat(),
+            werk.Tel(plu, {omzet, v->Gewicht.asFloat(), v->Stuks.asFloat(), v->OmzetKlanten.asFloat(),
                              a.Kostprijs.toDouble()});
         });
         werk.Schrijf();
@@ -590,19 +634,15 @@ QString TOmzettenForm::PluCsvNaam() {
 void TOmzettenForm::schrijfPluCsv() {
     const QString naam = PluCsvNaam();
     QStringList regels{QStringLiteral("Plunr;Omschrijving;Eenheidsprijs;Omzet;Gewicht;Stuks;Transacties;")};
-    const auto getal = [](const pel::db::Field& f) {
-        return f.isNull() ? QString() : pel::text::floatToStr(f.asFloat());
+    const auto getal = [](const QVariant& v) {
+        return v.isValid() && !v.isNull() ? pel::text::floatToStr(v.toDouble()) : QString();
     };
     for (TempPluTable.first(); !TempPluTable.eof(); TempPluTable.next()) {
-        const pel::db::Field& plu = TempPluTable.fieldByName(QStringLiteral("ArtNr"));
-        QString omschrijving, prijs;
-        if (ArtTable.findKey({plu.asInteger()})) {
-            omschrijving = pel::text::csvField(ArtTable.fieldByName(QStringLiteral("Omschrijving")).asString());
-            prijs = getal(ArtTable.fieldByName(QStringLiteral("VerkoopPrijs")));
-        }
-        QString regel = getal(plu) + u';' + omschrijving + u';' + prijs + u';';
+        const QVariant plu = TempPluTable.fieldByName(QStringLiteral("ArtNr")).value();
+        const TPassArtikel& a = PassArtikel(plu.toInt());
+        QString regel = getal(plu) + u';' + pel::text::csvField(a.Omschrijving) + u';' + getal(a.Verkoopprijs) + u';';
         for (const char* v : {"Omzet", "Gewicht", "Stuks", "Transacties"})
-            regel += getal(TempPluTable.fieldByName(QString::fromLatin1(v))) + u';';
+            regel += getal(TempPluTable.fieldByName(QString::fromLatin1(v)).value()) + u';';
         regels << regel;
     }
     pel::text::writeTextLines(pel::sys::hostPath(naam), regels);

@@ -21,6 +21,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -76,7 +77,9 @@ public:
         Som Soort;
     };
     TWerkTabelTeller(pel::db::Table& werkTabel, QStringList sleutelVelden, QList<Kolom> kolommen, bool perRij);
-    void Tel(const QVariantList& sleutel, const std::vector<double>& waarden);
+    // One day row: its key and the values of the columns, in their order.
+    void Tel(const QVariantList& sleutel, std::initializer_list<double> waarden);
+    void Tel(qint64 sleutel, std::initializer_list<double> waarden); // a key of one whole number
     void Schrijf();
 
 private:
@@ -85,7 +88,9 @@ private:
         std::vector<qint64> vast;
         std::vector<double> drijvend;
     };
-    void telInTabel(const QVariantList& sleutel, const std::vector<double>& waarden);
+    void telInTabel(const QVariantList& sleutel, std::initializer_list<double> waarden);
+    int nieuweRij(const QVariantList& sleutel, size_t kolommen);
+    void telOp(Rij& rij, std::initializer_list<double> waarden);
 
     pel::db::Table& werk_;
     QStringList sleutelVelden_;
@@ -96,17 +101,20 @@ private:
     QHash<QString, int> perTekst_;
 };
 
-// What a pass needs of an article (art.DB) of a day row, looked up once per PLU in a pass.
+// What a pass and a report line need of an article (art.DB).
 struct TPassArtikel {
     bool Bestaat = false;
     QVariant Kostprijs; // null when blank
     QString BTW;
     QString Eenheid;
     int ArtikelgroepKassa = 0;
+    QString Omschrijving;
+    QVariant Verkoopprijs;
 };
 
-// The article on which the table stands (ArtTable on Kode), as a pass and a report line see it.
-TPassArtikel LeesPassArtikel(pel::db::Table& artikelen);
+// Every article of the table (open) by its Kode, read in one walk: a pass looks up a PLU for every
+// day row and a report for every line, which a search in the table each time would make slow.
+QHash<int, TPassArtikel> LeesArtikelen(pel::db::Table& artikelen);
 // The VAT class of a day row: the article's code, "L" when it is empty or the PLU has no article.
 QString BtwKlasse(const TPassArtikel& artikel);
 
