@@ -1,6 +1,7 @@
 #include "import/kassabestand.h"
 
 #include "import/digiantwoorden.h"
+#include "import/mx100bestanden.h"
 
 #include "platform/db/session.h"
 #include "platform/db/tabletools.h"
@@ -102,6 +103,7 @@ std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)> StandaardKassaLezers() {
     std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)> lezers;
     lezers[size_t(KassaLezerSoort::DigiOud)] = LeesUnivDriverAntwoord;
     lezers[size_t(KassaLezerSoort::DigiNieuw)] = LeesDigiDrvAntwoorden;
+    ZetMx100Lezers(lezers);
     return lezers;
 }
 
