@@ -608,6 +608,13 @@ void THoofdForm::ToonLogos() {
         }
     }
     EMailLabel->setText(WinkelSoort == QLatin1String("K") ? maker.EMail : QString());
+    ZetTekstBreed();
+}
+
+void THoofdForm::ZetTekstBreed() {
+    // As wide as their texts need in the font at hand (fonts differ between machines).
+    for (QLabel* l : {HelpdeskLabel, EMailLabel})
+        l->resize(std::max(l->width(), l->sizeHint().width()), l->height());
 }
 
 QWidget* THoofdForm::Onderdeel(const QString& naam) const {
@@ -630,6 +637,7 @@ void THoofdForm::ZetCompacteIndeling() {
     };
     for (const auto& p : plaatsen)
         Onderdeel(QString::fromLatin1(p.naam))->setGeometry(p.plaats);
+    ZetTekstBreed();
     for (int i = 0; i < 6; ++i) {
         const int y = 75 + 45 * i;
         FSnelKnoppen[i]->move(40, y);

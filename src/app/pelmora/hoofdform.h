@@ -196,6 +196,7 @@ private:
     void MaakMenu();
     void MaakOnderdelen();
     void ZetCompacteIndeling();
+    void ZetTekstBreed();
     void ZetTekstRechts(QLabel* label, int rechts, int y);
     void LeesKassaIni();
     void LeesRuvoIni();
