@@ -594,6 +594,38 @@ TEST(Tillsim, TheNewerDigiDriverWaitsForItsStartFile) {
     EXPECT_EQ(readAll(box.journalDir() + "/1-Send.dat"), "data");
 }
 
+// One scenario answers the newer DIGI driver's total and transaction requests alike: a section
+// chosen by the first request code of send.dat, read after [digidrv] and before [digidrv#n].
+TEST(Tillsim, TheNewerDigiDriverTakesTheSectionOfItsFirstRequest) {
+    Sandbox box;
+    const QString digidrv = "C:\\dec\\digidrv\\digidrv";
+    box.install(digidrv);
+    box.scenario("[digidrv.files]\nout\\receive.dat = totalen\n"
+                 "[digidrv@0390.files]\nout\\receive.dat = transacties\n"
+                 "[digidrv@0790]\noutcome = fail\n"
+                 "[digidrv#4]\noutcome = ok\n");
+    struct Geval {
+        QByteArray send;
+        QByteArray receive; // empty: none written
+        bool ok;
+    } gevallen[] = {
+        {"010304\x1f" "AE01\x1f\r\n010307\x1f" "AE01\x1f\r\n", "totalen", true},
+        {"1230390\x1f" "AE90\x1f\r\n", "transacties", true},
+        {"010790\x1f" "AE90\x1f\r\n", "totalen", false},
+        {"010790\x1f" "AE90\x1f\r\n", "totalen", true},
+        {"", "totalen", true},
+    };
+    for (const Geval& g : gevallen) {
+        SCOPED_TRACE(g.send.toStdString());
+        QFile::remove(box.host("C:\\dec\\digidrv\\out\\receive.dat"));
+        box.write("C:\\dec\\digidrv\\in\\send.dat", g.send);
+        box.write("C:\\dec\\digidrv\\in\\start.dat", "");
+        ASSERT_EQ(box.run(digidrv, {}).exitCode, 0);
+        EXPECT_EQ(readAll(box.host("C:\\dec\\digidrv\\out\\receive.dat")), g.receive);
+        EXPECT_EQ(!readAll(box.host("C:\\dec\\digidrv\\out\\commlog.csv")).contains("1;ER"), g.ok);
+    }
+}
+
 TEST(Tillsim, TheMacchiListenerJournalsEachConnectionAndItsBytes) {
     Sandbox box;
     QProcess p;

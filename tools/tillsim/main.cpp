@@ -145,6 +145,17 @@ QString outcomeName(Outcome o) {
     return {};
 }
 
+// The code of the first request in a newer DIGI request file: the four characters before the
+// first unit separator of its first line (after the machine number); empty when there is none.
+QString firstRequestCode(const QString& path) {
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray first = file.readLine();
+    const qsizetype us = first.indexOf('\x1f');
+    return us >= 6 ? QString::fromLatin1(first.mid(us - 4, 4)) : QString();
+}
+
 int run(const QStringList& argv) {
     // Not QCoreApplication::applicationFilePath(): that resolves the link, and the link's name
     // and folder are what choose the profile.
@@ -165,7 +176,7 @@ int run(const QStringList& argv) {
         registry = c.paths.titleRegistry();
 
     Journal journal(qEnvironmentVariable("TILLSIM_JOURNAL"), profile.key);
-    const RunSettings settings = scenario.settingsFor(profile.key, profile.make, journal.profileRun());
+    RunSettings settings = scenario.settingsFor(profile.key, profile.make, journal.profileRun());
     const QString titleText = settings.title.isEmpty() ? profile.title : settings.title;
     const pel::sys::TitleRegistration title(titleText, registry);
 
@@ -176,6 +187,10 @@ int run(const QStringList& argv) {
         waited.start();
         while (!QFileInfo::exists(start) && stopSignal == 0 && waited.elapsed() < settings.holdMs)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // Its requests are in place now: the first one's code may choose a section of its own.
+        const QString request = firstRequestCode(locate(profile.inputs.value(0), c));
+        if (!request.isEmpty())
+            settings = scenario.settingsFor(profile.key, profile.make, journal.profileRun(), request);
     }
 
     QStringList resultPaths;

@@ -92,10 +92,13 @@ Scenario Scenario::load(const QString& path) {
     return s;
 }
 
-RunSettings Scenario::settingsFor(const QString& profileKey, QChar make, int profileRun) const {
+RunSettings Scenario::settingsFor(const QString& profileKey, QChar make, int profileRun, const QString& request) const {
     RunSettings r;
     const QString key = profileKey.toLower();
-    const QStringList order{"default", QString(make).toLower(), key, key + "#" + QString::number(profileRun)};
+    QStringList order{"default", QString(make).toLower(), key};
+    if (!request.isEmpty())
+        order << key + "@" + request.toLower();
+    order << key + "#" + QString::number(profileRun);
     QList<QPair<QString, QString>> files;
     for (const QString& name : order) {
         const auto it = sections_.constFind(name);

@@ -14,8 +14,10 @@
 //   C:\Weda\total.txt = line 1\r\nline 2\r\n        replaces the generated one
 //   out\receive.dat = @fixtures/receive.dat          (@: copy of a file, relative to the scenario)
 //
-// Later sections override earlier ones key by key: [default], [<make letter>], [<profile>] and
-// [<profile>#<n>] for the profile's n-th run in the journal; each has its own ".files" section.
+// Later sections override earlier ones key by key: [default], [<make letter>], [<profile>],
+// [<profile>@<request>] for a run whose request file asks that code first (the newer DIGI driver:
+// [digidrv@0390] for a send.dat that begins with a transaction request), and [<profile>#<n>] for
+// the profile's n-th run in the journal; each has its own ".files" section.
 // File contents know the escapes \r \n \t \\ and \xHH (a byte); other text is written as
 // Windows-1252. Section and key names are case-insensitive, file names keep their case.
 #include <QByteArray>
@@ -50,7 +52,8 @@ public:
     // Throws std::runtime_error on an unreadable file, a bad line, value or fixture.
     static Scenario load(const QString& path);
 
-    RunSettings settingsFor(const QString& profileKey, QChar make, int profileRun) const;
+    // request: the code of the run's first request, or empty.
+    RunSettings settingsFor(const QString& profileKey, QChar make, int profileRun, const QString& request = {}) const;
 
     static QByteArray unescape(const QString& value);
 
