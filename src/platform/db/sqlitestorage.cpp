@@ -785,6 +785,16 @@ bool hasValue(const QVariant& v) {
     return v.isValid() && !v.isNull();
 }
 
+// Whether a selection's two ends hold the same values, none of them null, on leading fields of the order.
+bool isEqualityRange(const SortOrder& order, const RowSelection& sel) {
+    if (sel.low.isEmpty() || sel.low.size() != sel.high.size() || sel.low.size() > order.fields.size())
+        return false;
+    for (qsizetype i = 0; i < sel.low.size(); ++i)
+        if (!hasValue(sel.low[i]) || !hasValue(sel.high[i]) || sel.low[i] != sel.high[i])
+            return false;
+    return true;
+}
+
 // An upper bound with a value on the leading field reaches SQLite as a plain "<=" on that field
 // (so that it walks the index), which leaves out the null keys that sort before every value.
 // When the selection may hold such rows, they are read and counted apart.
@@ -798,17 +808,27 @@ void SqliteStorage::selectionCondition(const SortOrder& order, const RowSelectio
                                        QString& where, QList<QPair<QVariant, FieldType>>& params) const {
     SortOrder asc = order;
     asc.descending = false;
-    if (!sel.low.isEmpty())
-        keysetCondition(asc, sel.low, std::nullopt, true, true, where, params);
-    if (rows == Rows::NullLead) {
-        // A null leading key lies below an upper bound with a value; one without a value still
-        // bounds the fields after it.
-        where += QStringLiteral(" AND %1 IS NULL").arg(quoted(order.fields[0]));
-        if (!sel.high.isEmpty() && !hasValue(sel.high[0]))
+    if (rows != Rows::NullLead && isEqualityRange(order, sel)) {
+        // Both ends alike (a master link, a range on one key): equalities on the leading fields,
+        // which SQLite answers from the index for exactly those rows, where a lower and an upper
+        // bound would have it read on from the lower one to the end of the first field's value.
+        for (qsizetype i = 0; i < sel.low.size(); ++i) {
+            where += QStringLiteral(" AND %1 = ?").arg(orderTerm(order.fields[i], order.caseInsensitive));
+            params.append({sel.low[i], def_.fields[order.fields[i]].type});
+        }
+    } else {
+        if (!sel.low.isEmpty())
+            keysetCondition(asc, sel.low, std::nullopt, true, true, where, params);
+        if (rows == Rows::NullLead) {
+            // A null leading key lies below an upper bound with a value; one without a value still
+            // bounds the fields after it.
+            where += QStringLiteral(" AND %1 IS NULL").arg(quoted(order.fields[0]));
+            if (!sel.high.isEmpty() && !hasValue(sel.high[0]))
+                keysetCondition(asc, sel.high, std::nullopt, true, false, where, params);
+        } else if (!sel.high.isEmpty()) {
+            // Rows at or before the upper bound; a bound on the first field keeps the scan short.
             keysetCondition(asc, sel.high, std::nullopt, true, false, where, params);
-    } else if (!sel.high.isEmpty()) {
-        // Rows at or before the upper bound; a bound on the first field keeps the scan short.
-        keysetCondition(asc, sel.high, std::nullopt, true, false, where, params);
+        }
     }
     if (sel.filter && !sel.filter->isEmpty()) {
         const auto sql = sel.filter->toSql(sqliteDialect(), [this](int f) { return quoted(f); });

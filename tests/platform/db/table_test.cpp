@@ -390,6 +390,10 @@ TEST_F(TableTest, RangesKeepEveryRowBetweenTheirBoundsWithNullKeysFirst) {
         {"GroepAf", {null}, {0}},
         {"GroepNaam", {}, {2}},
         {"GroepNaam", {2}, {2}},
+        {"GroepNaam", {3, "bob"}, {3, "bob"}}, // both ends alike, as a master link gives them
+        {"GroepNaam", {3, "BOB"}, {3, "BOB"}},
+        {"Naam", {"anna"}, {"anna"}},
+        {"GroepAf", {2}, {2}},
         {"GroepNaam", {}, {null}},
         {"GroepNaam", {null}, {null, "bob"}},
         {"GroepNaam", {1, "bob"}, {3, "anna"}},
