@@ -288,7 +288,9 @@ void DataSet::checkStale() {
     const quint64 s = changeStamp();
     if (s != stamp_) {
         stamp_ = s;
-        // Keep only the current row; its neighbours are read again.
+        // Keep only the current row; its neighbours are read again, in small pages as after a
+        // search (a scan that others write beside would otherwise read ever larger pages).
+        pageSize_ = kFirstPage;
         if (pos_ >= 0) {
             StoredRow cur = window_[pos_];
             window_ = {cur};
