@@ -162,8 +162,8 @@ KassaVerwerking::KassaVerwerking(pel::db::Session& sessie, const QString& bedrij
         tabel->setDatabaseName(bedrijfsMap);
         tabel->setTableName(QString::fromLatin1(naam));
     }
-    KasBnRglTable.setIndexFieldNames(QStringLiteral("Datum;Tijd;SchaalNr;BonNr"));
-    KasBnRglTable.setMasterSource(&KasBnHfdTable, QStringLiteral("Datum;Tijd;SchaalNr;Bonnr"));
+    // The lines in the order of their key, whose leading fields "Datum;Tijd;SchaalNr;BonNr" are
+    // the receipt's: a line is found by its whole key through the index.
     BedrijvenTable.setSession(&sessie);
     BedrijvenTable.setDatabaseName(bedrijvenMap);
     BedrijvenTable.setTableName(QStringLiteral("bdrksn.DB"));
@@ -200,6 +200,7 @@ void annuleer(KassaVerwerking& v) {
             t->cancel();
     // A receipt table left filtered on the open receipts would hide the processed ones from the next file.
     v.KasBnHfdTable.setFiltered(false);
+    v.KasBnRglTable.clearMasterSource();
 }
 
 } // namespace

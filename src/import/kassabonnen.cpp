@@ -33,13 +33,35 @@ void toonBon(KassaVerwerking& v) {
     v.Status(QStringLiteral("Bezig met bonnummer: ") + tekst(v.KasBnHfdTable, "Bonnr"));
 }
 
-void zetVerwerkt(pel::db::Table& hfd) {
-    hfd.edit();
-    hfd.fieldByName(QStringLiteral("Status")).setAsString(kBonVerwerkt);
-    hfd.post(); // it leaves the filtered view at the next move
-}
+// The receipts marked "Verwerkt" through a cursor of their own on the header table: the filtered
+// view then moves on to the next open receipt without looking back for one before it.
+class Verwerkt {
+public:
+    explicit Verwerkt(KassaVerwerking& v) : hfd_(v.KasBnHfdTable) {
+        tabel_.setSession(&v.Sessie);
+        tabel_.setDatabaseName(v.BedrijfsMap);
+        tabel_.setTableName(v.KasBnHfdTable.tableName());
+        tabel_.open();
+    }
+    // The open receipt the view stands on.
+    void zet() {
+        QVariantList sleutel;
+        for (const char* veld : {"Datum", "Tijd", "SchaalNr", "Bonnr"})
+            sleutel << hfd_.fieldValue(QString::fromLatin1(veld));
+        if (!tabel_.locate(kBonSleutelVelden, sleutel))
+            throw KassaRegelFout(QStringLiteral("bon %1 is niet meer te vinden").arg(sleutel.value(3).toString()));
+        tabel_.edit();
+        tabel_.fieldByName(QStringLiteral("Status")).setAsString(kBonVerwerkt);
+        tabel_.post();
+    }
 
-// The header table filtered on the open receipts, on its first; the lines follow as its detail.
+private:
+    pel::db::Table& hfd_;
+    pel::db::Table tabel_;
+};
+
+// The header table filtered on the open receipts, on its first; the lines follow as its detail
+// on "Datum;Tijd;SchaalNr;Bonnr" (storing finds a line by its key and needs no link).
 void openBonnenTonen(KassaVerwerking& v) {
     pel::db::Table& hfd = v.KasBnHfdTable;
     v.KasBnRglTable.close();
@@ -47,6 +69,7 @@ void openBonnenTonen(KassaVerwerking& v) {
     hfd.setFilter(kOpenBonnenFilter);
     hfd.setFiltered(true);
     hfd.open();
+    v.KasBnRglTable.setMasterSource(&hfd, QStringLiteral("Datum;Tijd;SchaalNr;Bonnr"));
     v.KasBnRglTable.open();
     hfd.refresh();
     hfd.first();
@@ -167,13 +190,14 @@ void OpenBonnenBoeken(KassaVerwerking& v, BonMerk merk) {
         return; // booked while its file was read
     pel::db::Table& hfd = v.KasBnHfdTable;
     openBonnenTonen(v);
+    Verwerkt verwerkt(v);
     for (; !hfd.eof(); hfd.next()) {
         toonBon(v);
         if (geheel(hfd, "KlantNr") != 0)
             continue; // left open for its order
         if (!r.bonZonderStatus || tekst(hfd, "StatusVlaggen").isEmpty())
             boekBon(v, r);
-        zetVerwerkt(hfd);
+        verwerkt.zet();
     }
 }
 
@@ -209,6 +233,7 @@ void KassaOrdersMaken(KassaVerwerking& v, BonMerk merk) {
         throw KassaRegelFout(
             QStringLiteral("bedrijf %1 staat niet in de bedrijvenlijst; er zijn geen orders gemaakt").arg(v.BedrijfNummer));
     qint64 orderNummer = geheel(bedrijf, "LaatsteOrderNummer");
+    Verwerkt verwerkt(v);
 
     for (; !hfd.eof(); hfd.next()) {
         toonBon(v);
@@ -242,7 +267,7 @@ void KassaOrdersMaken(KassaVerwerking& v, BonMerk merk) {
             }
         }
         if (r.elkeBonVerwerkt || klant != 0)
-            zetVerwerkt(hfd);
+            verwerkt.zet();
     }
 
     // The counter once, after the file's last order, in the same booking as its orders.
@@ -255,5 +280,6 @@ void KassaOrdersMaken(KassaVerwerking& v, BonMerk merk) {
     hfd.setFiltered(false);
     hfd.refresh();
     rgl.close();
+    rgl.clearMasterSource();
     hfd.close();
 }

@@ -73,7 +73,7 @@ struct BonRegel {
     double AantalTransacties = 0;
 };
 
-// Stores a receipt line of the receipt BonOpslaan stored last: located by the five key fields and
+// Stores a receipt line: located by the five key fields and
 // edited, or inserted with them and StatusVlaggen := statusBijInvoegen; then the values, and
 // StatusVlaggen := status on insert and overwrite alike when that is given.
 void BonRegelOpslaan(KassaVerwerking& v, const BonSleutel& sleutel, qint64 regelNr, const BonRegel& regel,
