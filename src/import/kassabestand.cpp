@@ -373,7 +373,8 @@ void SchrijfWinkelTotalen(KassaVerwerking& v, bool alleZes) {
     t.post();
 }
 
-void BoekBonRegel(KassaVerwerking& v, const BonKopWaarden& kop, const BonRegelWaarden& regel, bool& eersteRegel) {
+void BoekBonRegel(KassaVerwerking& v, const BonKopWaarden& kop, const BonRegelWaarden& regel, bool& eersteRegel,
+                  NulRegel nulRegel) {
     // Per PLU: the line's values added, no customers.
     pel::db::Table& omz = v.KasDgOmzTable;
     if (!zoekOfVoegIn(omz, regel.Datum, QStringLiteral("ArtNr"), regel.PluNr)) {
@@ -401,8 +402,10 @@ void BoekBonRegel(KassaVerwerking& v, const BonKopWaarden& kop, const BonRegelWa
         voegToe(t, "Stuks", regel.Stuks);
         t.post();
     };
-    perSleutel(v.KasDgBedTable, QStringLiteral("BedNr"), kop.Bediende);
-    perSleutel(v.KasDgUurTable, QStringLiteral("Uur"), UurSleutel(regel.Tijd.hour()));
+    if (nulRegel == NulRegel::Boeken || regel.Omzet != 0 || regel.Gewicht != 0 || regel.Stuks != 0) {
+        perSleutel(v.KasDgBedTable, QStringLiteral("BedNr"), kop.Bediende);
+        perSleutel(v.KasDgUurTable, QStringLiteral("Uur"), UurSleutel(regel.Tijd.hour()));
+    }
 
     BoekBonWinkelTotaal(v, kop, regel.Datum, eersteRegel);
 }

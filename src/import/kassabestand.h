@@ -253,6 +253,9 @@ struct BonRegelWaarden {
     double Stuks = 0;
 };
 // eersteRegel: the line is the first of its receipt (counts go in only then); set false after.
-void BoekBonRegel(KassaVerwerking& v, const BonKopWaarden& kop, const BonRegelWaarden& regel, bool& eersteRegel);
+// NietPerBediendeEnUur: a line whose amount, weight and pieces are all 0 adds nothing per clerk and hour.
+enum class NulRegel { Boeken, NietPerBediendeEnUur };
+void BoekBonRegel(KassaVerwerking& v, const BonKopWaarden& kop, const BonRegelWaarden& regel, bool& eersteRegel,
+                  NulRegel nulRegel = NulRegel::Boeken);
 // Only the shop-totals step of it (a line that books nothing per PLU, clerk and hour).
 void BoekBonWinkelTotaal(KassaVerwerking& v, const BonKopWaarden& kop, const QDate& datum, bool& eersteRegel);
