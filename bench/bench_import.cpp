@@ -13,6 +13,7 @@
 // row included, one SQLite transaction per file.
 #include "core/tabeldefinities.h"
 #include "import/digiantwoorden.h"
+#include "import/digibonnen.h"
 #include "import/kassabestand.h"
 #include "platform/db/session.h"
 #include "platform/db/tabletools.h"
@@ -429,8 +430,253 @@ void Engine_BoekOpnieuw(benchmark::State& s) { engine(s, true); }
 void Raw_BoekLeeg(benchmark::State& s) { raw(s, false); }
 void Raw_BoekOpnieuw(benchmark::State& s) { raw(s, true); }
 
+// --- the newer DIGI driver's transaction answer: 4,000 receipts of five item lines each (20,000
+// lines) with one to three payments, one in ten a customer's, through both passes and the orders.
+
+constexpr int kBonnen = 4000;
+constexpr int kBonRegels = 5;
+
+struct BonRegel {
+    int plu;
+    qint64 centen;
+};
+struct Bon {
+    int nummer;
+    QTime tijd;
+    int bediende;
+    qint64 klant; // 0: an ordinary receipt
+    QList<std::pair<int, qint64>> betalingen;
+    QList<BonRegel> regels;
+};
+QList<Bon> bonnen() {
+    QList<Bon> lijst;
+    for (int i = 1; i <= kBonnen; ++i) {
+        Bon b{i, QTime(8 + i / 400, (i / 7) % 60), i % 7 + 1, i % 10 == 0 ? 1000 + i : 0, {}, {}};
+        for (int k = 0; k <= i % 3; ++k)
+            b.betalingen.append({k == 0 ? 99 : k == 1 ? 5 : 12, 100 + i % 50});
+        for (int r = 0; r < kBonRegels; ++r)
+            b.regels.append({(i * 13 + r * 101) % 5000 + 1, 50 + (i + r) % 900});
+        lijst.append(b);
+    }
+    return lijst;
+}
+
+QByteArray drvVeld(const char* tag, const QByteArray& waarde) {
+    return QByteArray(tag) + waarde + '\x1f';
+}
+QByteArray teken(qint64 n, int cijfers) {
+    return (n < 0 ? "-" : "+") + QByteArray::number(qAbs(n)).rightJustified(cijfers, '0');
+}
+
+const QDate kBonDag(2025, 12, 13);
+
+QString transactieBestand(const QList<Bon>& lijst) {
+    const QString pad = map() + QStringLiteral("/receive.dat");
+    QFile f(pad);
+    f.open(QIODevice::WriteOnly);
+    const QByteArray dag = "13122025";
+    for (const Bon& b : lijst) {
+        const QByteArray dt = dag + b.tijd.toString(QStringLiteral("HHmm")).toLatin1();
+        QByteArray kop = "0010490\x1f" + drvVeld("AA", QByteArray::number(b.nummer)) + drvVeld("AB", "1") +
+                         drvVeld("AC", dt) + drvVeld("AD", QByteArray::number(b.bediende));
+        if (b.klant != 0) {
+            kop += drvVeld("AE", QByteArray::number(b.klant)) + drvVeld("AF", "0000100000000");
+        } else {
+            kop += drvVeld("AF", "0000000000000") + drvVeld("AH", QByteArray::number(kBonRegels)) +
+                   drvVeld("AJ", teken(5000, 8));
+            const char* const tags[3][3] = {{"DA", "DB", "DC"}, {"DF", "DG", "DH"}, {"DK", "DL", "DM"}};
+            for (int k = 0; k < b.betalingen.size(); ++k)
+                kop += drvVeld(tags[k][0], QByteArray::number(b.betalingen[k].first)) + drvVeld(tags[k][1], teken(1, 6)) +
+                       drvVeld(tags[k][2], teken(b.betalingen[k].second, 8));
+        }
+        f.write(kop + "\r\n");
+        for (const BonRegel& r : b.regels)
+            f.write("0010491\x1f" + drvVeld("AA", QByteArray::number(b.nummer)) + drvVeld("ab", QByteArray::number(r.plu)) +
+                    drvVeld("ac", teken(1, 8)) + drvVeld("af", teken(r.centen, 8)) + drvVeld("ag", "00000") +
+                    drvVeld("az", dt) + "\r\n");
+    }
+    return pad;
+}
+
+void digiBonnen(benchmark::State& state) {
+    KassaLezers() = StandaardKassaLezers();
+    pel::db::Session sessie(QStringLiteral("bench"));
+    sessie.setNetFileDir(map());
+    sessie.open();
+    const QList<Bon> lijst = bonnen();
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(map() + QStringLiteral("/bdrksn.DB"));
+        maakTabellen();
+        {
+            pel::db::Table b;
+            b.setSession(&sessie);
+            b.setTableName(map() + QStringLiteral("/bdrksn.DB"));
+            b.open();
+            b.append();
+            b.fieldByName(QStringLiteral("Nummer")).setAsInteger(1);
+            b.fieldByName(QStringLiteral("Naam")).setAsString(QStringLiteral("Bedrijf"));
+            b.post();
+        }
+        const QString bestand = transactieBestand(lijst);
+        KassaVerwerking v(sessie, bedrijf(), map());
+        v.Merk = QStringLiteral("D");
+        v.Instellingen.DigiNieuweDriver = QStringLiteral("JA");
+        v.Instellingen.DigiRealTimeBuffer = QStringLiteral("JA");
+        v.BedrijfNummer = 1;
+        v.LeesDatum = kBonDag;
+        for (pel::db::Table* t : {&v.KasDgOmzTable, &v.KasDgDivTable, &v.KasDgBedTable, &v.KasDgUurTable})
+            t->open();
+        state.ResumeTiming();
+        VerwerkKassaBestand(v, bestand);
+    }
+}
+
+// Raw SQLite: a select by key and an update that adds, or an insert, per row.
+struct RawTabel {
+    sqlite3_stmt* zoek = nullptr;
+    sqlite3_stmt* wijzig = nullptr;
+    sqlite3_stmt* voegIn = nullptr;
+    int sleutels = 0;
+    int waarden = 0;
+
+    RawTabel(sqlite3* db, const QByteArray& naam, const QList<QByteArray>& sleutel, const QList<QByteArray>& velden)
+        : sleutels(int(sleutel.size())), waarden(int(velden.size())) {
+        QList<QByteArray> waar, zet, kolommen, vraag;
+        for (const QByteArray& k : sleutel)
+            waar << '"' + k + "\"=?";
+        for (const QByteArray& w : velden)
+            zet << '"' + w + "\"=\"" + w + "\"+?";
+        for (const QByteArray& k : sleutel + velden) {
+            kolommen << '"' + k + '"';
+            vraag << "?";
+        }
+        sqlite3_prepare_v2(db, "SELECT rowid FROM " + naam + " WHERE " + waar.join(" AND "), -1, &zoek, nullptr);
+        sqlite3_prepare_v2(db, "UPDATE " + naam + " SET " + zet.join(',') + " WHERE rowid=?", -1, &wijzig, nullptr);
+        sqlite3_prepare_v2(db, "INSERT INTO " + naam + " (" + kolommen.join(',') + ") VALUES (" + vraag.join(',') + ")",
+                           -1, &voegIn, nullptr);
+    }
+    ~RawTabel() {
+        sqlite3_finalize(zoek);
+        sqlite3_finalize(wijzig);
+        sqlite3_finalize(voegIn);
+    }
+    static void bind(sqlite3_stmt* s, int i, const QVariant& w) {
+        if (w.typeId() == QMetaType::Double)
+            sqlite3_bind_double(s, i, w.toDouble());
+        else if (w.typeId() == QMetaType::QByteArray)
+            sqlite3_bind_text(s, i, w.toByteArray().constData(), int(w.toByteArray().size()), SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_int64(s, i, w.toLongLong());
+    }
+    void boek(const QVariantList& sleutel, const QVariantList& velden) {
+        for (int i = 0; i < sleutels; ++i)
+            bind(zoek, i + 1, sleutel[i]);
+        if (sqlite3_step(zoek) == SQLITE_ROW) {
+            for (int i = 0; i < waarden; ++i)
+                bind(wijzig, i + 1, velden[i]);
+            sqlite3_bind_int64(wijzig, waarden + 1, sqlite3_column_int64(zoek, 0));
+            sqlite3_step(wijzig);
+            sqlite3_reset(wijzig);
+        } else {
+            for (int i = 0; i < sleutels; ++i)
+                bind(voegIn, i + 1, sleutel[i]);
+            for (int i = 0; i < waarden; ++i)
+                bind(voegIn, sleutels + i + 1, velden[i]);
+            sqlite3_step(voegIn);
+            sqlite3_reset(voegIn);
+        }
+        sqlite3_reset(zoek);
+    }
+};
+
+void rawBonnen(benchmark::State& state) {
+    const QList<Bon> lijst = bonnen();
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(map() + QStringLiteral("/bdrksn.DB"));
+        maakTabellen();
+        const QString bestand = transactieBestand(lijst);
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(bedrijf() + QStringLiteral("/KasBnHfd.db")).constData(), &db,
+                        SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+        for (const char* naam : {"KasBnRgl", "KasDgOmz", "KasDgBed", "KasDgUur", "KasDgDiv", "KasDgAfr", "KasOrdHf",
+                                 "KasOrdRg"}) {
+            const QByteArray sql = "ATTACH '" + QFile::encodeName(bedrijf() + QLatin1Char('/') + QLatin1String(naam) +
+                                                                  QStringLiteral(".db")) +
+                                   "' AS " + naam;
+            sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+        }
+        sqlite3_exec(db, ("ATTACH '" + QFile::encodeName(map() + QStringLiteral("/bdrksn.DB")) + "' AS bdrksn").constData(),
+                     nullptr, nullptr, nullptr);
+        state.ResumeTiming();
+        // The same bytes read twice, line by line.
+        for (int pass = 0; pass < 2; ++pass) {
+            QFile f(bestand);
+            f.open(QIODevice::ReadOnly);
+            qint64 n = 0;
+            while (!f.atEnd())
+                n += f.readLine().split('\x1f').size();
+            benchmark::DoNotOptimize(n);
+        }
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        {
+            RawTabel hfd(db, "main.data", {"Datum", "Tijd", "SchaalNr", "Bonnr"}, {"Bediende", "KlantNr", "Betaald"});
+            RawTabel rgl(db, "KasBnRgl.data", {"Datum", "Tijd", "SchaalNr", "BonNr", "RegelNr"}, {"PluNr", "Omzet", "Stuks"});
+            RawTabel omz(db, "KasDgOmz.data", {"Datum", "ArtNr"}, {"Omzet", "Stuks"});
+            RawTabel bed(db, "KasDgBed.data", {"Datum", "BedNr"}, {"Omzet", "Stuks"});
+            RawTabel uur(db, "KasDgUur.data", {"Datum", "Uur"}, {"Omzet", "Stuks"});
+            RawTabel div(db, "KasDgDiv.data", {"Datum"}, {"Klanten", "Transacties"});
+            RawTabel afr(db, "KasDgAfr.data", {"Datum", "AfrekenWijze"}, {"Aantal", "Bedrag"});
+            RawTabel ordHf(db, "KasOrdHf.data", {"OrderNummer"}, {"Klant"});
+            RawTabel ordRg(db, "KasOrdRg.data", {"OrderNummer", "RegelNummer"}, {"ArtikelKode", "Omzet"});
+            sqlite3_stmt* verwerkt = nullptr;
+            sqlite3_prepare_v2(db, "UPDATE main.data SET \"Status\"='Verwerkt' WHERE rowid=?", -1, &verwerkt, nullptr);
+            const QVariant datum = QByteArray("2025-12-13");
+            qint64 order = 0;
+            for (const Bon& b : lijst) {
+                const QVariant tijd = b.tijd.toString(QStringLiteral("HH:mm:ss")).toLatin1();
+                for (const auto& [methode, centen] : b.betalingen)
+                    if (b.klant == 0)
+                        afr.boek({datum, methode}, {1.0, centen / 100.0});
+                int nr = 0;
+                for (const BonRegel& r : b.regels) {
+                    hfd.boek({datum, tijd, 1, b.nummer}, {qint64(b.bediende), b.klant, 0.0});
+                    rgl.boek({datum, tijd, 1, b.nummer, ++nr}, {qint64(r.plu), r.centen / 100.0, 1.0});
+                    if (b.klant != 0)
+                        continue;
+                    omz.boek({datum, r.plu}, {r.centen / 100.0, 1.0});
+                    bed.boek({datum, b.bediende}, {r.centen / 100.0, 1.0});
+                    uur.boek({datum, b.tijd.hour() + 1}, {r.centen / 100.0, 1.0});
+                    div.boek({datum}, {1.0, 1.0});
+                }
+                if (b.klant != 0) {
+                    ordHf.boek({++order}, {b.klant});
+                    for (int i = 1; i <= nr; ++i)
+                        ordRg.boek({order, i}, {qint64(b.regels[i - 1].plu), b.regels[i - 1].centen / 100.0});
+                }
+                sqlite3_bind_int64(verwerkt, 1, b.nummer);
+                sqlite3_step(verwerkt);
+                sqlite3_reset(verwerkt);
+            }
+            sqlite3_finalize(verwerkt);
+            sqlite3_exec(db, "UPDATE bdrksn.data SET \"LaatsteOrderNummer\"=1", nullptr, nullptr, nullptr);
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        state.PauseTiming();
+        sqlite3_close(db);
+        state.ResumeTiming();
+    }
+}
+
+void Engine_DigiBonnen(benchmark::State& s) { digiBonnen(s); }
+void Raw_DigiBonnen(benchmark::State& s) { rawBonnen(s); }
+
 } // namespace
 
+BENCHMARK(Raw_DigiBonnen)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(Engine_DigiBonnen)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(Raw_BoekLeeg)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(Engine_BoekLeeg)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(Raw_BoekOpnieuw)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
@@ -452,6 +698,8 @@ int main(int argc, char** argv) {
                              {"10 hand-overs over the same rows", "Raw_BoekOpnieuw", "Engine_BoekOpnieuw", 3.0},
                              {"a day of 10 tills as digid.dat", "Raw_DigiD", "Engine_DigiD", 3.0},
                              {"a day of 10 tills as receive.dat", "Raw_Receive", "Engine_Receive", 3.0},
+                             {"DIGI transactions: 20,000 lines, both passes, orders", "Raw_DigiBonnen",
+                              "Engine_DigiBonnen", 3.0},
                          });
     benchmark::Shutdown();
     return 0;
