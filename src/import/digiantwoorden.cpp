@@ -1,6 +1,7 @@
 #include "import/digiantwoorden.h"
 
-#include <QScopeGuard>
+#include "import/digibonnen.h"
+
 
 namespace {
 
@@ -223,26 +224,22 @@ bool BoekDigiDrvTotaal(KassaVerwerking& v, const QString& regel) {
 
 void DigiDrvEerstePassage(KassaVerwerking& v, KassaBestandLezer& lezer) {
     QString regel;
+    DigiBonStaat bon;
     while (lezer.VolgendeRegel(regel)) {
         if (BoekDigiDrvTotaal(v, regel))
             continue;
-        // The receipt answers (0490, 0491) are passed over until their reader is there.
+        BoekDigiDrvTransactie(v, bon, regel);
     }
     if (v.Instellingen.DigiRealTimeBuffer != u"JA")
         SchrijfWinkelTotalen(v, true);
 }
 
 void LeesDigiDrvAntwoorden(KassaVerwerking& v, KassaBestandLezer& lezer) {
-    QList<pel::db::Table*> geopend;
-    for (pel::db::Table* t : {&v.KasBnHfdTable, &v.KasBnRglTable, &v.KasDgAfrTable}) {
-        if (!t->active()) {
-            t->open();
-            geopend << t;
-        }
-    }
-    const auto sluiten = qScopeGuard([&geopend] {
-        for (pel::db::Table* t : geopend)
-            t->close();
-    });
+    for (pel::db::Table* t : {&v.KasBnHfdTable, &v.KasBnRglTable, &v.KasDgAfrTable})
+        t->open();
     DigiDrvEerstePassage(v, lezer);
+    for (pel::db::Table* t : {&v.KasDgAfrTable, &v.KasBnRglTable, &v.KasBnHfdTable})
+        t->close();
+    // The second pass over the file from its start: the flagged receipts, then the orders.
+    DigiDrvCorrectiePassage(v, lezer);
 }

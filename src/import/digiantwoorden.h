@@ -15,12 +15,12 @@
 void LeesUnivDriverAntwoord(KassaVerwerking& v, KassaBestandLezer& lezer);
 
 // The newer driver's answers: opens the receipt and payment tables, makes the first pass and
-// closes them again.
+// closes them again, then makes the second pass (the flagged receipts) and the orders.
 void LeesDigiDrvAntwoorden(KassaVerwerking& v, KassaBestandLezer& lezer);
 
 // The first pass over the newer driver's answers: every line a total answer of this machine is
-// booked, then the shop-total row (not for a till read with single transactions, nor in a
-// store-total reading).
+// booked, every transaction answer stored and booked (digibonnen.h), then the shop-total row (not
+// for a till read with single transactions, nor in a store-total reading).
 void DigiDrvEerstePassage(KassaVerwerking& v, KassaBestandLezer& lezer);
 
 // One line of the first pass when it is a total answer (0400, 0401, 0404, 0407, 0406) of this

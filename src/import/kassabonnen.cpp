@@ -216,11 +216,11 @@ void KassaOrdersMaken(KassaVerwerking& v, BonMerk merk) {
     ordHf.open();
     ordRg.open();
 
+    // The company's counter, loaded at the first order (a file without orders leaves the company
+    // list alone, as writing it back unchanged would).
     pel::db::Table& bedrijf = *v.BedrijfsTabel;
-    const bool bedrijfGeopend = !bedrijf.active();
-    if (bedrijfGeopend)
-        bedrijf.open();
-    const pel::db::Bookmark bedrijfWas = bedrijf.bookmark();
+    bool bedrijfGeopend = false;
+    pel::db::Bookmark bedrijfWas;
     const auto bedrijfTerug = qScopeGuard([&] {
         // The company table as it was found: closed again, or back on its row.
         if (bedrijfGeopend)
@@ -229,10 +229,21 @@ void KassaOrdersMaken(KassaVerwerking& v, BonMerk merk) {
                  bedrijf.bookmarkValid(bedrijfWas))
             bedrijf.gotoBookmark(bedrijfWas);
     });
-    if (!bedrijf.locate(QStringLiteral("Nummer"), v.BedrijfNummer))
-        throw KassaRegelFout(
-            QStringLiteral("bedrijf %1 staat niet in de bedrijvenlijst; er zijn geen orders gemaakt").arg(v.BedrijfNummer));
-    qint64 orderNummer = geheel(bedrijf, "LaatsteOrderNummer");
+    std::optional<qint64> teller;
+    auto volgendeOrder = [&]() -> qint64 {
+        if (!teller) {
+            bedrijfGeopend = !bedrijf.active();
+            if (bedrijfGeopend)
+                bedrijf.open();
+            else
+                bedrijfWas = bedrijf.bookmark();
+            if (!bedrijf.locate(QStringLiteral("Nummer"), v.BedrijfNummer))
+                throw KassaRegelFout(QStringLiteral("bedrijf %1 staat niet in de bedrijvenlijst; er zijn geen orders gemaakt")
+                                         .arg(v.BedrijfNummer));
+            teller = geheel(bedrijf, "LaatsteOrderNummer");
+        }
+        return ++*teller;
+    };
     Verwerkt verwerkt(v);
 
     for (; !hfd.eof(); hfd.next()) {
@@ -241,7 +252,7 @@ void KassaOrdersMaken(KassaVerwerking& v, BonMerk merk) {
         if (klant != 0 && (!r.orderZonderStatus || tekst(hfd, "StatusVlaggen").isEmpty())) {
             const qint64 bonNummer = geheel(hfd, "Bonnr");
             const qint64 schaalNummer = geheel(hfd, "SchaalNr");
-            ++orderNummer;
+            const qint64 orderNummer = volgendeOrder();
             ordHf.append();
             ordHf.fieldByName(QStringLiteral("OrderNummer")).setAsInteger(orderNummer);
             ordHf.fieldByName(QStringLiteral("BonNummer")).setAsInteger(bonNummer);
@@ -271,9 +282,11 @@ void KassaOrdersMaken(KassaVerwerking& v, BonMerk merk) {
     }
 
     // The counter once, after the file's last order, in the same booking as its orders.
-    bedrijf.edit();
-    bedrijf.fieldByName(QStringLiteral("LaatsteOrderNummer")).setAsInteger(orderNummer);
-    bedrijf.post();
+    if (teller) {
+        bedrijf.edit();
+        bedrijf.fieldByName(QStringLiteral("LaatsteOrderNummer")).setAsInteger(*teller);
+        bedrijf.post();
+    }
     ordRg.close();
     ordHf.close();
     // The filter off, so that a later file meets the processed receipts when it stores its own.

@@ -101,9 +101,9 @@ const BonMerkRegels& RegelsVoorBonMerk(BonMerk merk);
 void OpenBonnenBoeken(KassaVerwerking& v, BonMerk merk);
 
 // Makes an order of each open receipt with a customer (KasOrdHf.db, lines in KasOrdRg.db),
-// numbered on from LaatsteOrderNummer of the current company, which it writes back once at the
-// end; marks the receipts "Verwerkt" as the make's rules say. The newer DIGI driver's form opens
-// the filtered view itself; the others continue with that of OpenBonnenBoeken. At the end the
-// filter is switched off and the receipt and order tables are closed; the company table is closed
-// only when this opened it.
+// numbered on from LaatsteOrderNummer of the current company, which it writes back once (when it
+// made any) at the end; marks the receipts "Verwerkt" as the make's rules say. The newer DIGI
+// driver's form opens the filtered view itself; the others continue with that of
+// OpenBonnenBoeken. At the end the filter is switched off and the receipt and order tables are
+// closed; the company table is closed only when this opened it.
 void KassaOrdersMaken(KassaVerwerking& v, BonMerk merk);

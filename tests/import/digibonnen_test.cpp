@@ -33,20 +33,10 @@ protected:
     KassaVerwerking& v() { return *b->v; }
 
     void SetUp() override {
-        KassaLezers()[size_t(KassaLezerSoort::DigiNieuw)] = [](KassaVerwerking& v, KassaBestandLezer& l) {
-            for (pel::db::Table* t : {&v.KasBnHfdTable, &v.KasBnRglTable, &v.KasDgAfrTable})
-                t->open();
-            DigiBonStaat s;
-            QString r;
-            while (l.VolgendeRegel(r))
-                BoekDigiDrvTransactie(v, s, r);
-            for (pel::db::Table* t : {&v.KasDgAfrTable, &v.KasBnRglTable, &v.KasBnHfdTable})
-                t->close();
-            DigiDrvCorrectiePassage(v, l);
-        };
+        KassaLezers() = StandaardKassaLezers();
         nieuw();
     }
-    void TearDown() override { KassaLezers().fill({}); }
+    void TearDown() override { KassaLezers() = StandaardKassaLezers(); }
     // A fresh company for a case, read as a DIGI till on the newer driver with single transactions.
     void nieuw() {
         b = std::make_unique<BonnenBedrijf>();
