@@ -554,6 +554,18 @@ qint64 strToInt(const QString& text) {
 }
 
 double strToFloat(const QString& text) {
+    // Whole numbers of up to 15 digits, as the tills' files mostly hold, are exact without the
+    // general parse.
+    if (const qsizetype n = text.size(); n > 0 && n <= 16) {
+        qsizetype i = (text.at(0) == u'-' || text.at(0) == u'+') ? 1 : 0;
+        if (i < n && n - i <= 15) {
+            qint64 waarde = 0;
+            for (; i < n && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i)
+                waarde = waarde * 10 + (text.at(i).unicode() - u'0');
+            if (i == n)
+                return text.at(0) == u'-' ? -double(waarde) : double(waarde);
+        }
+    }
     static const QRegularExpression re(QStringLiteral("^[+-]?(?:\\d+(?:,\\d*)?|,\\d+)(?:[eE][+-]?\\d+)?$"));
     bool ok = false;
     double v = 0;

@@ -147,7 +147,13 @@ TEST(Conversions, StrictNumbers) {
     EXPECT_DOUBLE_EQ(strToFloat("12,5"), 12.5);
     EXPECT_DOUBLE_EQ(strToFloat("-,5"), -0.5);
     EXPECT_DOUBLE_EQ(strToFloat("1,5E3"), 1500);
-    for (const char* bad : {"12.5", "1.234,5", "", ",", "1,2,3", "abc", " 1"})
+    // Whole numbers, also of 16 and more digits, and signs
+    EXPECT_EQ(strToFloat("000123"), 123.0);
+    EXPECT_EQ(strToFloat("-42"), -42.0);
+    EXPECT_EQ(strToFloat("+7"), 7.0);
+    EXPECT_EQ(strToFloat("999999999999999"), 999999999999999.0);
+    EXPECT_EQ(strToFloat("12345678901234567"), 12345678901234567.0);
+    for (const char* bad : {"12.5", "1.234,5", "", ",", "1,2,3", "abc", " 1", "-", "+", "1 2", "--1"})
         EXPECT_THROW(strToFloat(bad), ConversionError) << bad;
 
     EXPECT_EQ(strToDecimal("1234,565").rounded(2).toString(), "1234.57");
