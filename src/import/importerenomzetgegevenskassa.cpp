@@ -66,14 +66,6 @@ KassaMerkStap MerkStapVoor(const QString& letter, bool nieuweDigiDriver) {
     return KassaMerkStap::Aantal;
 }
 
-QString VervangScheiding(QString tekst, const QString& scheiding, const QString& voeg) {
-    QString resultaat;
-    for (qsizetype i; !scheiding.isEmpty() && (i = tekst.indexOf(scheiding)) >= 0;) {
-        resultaat += tekst.left(i).trimmed() + voeg;
-        tekst.remove(0, i + scheiding.size());
-    }
-    return resultaat + tekst.trimmed();
-}
 
 namespace {
 

@@ -43,9 +43,6 @@ std::array<KassaStappen, size_t(KassaMerkStap::Aantal)> StandaardKassaMerkStappe
 // The steps for a make letter (trimmed, upper case) and the DIGI driver setting; Aantal for a letter without steps.
 KassaMerkStap MerkStapVoor(const QString& letter, bool nieuweDigiDriver);
 
-// Of the VervangScheiding routine: the trimmed parts of the text between the separators, joined
-// by voeg ("\"12 \" ,\" a b\"" with '"' and "" gives "12, a b" minus the quotes' spaces).
-QString VervangScheiding(QString tekst, const QString& scheiding, const QString& voeg);
 
 class TImporterenOmzetgegevenskassaForm : public pel::ui::Form {
     Q_OBJECT

@@ -208,6 +208,10 @@ QString DigiWaarde(const QHash<QString, QString>& velden, const QString& tag);
 // A signed tag value: "+" positive, anything else negative, then `cijfers` digits; "0" is 0.
 double DigiTekenWaarde(const QString& waarde, int cijfers);
 
+// Of the VervangScheiding routine: the trimmed parts of the text between the separators, joined
+// by voeg ("\"12 \" ,\" a b\"" with '"' and "" gives "12, a b" minus the quotes' spaces).
+QString VervangScheiding(QString tekst, const QString& scheiding, const QString& voeg);
+
 // Number rules, under the locale (',' decimal separator; blanks around the number allowed).
 // A text that is no number throws KassaRegelFout.
 double LeesGetal(const QString& tekst);

@@ -1,6 +1,5 @@
 #include "import/mx100bestanden.h"
 
-#include "import/importerenomzetgegevenskassa.h"
 #include "import/kassabonnen.h"
 #include "platform/db/table.h"
 #include "platform/text/format.h"
