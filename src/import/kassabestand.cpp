@@ -319,16 +319,16 @@ void voegToe(pel::db::Table& t, const char* veld, double erbij) {
     zet(t, veld, waarde(t, veld) + erbij);
 }
 
-// Locates the row of the date and key (or of the date alone); not found: inserted with them.
-bool zoekOfVoegIn(pel::db::Table& t, const QDate& datum, const QString& sleutelVeld, qint64 sleutel,
-                  bool invoegen = true) {
+} // namespace
+
+bool ZoekOfVoegInDagRij(pel::db::Table& t, const QDate& datum, const QString& sleutelVeld, qint64 sleutel) {
     const bool gevonden =
         sleutelVeld.isEmpty()
             ? t.locate(QStringLiteral("Datum"), QVariant(datum))
             : t.locate(QStringLiteral("Datum;") + sleutelVeld, QVariantList{datum, sleutel});
     if (gevonden) {
         t.edit();
-    } else if (invoegen) {
+    } else {
         t.insert();
         t.fieldByName(QStringLiteral("Datum")).setAsDate(datum);
         if (!sleutelVeld.isEmpty())
@@ -336,8 +336,6 @@ bool zoekOfVoegIn(pel::db::Table& t, const QDate& datum, const QString& sleutelV
     }
     return gevonden;
 }
-
-} // namespace
 
 void VervangTotaalRij(pel::db::Table& tabel, const QDate& datum, const QString& sleutelVeld, qint64 sleutel,
                       const QList<TotaalWaarde>& waarden, NulToets toets) {
@@ -367,7 +365,7 @@ void SchrijfWinkelTotalen(KassaVerwerking& v, bool alleZes) {
     if (!(w.Klanten > 0 || w.Transacties > 0) || v.WinkeltotaalModus)
         return;
     pel::db::Table& t = v.KasDgDivTable;
-    if (!zoekOfVoegIn(t, v.LeesDatum, QString(), 0)) {
+    if (!ZoekOfVoegInDagRij(t, v.LeesDatum, QString(), 0)) {
         for (const char* veld : {"ZegelBedrag", "ZegelAantal", "KortingBedrag", "KortingAantal"})
             zet(t, veld, 0);
     }
@@ -386,7 +384,7 @@ void BoekBonRegel(KassaVerwerking& v, const BonKopWaarden& kop, const BonRegelWa
                   NulRegel nulRegel) {
     // Per PLU: the line's values added, no customers.
     pel::db::Table& omz = v.KasDgOmzTable;
-    if (!zoekOfVoegIn(omz, regel.Datum, QStringLiteral("ArtNr"), regel.PluNr)) {
+    if (!ZoekOfVoegInDagRij(omz, regel.Datum, QStringLiteral("ArtNr"), regel.PluNr)) {
         for (const char* veld : {"Omzet", "Gewicht", "Stuks"})
             zet(omz, veld, 0);
     }
@@ -399,7 +397,7 @@ void BoekBonRegel(KassaVerwerking& v, const BonKopWaarden& kop, const BonRegelWa
 
     // Per clerk and per hour: the line's values, and a customer on the receipt's first line.
     auto perSleutel = [&](pel::db::Table& t, const QString& veld, qint64 sleutel) {
-        if (!zoekOfVoegIn(t, regel.Datum, veld, sleutel)) {
+        if (!ZoekOfVoegInDagRij(t, regel.Datum, veld, sleutel)) {
             for (const char* v0 : {"Omzet", "Gewicht", "Stuks"})
                 zet(t, v0, 0);
             zet(t, "OmzetKlanten", 1);
@@ -422,7 +420,7 @@ void BoekBonRegel(KassaVerwerking& v, const BonKopWaarden& kop, const BonRegelWa
 void BoekBonWinkelTotaal(KassaVerwerking& v, const BonKopWaarden& kop, const QDate& datum, bool& eersteRegel) {
     // The shop totals: the receipt's counts once, on its first line.
     pel::db::Table& div = v.KasDgDivTable;
-    if (!zoekOfVoegIn(div, datum, QString(), 0)) {
+    if (!ZoekOfVoegInDagRij(div, datum, QString(), 0)) {
         zet(div, "Klanten", 1);
         zet(div, "Transacties", kop.AantalTransacties);
         zet(div, "ZegelBedrag", kop.ZegelBedrag);

@@ -231,6 +231,9 @@ struct TotaalWaarde {
     const char* veld;
     double waarde;
 };
+// Locates the day row of the date and key (or of the date alone, with an empty key field) and edits
+// it; not found: inserts it with them. True when it was found.
+bool ZoekOfVoegInDagRij(pel::db::Table& tabel, const QDate& datum, const QString& sleutelVeld, qint64 sleutel);
 void VervangTotaalRij(pel::db::Table& tabel, const QDate& datum, const QString& sleutelVeld, qint64 sleutel,
                       const QList<TotaalWaarde>& waarden, NulToets toets);
 

@@ -49,22 +49,6 @@ void zet(pel::db::Table& t, const char* veld, double waarde) {
     t.fieldByName(QString::fromLatin1(veld)).setAsFloat(waarde);
 }
 
-// Locates the day row of the date and key and edits it, or inserts it with them.
-bool zoekOfVoegIn(pel::db::Table& t, const QDate& datum, const QString& sleutelVeld, qint64 sleutel) {
-    const bool gevonden = sleutelVeld.isEmpty()
-                              ? t.locate(QStringLiteral("Datum"), QVariant(datum))
-                              : t.locate(QStringLiteral("Datum;") + sleutelVeld, QVariantList{datum, sleutel});
-    if (gevonden) {
-        t.edit();
-    } else {
-        t.insert();
-        t.fieldByName(QStringLiteral("Datum")).setAsDate(datum);
-        if (!sleutelVeld.isEmpty())
-            t.fieldByName(sleutelVeld).setAsInteger(sleutel);
-    }
-    return gevonden;
-}
-
 void openTabel(pel::db::Table& t) {
     if (!t.active())
         t.open();
@@ -136,7 +120,7 @@ void LeesMx100Totalen(KassaVerwerking& v, KassaBestandLezer& bestand) {
         const double omzet = getal(k, 4) / 100.0;
         const qint64 soort = geheel(k, 5);
         const double klanten = getal(k, 7);
-        if (!zoekOfVoegIn(omz, datum, QStringLiteral("ArtNr"), plu)) {
+        if (!ZoekOfVoegInDagRij(omz, datum, QStringLiteral("ArtNr"), plu)) {
             zet(omz, "Gewicht", 0);
             zet(omz, "Stuks", 0);
         }
@@ -161,7 +145,7 @@ void LeesMx100Totalen(KassaVerwerking& v, KassaBestandLezer& bestand) {
             v.WinkelTotalen.Transacties += transacties;
             if (!(v.WinkelTotalen.Klanten > 0 || v.WinkelTotalen.Transacties > 0))
                 continue;
-            if (!zoekOfVoegIn(div, datum, QString(), 0))
+            if (!ZoekOfVoegInDagRij(div, datum, QString(), 0))
                 for (const char* veld : {"ZegelBedrag", "ZegelAantal", "KortingBedrag", "KortingAantal"})
                     zet(div, veld, 0);
             zet(div, "Klanten", klanten);
