@@ -286,6 +286,8 @@ void LayoutRun::printBand(Band& band, bool flowing) {
         flowOnPage_ = true;
     for (const auto& child : band.children())
         printBand(*child, flowing);
+    if (band.afterPrint)
+        band.afterPrint(band);
 }
 
 void LayoutRun::place(const Band& band, double x, double y) {

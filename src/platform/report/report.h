@@ -166,6 +166,9 @@ public:
     // Called each time before the band prints; it may change elements, or return false so that
     // the band does not print (a suppressed detail adds nothing to the running sums).
     std::function<bool(Band&)> beforePrint;
+    // Called each time after the band and its children printed (not when beforePrint kept it
+    // from printing): a group footer zeroes its report's group totals here.
+    std::function<void(Band&)> afterPrint;
 };
 
 // A group break on a field or an expression, with its header and footer band.

@@ -188,6 +188,53 @@ TEST_F(LayoutTest, NoRowsOversizedBandAndUnknownNames) {
     }
 }
 
+// A group footer's after-print hook runs once per printed footer, after its before-print hook, so
+// a report's own group totals are zeroed there; a suppressed band runs no after-print hook. A group
+// header is printed where its group begins only, not again on the page its group continues on.
+TEST_F(LayoutTest, AfterPrintFollowsEachPrintedBandAndGroupHeadersAreNotRepeated) {
+    VectorRowSource rows = fruit();
+    SampleReport report;
+    report.setRowSource(&rows);
+    report.detail().height = 12; // group B runs over onto page 2
+    double groep = 0;
+    QStringList volgorde;
+    report.beforePrint = [&](Report&) { groep = 0; };
+    report.detail().beforePrint = [&](Band&) {
+        groep += report.context().value("Omzet").toDouble();
+        return true;
+    };
+    Band& voet = report.group("Groep").footer();
+    voet.addExpression("Eigen", {25, 0, 30, 8}, [&](const Context&) { return pel::text::formatFloat("0.00", groep); });
+    voet.beforePrint = [&](Band&) {
+        volgorde << "voor " + pel::text::formatFloat("0.00", groep);
+        return true;
+    };
+    voet.afterPrint = [&](Band&) {
+        volgorde << "na";
+        groep = 0;
+    };
+    int detailNa = 0;
+    report.detail().afterPrint = [&](Band&) { ++detailNa; };
+    report.summary().beforePrint = [](Band&) { return false; };
+    report.summary().afterPrint = [&](Band&) { volgorde << "summary"; };
+
+    const PageSet pages = report.layout();
+    EXPECT_EQ(volgorde, QStringList({"voor 1244,75", "na", "voor 17,50", "na", "voor 16,50", "na"}));
+    EXPECT_EQ(detailNa, 12);
+    const QStringList text = lines(pages);
+    EXPECT_TRUE(text.contains("Totaal B 17,50 17,50"));
+    EXPECT_TRUE(text.contains("Totaal C 16,50 16,50")) << "the next group counts from 0";
+    // Group B runs over onto page 2: its header stands once, on the page where it begins.
+    int koppen = 0;
+    for (const QString& l : text)
+        koppen += l == "Groep B";
+    EXPECT_EQ(koppen, 1);
+    ASSERT_EQ(pages.pageCount(), 2);
+    EXPECT_FALSE(pages.pages[1].textLines().contains("Groep B"));
+    EXPECT_TRUE(pages.pages[1].textLines().contains("7 Yoghurt 3,00"));
+    EXPECT_TRUE(pages.pages[1].textLines().contains("Groep C"));
+}
+
 TEST_F(LayoutTest, FootersSeeTheLastRowOfTheirGroup) {
     VectorRowSource rows({"Groep", "Kode", "Notitie"},
                          {{"A", 1, "een"}, {"A", 2, "twee"}, {"B", 3, "drie"}, {"C", 4, "vier"}});
