@@ -1,12 +1,15 @@
-// The PLU pass of the turnover overviews with its report, over one year of day rows (365 days of
-// 5,500 PLUs: about 2 million rows in KasDgOmz.db), against a raw grouped scan of the same file in
-// the same run (SELECT ArtNr, SUM(Omzet), SUM(Gewicht), SUM(Stuks), SUM(OmzetKlanten) ... WHERE
-// Datum BETWEEN ... GROUP BY ArtNr through the SQLite C API, stepped to its last row):
-//   " Van" over the whole year                                              (target: at most 2x)
-//   one week                                                                (target: at most 2x)
-// The pass reads the rows of the period, sums them, writes TempKO.db, reads the shop totals and
-// lays out the report of 5,500 lines (the preview is a stand-in that keeps nothing). After the runs
-// it prints each ratio and the resident memory before and after.
+// The passes of the turnover overviews with their reports, over one year of day rows, each against
+// a raw grouped scan of the same file in the same run (through the SQLite C API, stepped to its
+// last row):
+//   PLU, till group, subgroup: 365 days of 5,500 PLUs (about 2 million rows in KasDgOmz.db), with
+//     the article (and subgroup) of every row looked up; the baseline SELECT ArtNr, SUM(Omzet),
+//     SUM(Gewicht), SUM(Stuks), SUM(OmzetKlanten) ... WHERE Datum BETWEEN ... GROUP BY ArtNr;
+//   payment method: 365 days of 8 methods in KasDgAfr.db and the shop totals over KasDgOmz.db; the
+//     baseline the same grouping of KasDgAfr.db by AfrekenWijze followed by that of KasDgOmz.db.
+// Each for " Van" over the whole year and for one week (target: at most 2x). A pass reads the rows
+// of the period, sums them, writes its work table, reads the shop totals and lays out its report
+// (the preview is a stand-in that keeps nothing). After the runs it prints each ratio and the
+// resident memory before and after.
 #include "core/alignedit.h"
 #include "core/bedrijven.h"
 #include "core/hoofddatamodule.h"
@@ -36,6 +39,8 @@ namespace {
 
 constexpr int kPlus = 5500;
 constexpr int kJaar = 2023;
+constexpr int kWijzen = 8;
+constexpr int kSubgroepen = 60;
 
 QTemporaryDir& werkMap() {
     static QTemporaryDir map;
@@ -69,6 +74,7 @@ void maakBedrijf() {
                                   {"Kostprijs", i % 7 ? QVariant((i % 300) / 100.0) : QVariant()},
                                   {"BTW", QString::fromLatin1(btw[i % 4])},
                                   {"ArtikelgroepKassa", qint64(i % 5)},
+                                  {"Artikelgroepkode", QString::number(i % (kSubgroepen + 5))},
                                   {"Verkoopprijs", (i % 500) / 100.0 + 1}}));
     });
     vul("KasDgOmz.db", [&](pel::db::TableStorage& s, const pel::db::TableDef& def) {
@@ -80,6 +86,20 @@ void maakBedrijf() {
                                       {"Gewicht", i % 3 ? 0.0 : ((i + d.day()) % 900) / 1000.0},
                                       {"Stuks", double((i + d.month()) % 9)},
                                       {"OmzetKlanten", double(i % 4 + 1)}}));
+    });
+    vul("artgpn.db", [&](pel::db::TableStorage& s, const pel::db::TableDef& def) {
+        for (int i = 0; i < kSubgroepen; ++i) // the last five codes of the articles have no subgroup
+            s.insertRow(rij(def, {{"Kode", QString::number(i)},
+                                  {"ProduktieGroepKode", QString::number(i % 7)},
+                                  {"Omschrijving", QStringLiteral("Subgroep %1").arg(i)}}));
+    });
+    vul("KasDgAfr.db", [&](pel::db::TableStorage& s, const pel::db::TableDef& def) {
+        for (QDate d(kJaar, 1, 1); d.year() == kJaar; d = d.addDays(1))
+            for (int i = 1; i <= kWijzen; ++i)
+                s.insertRow(rij(def, {{"Datum", d},
+                                      {"AfrekenWijze", qint64(i)},
+                                      {"Aantal", double((i * 7 + d.day()) % 90)},
+                                      {"Bedrag", ((i * 311 + d.dayOfYear()) % 90000) / 100.0}}));
     });
     vul("KasDgDiv.db", [&](pel::db::TableStorage& s, const pel::db::TableDef& def) {
         for (QDate d(kJaar, 1, 1); d.year() == kJaar; d = d.addDays(1))
@@ -118,34 +138,62 @@ public:
     long regels = 0;
 };
 
+// A grouped scan of a day table, stepped to its last row; the number of groups it found.
+int groepeer(sqlite3* db, const char* select, const char* van, const char* tot) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, select, -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, van, -1, SQLITE_STATIC);
+    sqlite3_bind_text(st, 2, tot, -1, SQLITE_STATIC);
+    double som = 0;
+    int rijen = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        som += sqlite3_column_double(st, 1);
+        ++rijen;
+    }
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(som);
+    return rijen;
+}
+
+sqlite3* openDag(const char* tabel) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(werkMap().filePath(QString::fromLatin1(tabel))).constData(), &db,
+                    SQLITE_OPEN_READONLY, nullptr);
+    return db;
+}
+
+constexpr const char* kPerPlu = "SELECT ArtNr, SUM(Omzet), SUM(Gewicht), SUM(Stuks), SUM(OmzetKlanten) FROM data "
+                                "WHERE Datum BETWEEN ?1 AND ?2 GROUP BY ArtNr";
+
 void Raw(benchmark::State& state, const char* van, const char* tot) {
     module();
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(werkMap().filePath(QStringLiteral("KasDgOmz.db"))).constData(), &db,
-                    SQLITE_OPEN_READONLY, nullptr);
-    for (auto _ : state) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db,
-                           "SELECT ArtNr, SUM(Omzet), SUM(Gewicht), SUM(Stuks), SUM(OmzetKlanten) FROM data "
-                           "WHERE Datum BETWEEN ?1 AND ?2 GROUP BY ArtNr",
-                           -1, &st, nullptr);
-        sqlite3_bind_text(st, 1, van, -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 2, tot, -1, SQLITE_STATIC);
-        double som = 0;
-        int rijen = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            som += sqlite3_column_double(st, 1);
-            ++rijen;
-        }
-        sqlite3_finalize(st);
-        if (rijen != kPlus)
+    sqlite3* db = openDag("KasDgOmz.db");
+    for (auto _ : state)
+        if (groepeer(db, kPerPlu, van, tot) != kPlus)
             state.SkipWithError("the raw scan found another number of PLUs");
-        benchmark::DoNotOptimize(som);
-    }
     sqlite3_close(db);
 }
 
-void Pass(benchmark::State& state, bool heelJaar) {
+void RawAfr(benchmark::State& state, const char* van, const char* tot) {
+    module();
+    sqlite3* afr = openDag("KasDgAfr.db");
+    sqlite3* omz = openDag("KasDgOmz.db");
+    for (auto _ : state) {
+        const int wijzen = groepeer(afr,
+                                    "SELECT AfrekenWijze, SUM(Bedrag), SUM(Aantal) FROM data "
+                                    "WHERE Datum BETWEEN ?1 AND ?2 GROUP BY AfrekenWijze",
+                                    van, tot);
+        if (wijzen != kWijzen || groepeer(omz, kPerPlu, van, tot) != kPlus)
+            state.SkipWithError("the raw scans found another number of groups");
+    }
+    sqlite3_close(omz);
+    sqlite3_close(afr);
+}
+
+// The check box of each kind of pass.
+enum class Soort { Plu, Groep, Subgroep, Betaalwijze };
+
+void Pass(benchmark::State& state, Soort soort, bool heelJaar) {
     module();
     auto uitvoer = std::make_unique<Weggooien>();
     Weggooien* w = uitvoer.get();
@@ -162,7 +210,9 @@ void Pass(benchmark::State& state, bool heelJaar) {
             p->JaarEdit->setText(QString::number(kJaar));
             p->WeeknrEdit->setText(QStringLiteral("20"));
         }
-        venster->PluCheckBox->setChecked(true);
+        QCheckBox* vinkjes[] = {venster->PluCheckBox, venster->GroepCheckBox, venster->SubgroepCheckBox,
+                                venster->BetaalwijzeCheckBox};
+        vinkjes[int(soort)]->setChecked(true);
         venster->BeeldschermBitBtnClick();
     }
     if (w->regels == 0)
@@ -170,23 +220,60 @@ void Pass(benchmark::State& state, bool heelJaar) {
     pel::report::setReportOutput(std::move(vorige));
 }
 
+constexpr const char* kJaarVan = "2023-01-01";
+constexpr const char* kJaarTot = "2023-12-31";
+constexpr const char* kWeekVan = "2023-05-15";
+constexpr const char* kWeekTot = "2023-05-21";
+
 void Raw_Jaar(benchmark::State& s) {
-    Raw(s, "2023-01-01", "2023-12-31");
+    Raw(s, kJaarVan, kJaarTot);
 }
 void Raw_Week(benchmark::State& s) {
-    Raw(s, "2023-05-15", "2023-05-21");
+    Raw(s, kWeekVan, kWeekTot);
+}
+void RawAfr_Jaar(benchmark::State& s) {
+    RawAfr(s, kJaarVan, kJaarTot);
+}
+void RawAfr_Week(benchmark::State& s) {
+    RawAfr(s, kWeekVan, kWeekTot);
 }
 void Engine_Jaar(benchmark::State& s) {
-    Pass(s, true);
+    Pass(s, Soort::Plu, true);
 }
 void Engine_Week(benchmark::State& s) {
-    Pass(s, false);
+    Pass(s, Soort::Plu, false);
+}
+void Groep_Jaar(benchmark::State& s) {
+    Pass(s, Soort::Groep, true);
+}
+void Groep_Week(benchmark::State& s) {
+    Pass(s, Soort::Groep, false);
+}
+void Subgroep_Jaar(benchmark::State& s) {
+    Pass(s, Soort::Subgroep, true);
+}
+void Subgroep_Week(benchmark::State& s) {
+    Pass(s, Soort::Subgroep, false);
+}
+void Betaalwijze_Jaar(benchmark::State& s) {
+    Pass(s, Soort::Betaalwijze, true);
+}
+void Betaalwijze_Week(benchmark::State& s) {
+    Pass(s, Soort::Betaalwijze, false);
 }
 
 BENCHMARK(Raw_Jaar)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(Engine_Jaar)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(Groep_Jaar)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(Subgroep_Jaar)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(RawAfr_Jaar)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(Betaalwijze_Jaar)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(Raw_Week)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(Engine_Week)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(Groep_Week)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(Subgroep_Week)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(RawAfr_Week)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(Betaalwijze_Week)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 
 } // namespace
 
@@ -197,10 +284,16 @@ int main(int argc, char** argv) {
     const long voor = residentKb();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios("Ratio PLU pass with its report / raw grouped scan (same run):",
+    reporter.printRatios("Ratio pass with its report / raw grouped scan (same run):",
                          {
-                             {"\" Van\" over the whole year", "Raw_Jaar", "Engine_Jaar", 2.0},
-                             {"One week", "Raw_Week", "Engine_Week", 2.0},
+                             {"PLU, \" Van\" over the whole year", "Raw_Jaar", "Engine_Jaar", 2.0},
+                             {"PLU, one week", "Raw_Week", "Engine_Week", 2.0},
+                             {"Till group, \" Van\" over the whole year", "Raw_Jaar", "Groep_Jaar", 2.0},
+                             {"Till group, one week", "Raw_Week", "Groep_Week", 2.0},
+                             {"Subgroup, \" Van\" over the whole year", "Raw_Jaar", "Subgroep_Jaar", 2.0},
+                             {"Subgroup, one week", "Raw_Week", "Subgroep_Week", 2.0},
+                             {"Payment method, \" Van\" over the year", "RawAfr_Jaar", "Betaalwijze_Jaar", 2.0},
+                             {"Payment method, one week", "RawAfr_Week", "Betaalwijze_Week", 2.0},
                          });
     std::printf("  resident memory: %ld kB before the runs, %ld kB after\n", voor, residentKb());
     std::fflush(stdout);

@@ -8,6 +8,9 @@
 
 #include <QComboBox>
 
+#include <QScopeGuard>
+
+#include <algorithm>
 #include <functional>
 
 using pel::report::Band;
@@ -19,11 +22,15 @@ using pel::text::formatFloat;
 TOmzetKassaPluQuickReport* OmzetKassaPluQuickReport = nullptr;
 TOmzetTotaalQuickReport* OmzetTotaalQuickReport = nullptr;
 
+const QString kGeldMasker = QStringLiteral("###,###,##0.00");
+const QString kKiloMasker = QStringLiteral("###,###,##0.000");
+const QString kStuksMasker = QStringLiteral("###,###,##0");
+
 namespace {
 
-const QString kGeld = QStringLiteral("###,###,##0.00");
-const QString kKilo = QStringLiteral("###,###,##0.000");
-const QString kStuks = QStringLiteral("###,###,##0");
+const QString& kGeld = kGeldMasker;
+const QString& kKilo = kKiloMasker;
+const QString& kStuks = kStuksMasker;
 
 // The five VAT labels of a summary block, under the same names in every report.
 void zetBtwTotalen(const std::function<void(const char*, const QString&)>& zet, const TOverzichtTotalen& t) {
@@ -34,11 +41,133 @@ void zetBtwTotalen(const std::function<void(const char*, const QString&)>& zet, 
     zet("BtwBasisNulQRLabel", formatFloat(kGeld, t.TotaalBasisNul));
 }
 
-double vierDecimalen(double waarde) {
+} // namespace
+
+QString OmzetAandeel(double deel, double geheel) {
+    return geheel != 0 ? formatFloat(kGeld, deel / geheel * 100.0) : QStringLiteral("0,00");
+}
+
+double VierDecimalen(double waarde) {
     return UitVastePunt(VastePunt(waarde));
 }
 
+void InBedrijf(pel::db::Table& t, const QString& naam, const QString& index) {
+    t.setSession(&HoofdDataModule->RuvoSession);
+    t.setDatabase(&HoofdDataModule->RuvoDatabase);
+    t.setTableName(naam);
+    if (!index.isEmpty())
+        t.setIndexFieldNames(index);
+}
+
+QHash<QString, QString> LeesTeksten(pel::db::Table& t, const QString& sleutel, const QString& tekst) {
+    QHash<QString, QString> teksten;
+    t.open();
+    const auto sluiten = qScopeGuard([&t] { t.close(); });
+    pel::db::Field& s = t.fieldByName(sleutel);
+    pel::db::Field& v = t.fieldByName(tekst);
+    for (t.first(); !t.eof(); t.next())
+        if (!s.isNull())
+            teksten.insert(s.asString(), v.asString());
+    return teksten;
+}
+
+QRectF KolomPlek(TRapportKolommen kolommen, const char* naam, double y, double hoogte) {
+    for (const TRapportKolom& k : kolommen)
+        if (qstrcmp(k.naam, naam) == 0)
+            return {k.x, y, k.breedte, hoogte};
+    throw pel::report::ReportError(QStringLiteral("Het rapport kent geen kolom '%1'.").arg(QString::fromLatin1(naam)));
+}
+
+double MaakKolomKoppen(Band& kop, double y, TRapportKolommen kolommen) {
+    kop.addShape(QStringLiteral("KopLijn1"), {0, y, 190, 0.5}, ShapeKind::HorizontalLine);
+    for (const TRapportKolom& k : kolommen) {
+        auto& e = kop.addLabel(QString::fromLatin1(k.naam) + QStringLiteral("Kop"), {k.x, y + 1, k.breedte, 5},
+                               QString::fromLatin1(k.kop));
+        if (k.rechts)
+            e.alignRight();
+    }
+    kop.addShape(QStringLiteral("KopLijn2"), {0, y + 6.5, 190, 0.5}, ShapeKind::HorizontalLine);
+    return y + 8;
+}
+
+void MaakRegelLabels(Band& regel, TRapportKolommen kolommen, std::initializer_list<const char*> behalve) {
+    for (const TRapportKolom& k : kolommen) {
+        if (std::any_of(behalve.begin(), behalve.end(), [&k](const char* b) { return qstrcmp(b, k.naam) == 0; }))
+            continue;
+        auto& e = regel.addLabel(QString::fromLatin1(k.naam) + QStringLiteral("QRLabel"),
+                                 {k.x, 0, k.breedte, regel.height}, QString());
+        if (k.rechts)
+            e.alignRight();
+    }
+}
+
+void ZetTekst(Band& band, const QString& naam, const QString& tekst) {
+    band.element(naam).text = tekst;
+}
+
+namespace {
+
+// A caption and its value label, "<naam>Kop" and "<naam>QRLabel".
+void bijschrift(Band& som, const char* naam, const char* tekst, double x, double y, double breedte, double waardeX,
+                double waardeBreedte, const QString& ontwerp = QString()) {
+    som.addLabel(QString::fromLatin1(naam) + QStringLiteral("Kop"), {x, y, breedte, 4.5}, QString::fromLatin1(tekst));
+    som.addLabel(QString::fromLatin1(naam) + QStringLiteral("QRLabel"), {waardeX, y, waardeBreedte, 4.5}, ontwerp)
+        .alignRight();
+}
+
 } // namespace
+
+void MaakZegelsEnKorting(Band& som, double x, double y) {
+    som.addLabel(QStringLiteral("ZegelsKop"), {x, y, 22, 4.5}, QStringLiteral("Zegels"));
+    bijschrift(som, "ZegelAantal", "A:", x, y + 5, 5, x + 5, 18);
+    bijschrift(som, "ZegelBedrag", "B:", x, y + 10, 5, x + 5, 18);
+    som.addLabel(QStringLiteral("KortingKop"), {x, y + 15, 22, 4.5}, QStringLiteral("Korting"));
+    bijschrift(som, "KortingAantal", "A:", x, y + 20, 5, x + 5, 18);
+    bijschrift(som, "KortingBedrag", "B:", x, y + 25, 5, x + 5, 18);
+}
+
+void VulZegelsEnKorting(Band& som, const TOverzichtTotalen& t) {
+    ZetTekst(som, QStringLiteral("ZegelAantalQRLabel"), formatFloat(kStuks, t.TotaalZegelAantal));
+    ZetTekst(som, QStringLiteral("ZegelBedragQRLabel"), formatFloat(kGeld, t.TotaalZegelBedrag));
+    ZetTekst(som, QStringLiteral("KortingAantalQRLabel"), formatFloat(kStuks, t.TotaalKortingAantal));
+    ZetTekst(som, QStringLiteral("KortingBedragQRLabel"), formatFloat(kGeld, t.TotaalKortingBedrag));
+}
+
+double MaakSamenvattingBlokken(Band& som, double b) {
+    // Left: customers, spending per customer, transactions.
+    bijschrift(som, "Klanten", "Klanten", 0, b, 24, 24, 24);
+    bijschrift(som, "GemBesteding", "Gem.besteding", 0, b + 5, 24, 24, 24, QStringLiteral("0.00"));
+    bijschrift(som, "Transacties", "Transacties", 0, b + 10, 24, 24, 24);
+    // Middle: the VAT totals.
+    som.addLabel(QStringLiteral("BtwTotalenKop"), {56, b, 26, 4.5}, QStringLiteral("BTW-Totalen"));
+    som.addLabel(QStringLiteral("BasisKop"), {82, b, 24, 4.5}, QStringLiteral("Basis")).alignRight();
+    som.addLabel(QStringLiteral("BedragKop"), {108, b, 24, 4.5}, QStringLiteral("Bedrag")).alignRight();
+    const char* klassen[] = {"L", "H", "N"};
+    const char* namen[] = {"Laag", "Hoog", "Nul"};
+    for (int i = 0; i < 3; ++i) {
+        const double yy = b + 5 + 5 * i;
+        som.addLabel(QStringLiteral("Btw%1Kop").arg(QString::fromLatin1(namen[i])), {56, yy, 20, 4.5},
+                     QString::fromLatin1(klassen[i]));
+        som.addLabel(QStringLiteral("BtwBasis%1QRLabel").arg(QString::fromLatin1(namen[i])), {82, yy, 24, 4.5}, QString())
+            .alignRight();
+        if (i < 2)
+            som.addLabel(QStringLiteral("Btw%1QRLabel").arg(QString::fromLatin1(namen[i])), {108, yy, 24, 4.5},
+                         QString())
+                .alignRight();
+    }
+    // Right: stamps and discounts.
+    MaakZegelsEnKorting(som, 140, b);
+    return 31;
+}
+
+void VulSamenvattingBlokken(Band& som, const TOverzichtTotalen& t, double omzet) {
+    const auto zet = [&som](const char* naam, const QString& tekst) { ZetTekst(som, QString::fromLatin1(naam), tekst); };
+    zet("KlantenQRLabel", formatFloat(kStuks, t.TotaalKlanten));
+    zet("GemBestedingQRLabel", t.TotaalKlanten != 0 ? formatFloat(kGeld, omzet / t.TotaalKlanten) : QStringLiteral("0.00"));
+    zet("TransactiesQRLabel", formatFloat(kStuks, t.TotaalTransacties));
+    zetBtwTotalen(zet, t);
+    VulZegelsEnKorting(som, t);
+}
 
 double MaakOmzetKop(Band& band, const QString& titel) {
     band.addLabel(QStringLiteral("BedrijfLabel"), {0, 0, 110, 5}, QString());
@@ -81,15 +210,7 @@ void ZetOmzetKop(Report& r, const TOmzettenForm& venster, const TOmzetTitels& ti
 
 namespace {
 
-struct Kolom {
-    const char* naam;
-    const char* kop;
-    double x;
-    double breedte;
-    bool rechts;
-};
-
-const Kolom kPluKolommen[] = {
+const TRapportKolom kPluKolommen[] = {
     {"Kode", "Kode", 0, 13, true},          {"Omschrijving", "Omschrijving", 15, 45, false},
     {"GemPrs", "Gem.prs", 61, 17, true},    {"Kg", "Kg", 79, 19, true},
     {"Stuks", "Stuks", 99, 15, true},       {"Omzet", "Omzet", 115, 22, true},
@@ -97,16 +218,8 @@ const Kolom kPluKolommen[] = {
     {"OmzPerc", "Omz.%", 170, 10, true},    {"BrwPerc", "Brw.%", 181, 9, true},
 };
 
-const Kolom& kolom(const char* naam) {
-    for (const Kolom& k : kPluKolommen)
-        if (qstrcmp(k.naam, naam) == 0)
-            return k;
-    return kPluKolommen[0];
-}
-
-QRectF plek(const char* naam, double y, double hoogte = 4.5) {
-    const Kolom& k = kolom(naam);
-    return {k.x, y, k.breedte, hoogte};
+QRectF plek(const char* naam, double y) {
+    return KolomPlek(kPluKolommen, naam, y);
 }
 
 } // namespace
@@ -120,29 +233,16 @@ TOmzetKassaPluQuickReport::TOmzetKassaPluQuickReport(TOmzettenForm& venster) : v
     auto& kop = r.pageHeader();
     const double y = MaakOmzetKop(kop, r.title);
     kop.addLabel(QStringLiteral("KassagroepQRLabel"), {0, 18, 50, 5}, QString());
-    kop.addShape(QStringLiteral("KopLijn1"), {0, y, 190, 0.5}, ShapeKind::HorizontalLine);
-    for (const Kolom& k : kPluKolommen) {
-        auto& e = kop.addLabel(QString::fromLatin1(k.naam) + QStringLiteral("Kop"), {k.x, y + 1, k.breedte, 5},
-                               QString::fromLatin1(k.kop));
-        if (k.rechts)
-            e.alignRight();
-    }
-    kop.addShape(QStringLiteral("KopLijn2"), {0, y + 6.5, 190, 0.5}, ShapeKind::HorizontalLine);
-    kop.height = y + 8;
+    kop.height = MaakKolomKoppen(kop, y, kPluKolommen);
 
     auto& regel = r.detail();
     regel.name = QStringLiteral("RegelQRBand");
     regel.height = 4.5;
-    for (const Kolom& k : kPluKolommen) {
-        auto& e = regel.addLabel(QString::fromLatin1(k.naam) + QStringLiteral("QRLabel"), plek(k.naam, 0), QString());
-        if (k.rechts)
-            e.alignRight();
-    }
+    MaakRegelLabels(regel, kPluKolommen);
     regel.beforePrint = [this](Band& b) { return RegelQRBandBeforePrint(b); };
 
     auto& som = r.summary();
     som.name = QStringLiteral("SummaryQRBand");
-    som.height = 32;
     som.addShape(QStringLiteral("SomLijn"), {79, 0.5, 111, 0.5}, ShapeKind::HorizontalLine);
     som.addLabel(QStringLiteral("TotaalLabel"), plek("Omschrijving", 1.5), QStringLiteral("Totaal"));
     som.addLabel(QStringLiteral("SomGewichtQRLabel"), plek("Kg", 1.5), QString()).alignRight();
@@ -150,43 +250,7 @@ TOmzetKassaPluQuickReport::TOmzetKassaPluQuickReport(TOmzettenForm& venster) : v
     som.addLabel(QStringLiteral("SomOmzetQRLabel"), plek("Omzet", 1.5), QString()).alignRight();
     som.addLabel(QStringLiteral("SomBrutoWinstQRLabel"), plek("BrutoWinst", 1.5), QString()).alignRight();
     som.addLabel(QStringLiteral("SomBrwPercQRLabel"), plek("BrwPerc", 1.5), QStringLiteral("0.0")).alignRight();
-
-    // Left: customers, spending per customer, transactions.
-    const double b = 9;
-    const auto rij = [&som](const char* naam, const char* tekst, double x, double y, double breedte, double waardeX,
-                            double waardeBreedte, const QString& ontwerp = QString()) {
-        som.addLabel(QString::fromLatin1(naam) + QStringLiteral("Kop"), {x, y, breedte, 4.5}, QString::fromLatin1(tekst));
-        som.addLabel(QString::fromLatin1(naam) + QStringLiteral("QRLabel"), {waardeX, y, waardeBreedte, 4.5}, ontwerp)
-            .alignRight();
-    };
-    rij("Klanten", "Klanten", 0, b, 24, 24, 24);
-    rij("GemBesteding", "Gem.besteding", 0, b + 5, 24, 24, 24, QStringLiteral("0.00"));
-    rij("Transacties", "Transacties", 0, b + 10, 24, 24, 24);
-    // Middle: the VAT totals.
-    som.addLabel(QStringLiteral("BtwTotalenKop"), {56, b, 26, 4.5}, QStringLiteral("BTW-Totalen"));
-    som.addLabel(QStringLiteral("BasisKop"), {82, b, 24, 4.5}, QStringLiteral("Basis")).alignRight();
-    som.addLabel(QStringLiteral("BedragKop"), {108, b, 24, 4.5}, QStringLiteral("Bedrag")).alignRight();
-    const char* klassen[] = {"L", "H", "N"};
-    const char* namen[] = {"Laag", "Hoog", "Nul"};
-    for (int i = 0; i < 3; ++i) {
-        const double yy = b + 5 + 5 * i;
-        som.addLabel(QStringLiteral("Btw%1Kop").arg(QString::fromLatin1(namen[i])), {56, yy, 20, 4.5},
-                     QString::fromLatin1(klassen[i]));
-        som.addLabel(QStringLiteral("BtwBasis%1QRLabel").arg(QString::fromLatin1(namen[i])), {82, yy, 24, 4.5}, QString())
-            .alignRight();
-        if (i < 2)
-            som.addLabel(QStringLiteral("Btw%1QRLabel").arg(QString::fromLatin1(namen[i])), {108, yy, 24, 4.5},
-                         QString())
-                .alignRight();
-    }
-    // Right: stamps and discounts.
-    som.addLabel(QStringLiteral("ZegelsKop"), {140, b, 22, 4.5}, QStringLiteral("Zegels"));
-    rij("ZegelAantal", "A:", 140, b + 5, 5, 145, 18);
-    rij("ZegelBedrag", "B:", 140, b + 10, 5, 145, 18);
-    som.addLabel(QStringLiteral("KortingKop"), {140, b + 15, 22, 4.5}, QStringLiteral("Korting"));
-    rij("KortingAantal", "A:", 140, b + 20, 5, 145, 18);
-    rij("KortingBedrag", "B:", 140, b + 25, 5, 145, 18);
-    som.height = b + 31;
+    som.height = 9 + MaakSamenvattingBlokken(som, 9);
     som.beforePrint = [this](Band& band) { return SummaryQRBandBeforePrint(band); };
 
     r.beforePrint = [this](Report&) { QuickRepBeforePrint(); };
@@ -198,13 +262,8 @@ TOmzetKassaPluQuickReport::~TOmzetKassaPluQuickReport() {
 }
 
 void TOmzetKassaPluQuickReport::OpenTabellen() {
-    for (pel::db::Table* t : {&TempTable, &ArtTable}) {
-        t->setSession(&HoofdDataModule->RuvoSession);
-        t->setDatabase(&HoofdDataModule->RuvoDatabase);
-    }
-    TempTable.setTableName(QStringLiteral("TempKO.db"));
-    ArtTable.setTableName(QStringLiteral("Art.db"));
-    ArtTable.setIndexFieldNames(QStringLiteral("Kode"));
+    InBedrijf(TempTable, QStringLiteral("TempKO.db"));
+    InBedrijf(ArtTable, QStringLiteral("Art.db"), QStringLiteral("Kode"));
     TempTable.open();
     ArtTable.open();
     artikelen_ = LeesArtikelen(ArtTable);
@@ -239,9 +298,9 @@ bool TOmzetKassaPluQuickReport::RegelQRBandBeforePrint(Band& band) {
 
     double netto = 0, winst = 0, perc = 0;
     if (a.Bestaat && !a.Kostprijs.isNull()) {
-        const TNettoEnKost nk = NettoEnKost(a, vierDecimalen(omzet), gewicht, stuks);
-        netto = vierDecimalen(nk.Netto);
-        winst = netto - vierDecimalen(nk.Kost);
+        const TNettoEnKost nk = NettoEnKost(a, VierDecimalen(omzet), gewicht, stuks);
+        netto = VierDecimalen(nk.Netto);
+        winst = netto - VierDecimalen(nk.Kost);
         perc = netto != 0 ? winst / (netto / 100.0) : 0.0;
     }
     SomOmzet += omzet;
@@ -263,10 +322,8 @@ bool TOmzetKassaPluQuickReport::RegelQRBandBeforePrint(Band& band) {
     zet("Stuks", formatFloat(kStuks, stuks));
     zet("Omzet", formatFloat(kGeld, omzet));
     zet("BrutoWinst", formatFloat(kGeld, winst));
-    zet("GewPerc", !perKilo                ? QString()
-                   : t.TotaalGewicht != 0 ? formatFloat(kGeld, gewicht / t.TotaalGewicht * 100.0)
-                                          : QStringLiteral("0,00"));
-    zet("OmzPerc", t.TotaalOmzet != 0 ? formatFloat(kGeld, omzet / t.TotaalOmzet * 100.0) : QStringLiteral("0,00"));
+    zet("GewPerc", perKilo ? OmzetAandeel(gewicht, t.TotaalGewicht) : QString());
+    zet("OmzPerc", OmzetAandeel(omzet, t.TotaalOmzet));
     zet("BrwPerc", formatFloat(QStringLiteral("0.0"), perc));
     return true;
 }
@@ -282,15 +339,7 @@ bool TOmzetKassaPluQuickReport::SummaryQRBandBeforePrint(Band& band) {
     zet("SomBrutoWinstQRLabel", formatFloat(kGeld, SomBrutoWinst));
     zet("SomBrwPercQRLabel",
         SomNetto != 0 ? formatFloat(QStringLiteral("##0.0"), SomBrutoWinst / (SomNetto / 100.0)) : QStringLiteral("0.0"));
-    zet("KlantenQRLabel", formatFloat(kStuks, t.TotaalKlanten));
-    zet("GemBestedingQRLabel",
-        t.TotaalKlanten != 0 ? formatFloat(kGeld, t.TotaalOmzet / t.TotaalKlanten) : QStringLiteral("0.00"));
-    zet("TransactiesQRLabel", formatFloat(kStuks, t.TotaalTransacties));
-    zetBtwTotalen(zet, t);
-    zet("ZegelAantalQRLabel", formatFloat(kStuks, t.TotaalZegelAantal));
-    zet("ZegelBedragQRLabel", formatFloat(kGeld, t.TotaalZegelBedrag));
-    zet("KortingAantalQRLabel", formatFloat(kStuks, t.TotaalKortingAantal));
-    zet("KortingBedragQRLabel", formatFloat(kGeld, t.TotaalKortingBedrag));
+    VulSamenvattingBlokken(band, t, t.TotaalOmzet);
     return true;
 }
 

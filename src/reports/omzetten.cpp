@@ -13,6 +13,7 @@
 #include "platform/widgets/clock.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/formbuilder.h"
+#include "reports/groeprapporten.h"
 #include "reports/omzetrapporten.h"
 
 #include <QCheckBox>
@@ -478,6 +479,7 @@ QHash<int, TPassArtikel> LeesArtikelen(pel::db::Table& art) {
     pel::db::Field& btw = art.fieldByName(QStringLiteral("BTW"));
     pel::db::Field& eenheid = art.fieldByName(QStringLiteral("Eenheid"));
     pel::db::Field& groep = art.fieldByName(QStringLiteral("ArtikelgroepKassa"));
+    pel::db::Field& subgroep = art.fieldByName(QStringLiteral("Artikelgroepkode"));
     pel::db::Field& omschrijving = art.fieldByName(QStringLiteral("Omschrijving"));
     pel::db::Field& prijs = art.fieldByName(QStringLiteral("VerkoopPrijs"));
     for (art.first(); !art.eof(); art.next()) {
@@ -489,6 +491,7 @@ QHash<int, TPassArtikel> LeesArtikelen(pel::db::Table& art) {
         a.BTW = btw.asString();
         a.Eenheid = eenheid.asString();
         a.ArtikelgroepKassa = int(groep.asFloat());
+        a.Artikelgroepkode = subgroep.asString();
         a.Omschrijving = omschrijving.asString();
         a.Verkoopprijs = prijs.value();
         artikelen.insert(int(kode.asInteger()), a);
@@ -517,12 +520,15 @@ void TOmzettenForm::VoerPassUit(const TPass& pass) {
         OverzichtTotalen.TotaalBtwHoog = OverzichtTotalen.TotaalBasisHoog = 0;
         OverzichtTotalen.TotaalBasisNul = 0;
     }
-    ArtTable.open();
-    artikelen_ = LeesArtikelen(ArtTable);
+    if (pass.Artikelen) {
+        ArtTable.open();
+        artikelen_ = LeesArtikelen(ArtTable);
+    }
     bool rapport = false;
     {
         const auto sluiten = qScopeGuard([this] {
-            ArtTable.close();
+            if (ArtTable.active())
+                ArtTable.close();
             artikelen_.clear();
         });
         rapport = pass.Vul();
@@ -574,6 +580,19 @@ TNettoEnKost NettoEnKost(const TPassArtikel& a, double omzet, double gewicht, do
     return {netto, kost};
 }
 
+namespace {
+
+// Makes the pass's report for the window, opens its tables, shows or prints it and closes them.
+template <class TRapport>
+void toonMetTabellen(TOmzettenForm& venster) {
+    TRapport rapport(venster);
+    rapport.OpenTabellen();
+    const auto sluiten = qScopeGuard([&rapport] { rapport.SluitTabellen(); });
+    venster.ToonRapport(rapport.QuickRep);
+}
+
+} // namespace
+
 void TOmzettenForm::AfdrukkenPerPlu() {
     TPass pass;
     pass.BtwTotalen = true;
@@ -607,22 +626,14 @@ void TOmzettenForm::AfdrukkenPerPlu() {
             schrijfPluCsv();
             return false;
         }
-        qint64 totaalOmzet = 0;
         double totaalGewicht = 0;
-        for (TempPluTable.first(); !TempPluTable.eof(); TempPluTable.next()) {
-            totaalOmzet += VastePunt(TempPluTable.fieldByName(QStringLiteral("Omzet")).asFloat());
+        for (TempPluTable.first(); !TempPluTable.eof(); TempPluTable.next())
             totaalGewicht += TempPluTable.fieldByName(QStringLiteral("Gewicht")).asFloat();
-        }
-        OverzichtTotalen.TotaalOmzet = UitVastePunt(totaalOmzet);
+        OverzichtTotalen.TotaalOmzet = WerkTabelTotaal(TempPluTable, QStringLiteral("Omzet"));
         OverzichtTotalen.TotaalGewicht = totaalGewicht;
         return true;
     };
-    pass.Rapport = [this] {
-        TOmzetKassaPluQuickReport rapport(*this);
-        rapport.OpenTabellen();
-        const auto sluiten = qScopeGuard([&rapport] { rapport.SluitTabellen(); });
-        ToonRapport(rapport.QuickRep);
-    };
+    pass.Rapport = [this] { toonMetTabellen<TOmzetKassaPluQuickReport>(*this); };
     VoerPassUit(pass);
 }
 
@@ -693,12 +704,118 @@ void TOmzettenForm::AfdrukkenTotaal() {
     VoerPassUit(pass);
 }
 
+double TOmzettenForm::WerkTabelTotaal(pel::db::Table& werk, const QString& veld) {
+    qint64 som = 0;
+    pel::db::Field& f = werk.fieldByName(veld);
+    for (werk.first(); !werk.eof(); werk.next())
+        som += VastePunt(f.asFloat());
+    return UitVastePunt(som);
+}
+
+namespace {
+
+using Som = TWerkTabelTeller::Som;
+
+// The turnover, weight and pieces of a day row as a work table of groups sums them.
+const QList<TWerkTabelTeller::Kolom> kGroepSommen = {
+    {QStringLiteral("Omzet"), Som::Vast},
+    {QStringLiteral("Gewicht"), Som::Drijvend},
+    {QStringLiteral("Stuks"), Som::Vast},
+};
+
+// The till group of an article: its ArtikelgroepKassa (0 when blank), 99 for a PLU without one.
+constexpr int kGroepZonderArtikel = 99;
+// The main group of a subgroup that artgpn.db lacks (or of a PLU without an article), and the
+// subgroup of a PLU without an article.
+const QString kHoofdgroepOnbekend = QStringLiteral("19");
+const QString kSubgroepZonderArtikel = QStringLiteral("750");
+
+} // namespace
+
+// A pass over the day rows per PLU into a work table of groups: the group of each row (from its
+// article) is the key, the VAT split is made on the way, and TotaalOmzet is the work table's sum.
+void TOmzettenForm::omzetPerGroep(pel::db::Table& werkTabel, const QStringList& sleutel,
+                                  const std::function<QVariantList(const TPassArtikel&)>& groepVan,
+                                  const std::function<void()>& rapport) {
+    TPass pass;
+    pass.BtwTotalen = true;
+    pass.Vul = [this, &werkTabel, &sleutel, &groepVan] {
+        TBtwSplitsing btw(HuidigBtwLaag, HuidigBtwHoog);
+        werkTabel.open();
+        const auto sluiten = qScopeGuard([&werkTabel] { werkTabel.close(); });
+        TWerkTabelTeller werk(werkTabel, sleutel, kGroepSommen, Werkwijze == TWerkwijze::PerRij);
+        std::optional<TDagOmzetVelden> v;
+        LoopDagTabel(KasDgOmzTable, [&] {
+            if (!v)
+                v.emplace(KasDgOmzTable);
+            const TPassArtikel& a = PassArtikel(int(v->ArtNr.asInteger()));
+            BtwKode = BtwKlasse(a);
+            const double omzet = v->Omzet.asFloat();
+            btw.Tel(BtwKode, omzet);
+            werk.Tel(groepVan(a), {omzet, v->Gewicht.asFloat(), v->Stuks.asFloat()});
+        });
+        werk.Schrijf();
+        btw.ZetIn(OverzichtTotalen);
+        OverzichtTotalen.TotaalOmzet = WerkTabelTotaal(werkTabel, QStringLiteral("Omzet"));
+        return true;
+    };
+    pass.Rapport = rapport;
+    VoerPassUit(pass);
+}
+
+void TOmzettenForm::AfdrukkenPerGroep() {
+    omzetPerGroep(
+        TempGrpTable, {QStringLiteral("HfdGroep")},
+        [](const TPassArtikel& a) { return QVariantList{a.Bestaat ? a.ArtikelgroepKassa : kGroepZonderArtikel}; },
+        [this] { toonMetTabellen<TOmzetKassaHoofdGroepQuickReport>(*this); });
+}
+
+void TOmzettenForm::AfdrukkenPerSubGroep() {
+    // The main group of every subgroup, read once for the pass.
+    const QHash<QString, QString> hoofdgroepen =
+        LeesTeksten(ArtikelGroepenTable, QStringLiteral("Kode"), QStringLiteral("ProduktieGroepKode"));
+    omzetPerGroep(
+        TempSubGrpTable, {QStringLiteral("HoofdGroep"), QStringLiteral("SubGroep")},
+        [&hoofdgroepen](const TPassArtikel& a) {
+            if (!a.Bestaat)
+                return QVariantList{kHoofdgroepOnbekend, kSubgroepZonderArtikel};
+            const auto hoofd = hoofdgroepen.constFind(a.Artikelgroepkode);
+            return QVariantList{hoofd != hoofdgroepen.constEnd() ? *hoofd : kHoofdgroepOnbekend, a.Artikelgroepkode};
+        },
+        [this] { toonMetTabellen<TOmzetKassaSubGroepQuickReport>(*this); });
+}
+
+void TOmzettenForm::AfdrukkenPerBetaalwijze() {
+    TPass pass;
+    pass.BtwTotalen = true;
+    pass.Vul = [this] {
+        TempAfrTable.open();
+        {
+            const auto sluiten = qScopeGuard([this] { TempAfrTable.close(); });
+            TWerkTabelTeller werk(TempAfrTable, {QStringLiteral("AfrekenWijze")},
+                                  {{QStringLiteral("Bedrag"), Som::Vast}, {QStringLiteral("Aantal"), Som::Vast}},
+                                  Werkwijze == TWerkwijze::PerRij);
+            pel::db::Field *wijze = nullptr, *bedrag = nullptr, *aantal = nullptr;
+            LoopDagTabel(KasDgAfrTable, [&] {
+                if (!wijze) {
+                    wijze = &KasDgAfrTable.fieldByName(QStringLiteral("AfrekenWijze"));
+                    bedrag = &KasDgAfrTable.fieldByName(QStringLiteral("Bedrag"));
+                    aantal = &KasDgAfrTable.fieldByName(QStringLiteral("Aantal"));
+                }
+                werk.Tel(wijze->asInteger(), {bedrag->asFloat(), aantal->asFloat()});
+            });
+            werk.Schrijf();
+        }
+        WinkelTotalenBerekenen();
+        return true;
+    };
+    pass.Rapport = [this] { toonMetTabellen<TOmzetKassaAfrekenWijzeQuickReport>(*this); };
+    VoerPassUit(pass);
+}
+
 // The passes that come with their reports later: the run says so and goes on with the next kind.
-void TOmzettenForm::AfdrukkenPerGroep() { nogNietBeschikbaar(); }
-void TOmzettenForm::AfdrukkenPerSubGroep() { nogNietBeschikbaar(); }
 void TOmzettenForm::AfdrukkenPerBediende() { nogNietBeschikbaar(); }
 void TOmzettenForm::AfdrukkenPerUur() { nogNietBeschikbaar(); }
-void TOmzettenForm::AfdrukkenPerBetaalwijze() { nogNietBeschikbaar(); }
 
 void TOmzettenForm::nogNietBeschikbaar() {
     pel::ui::dialogs().message(kNogNietBeschikbaar);

@@ -107,7 +107,8 @@ struct TPassArtikel {
     QVariant Kostprijs; // null when blank
     QString BTW;
     QString Eenheid;
-    int ArtikelgroepKassa = 0;
+    int ArtikelgroepKassa = 0; // 0 when blank
+    QString Artikelgroepkode;  // the subgroup
     QString Omschrijving;
     QVariant Verkoopprijs;
 };
@@ -162,11 +163,13 @@ public:
     void AfdrukkenPerBetaalwijze();
     void AfdrukkenTotaal();
 
-    // One pass through the frame: zero the VAT totals when it fills them, fill its work table and
-    // totals (Vul; false: no report, as for the CSV), the shop totals of KasDgDiv.db, the pointer
-    // back to normal, and its report (Rapport) to the preview or the printer.
+    // One pass through the frame: zero the VAT totals when it fills them, read the articles when it
+    // looks them up, fill its work table and totals (Vul; false: no report, as for the CSV), the
+    // shop totals of KasDgDiv.db, the pointer back to normal, and its report (Rapport) to the
+    // preview or the printer.
     struct TPass {
         bool BtwTotalen = false;
+        bool Artikelen = true; // the articles at hand for PassArtikel while Vul runs
         std::function<bool()> Vul;
         std::function<void()> Rapport;
     };
@@ -185,6 +188,8 @@ public:
     void ToonRapport(pel::report::Report& rapport);
     // The article of a PLU as a pass sees it (art.DB must be open in ArtTable).
     const TPassArtikel& PassArtikel(int plu);
+    // The sum of a column of a work table (open), added as money values of four decimals.
+    static double WerkTabelTotaal(pel::db::Table& werkTabel, const QString& veld);
     // The file name of today's PLU CSV, "c:\Csv\PluOmzet-yyyymmdd.csv".
     static QString PluCsvNaam();
     static const QString kNogNietBeschikbaar;
@@ -243,6 +248,9 @@ private:
     void werkTabellen(const std::function<void(pel::db::Table&)>& doe);
     void run(bool naarScherm, const QList<QPushButton*>& knoppen);
     void schrijfPluCsv();
+    void omzetPerGroep(pel::db::Table& werkTabel, const QStringList& sleutel,
+                       const std::function<QVariantList(const TPassArtikel&)>& groepVan,
+                       const std::function<void()>& rapport);
     void nogNietBeschikbaar();
 
     std::optional<pel::ui::HourglassCursor> zandloper_;
