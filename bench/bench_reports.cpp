@@ -5,7 +5,10 @@
 //     the article (and subgroup) of every row looked up; the baseline SELECT ArtNr, SUM(Omzet),
 //     SUM(Gewicht), SUM(Stuks), SUM(OmzetKlanten) ... WHERE Datum BETWEEN ... GROUP BY ArtNr;
 //   payment method: 365 days of 8 methods in KasDgAfr.db and the shop totals over KasDgOmz.db; the
-//     baseline the same grouping of KasDgAfr.db by AfrekenWijze followed by that of KasDgOmz.db.
+//     baseline the same grouping of KasDgAfr.db by AfrekenWijze followed by that of KasDgOmz.db;
+//   clerk and hour: 365 days of 20 clerks in KasDgBed.db and of 24 hours in KasDgUur.db; the
+//     baseline the grouping of the file by BedNr or Uur followed by the sums of KasDgDiv.db over the
+//     period, which the passes read for their shop totals too.
 // Each for " Van" over the whole year and for one week (target: at most 2x). A pass reads the rows
 // of the period, sums them, writes its work table, reads the shop totals and lays out its report
 // (the preview is a stand-in that keeps nothing). After the runs it prints each ratio and the
@@ -40,6 +43,8 @@ namespace {
 constexpr int kPlus = 5500;
 constexpr int kJaar = 2023;
 constexpr int kWijzen = 8;
+constexpr int kBedienden = 20;
+constexpr int kUren = 24;
 constexpr int kSubgroepen = 60;
 
 QTemporaryDir& werkMap() {
@@ -101,6 +106,20 @@ void maakBedrijf() {
                                       {"Aantal", double((i * 7 + d.day()) % 90)},
                                       {"Bedrag", ((i * 311 + d.dayOfYear()) % 90000) / 100.0}}));
     });
+    const auto perDag = [&](const char* tabel, const char* sleutel, int aantal) {
+        vul(tabel, [&](pel::db::TableStorage& s, const pel::db::TableDef& def) {
+            for (QDate d(kJaar, 1, 1); d.year() == kJaar; d = d.addDays(1))
+                for (int i = 1; i <= aantal; ++i)
+                    s.insertRow(rij(def, {{"Datum", d},
+                                          {sleutel, qint64(i)},
+                                          {"Omzet", ((i * 977 + d.dayOfYear() * 13) % 60000) / 100.0},
+                                          {"Gewicht", ((i + d.day()) % 9000) / 1000.0},
+                                          {"Stuks", double((i * 3 + d.month()) % 70)},
+                                          {"OmzetKlanten", double(i % 30 + 1)}}));
+        });
+    };
+    perDag("KasDgBed.db", "BedNr", kBedienden);
+    perDag("KasDgUur.db", "Uur", kUren);
     vul("KasDgDiv.db", [&](pel::db::TableStorage& s, const pel::db::TableDef& def) {
         for (QDate d(kJaar, 1, 1); d.year() == kJaar; d = d.addDays(1))
             s.insertRow(rij(def, {{"Datum", d}, {"Klanten", 300.0}, {"Transacties", 900.0}, {"ZegelBedrag", 12.5},
@@ -190,8 +209,30 @@ void RawAfr(benchmark::State& state, const char* van, const char* tot) {
     sqlite3_close(afr);
 }
 
+void RawPerDag(benchmark::State& state, const char* tabel, const char* select, int groepen, const char* van,
+              const char* tot) {
+    module();
+    sqlite3* dag = openDag(tabel);
+    sqlite3* div = openDag("KasDgDiv.db");
+    for (auto _ : state) {
+        if (groepeer(dag, select, van, tot) != groepen)
+            state.SkipWithError("the raw scan found another number of groups");
+        groepeer(div,
+                 "SELECT SUM(Klanten), SUM(Transacties), SUM(ZegelBedrag), SUM(ZegelAantal), SUM(KortingBedrag), "
+                 "SUM(KortingAantal) FROM data WHERE Datum BETWEEN ?1 AND ?2",
+                 van, tot);
+    }
+    sqlite3_close(div);
+    sqlite3_close(dag);
+}
+
+constexpr const char* kPerBediende = "SELECT BedNr, SUM(Omzet), SUM(Gewicht), SUM(Stuks), SUM(OmzetKlanten) FROM data "
+                                     "WHERE Datum BETWEEN ?1 AND ?2 GROUP BY BedNr";
+constexpr const char* kPerUur = "SELECT Uur, SUM(Omzet), SUM(Gewicht), SUM(Stuks), SUM(OmzetKlanten) FROM data "
+                                "WHERE Datum BETWEEN ?1 AND ?2 GROUP BY Uur";
+
 // The check box of each kind of pass.
-enum class Soort { Plu, Groep, Subgroep, Betaalwijze };
+enum class Soort { Plu, Groep, Subgroep, Betaalwijze, Bediende, Uur };
 
 void Pass(benchmark::State& state, Soort soort, bool heelJaar) {
     module();
@@ -211,7 +252,7 @@ void Pass(benchmark::State& state, Soort soort, bool heelJaar) {
             p->WeeknrEdit->setText(QStringLiteral("20"));
         }
         QCheckBox* vinkjes[] = {venster->PluCheckBox, venster->GroepCheckBox, venster->SubgroepCheckBox,
-                                venster->BetaalwijzeCheckBox};
+                                venster->BetaalwijzeCheckBox, venster->BediendeCheckBox, venster->UurCheckBox};
         vinkjes[int(soort)]->setChecked(true);
         venster->BeeldschermBitBtnClick();
     }
@@ -262,6 +303,31 @@ void Betaalwijze_Week(benchmark::State& s) {
     Pass(s, Soort::Betaalwijze, false);
 }
 
+void RawBed_Jaar(benchmark::State& s) {
+    RawPerDag(s, "KasDgBed.db", kPerBediende, kBedienden, kJaarVan, kJaarTot);
+}
+void RawBed_Week(benchmark::State& s) {
+    RawPerDag(s, "KasDgBed.db", kPerBediende, kBedienden, kWeekVan, kWeekTot);
+}
+void RawUur_Jaar(benchmark::State& s) {
+    RawPerDag(s, "KasDgUur.db", kPerUur, kUren, kJaarVan, kJaarTot);
+}
+void RawUur_Week(benchmark::State& s) {
+    RawPerDag(s, "KasDgUur.db", kPerUur, kUren, kWeekVan, kWeekTot);
+}
+void Bediende_Jaar(benchmark::State& s) {
+    Pass(s, Soort::Bediende, true);
+}
+void Bediende_Week(benchmark::State& s) {
+    Pass(s, Soort::Bediende, false);
+}
+void Uur_Jaar(benchmark::State& s) {
+    Pass(s, Soort::Uur, true);
+}
+void Uur_Week(benchmark::State& s) {
+    Pass(s, Soort::Uur, false);
+}
+
 BENCHMARK(Raw_Jaar)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(Engine_Jaar)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(Groep_Jaar)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
@@ -274,6 +340,14 @@ BENCHMARK(Groep_Week)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions
 BENCHMARK(Subgroep_Week)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(RawAfr_Week)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(Betaalwijze_Week)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(RawBed_Jaar)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(Bediende_Jaar)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(RawBed_Week)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(Bediende_Week)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(RawUur_Jaar)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(Uur_Jaar)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(RawUur_Week)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(Uur_Week)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 
 } // namespace
 
@@ -294,6 +368,10 @@ int main(int argc, char** argv) {
                              {"Subgroup, one week", "Raw_Week", "Subgroep_Week", 2.0},
                              {"Payment method, \" Van\" over the year", "RawAfr_Jaar", "Betaalwijze_Jaar", 2.0},
                              {"Payment method, one week", "RawAfr_Week", "Betaalwijze_Week", 2.0},
+                             {"Clerk, \" Van\" over the whole year", "RawBed_Jaar", "Bediende_Jaar", 2.0},
+                             {"Clerk, one week", "RawBed_Week", "Bediende_Week", 2.0},
+                             {"Hour, \" Van\" over the whole year", "RawUur_Jaar", "Uur_Jaar", 2.0},
+                             {"Hour, one week", "RawUur_Week", "Uur_Week", 2.0},
                          });
     std::printf("  resident memory: %ld kB before the runs, %ld kB after\n", voor, residentKb());
     std::fflush(stdout);

@@ -13,6 +13,7 @@
 #include "platform/widgets/clock.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/formbuilder.h"
+#include "reports/bedienderapporten.h"
 #include "reports/groeprapporten.h"
 #include "reports/omzetrapporten.h"
 
@@ -30,8 +31,6 @@
 #include <cmath>
 
 TOmzettenForm* OmzettenForm = nullptr;
-
-const QString TOmzettenForm::kNogNietBeschikbaar = QStringLiteral("Nog niet beschikbaar");
 
 qint64 VastePunt(double waarde) {
     return std::llround(waarde * 10000.0);
@@ -503,10 +502,12 @@ QString BtwKlasse(const TPassArtikel& a) {
     return a.Bestaat && !a.BTW.isEmpty() ? a.BTW : QStringLiteral("L");
 }
 
+TDagCijferVelden::TDagCijferVelden(pel::db::Table& dag)
+    : Omzet(dag.fieldByName(QStringLiteral("Omzet"))), Gewicht(dag.fieldByName(QStringLiteral("Gewicht"))),
+      Stuks(dag.fieldByName(QStringLiteral("Stuks"))), OmzetKlanten(dag.fieldByName(QStringLiteral("OmzetKlanten"))) {}
+
 TDagOmzetVelden::TDagOmzetVelden(pel::db::Table& dag)
-    : ArtNr(dag.fieldByName(QStringLiteral("ArtNr"))), Omzet(dag.fieldByName(QStringLiteral("Omzet"))),
-      Gewicht(dag.fieldByName(QStringLiteral("Gewicht"))), Stuks(dag.fieldByName(QStringLiteral("Stuks"))),
-      OmzetKlanten(dag.fieldByName(QStringLiteral("OmzetKlanten"))) {}
+    : TDagCijferVelden(dag), ArtNr(dag.fieldByName(QStringLiteral("ArtNr"))) {}
 
 const TPassArtikel& TOmzettenForm::PassArtikel(int plu) {
     static const TPassArtikel geen;
@@ -813,10 +814,75 @@ void TOmzettenForm::AfdrukkenPerBetaalwijze() {
     VoerPassUit(pass);
 }
 
-// The passes that come with their reports later: the run says so and goes on with the next kind.
-void TOmzettenForm::AfdrukkenPerBediende() { nogNietBeschikbaar(); }
-void TOmzettenForm::AfdrukkenPerUur() { nogNietBeschikbaar(); }
+void TOmzettenForm::AfdrukkenPerBediende() {
+    TPass pass;
+    pass.Artikelen = false;
+    pass.Vul = [this] {
+        TempBedTable.open();
+        const auto sluiten = qScopeGuard([this] { TempBedTable.close(); });
+        TWerkTabelTeller werk(TempBedTable, {QStringLiteral("BedNr")},
+                              {{QStringLiteral("Omzet"), Som::Vast},
+                               {QStringLiteral("Gewicht"), Som::Drijvend},
+                               {QStringLiteral("Stuks"), Som::Vast},
+                               {QStringLiteral("Klanten"), Som::Vast}},
+                              Werkwijze == TWerkwijze::PerRij);
+        std::optional<TDagCijferVelden> v;
+        pel::db::Field* bediende = nullptr;
+        LoopDagTabel(KasDgBedTable, [&] {
+            if (!v) {
+                v.emplace(KasDgBedTable);
+                bediende = &KasDgBedTable.fieldByName(QStringLiteral("BedNr"));
+            }
+            werk.Tel(bediende->asInteger(),
+                     {v->Omzet.asFloat(), v->Gewicht.asFloat(), v->Stuks.asFloat(), v->OmzetKlanten.asFloat()});
+        });
+        werk.Schrijf();
+        OverzichtTotalen.TotaalOmzet = WerkTabelTotaal(TempBedTable, QStringLiteral("Omzet"));
+        return true;
+    };
+    pass.Rapport = [this] { toonMetTabellen<TOmzetKassaBediendeQuickReport>(*this); };
+    VoerPassUit(pass);
+}
 
-void TOmzettenForm::nogNietBeschikbaar() {
-    pel::ui::dialogs().message(kNogNietBeschikbaar);
+void TOmzettenForm::AfdrukkenPerUur() {
+    TPass pass;
+    pass.Artikelen = false;
+    pass.Vul = [this] {
+        for (auto* uren : {&UurOmzet, &UurGewicht, &UurStuks, &UurKlanten})
+            uren->fill(0);
+        std::array<qint64, kUren> omzet{}, stuks{}, klanten{};
+        std::array<double, kUren> gewicht{};
+        std::optional<TDagCijferVelden> v;
+        pel::db::Field* uur = nullptr;
+        LoopDagTabel(KasDgUurTable, [&] {
+            if (!v) {
+                v.emplace(KasDgUurTable);
+                uur = &KasDgUurTable.fieldByName(QStringLiteral("Uur"));
+            }
+            // A row of an hour outside 1 to 24 belongs to no hour and counts nowhere.
+            const qint64 h = uur->asInteger();
+            if (h < 1 || h > qint64(kUren))
+                return;
+            const std::size_t i = std::size_t(h - 1);
+            omzet[i] += VastePunt(v->Omzet.asFloat());
+            gewicht[i] += v->Gewicht.asFloat();
+            stuks[i] += VastePunt(v->Stuks.asFloat());
+            klanten[i] += VastePunt(v->OmzetKlanten.asFloat());
+        });
+        qint64 totaal = 0;
+        for (std::size_t i = 0; i < kUren; ++i) {
+            UurOmzet[i] = UitVastePunt(omzet[i]);
+            UurGewicht[i] = gewicht[i];
+            UurStuks[i] = UitVastePunt(stuks[i]);
+            UurKlanten[i] = UitVastePunt(klanten[i]);
+            totaal += omzet[i];
+        }
+        OverzichtTotalen.TotaalOmzet = UitVastePunt(totaal);
+        return true;
+    };
+    pass.Rapport = [this] {
+        TOmzetKassaUurQuickReport rapport(*this);
+        ToonRapport(rapport.QuickRep);
+    };
+    VoerPassUit(pass);
 }

@@ -20,6 +20,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <array>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -119,14 +120,19 @@ QHash<int, TPassArtikel> LeesArtikelen(pel::db::Table& artikelen);
 // The VAT class of a day row: the article's code, "L" when it is empty or the PLU has no article.
 QString BtwKlasse(const TPassArtikel& artikel);
 
-// The fields of a KasDgOmz.db row, looked up once for a walk over the table (open).
-struct TDagOmzetVelden {
-    explicit TDagOmzetVelden(pel::db::Table& dag);
-    pel::db::Field& ArtNr;
+// The figures of a row of KasDgOmz.db, KasDgBed.db or KasDgUur.db, looked up once for a walk over
+// the table (open).
+struct TDagCijferVelden {
+    explicit TDagCijferVelden(pel::db::Table& dag);
     pel::db::Field& Omzet;
     pel::db::Field& Gewicht;
     pel::db::Field& Stuks;
     pel::db::Field& OmzetKlanten;
+};
+// The fields of a KasDgOmz.db row.
+struct TDagOmzetVelden : TDagCijferVelden {
+    explicit TDagOmzetVelden(pel::db::Table& dag);
+    pel::db::Field& ArtNr;
 };
 
 // The net turnover and the cost of an article's turnover (for the gross profit): the VAT taken out
@@ -192,7 +198,6 @@ public:
     static double WerkTabelTotaal(pel::db::Table& werkTabel, const QString& veld);
     // The file name of today's PLU CSV, "c:\Csv\PluOmzet-yyyymmdd.csv".
     static QString PluCsvNaam();
-    static const QString kNogNietBeschikbaar;
 
     // How a pass walks its day table: over the days of the period with its sums written in one
     // transaction, or over every row of the table adding each into the work table at once.
@@ -239,6 +244,10 @@ public:
     bool NaarScherm = false;
     int GekozenKassagroep = 0;
     TOverzichtTotalen OverzichtTotalen;
+    // The hour pass's sums of KasDgUur.db over the period, of hour h (h - 1 to h o'clock, 1 to 24)
+    // at index h - 1.
+    static constexpr std::size_t kUren = 24;
+    std::array<double, kUren> UurOmzet{}, UurGewicht{}, UurStuks{}, UurKlanten{};
     QString BtwKode;
     // The period of the run in progress, read once when it started.
     TPeriode RunPeriode;
@@ -251,7 +260,6 @@ private:
     void omzetPerGroep(pel::db::Table& werkTabel, const QStringList& sleutel,
                        const std::function<QVariantList(const TPassArtikel&)>& groepVan,
                        const std::function<void()>& rapport);
-    void nogNietBeschikbaar();
 
     std::optional<pel::ui::HourglassCursor> zandloper_;
     QHash<int, TPassArtikel> artikelen_;

@@ -308,21 +308,14 @@ TEST_F(GroepRapporten, PaymentMethodsWithTheShopTotalsOfTheTotalReport) {
 TEST_F(GroepRapporten, PrinterSendsTheThreeReportsToTheDefaultPrinter) {
     voegToe("Afreken.db", {{{"Nummer", 2}, {"Omschrijving", "PIN"}}});
     voegToe("KasDgAfr.db", {{{"Datum", dag("11-03-2024")}, {"AfrekenWijze", 2}, {"Aantal", 3.0}, {"Bedrag", 30.0}}});
-    QTemporaryDir map;
-    pel::report::ScopedPrinterCatalogue printers{std::make_unique<pel::report::FixedPrinterCatalogue>(
-        std::vector<pel::report::FixedPrinterCatalogue::Printer>{{"Kantoor", {}}, {"Pdf", {}}}, "Pdf")};
-    auto* pdf = new PdfPrinter(map.path());
-    auto vorigeUitvoer = pel::report::setReportOutput(std::unique_ptr<pel::report::ReportOutput>(pdf));
     ScriptedDialogs dialogs;
     auto& v = venster();
     week(2024, 11);
     v.GroepCheckBox->setChecked(true);
     v.SubgroepCheckBox->setChecked(true);
     v.BetaalwijzeCheckBox->setChecked(true);
-    v.PrinterBitBtnClick();
-    const QStringList bestanden = pdf->bestanden;
-    const std::vector<PageSet> paginas = pdf->paginas;
-    pel::report::setReportOutput(std::move(vorigeUitvoer));
+    QTemporaryDir map;
+    const auto [bestanden, paginas] = naarPdfPrinter(map.path());
     ASSERT_EQ(bestanden.size(), 3);
     EXPECT_TRUE(bestanden[0].endsWith("/Pdf-1.pdf"));
     const QStringList titels{"Omzet per kassagroep per week", "Omzet per subgroep per week",

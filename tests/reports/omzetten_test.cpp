@@ -78,13 +78,13 @@ TEST_F(OmzetVenster, ARunWithNothingTickedLeavesTheFiveWorkTablesEmpty) {
     EXPECT_TRUE(venster().AfsluitenBitBtn->isEnabled());
 }
 
-TEST_F(OmzetVenster, PluAndTotaalToTheScreenPreviewOneAfterTheOther) {
+TEST_F(OmzetVenster, EveryKindToTheScreenPreviewsOneAfterTheOtherInTheFixedOrder) {
     ScriptedDialogs dialogs;
     auto& v = venster();
     week(2024, 11);
-    v.PluCheckBox->setChecked(true);
-    v.BediendeCheckBox->setChecked(true);
-    v.TotaalCheckBox->setChecked(true);
+    for (QCheckBox* c : {v.TotaalCheckBox, v.BetaalwijzeCheckBox, v.UurCheckBox, v.BediendeCheckBox,
+                         v.SubgroepCheckBox, v.GroepCheckBox, v.PluCheckBox})
+        c->setChecked(true);
     QStringList gezien;
     uitvoer->bijVoorbeeld = [&](const pel::report::PreviewRequest& r) {
         gezien << QString("%1 %2 %3 %4")
@@ -94,11 +94,14 @@ TEST_F(OmzetVenster, PluAndTotaalToTheScreenPreviewOneAfterTheOther) {
                       .arg(v.OverzichtTotalen.TotaalStuks);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the pointer is normal during the preview";
     };
-    dialogs.expectMessage(TOmzettenForm::kNogNietBeschikbaar);
     v.BeeldschermBitBtnClick();
     dialogs.verify();
-    // The total pass had not run while the PLU report was shown.
-    EXPECT_EQ(gezien, QStringList({"Omzet per plu per week 1 0 0", "Omzet totaal per week 1 0 10"}));
+    // Each pass ran after the preview before it had closed: the shop totals' pieces come with the
+    // payment-method pass.
+    EXPECT_EQ(gezien, QStringList({"Omzet per plu per week 1 0 0", "Omzet per kassagroep per week 1 0 0",
+                                   "Omzet per subgroep per week 1 0 0", "Omzet per bediende per week 1 0 0",
+                                   "Omzet per uur per week 1 0 0", "Omzet per afrekenwijze per week 1 0 10",
+                                   "Omzet totaal per week 1 0 10"}));
     EXPECT_TRUE(v.AfsluitenBitBtn->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(werkTabel("TempKO.db").isEmpty()) << "the work tables stay";

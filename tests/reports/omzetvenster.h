@@ -174,6 +174,22 @@ protected:
             t.post();
         });
     }
+    // A run to the printer with the window's ticked kinds, on a printer catalogue whose default
+    // printer is a PDF printer of the test's own; what it printed, one PDF per report.
+    struct Afdruk {
+        QStringList bestanden;
+        std::vector<PageSet> paginas;
+    };
+    Afdruk naarPdfPrinter(const QString& map) {
+        pel::report::ScopedPrinterCatalogue printers{std::make_unique<pel::report::FixedPrinterCatalogue>(
+            std::vector<pel::report::FixedPrinterCatalogue::Printer>{{"Kantoor", {}}, {"Pdf", {}}}, "Pdf")};
+        auto* pdf = new PdfPrinter(map);
+        auto vorigeUitvoer = pel::report::setReportOutput(std::unique_ptr<pel::report::ReportOutput>(pdf));
+        venster().PrinterBitBtnClick();
+        Afdruk afdruk{pdf->bestanden, pdf->paginas};
+        pel::report::setReportOutput(std::move(vorigeUitvoer));
+        return afdruk;
+    }
     static QDate dag(const char* datum) { return pel::text::strToDate(QString::fromLatin1(datum)); }
 
     void vulFixture() {
