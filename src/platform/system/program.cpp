@@ -279,7 +279,7 @@ int startAndWait(const QString& file, const QString& params, const QString& work
     return runAndWait(planLaunch(file, params, workDir), file, timeoutMs);
 }
 
-int startAndWaitCommandLine(const QString& commandLine, ShowMode mode, int timeoutMs) {
+int startAndWaitCommandLine(const QString& commandLine, ShowMode mode, int timeoutMs, const QString& workDir) {
     const QStringList parts = splitWindowsCommandLine(commandLine);
     if (parts.isEmpty()) {
         qWarning().noquote() << QStringLiteral("Starten mislukt: lege opdrachtregel");
@@ -297,7 +297,7 @@ int startAndWaitCommandLine(const QString& commandLine, ShowMode mode, int timeo
         }
         return rest.size();
     }();
-    return startAndWait(parts.first(), rest.mid(programEnd), QString(), mode, timeoutMs);
+    return startAndWait(parts.first(), rest.mid(programEnd), workDir, mode, timeoutMs);
 }
 
 bool waitUntil(const std::function<bool()>& done, int timeoutMs, int pollMs) {

@@ -52,8 +52,10 @@ bool processRunning(qint64 pid);
 // desktop gives 0. timeoutMs < 0 waits for ever.
 int startAndWait(const QString& file, const QString& params, const QString& workDir,
                  ShowMode mode = ShowMode::Normal, int timeoutMs = -1);
-// The same for one command line: its first argument is the program.
-int startAndWaitCommandLine(const QString& commandLine, ShowMode mode = ShowMode::Normal, int timeoutMs = -1);
+// The same for one command line: its first argument is the program; it runs in workDir (mapped;
+// empty: the current folder).
+int startAndWaitCommandLine(const QString& commandLine, ShowMode mode = ShowMode::Normal, int timeoutMs = -1,
+                            const QString& workDir = QString());
 
 // Calls done() until it returns true (true) or timeoutMs has passed (false); between calls the
 // event loop runs for pollMs, so the caller's windows stay alive and no processor time is

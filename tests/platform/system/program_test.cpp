@@ -160,6 +160,11 @@ TEST_F(ProgramTest, FailuresAreReportedNotThrown) {
 TEST_F(ProgramTest, CommandLineAndTimeOut) {
     EXPECT_EQ(startAndWaitCommandLine("\"" + root + "/Tools/Driver.sh\" een \"twee drie\""), 0);
     EXPECT_EQ(recorded().mid(1), QStringList({"een", "twee drie"}));
+    // In a working folder of its own (a Windows path, mapped), with the program's exit code.
+    qputenv("CODE", "3");
+    EXPECT_EQ(startAndWaitCommandLine("C:\\Tools\\Driver.sh a", ShowMode::Normal, -1, "C:\\Werk Map\\"), 3);
+    EXPECT_EQ(recorded(), QStringList({root + "/Werk Map", "a"}));
+    qunsetenv("CODE");
 
     writeFile(root + "/Tools/hangt.sh", "#!/bin/sh\nexec sleep 30\n", true);
     QElapsedTimer t;
