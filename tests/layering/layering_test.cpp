@@ -38,6 +38,7 @@ const QHash<QString, QStringList>& rule() {
         {"tabelkijk", {"platform"}},
         {"app/tabelkijk", {"tabelkijk"}},
         {"tools/tillsim", {"platform"}},
+        {"tools/archiver", {"platform", "tools/tillsim"}},
         {"tools/installatie", {"core"}},
     };
     return r;

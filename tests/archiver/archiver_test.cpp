@@ -1,0 +1,276 @@
+// pelmora-archiver, the installation's "rar32", "rar64" and "arjl", run as the programs run it:
+// packing a folder or its contents, unpacking into a folder without regard to case, and refusing
+// whole an archive with an entry that would leave the target folder.
+#include "support/files.h"
+#include "support/sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <array>
+
+using pel::test::readAll;
+namespace {
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    pel::test::writeAll(path, bytes);
+}
+
+QString archiver() {
+    return qEnvironmentVariable("PELMORA_BUILD_DIR") + "/tools/archiver/pelmora-archiver";
+}
+
+struct Uitkomst {
+    int code = -1;
+    QString err;
+};
+
+// The archiver under a name (a link, as the installation makes it) in a working folder.
+Uitkomst run(const QString& link, const QStringList& args, const QString& workDir) {
+    if (!QFileInfo(link).isSymLink()) {
+        QDir().mkpath(QFileInfo(link).absolutePath());
+        EXPECT_TRUE(QFile::link(archiver(), link));
+    }
+    QProcess p;
+    p.setWorkingDirectory(workDir);
+    p.start(link, args);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+// Every file below a folder, relative, with its bytes.
+QMap<QString, QByteArray> contents(const QString& folder) {
+    QMap<QString, QByteArray> out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        out.insert(QDir(folder).relativeFilePath(f), readAll(f));
+    }
+    return out;
+}
+
+QStringList entriesIn(const QString& folder) {
+    QStringList out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(folder).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+quint32 crc32(const QByteArray& data) {
+    static const auto table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    quint32 crc = 0xFFFFFFFFu;
+    for (char ch : data)
+        crc = table[(crc ^ quint8(ch)) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+void put16(QByteArray& b, int v) {
+    b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF));
+}
+void put32(QByteArray& b, quint32 v) {
+    for (int i = 0; i < 4; ++i)
+        b.append(char((v >> (8 * i)) & 0xFF));
+}
+
+// An entry of a hand-made ARJ archive (stored, not packed).
+struct Entry {
+    QByteArray name;
+    QByteArray data;
+    int type = 0;                // 0 file, 3 folder, 4 volume label
+    QByteArray extended;         // one extended header, when given (its first byte is its kind)
+    int flags = 0x10;            // names with "/"
+};
+
+QByteArray header(int type, int flags, const QByteArray& name, quint32 packed, quint32 crc) {
+    QByteArray b;
+    b.append(char(30)).append(char(11)).append(char(1)).append(char(2)); // size, version, min, UNIX
+    b.append(char(flags)).append(char(0)).append(char(type)).append(char(0));
+    put32(b, 0x50210000u); // 01-01-2020
+    put32(b, packed);
+    put32(b, packed);
+    put32(b, crc);
+    put16(b, 0);
+    put16(b, 0x1A4);
+    b.append(char(0)).append(char(0));
+    b.append(name).append('\0').append('\0');
+    return b;
+}
+
+QByteArray arjArchive(const QList<Entry>& entries, bool spoilCrc = false, int mainFlags = 0x10) {
+    QByteArray a;
+    const auto block = [&](const QByteArray& basic, const QByteArray& extended, bool spoil) {
+        a.append(char(0x60)).append(char(0xEA));
+        put16(a, int(basic.size()));
+        a.append(basic);
+        put32(a, crc32(basic) ^ (spoil ? 1u : 0u));
+        if (!extended.isEmpty()) {
+            put16(a, int(extended.size()));
+            a.append(extended);
+            put32(a, crc32(extended));
+        }
+        put16(a, 0);
+    };
+    block(header(2, mainFlags, "test.arj", 0, 0), {}, false);
+    for (const Entry& e : entries) {
+        block(header(e.type, e.flags, e.name, quint32(e.data.size()), crc32(e.data)), e.extended, spoilCrc);
+        a.append(e.data);
+    }
+    a.append(char(0x60)).append(char(0xEA));
+    put16(a, 0);
+    return a;
+}
+
+class ArchiverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(qEnvironmentVariableIsEmpty("PELMORA_BUILD_DIR"));
+        // Drive F besides the sandbox's C.
+        writeAll(sb.platformIni(), QStringLiteral("[Drives]\r\nC=%1\r\nF=%2\r\n").arg(sb.driveC(), sb.makeDir("F")).toUtf8());
+    }
+    pel::test::Sandbox sb;
+};
+
+} // namespace
+
+// "a -r F:\ZovBack.rar <base>\data": the folder by its own name, recursively; "a -r zovrback.rar
+// <company>\*.*" in the program folder: what the folder holds. Both are ARJ archives that Debian's
+// arj reads back byte for byte, also under a name without ".arj".
+TEST_F(ArchiverTest, PacksFolderOrItsContents) {
+    writeAll(sb.driveC() + "/Pelmora/Data/1/art.DB", "artikelen");
+    writeAll(sb.driveC() + "/Pelmora/Data/1/sub/Kassa.db", QByteArray("\0\x01\x02 binair", 10));
+    writeAll(sb.driveC() + "/Pelmora/Data/bdrksn.DB", "bedrijven");
+
+    Uitkomst r = run(sb.driveC() + "/Pelmora/rar64", {"a", "-r", "F:\\ZovBack.rar", "C:\\pelmora\\data"}, sb.path("F"));
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    ASSERT_TRUE(QFileInfo(sb.path("F/ZovBack.rar")).isFile());
+    QProcess arj;
+    const QString uit = sb.makeDir("uit1");
+    arj.start("arj", {"x", "-y", sb.path("F/ZovBack.rar"), uit + "/"});
+    ASSERT_TRUE(arj.waitForFinished(30000));
+    ASSERT_EQ(arj.exitCode(), 0);
+    EXPECT_EQ(contents(uit), (QMap<QString, QByteArray>({
+                                 {"Data/1/art.DB", "artikelen"},
+                                 {"Data/1/sub/Kassa.db", QByteArray("\0\x01\x02 binair", 10)},
+                                 {"Data/bdrksn.DB", "bedrijven"},
+                             })));
+
+    r = run(sb.driveC() + "/Pelmora/rar32", {"a", "-r", "zovrback.rar", "C:\\Pelmora\\Data\\1\\*.*"},
+            sb.driveC() + "/Pelmora");
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QString uit2 = sb.makeDir("uit2");
+    arj.start("arj", {"x", "-y", sb.driveC() + "/Pelmora/zovrback.rar", uit2 + "/"});
+    ASSERT_TRUE(arj.waitForFinished(30000));
+    EXPECT_EQ(contents(uit2).keys(), QStringList({"art.DB", "sub/Kassa.db"}));
+}
+
+TEST_F(ArchiverTest, PackingFailuresSayWhy) {
+    const struct {
+        QStringList args;
+        const char* says;
+    } cases[] = {
+        {{"a", "-r", "F:\\ZovBack.rar", "C:\\bestaat\\niet"}, "bestaat niet"},
+        {{"a", "-r", "Q:\\ZovBack.rar", "C:\\"}, "Q"},
+        {{"a", "-r", "F:\\geen\\map\\ZovBack.rar", "C:\\"}, "bestaat niet"},
+        {{"b", "iets"}, "gebruik"},
+    };
+    for (const auto& c : cases) {
+        const Uitkomst r = run(sb.driveC() + "/rar64", c.args, sb.path("F"));
+        EXPECT_NE(r.code, 0) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(sb.path("F/ZovBack.rar")));
+}
+
+// "x -v -hf2 -jyno F:\Ruvoback.arj C:\": an archive of Debian's arj lands in the folders that are
+// there, found without regard to case, replacing the files; nothing is left of the unpacking.
+TEST_F(ArchiverTest, UnpacksIntoTheFoldersThatAreThere) {
+    const QString bron = sb.makeDir("bron");
+    writeAll(bron + "/PELMORA/DATA/1/ART.DB", "teruggezet");
+    writeAll(bron + "/PELMORA/DATA/1/nieuw.db", "nieuw");
+    QProcess arj;
+    arj.setWorkingDirectory(bron);
+    arj.start("arj", {"a", "-r", "-y", sb.path("F/Ruvoback.arj"), "PELMORA"});
+    ASSERT_TRUE(arj.waitForFinished(30000));
+    ASSERT_EQ(arj.exitCode(), 0);
+    writeAll(sb.driveC() + "/Pelmora/Data/1/art.DB", "oud");
+    writeAll(sb.driveC() + "/Pelmora/Data/1/blijft.db", "blijft");
+
+    qputenv("TILLSIM_JOURNAL", sb.path("journaal").toLocal8Bit());
+    const Uitkomst r = run(sb.driveC() + "/Pelmora/bin/arjl", {"x", "-v", "-hf2", "-jyno", "F:\\Ruvoback.arj", "C:\\"},
+                      sb.path("F"));
+    qunsetenv("TILLSIM_JOURNAL");
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(contents(sb.driveC()), (QMap<QString, QByteArray>({
+                                         {"Pelmora/Data/1/art.DB", "teruggezet"},
+                                         {"Pelmora/Data/1/blijft.db", "blijft"},
+                                         {"Pelmora/Data/1/nieuw.db", "nieuw"},
+                                         {"Pelmora/bin/arjl", readAll(archiver())},
+                                     })));
+    EXPECT_FALSE(entriesIn(sb.driveC()).join(' ').contains(".arjl-")) << "the unpacking folder is gone";
+    const QJsonObject run1 = QJsonDocument::fromJson(readAll(sb.path("journaal/journal.jsonl")).trimmed()).object();
+    EXPECT_EQ(run1.value("arguments").toVariant().toStringList(),
+              QStringList({"x", "-v", "-hf2", "-jyno", "F:\\Ruvoback.arj", "C:\\"}));
+    EXPECT_EQ(QDir(run1.value("workingFolder").toString()).canonicalPath(), QDir(sb.path("F")).canonicalPath());
+}
+
+// One entry that would land outside the target folder, or that is no plain file or folder, or an
+// archive that is not whole: nothing is written, inside the target or outside it. A hand-made
+// archive of plain entries unpacks, so the refusals are the entries' doing.
+TEST_F(ArchiverTest, RefusesWholeArchiveWithUnsafeEntry) {
+    const Entry goed{"ok/goed.txt", "goed"};
+    const QByteArray uLink = QByteArray("U") + QByteArray("\x00\xa1\x00\x00/etc/passwd", 15);
+    const struct {
+        const char* naam;
+        QByteArray archive;
+    } cases[] = {
+        {"..\\x", arjArchive({goed, {"..\\x", "weg"}})},
+        {"../x", arjArchive({goed, {"../x", "weg"}})},
+        {"a/../../x", arjArchive({goed, {"a/../../x", "weg"}})},
+        {"absoluut", arjArchive({goed, {"/tmp/pelmora-arjl-absoluut", "weg"}})},
+        {"station", arjArchive({goed, {"D:\\x", "weg"}})},
+        {"koppeling", arjArchive({goed, {"link", "/etc/passwd", 0, uLink}})},
+        {"volumelabel", arjArchive({goed, {"label", "", 4}})},
+        {"kop beschadigd", arjArchive({goed}, true)},
+        {"meer delen", arjArchive({goed}, false, 0x14)},
+        {"afgebroken", arjArchive({goed, {"ok/b.txt", "bbbb"}}).left(120)},
+        {"na het einde", arjArchive({goed}) + "\x60\xea\x10\x00rest"},
+    };
+    const QString doel = sb.makeDir("C/doel");
+    writeAll(doel + "/bestaand.txt", "bestaand");
+    run(sb.driveC() + "/bin/arjl", {}, sb.path("F")); // the link is made before the first look
+    for (const auto& c : cases) {
+        writeAll(sb.path("F/Ruvoback.arj"), c.archive);
+        const QStringList voor = entriesIn(sb.root());
+        const Uitkomst r = run(sb.driveC() + "/bin/arjl", {"x", "-v", "F:\\Ruvoback.arj", "C:\\doel\\"}, sb.path("F"));
+        EXPECT_NE(r.code, 0) << c.naam;
+        EXPECT_FALSE(r.err.isEmpty()) << c.naam;
+        EXPECT_EQ(entriesIn(sb.root()), voor) << c.naam << ": " << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists("/tmp/pelmora-arjl-absoluut"));
+
+    writeAll(sb.path("F/Ruvoback.arj"), arjArchive({goed, {"ok/sub", "", 3}, {"ok/sub/b.txt", "b"}}));
+    const Uitkomst r = run(sb.driveC() + "/bin/arjl", {"x", "F:\\Ruvoback.arj", "C:\\doel\\"}, sb.path("F"));
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(contents(doel),
+              (QMap<QString, QByteArray>({{"bestaand.txt", "bestaand"}, {"ok/goed.txt", "goed"}, {"ok/sub/b.txt", "b"}})));
+}
