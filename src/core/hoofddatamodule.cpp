@@ -72,6 +72,15 @@ void THoofdDataModule::ZetBedrijfsDirectory(const QString& map) {
     RuvoDatabase.open();
 }
 
+void THoofdDataModule::SluitDatabases() {
+    if (RuvoBedrijfDatabase.connected())
+        RuvoBedrijfDatabase.close();
+    if (RuvoDatabase.connected())
+        RuvoDatabase.close();
+    if (RuvoSession.active())
+        RuvoSession.close();
+}
+
 bool THoofdDataModule::RecordInGebruik(pel::db::Table& tabel) {
     try {
         tabel.edit();

@@ -23,6 +23,10 @@ public:
     // database, replaces the "PATH=" line and opens the database again.
     void ZetBedrijfsDirectory(const QString& map);
 
+    // Closes the company list database, then the company database, then the session (each only
+    // when open), as the program's end and the restore of a backup do.
+    void SluitDatabases();
+
     // True when the current record of the table is held by another user; the user is told who holds
     // it and the table stays as it was. False: nobody holds it and the table is back in browse mode,
     // so the caller can start its own edit. Any other error while taking the lock is not caught here:

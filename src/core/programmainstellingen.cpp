@@ -7,3 +7,4 @@ QString WinkelSoort;
 bool AutomatischOphalen = false;
 bool ActiePrijzenMeesturen = false;
 bool HandmatigeActie = false;
+bool Windows32 = true;

@@ -15,6 +15,9 @@ extern bool AutomatischOphalen;
 // After an end-of-day reading the next trading day's promotion prices go to the tills:
 // [AUTOMATISCH] ACTIEPRIJZENMEESTUREN of "Kassa.ini", trimmed, is "J".
 extern bool ActiePrijzenMeesturen;
+// The program runs as on a 32-bit system: the main window sets it at activation (not IsWow64); it
+// chooses the archiver of the backups ("rar32", else "rar64").
+extern bool Windows32;
 // The run in progress was started by the user (a menu entry or button), not by the clock.
 extern bool HandmatigeActie;
 

@@ -1,6 +1,7 @@
 #include "core/schermen.h"
 
 #include "core/bedrijfsonderhoud.h"
+#include "core/backup.h"
 #include "core/bedrijven.h"
 #include "core/copyrights.h"
 #include "core/info.h"
@@ -64,6 +65,7 @@ void TSchermen::Toon(const QString& naam, TOpening wijze, QWidget* opener) const
 }
 
 void ZetKernSchermen(TSchermen& schermen) {
+    ZetBackupSchermen(schermen);
     schermen.Zet<TOnderhoudBedrijfsKonstantenForm>(QStringLiteral("OnderhoudBedrijfsKonstantenForm"));
     schermen.Zet<TSelectBedrijfForm>(QStringLiteral("SelectBedrijfForm"));
     schermen.Zet(QStringLiteral("WachtwoordInstellenForm"), [](QWidget*) -> std::unique_ptr<pel::ui::Form> {

@@ -412,7 +412,7 @@ TEST_F(HoofdFormTest, OnlineBackupAlleenNaAanmeldingMetBedrijf) {
         dialogs.expectModal("LoginForm", login(g.invoer));
         if (g.vraag)
             dialogs.expectQuestion("Nu online backup maken?", true, pel::ui::BoxIcon::Information)
-                .expectMessage("Nog niet beschikbaar");
+                .expectModal("BackupOnlineForm", [](QDialog&) { return int(pel::ui::mrCancel); });
         THoofdForm form;
         form.show();
         form.FormActivate();

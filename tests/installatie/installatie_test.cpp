@@ -7,11 +7,13 @@
 #include "platform/db/tabletools.h"
 #include "platform/image/picture.h"
 #include "platform/report/printercatalogue.h"
+#include "platform/system/inifile.h"
 #include "platform/system/platformsettings.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QImageWriter>
 #include <QTemporaryDir>
@@ -390,4 +392,51 @@ TEST(Installatie, DemoDriversZijnTillsimOpElkDriverpad) {
         EXPECT_TRUE(QFileInfo(p.tillsimScenario).isFile());
         EXPECT_TRUE(QFileInfo(p.tillsimJournaal).isDir());
     }
+}
+
+// The archivers are links to pelmora-archiver (a real archiver put there stays); the online
+// backup's settings go into [BACKUP] of "Ruvo.ini", given values replacing old ones, and the
+// password, read by the tool from its standard input, only into the credentials file.
+TEST(Installatie, InpakProgrammasEnOnlineBackup) {
+    QTemporaryDir dir;
+    const InstallatiePaden p = MaakInstallatie(dir.path() + "/inst");
+    schrijf(p.programma + "/rar32", "echt");
+    const QString archiver = qEnvironmentVariable("PELMORA_BUILD_DIR") + "/tools/archiver/pelmora-archiver";
+    InstalleerInpakProgrammas(p, archiver);
+    EXPECT_EQ(lees(p.programma + "/rar32"), "echt");
+    EXPECT_EQ(QFileInfo(p.programma + "/rar64").symLinkTarget(), QFileInfo(archiver).absoluteFilePath());
+    EXPECT_EQ(QFileInfo(p.basis + "/bin/arjl").symLinkTarget(), QFileInfo(archiver).absoluteFilePath());
+
+    const pel::sys::IniFile ruvo(p.programma + "/Ruvo.ini");
+    EXPECT_EQ(ruvo.readString("BACKUP", "PLATFTP", "?"), "NEE");
+    EXPECT_EQ(ruvo.readString("BACKUP", "FTPSERVER", "?"), "");
+
+    QProcess tool;
+    tool.start(qEnvironmentVariable("PELMORA_BUILD_DIR") + "/tools/installatie/pelmora-installatie",
+               {p.basis, "--archiver", archiver, "--backup-server", "backup.example.nl:2121", "--backup-gebruiker",
+                "winkel", "--backup-klantnummer", "4711", "--backup-platftp", "JA", "--backup-wachtwoord-stdin"});
+    ASSERT_TRUE(tool.waitForStarted());
+    tool.write("Geheim met spaties\n");
+    tool.closeWriteChannel();
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    EXPECT_EQ(ruvo.readString("BACKUP", "FTPSERVER"), "backup.example.nl:2121");
+    EXPECT_EQ(ruvo.readString("BACKUP", "FTPGEBRUIKER"), "winkel");
+    EXPECT_EQ(ruvo.readString("BACKUP", "KLANTNUMMER"), "4711");
+    EXPECT_EQ(ruvo.readString("BACKUP", "PLATFTP"), "JA");
+    EXPECT_EQ(ruvo.readString("BACKUP", "ONLINEBACKUP"), "NEE");
+    const QString wachtwoord = p.programma + "/Backup.wachtwoord";
+    EXPECT_EQ(lees(wachtwoord), "Geheim met spaties");
+    EXPECT_EQ(QFile::permissions(wachtwoord) & ~(QFile::ReadUser | QFile::WriteUser),
+              QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_FALSE(lees(p.programma + "/Ruvo.ini").contains("Geheim"));
+    EXPECT_FALSE(lees(p.programma + "/Kassa.ini").contains("Geheim"));
+
+    // Only what is given changes.
+    OnlineBackupWijziging w;
+    w.klantNummer = "4712";
+    ZetOnlineBackup(p, w);
+    EXPECT_EQ(ruvo.readString("BACKUP", "KLANTNUMMER"), "4712");
+    EXPECT_EQ(ruvo.readString("BACKUP", "FTPSERVER"), "backup.example.nl:2121");
+    EXPECT_EQ(lees(wachtwoord), "Geheim met spaties");
 }

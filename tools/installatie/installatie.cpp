@@ -1,5 +1,6 @@
 #include "installatie/installatie.h"
 
+#include "core/backup.h"
 #include "core/bedrijven.h"
 #include "core/tabeldefinities.h"
 #include "platform/db/config.h"
@@ -82,6 +83,13 @@ QList<Instelling> ruvoIniStandaard() {
         {"SORVAK", "SORVAK", "NEE"},
         {"SORVAK", "PADKASSABONNEN", "C:\\"},
         {"BACKUP", "ONLINEBACKUP", "NEE"},
+        // The online backup's server, account, customer folder and TLS rules; the password lives in
+        // "Backup.wachtwoord" (ZetOnlineBackup).
+        {"BACKUP", "FTPSERVER", ""},
+        {"BACKUP", "FTPGEBRUIKER", ""},
+        {"BACKUP", "KLANTNUMMER", ""},
+        {"BACKUP", "PLATFTP", "NEE"},
+        {"BACKUP", "CABESTAND", ""},
         {"KASSA", "KASSA", "NEE"},
         {"AFDRUKKEN", "CSV", "NEE"},
     };
@@ -862,6 +870,38 @@ void linkDemoDrivers(const InstallatiePaden& p, const QString& tillsim) {
 }
 
 } // namespace
+
+void InstalleerInpakProgrammas(const InstallatiePaden& p, const QString& archiver) {
+    const QStringList doelen{p.programma + QStringLiteral("/rar32"), p.programma + QStringLiteral("/rar64"),
+                             p.basis + QStringLiteral("/bin/arjl")};
+    for (const QString& doel : doelen) {
+        maakMap(QFileInfo(doel).absolutePath());
+        const QFileInfo bestaand(doel);
+        if (bestaand.exists() && !bestaand.isSymLink())
+            continue; // the installation's own archiver
+        QFile::remove(doel);
+        if (!QFile::link(archiver, doel))
+            throw InstallatieFout(QStringLiteral("Kan het inpakprogramma %1 niet aanmaken.").arg(doel));
+    }
+}
+
+void ZetOnlineBackup(const InstallatiePaden& p, const OnlineBackupWijziging& w) {
+    TOnlineBackupInstellingen i = LeesOnlineBackupInstellingen(p.programma);
+    if (w.server)
+        i.Server = *w.server;
+    if (w.gebruiker)
+        i.Gebruiker = *w.gebruiker;
+    if (w.klantNummer)
+        i.KlantNummer = *w.klantNummer;
+    if (w.platFtp)
+        i.PlatFtp = *w.platFtp;
+    if (w.caBestand)
+        i.CaBestand = *w.caBestand;
+    SchrijfOnlineBackupInstellingen(p.programma, i);
+    QString fout;
+    if (w.wachtwoord && !SchrijfBackupWachtwoord(p.programma, *w.wachtwoord, &fout))
+        throw InstallatieFout(fout);
+}
 
 InstallatiePaden PadenVanInstallatie(const QString& basisMap) {
     InstallatiePaden p;

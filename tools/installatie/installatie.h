@@ -23,6 +23,7 @@
 // pictures (a user's own under any of the names the program reads) are kept, and the aliases are
 // pointed at this folder.
 #include <QString>
+#include <optional>
 #include <stdexcept>
 
 struct InstallatieFout : std::runtime_error {
@@ -54,6 +55,18 @@ InstallatiePaden MaakInstallatie(const QString& basisMap);
 // tillsim program, it is linked under every driver's path; the Macchi till's address becomes the
 // loopback listener's (127.0.0.1) unless one is set.
 InstallatiePaden MaakDemoInstallatie(const QString& basisMap, const QString& tillsim = QString());
+
+// Links the installation's archivers to the given program: "rar32" and "rar64" in the program
+// folder, "arjl" in "bin". A file there that is no link (a real archiver) is left alone.
+void InstalleerInpakProgrammas(const InstallatiePaden& p, const QString& archiver);
+
+// Changes the online backup's settings: each given value replaces the old one ([BACKUP] of
+// "Ruvo.ini"; the password goes into the credentials file "Backup.wachtwoord", mode 0600).
+struct OnlineBackupWijziging {
+    std::optional<QString> server, gebruiker, klantNummer, caBestand, wachtwoord;
+    std::optional<bool> platFtp;
+};
+void ZetOnlineBackup(const InstallatiePaden& p, const OnlineBackupWijziging& wijziging);
 
 // Creates every company table that is missing in folder map (the template company's tables).
 void MaakBedrijfsTabellen(const QString& map);

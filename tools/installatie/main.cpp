@@ -1,6 +1,11 @@
-// pelmora-installatie FOLDER [--demo [--tillsim PROGRAM]]
+// pelmora-installatie FOLDER [--demo [--tillsim PROGRAM]] [--archiver PROGRAM]
+//                     [--backup-server ADDRESS[:PORT]] [--backup-gebruiker NAME] [--backup-klantnummer N]
+//                     [--backup-platftp JA|NEE] [--backup-cabestand FILE] [--backup-wachtwoord-stdin]
 // Makes or refreshes an installation in FOLDER (with --demo: the demo installation, its driver
-// paths linked to tillsim, by default the one built beside this tool) and prints the environment
+// paths linked to tillsim, by default the one built beside this tool), links its archivers to
+// pelmora-archiver (by default the one built beside this tool), sets the online backup's settings
+// that are given (the password is read from standard input, one line, never from the command
+// line) and prints the environment
 // that points the programs (and the substitute drivers) at it. The installation draws its pictures, so this tool
 // starts the graphics library, offscreen: it shows nothing and never needs a display.
 #include "installatie/installatie.h"
@@ -22,10 +27,39 @@ int main(int argc, char** argv) {
         tillsim = QFileInfo(args[i + 1]).absoluteFilePath();
         args.remove(i, 2);
     }
+    QString archiver;
+    if (const qsizetype i = args.indexOf(QStringLiteral("--archiver")); i >= 0 && i + 1 < args.size()) {
+        archiver = QFileInfo(args[i + 1]).absoluteFilePath();
+        args.remove(i, 2);
+    }
+    OnlineBackupWijziging backup;
+    bool backupGezet = false;
+    const auto waarde = [&](const QString& optie, std::optional<QString>& doel) {
+        if (const qsizetype i = args.indexOf(optie); i >= 0 && i + 1 < args.size()) {
+            doel = args[i + 1];
+            args.remove(i, 2);
+            backupGezet = true;
+        }
+    };
+    waarde(QStringLiteral("--backup-server"), backup.server);
+    waarde(QStringLiteral("--backup-gebruiker"), backup.gebruiker);
+    waarde(QStringLiteral("--backup-klantnummer"), backup.klantNummer);
+    waarde(QStringLiteral("--backup-cabestand"), backup.caBestand);
+    std::optional<QString> platFtp;
+    waarde(QStringLiteral("--backup-platftp"), platFtp);
+    if (platFtp)
+        backup.platFtp = platFtp->trimmed().toUpper() == QLatin1String("JA");
+    if (args.removeAll(QStringLiteral("--backup-wachtwoord-stdin")) > 0) {
+        QTextStream in(stdin);
+        backup.wachtwoord = in.readLine();
+        backupGezet = true;
+    }
     QTextStream err(stderr);
     // Checked before the graphics library starts, so that its notices do not precede the usage.
     if (args.size() != 1 || args[0].startsWith(QLatin1Char('-'))) {
-        err << "Gebruik: pelmora-installatie MAP [--demo [--tillsim PROGRAMMA]]\n";
+        err << "Gebruik: pelmora-installatie MAP [--demo [--tillsim PROGRAMMA]] [--archiver PROGRAMMA]\n"
+               "         [--backup-server ADRES[:POORT]] [--backup-gebruiker NAAM] [--backup-klantnummer NUMMER]\n"
+               "         [--backup-platftp JA|NEE] [--backup-cabestand BESTAND] [--backup-wachtwoord-stdin]\n";
         return 2;
     }
     // The graphics library wants a private runtime folder and complains on stderr without one.
@@ -42,6 +76,16 @@ int main(int argc, char** argv) {
                 tillsim = QFileInfo(naast).canonicalFilePath();
         }
         const InstallatiePaden p = demo ? MaakDemoInstallatie(args[0], tillsim) : MaakInstallatie(args[0]);
+        if (archiver.isEmpty()) {
+            const QString naast =
+                QCoreApplication::applicationDirPath() + QStringLiteral("/../archiver/pelmora-archiver");
+            if (QFileInfo(naast).isExecutable())
+                archiver = QFileInfo(naast).canonicalFilePath();
+        }
+        if (!archiver.isEmpty())
+            InstalleerInpakProgrammas(p, archiver);
+        if (backupGezet)
+            ZetOnlineBackup(p, backup);
         out << "PELMORA_ENGINE_CONFIG=" << p.engineConfig << "\n"
             << "PELMORA_PLATFORM_INI=" << p.platformIni << "\n"
             << "PELMORA_PROGRAM_DIR=" << p.programma << "\n";

@@ -714,6 +714,7 @@ void THoofdForm::FormActivate() {
     ZetToegang(false);
 
     Windows32 = !IsWow64();
+    ::Windows32 = Windows32; // for the backups
     AanmeldingGelukt = false;
     if (FKassaIniOnleesbaar) {
         // Without the file the password is unknown; going on would skip the login.
@@ -841,12 +842,7 @@ void THoofdForm::FormClose() {
             HoofdDataModule->BedrijfsKonstantenTabel.close();
         if (!DatabasesSluiten)
             return; // the database tools end the program themselves
-        if (HoofdDataModule->RuvoBedrijfDatabase.connected())
-            HoofdDataModule->RuvoBedrijfDatabase.close();
-        if (HoofdDataModule->RuvoDatabase.connected())
-            HoofdDataModule->RuvoDatabase.close();
-        if (HoofdDataModule->RuvoSession.active())
-            HoofdDataModule->RuvoSession.close();
+        HoofdDataModule->SluitDatabases();
     } catch (const std::exception& fout) {
         pel::ui::handleError(fout, this);
     }
