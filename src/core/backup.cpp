@@ -390,9 +390,16 @@ void TBackupOphalenForm::BackupOphalenOkBitBtnClick() {
         return;
     }
     const QString programma = KortPad(BasisDirectory() + QStringLiteral("\\bin\\arjl"));
-    const QString basis = BasisDirectory();
-    const QString programmaStation =
-        pel::sys::PathMapper::hasDriveLetter(basis) ? basis.left(2) : QStringLiteral("C:");
+    // The program's drive: the one whose folder holds the base folder (the family's backups hold
+    // their paths from the drive's root), else C.
+    QString programmaStation = QStringLiteral("C:");
+    try {
+        const QString windows =
+            pel::sys::PathMapper::instance().toWindows(pel::sys::hostPath(BasisDirectory()));
+        if (pel::sys::PathMapper::hasDriveLetter(windows))
+            programmaStation = windows.left(2).toUpper();
+    } catch (const pel::sys::PathError&) {
+    }
     const QString parameters =
         QStringLiteral("x -v -hf2 -jyno ") + archief + u' ' + programmaStation + QStringLiteral("\\");
     // The tables are unpacked over: none may be held open while that happens, and the program
