@@ -326,11 +326,12 @@ bool DriverCommunicatie::Voer(const DriverAanroep& a) {
     if (!klaar)
         return geenAntwoord();
 
-    if (a.vertraagVoorTitel > 0) {
+    if (a.vertraagVoorTitel > 0)
         Vertraag(a.vertraagVoorTitel);
-        if (!a.statusNaVertraagVoorTitel.isEmpty())
-            Status(a.statusNaVertraagVoorTitel);
-    }
+    if (!a.statusNaVertraagVoorTitel.isEmpty())
+        Status(a.statusNaVertraagVoorTitel);
+    if (!a.meldingVoorTitel.isEmpty())
+        Log(a.meldingVoorTitel);
     if (!a.titel.isEmpty()) {
         CommunicatieOK = false;
         klaar = wacht(
@@ -346,6 +347,8 @@ bool DriverCommunicatie::Voer(const DriverAanroep& a) {
         if (!klaar)
             return geenAntwoord();
         CommunicatieOK = true;
+        if (!a.meldingNaTitel.isEmpty())
+            Log(a.meldingNaTitel);
     }
     ActiefColorBtn->hide();
     QCoreApplication::processEvents();

@@ -68,9 +68,11 @@ struct DriverAanroep {
     QString wachtBestand;
 
     int vertraagVoorTitel = 0;         // ms (MX100)
-    QString statusNaVertraagVoorTitel; // status text after that delay
+    QString statusNaVertraagVoorTitel; // status text after that delay (or after the wait above)
+    QString meldingVoorTitel;          // log line before the title wait (empty: none)
     QString titel;                     // title text the wait looks for; empty: no title wait
     QString titelBezigStatus;          // status text while such a window is still there (MX100)
+    QString meldingNaTitel;            // log line once the windows are gone (empty: none)
     QString statusNaTitel;             // status text after the title wait
     int vertraagNaTitel = 0;           // ms (TEC, Mettler)
     QString statusNaVertraagNaTitel;   // status text after that delay

@@ -259,6 +259,32 @@ TEST_F(DriverRun, AWindowWhoseTitleBeginsWithTheTextHoldsTheRun) {
     EXPECT_EQ(log().mid(log().size() - 2), QStringList({"Geen antwoord van de driver binnen 1 seconden", A}));
 }
 
+// The run's own log lines come just before the title wait and as soon as the windows are gone; the
+// status after the wait before it is shown also without a delay.
+TEST_F(DriverRun, LogLinesAroundTheTitleWaitAndTheStatusAfterTheFileWait) {
+    installeer("C:\\BIZERBA\\omzet");
+    DriverAanroep a;
+    a.programma = "C:\\BIZERBA\\omzet";
+    a.werkmap = "C:\\BIZERBA";
+    a.statusNaVertraagVoorTitel = "begin";
+    a.meldingVoorTitel = "voor";
+    a.titel = "MX100";
+    a.meldingNaTitel = "na";
+    a.succesMelding = "klaar";
+    auto bezig = std::make_unique<pel::sys::TitleRegistration>("MX100 bezig");
+    QString status;
+    QStringList logBijTitel;
+    QTimer::singleShot(300, [&] {
+        status = dc->StatusBar->panelText(0);
+        logBijTitel = log();
+        bezig.reset();
+    });
+    EXPECT_TRUE(dc->Voer(a));
+    EXPECT_EQ(status, "begin");
+    EXPECT_EQ(logBijTitel, QStringList{"voor"});
+    EXPECT_EQ(log(), (QStringList{"voor", "na", "klaar"}));
+}
+
 TEST_F(DriverRun, ADriverThatNeverAnswersEndsInTheTimeOutWhileTheWindowRepaints) {
     installeerMerk("W", {});
     scenario("[default]\noutcome=never-writes\nhold=2500\n");
