@@ -234,12 +234,15 @@ void VerwerkKassaBestand(KassaVerwerking& v, const QString& bestand) {
     } catch (const std::exception& e) {
         annuleer(v);
         const QString wat = foutTekst(e);
-        const QString bestandNaam = v.HuidigBestand.isEmpty() ? bestand : v.HuidigBestand;
-        const QString waar = v.HuidigeRegel > 0 ? QStringLiteral("regel %1: ").arg(v.HuidigeRegel) : QString();
-        throw KassaBestandFout(QStringLiteral("Het bestand %1 kan niet worden ingelezen: %2%3\n"
-                                              "Er is niets van dit bestand geboekt.")
-                                   .arg(bestandNaam, waar, wat));
+        throw KassaBestandFout(
+            KassaBestandFoutMelding(v.HuidigBestand.isEmpty() ? bestand : v.HuidigBestand, v.HuidigeRegel, wat));
     }
+}
+
+QString KassaBestandFoutMelding(const QString& bestand, int regel, const QString& wat) {
+    const QString waar = regel > 0 ? QStringLiteral("regel %1: ").arg(regel) : QString();
+    return QStringLiteral("Het bestand %1 kan niet worden ingelezen: %2%3\nEr is niets van dit bestand geboekt.")
+        .arg(bestand, waar, wat);
 }
 
 // --- line layouts
@@ -382,6 +385,11 @@ void SchrijfWinkelTotalen(KassaVerwerking& v, bool alleZes) {
 
 void BoekBonRegel(KassaVerwerking& v, const BonKopWaarden& kop, const BonRegelWaarden& regel, bool& eersteRegel,
                   NulRegel nulRegel) {
+    BoekBonRegel(v, kop, regel, eersteRegel, eersteRegel, nulRegel);
+}
+
+void BoekBonRegel(KassaVerwerking& v, const BonKopWaarden& kop, const BonRegelWaarden& regel, bool& eersteRegel,
+                  bool& eersteWinkelRegel, NulRegel nulRegel) {
     // Per PLU: the line's values added, no customers.
     pel::db::Table& omz = v.KasDgOmzTable;
     if (!ZoekOfVoegInDagRij(omz, regel.Datum, QStringLiteral("ArtNr"), regel.PluNr)) {
@@ -409,12 +417,17 @@ void BoekBonRegel(KassaVerwerking& v, const BonKopWaarden& kop, const BonRegelWa
         voegToe(t, "Stuks", regel.Stuks);
         t.post();
     };
-    if (nulRegel == NulRegel::Boeken || regel.Omzet != 0 || regel.Gewicht != 0 || regel.Stuks != 0) {
+    const bool perBediendeEnUur =
+        nulRegel == NulRegel::Boeken || regel.Omzet != 0 || regel.Gewicht != 0 || regel.Stuks != 0;
+    if (perBediendeEnUur) {
         perSleutel(v.KasDgBedTable, QStringLiteral("BedNr"), kop.Bediende);
         perSleutel(v.KasDgUurTable, QStringLiteral("Uur"), UurSleutel(regel.Tijd.hour()));
     }
 
-    BoekBonWinkelTotaal(v, kop, regel.Datum, eersteRegel);
+    // Both marks may be one flag: it is cleared only after both steps.
+    BoekBonWinkelTotaal(v, kop, regel.Datum, eersteWinkelRegel);
+    if (perBediendeEnUur)
+        eersteRegel = false;
 }
 
 void BoekBonWinkelTotaal(KassaVerwerking& v, const BonKopWaarden& kop, const QDate& datum, bool& eersteRegel) {

@@ -73,6 +73,9 @@ private:
     QString melding_;
 };
 
+// The message of a file that could not be booked: the file, the line (0: none) and what is wrong.
+QString KassaBestandFoutMelding(const QString& bestand, int regel, const QString& wat);
+
 // A line that a reader cannot read (a number that is no number, a bad date): the reader throws
 // it, the processor adds the file and the line.
 class KassaRegelFout : public std::runtime_error {
@@ -264,5 +267,10 @@ struct BonRegelWaarden {
 enum class NulRegel { Boeken, NietPerBediendeEnUur };
 void BoekBonRegel(KassaVerwerking& v, const BonKopWaarden& kop, const BonRegelWaarden& regel, bool& eersteRegel,
                   NulRegel nulRegel = NulRegel::Boeken);
+// The same with the first-line marks apart: eersteRegel for the clerk and hour rows, eersteWinkelRegel
+// for the shop totals (a receipt whose first line booked only into the shop totals, as a savings
+// stamp does, still counts its customer on its first line booked per clerk and hour).
+void BoekBonRegel(KassaVerwerking& v, const BonKopWaarden& kop, const BonRegelWaarden& regel, bool& eersteRegel,
+                  bool& eersteWinkelRegel, NulRegel nulRegel = NulRegel::Boeken);
 // Only the shop-totals step of it (a line that books nothing per PLU, clerk and hour).
 void BoekBonWinkelTotaal(KassaVerwerking& v, const BonKopWaarden& kop, const QDate& datum, bool& eersteRegel);

@@ -89,7 +89,8 @@ void boekBon(KassaVerwerking& v, const BonMerkRegels& r) {
     const qint64 zegelPlu = r.zegelPlu ? v.Instellingen.Punten : 0;
     double zegelAantal = 0;
     double zegelBedrag = 0;
-    bool eersteRegel = true;
+    bool eersteRegel = true;       // per clerk and hour
+    bool eersteWinkelRegel = true; // in the shop totals
     for (rgl.first(); !rgl.eof(); rgl.next()) {
         if (r.regelZonderStatus && !tekst(rgl, "StatusVlaggen").isEmpty())
             continue;
@@ -104,10 +105,10 @@ void boekBon(KassaVerwerking& v, const BonMerkRegels& r) {
             // Savings stamps sold as a PLU: into the day's stamps, not per PLU, clerk or hour.
             zegelAantal += regel.Stuks;
             zegelBedrag += regel.Omzet;
-            BoekBonWinkelTotaal(v, kop, regel.Datum, eersteRegel);
+            BoekBonWinkelTotaal(v, kop, regel.Datum, eersteWinkelRegel);
             continue;
         }
-        BoekBonRegel(v, kop, regel, eersteRegel);
+        BoekBonRegel(v, kop, regel, eersteRegel, eersteWinkelRegel);
     }
     if (zegelPlu != 0) {
         pel::db::Table& div = v.KasDgDivTable;

@@ -3,6 +3,7 @@
 #include "import/kassabonnen.h"
 #include "platform/db/table.h"
 #include "platform/text/format.h"
+#include "platform/text/textfile.h"
 
 #include <QCoreApplication>
 
@@ -99,13 +100,123 @@ QStringList Mx100TransactieKolommen(const QString& regel) {
     return k;
 }
 
+Mx100Omzet LeesMx100Omzet(const QString& regel) {
+    const QStringList k = Mx100Kolommen(regel, 5);
+    return {getal(k, 3) / 100.0, getal(k, 4), getal(k, 5)};
+}
+
+Mx100Plu LeesMx100Plu(const QString& regel) {
+    const QStringList k = Mx100Kolommen(regel, 7);
+    return {geheel(k, 3), getal(k, 4) / 100.0, geheel(k, 5), getal(k, 6), getal(k, 7)};
+}
+
+Mx100Sleutel LeesMx100Sleutel(const QString& regel) {
+    const QStringList k = Mx100Kolommen(regel, 4);
+    return {geheel(k, 2), getal(k, 3) / 100.0, getal(k, 4)};
+}
+
+Mx100RegelSoort Mx100RecordSoort(const QString& regel) {
+    const QString record = regel.mid(1, 2);
+    return record == u"59" ? Mx100RegelSoort::Kop : record == u"61" ? Mx100RegelSoort::Regel : Mx100RegelSoort::Anders;
+}
+
+Mx100Kop LeesMx100Kop(const QString& regel) {
+    const QStringList k = Mx100TransactieKolommen(regel);
+    Mx100Kop kop;
+    kop.sleutel = bonSleutel(k);
+    const QString klant = k.value(9);
+    kop.overslaan = k.value(21) == u"1" && klant.isEmpty();
+    if (kop.overslaan)
+        return kop;
+    const double aantal = getal(k, 14);
+    const double totaal = getal(k, 20) / 100.0;
+    kop.velden = {
+        {"KlantNr", klant.isEmpty() ? qint64(0) : geheel(k, 10)},
+        {"Bediende", geheel(k, 13)},
+        {"TotaalAantal", aantal},
+        {"AantalTransacties", aantal},
+        {"Kontant", getal(k, 16) / 100.0},
+        {"TotaalBedrag", totaal},
+        {"Betaald", totaal},
+        {"Korting", getal(k, 21) / 100.0},
+        {"NietKontant", 0.0},
+        {"BetaalWijze", QStringLiteral("Diversen")},
+        {"ZegelAantal", 0.0},
+        {"ZegelBedrag", 0.0},
+    };
+    return kop;
+}
+
+Mx100Regel LeesMx100Regel(const QString& regel) {
+    const QStringList k = Mx100TransactieKolommen(regel);
+    Mx100Regel r;
+    r.regel.PluNr = geheel(k, 2);
+    const double hoeveelheid = getal(k, 3);
+    if (geheel(k, 4) == 1) {
+        r.regel.Gewicht = 0;
+        r.regel.Stuks = hoeveelheid;
+        r.regel.AantalTransacties = hoeveelheid;
+    } else {
+        r.regel.Gewicht = hoeveelheid / 1000.0;
+        r.regel.Stuks = 1;
+        r.regel.AantalTransacties = 1;
+    }
+    r.regel.Omzet = getal(k, 5) / 100.0;
+    if (k.value(5).trimmed() == u"1")
+        r.status = kRegelCorrectie;
+    if (k.value(10).trimmed() == u"1")
+        r.status = kBonVoorverpak;
+    if (k.value(11).trimmed() == u"1")
+        r.status = kRegelLabel;
+    return r;
+}
+
+void LeesMx100Bestand(Mx100Bestand soort, const QString& naam, const QByteArray& inhoud) {
+    const QStringList regels = pel::text::splitTextLines(inhoud);
+    bool overslaan = true; // lines before the first header and of a receipt passed over are not read
+    for (qsizetype i = 0; i < regels.size(); ++i) {
+        const QString& regel = regels[i];
+        if (regel.trimmed().isEmpty())
+            continue;
+        try {
+            switch (soort) {
+            case Mx100Bestand::Omzet:
+                LeesMx100Omzet(regel);
+                break;
+            case Mx100Bestand::Plu:
+                LeesMx100Plu(regel);
+                break;
+            case Mx100Bestand::Bed:
+            case Mx100Bestand::Uur:
+                LeesMx100Sleutel(regel);
+                break;
+            case Mx100Bestand::Transacties:
+                switch (Mx100RecordSoort(regel)) {
+                case Mx100RegelSoort::Kop:
+                    overslaan = LeesMx100Kop(regel).overslaan;
+                    break;
+                case Mx100RegelSoort::Regel:
+                    if (!overslaan)
+                        LeesMx100Regel(regel);
+                    break;
+                case Mx100RegelSoort::Anders:
+                    break;
+                }
+                break;
+            }
+        } catch (const KassaRegelFout& e) {
+            throw KassaBestandFout(KassaBestandFoutMelding(naam, int(i + 1), e.wat()));
+        }
+    }
+}
+
 void LeesMx100Winkeltotaal(KassaVerwerking& v, KassaBestandLezer& bestand) {
     QString regel;
     while (bestand.VolgendeRegel(regel)) {
-        const QStringList k = Mx100Kolommen(regel, 5);
-        v.WinkelTotalen.Omzet += getal(k, 3) / 100.0;
-        v.WinkelTotalen.Klanten += getal(k, 4);
-        v.WinkelTotalen.Transacties += getal(k, 5);
+        const Mx100Omzet r = LeesMx100Omzet(regel);
+        v.WinkelTotalen.Omzet += r.omzet;
+        v.WinkelTotalen.Klanten += r.klanten;
+        v.WinkelTotalen.Transacties += r.transacties;
     }
 }
 
@@ -115,22 +226,18 @@ void LeesMx100Totalen(KassaVerwerking& v, KassaBestandLezer& bestand) {
     // The PLU report: every line replaces turnover, customers and its weight or its pieces.
     pel::db::Table& omz = v.KasDgOmzTable;
     while (bestand.VolgendeRegel(regel)) {
-        const QStringList k = Mx100Kolommen(regel, 7);
-        const qint64 plu = geheel(k, 3);
-        const double omzet = getal(k, 4) / 100.0;
-        const qint64 soort = geheel(k, 5);
-        const double klanten = getal(k, 7);
-        if (!ZoekOfVoegInDagRij(omz, datum, QStringLiteral("ArtNr"), plu)) {
+        const Mx100Plu r = LeesMx100Plu(regel);
+        if (!ZoekOfVoegInDagRij(omz, datum, QStringLiteral("ArtNr"), r.plu)) {
             zet(omz, "Gewicht", 0);
             zet(omz, "Stuks", 0);
         }
         omz.fieldByName(QStringLiteral("ArtGrpNr")).setAsInteger(1);
-        zet(omz, "Omzet", omzet);
-        if (soort == 0)
-            zet(omz, "Gewicht", getal(k, 6) / 1000.0);
-        else if (soort == 1)
-            zet(omz, "Stuks", getal(k, 6));
-        zet(omz, "OmzetKlanten", klanten);
+        zet(omz, "Omzet", r.omzet);
+        if (r.soort == 0)
+            zet(omz, "Gewicht", r.hoeveelheid / 1000.0);
+        else if (r.soort == 1)
+            zet(omz, "Stuks", r.hoeveelheid);
+        zet(omz, "OmzetKlanten", r.klanten);
         omz.post();
     }
 
@@ -139,17 +246,16 @@ void LeesMx100Totalen(KassaVerwerking& v, KassaBestandLezer& bestand) {
         KassaBestandLezer winkel(v, kMx100OmzetBestand);
         pel::db::Table& div = v.KasDgDivTable;
         while (winkel.VolgendeRegel(regel)) {
-            const QStringList k = Mx100Kolommen(regel, 5);
-            const double klanten = getal(k, 4), transacties = getal(k, 5);
-            v.WinkelTotalen.Klanten += klanten;
-            v.WinkelTotalen.Transacties += transacties;
+            const Mx100Omzet r = LeesMx100Omzet(regel);
+            v.WinkelTotalen.Klanten += r.klanten;
+            v.WinkelTotalen.Transacties += r.transacties;
             if (!(v.WinkelTotalen.Klanten > 0 || v.WinkelTotalen.Transacties > 0))
                 continue;
             if (!ZoekOfVoegInDagRij(div, datum, QString(), 0))
                 for (const char* veld : {"ZegelBedrag", "ZegelAantal", "KortingBedrag", "KortingAantal"})
                     zet(div, veld, 0);
-            zet(div, "Klanten", klanten);
-            zet(div, "Transacties", transacties);
+            zet(div, "Klanten", r.klanten);
+            zet(div, "Transacties", r.transacties);
             div.post();
         }
     }
@@ -158,10 +264,9 @@ void LeesMx100Totalen(KassaVerwerking& v, KassaBestandLezer& bestand) {
     const auto perSleutel = [&](const QString& pad, pel::db::Table& tabel, const QString& sleutelVeld, int plus) {
         KassaBestandLezer lijst(v, pad);
         while (lijst.VolgendeRegel(regel)) {
-            const QStringList k = Mx100Kolommen(regel, 4);
-            const double omzet = getal(k, 3) / 100.0, klanten = getal(k, 4);
-            VervangTotaalRij(tabel, datum, sleutelVeld, geheel(k, 2) + plus,
-                             {{"Omzet", omzet}, {"Gewicht", 0}, {"Stuks", 0}, {"OmzetKlanten", klanten}},
+            const Mx100Sleutel r = LeesMx100Sleutel(regel);
+            VervangTotaalRij(tabel, datum, sleutelVeld, r.sleutel + plus,
+                             {{"Omzet", r.omzet}, {"Gewicht", 0}, {"Stuks", 0}, {"OmzetKlanten", r.klanten}},
                              NulToets::Beide);
         }
     };
@@ -178,62 +283,21 @@ void LeesMx100Bonnen(KassaVerwerking& v, KassaBestandLezer& bestand) {
     bool overslaan = true; // lines before the first header are no receipt's
     qint64 regelNr = 0;
     while (bestand.VolgendeRegel(regel)) {
-        const QString record = regel.mid(1, 2);
-        if (record != u"59" && record != u"61")
-            continue;
-        const QStringList k = Mx100TransactieKolommen(regel);
-        if (record == u"59") {
-            v.Status(QStringLiteral("Bezig met bonnummer: ") + k.value(1));
+        const Mx100RegelSoort record = Mx100RecordSoort(regel);
+        if (record == Mx100RegelSoort::Kop) {
+            v.Status(QStringLiteral("Bezig met bonnummer: ") + Mx100TransactieKolommen(regel).value(1));
             QCoreApplication::processEvents();
             regelNr = 0;
-            sleutel = bonSleutel(k);
-            const QString klant = k.value(9);
-            overslaan = k.value(21) == u"1" && klant.isEmpty();
-            if (overslaan)
-                continue;
-            const double aantal = getal(k, 14);
-            const double totaal = getal(k, 20) / 100.0;
-            const QList<BonVeld> velden{
-                {"KlantNr", klant.isEmpty() ? qint64(0) : geheel(k, 10)},
-                {"Bediende", geheel(k, 13)},
-                {"TotaalAantal", aantal},
-                {"AantalTransacties", aantal},
-                {"Kontant", getal(k, 16) / 100.0},
-                {"TotaalBedrag", totaal},
-                {"Betaald", totaal},
-                {"Korting", getal(k, 21) / 100.0},
-                {"NietKontant", 0.0},
-                {"BetaalWijze", QStringLiteral("Diversen")},
-                {"ZegelAantal", 0.0},
-                {"ZegelBedrag", 0.0},
-            };
+            const Mx100Kop kop = LeesMx100Kop(regel);
+            sleutel = kop.sleutel;
             // A receipt already processed by an earlier reading stays as it was, with its lines.
-            overslaan = !BonOpslaan(v, sleutel, velden, QString(), BonHerlezing::Bewaren);
+            overslaan = kop.overslaan || !BonOpslaan(v, sleutel, kop.velden, QString(), BonHerlezing::Bewaren);
             continue;
         }
-        if (overslaan)
+        if (record != Mx100RegelSoort::Regel || overslaan)
             continue;
-        BonRegel r;
-        r.PluNr = geheel(k, 2);
-        const double hoeveelheid = getal(k, 3);
-        if (geheel(k, 4) == 1) {
-            r.Gewicht = 0;
-            r.Stuks = hoeveelheid;
-            r.AantalTransacties = hoeveelheid;
-        } else {
-            r.Gewicht = hoeveelheid / 1000.0;
-            r.Stuks = 1;
-            r.AantalTransacties = 1;
-        }
-        r.Omzet = getal(k, 5) / 100.0;
-        QString status; // the last mark that is "1" decides
-        if (k.value(5).trimmed() == u"1")
-            status = kRegelCorrectie;
-        if (k.value(10).trimmed() == u"1")
-            status = kBonVoorverpak;
-        if (k.value(11).trimmed() == u"1")
-            status = kRegelLabel;
-        BonRegelOpslaan(v, sleutel, ++regelNr, r, QString(), status);
+        const Mx100Regel r = LeesMx100Regel(regel);
+        BonRegelOpslaan(v, sleutel, ++regelNr, r.regel, QString(), r.status);
     }
     OpenBonnenBoeken(v, BonMerk::Mx100);
     KassaOrdersMaken(v, BonMerk::Mx100);

@@ -239,3 +239,52 @@ TEST_F(Mx100Bestanden, ReceiptsAreStoredBookedAndMadeOrdersOnceWhenDeliveredTwic
         EXPECT_EQ(rijen("bdrksn.DB", {"LaatsteOrderNummer"}), QStringList{"41"});
     }
 }
+
+// The savings-stamp PLU goes into the day's stamps, not per PLU, clerk or hour; a receipt whose
+// first line is the stamp still counts its customer in the clerk and hour rows that an earlier
+// receipt made.
+TEST_F(Mx100Bestanden, TheStampPluFirstOrLaterOnItsReceiptKeepsTheCustomer) {
+    v->Instellingen.BerkelRealTimeBuffer = "JA";
+    v->Instellingen.Punten = 9000;
+    mx100("I_ascii.dat", kop(21, "") + regel(1001, "1", "1", 300) + regel(9000, "2", "1", 50) // stamp later
+                             + kop(22, "") + regel(9000, "2", "1", 50) + regel(1001, "1", "1", 300)); // first
+    verwerk("I_ascii.dat");
+    EXPECT_EQ(rijen("KasDgOmz.db", {"ArtNr", "Omzet", "Stuks"}), QStringList{"1001|6|2"});
+    EXPECT_EQ(rijen("KasDgDiv.db", {"Klanten", "Transacties", "ZegelAantal", "ZegelBedrag"}),
+              QStringList{"2|4|4|1"});
+    EXPECT_EQ(rijen("KasDgBed.db", {"BedNr", "Omzet", "OmzetKlanten"}), QStringList{"3|6|2"});
+    EXPECT_EQ(rijen("KasDgUur.db", {"Uur", "Omzet", "OmzetKlanten"}), QStringList{"10|6|2"});
+}
+
+// The files read apart from their booking: a refused line names the file and the line (blank
+// lines counted, not read); lines before the first header, and those of a receipt the till skips,
+// are not read.
+TEST(Mx100Regels, ARefusedLineNamesTheFileAndTheLine) {
+    pel::text::installDutchLocale();
+    struct Geval {
+        Mx100Bestand soort;
+        QByteArray inhoud;
+        int regel; // 0: read whole
+    } gevallen[] = {
+        {Mx100Bestand::Omzet, "\"1\",\"0\",\"100\",\"1\",\"2\"\r\n\r\n\"1\",\"0\",\"1x0\",\"1\",\"2\"\r\n", 3},
+        {Mx100Bestand::Plu, "\"1\",\"Kaas, jong\",\"1001\",\"1250\",\"0\",\"750\",\"3\"\r\n", 0},
+        {Mx100Bestand::Plu, "\"1\",\"Kaas, jong\",\"10,01\",\"1250\",\"0\",\"750\",\"3\"\r\n", 1},
+        {Mx100Bestand::Bed, "\"1\",\"3\",\"27,49\",\"6\"\r\n", 0},
+        {Mx100Bestand::Uur, "\"1\",\"uur\",\"2749\",\"6\"\r\n", 1},
+        {Mx100Bestand::Transacties, regel(9, "x", "1", 100) + kop(11, "") + regel(1001, "1", "1", 100), 0},
+        {Mx100Bestand::Transacties, kop(11, "", "1") + regel(1001, "x", "1", 100) + kop(12, "") +
+                                        regel(1001, "1", "y", 100), 4},
+        {Mx100Bestand::Transacties, kop(11, "").replace("\"14\"", "\"32\""), 1},
+    };
+    for (const Geval& g : gevallen) {
+        SCOPED_TRACE(g.inhoud.toStdString());
+        try {
+            LeesMx100Bestand(g.soort, "C:\\MX100\\x.dat", g.inhoud);
+            EXPECT_EQ(g.regel, 0);
+        } catch (const KassaBestandFout& e) {
+            EXPECT_TRUE(e.melding().startsWith(QString("Het bestand C:\\MX100\\x.dat kan niet worden ingelezen: regel %1: ")
+                                                   .arg(g.regel)))
+                << e.melding().toStdString();
+        }
+    }
+}
