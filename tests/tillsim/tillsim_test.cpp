@@ -659,3 +659,116 @@ TEST(Tillsim, TheMacchiListenerJournalsEachConnectionAndItsBytes) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// MX100 readings from the till's register.
+
+namespace {
+
+QByteArray q(const QStringList& fields) {
+    QStringList quoted;
+    for (const QString& f : fields)
+        quoted << '"' + f + '"';
+    return quoted.join(',').toLatin1() + "\r\n";
+}
+
+const QByteArray kSales = "; two receipts of clerk 3 and one of clerk 4\n"
+                          "11 = 13-12-2025 09:41 3 0 ; 1001 750g 1250 ; 1002 4x 500\n"
+                          "12 = 13-12-2025 10:05 4 815 ; 1002 2x 250 label\n"
+                          "13 = 13-12-2025 10:20 3 0 skip ; 1001 250g 400\n";
+
+} // namespace
+
+// rt_comms renders each report the control file names from the register, "-z" and "_nul" reports
+// zero what they read (after the whole run), and status.log comes with them; a data file can be
+// left out and every file can end with an empty line. A control file naming the export's data
+// file stays an export: no report is written.
+TEST(Tillsim, Mx100ReportsFromTheRegisterAndTheirZeroing) {
+    Sandbox box;
+    box.install("C:\\MX100\\rt_comms");
+    box.writeHost(box.root() + "/kassa1.sales", kSales);
+    box.scenario("[rt_comms]\nsales = kassa1.sales\n[rt_comms#3]\nleave-out = Bed_x.dat\ntrailing-empty-line = yes\n");
+    const QByteArray lees = "Plu-x.rap Plu-x.dat clear\r\ncsv no 1\r\nOmzet_x.rap Omzet_x.dat clear\r\ncsv no 1\r\n"
+                            "Bed_x.rap Bed_x.dat clear\r\ncsv no 1\r\nUur_x.rap Uur_x.dat clear\r\ncsv no 1\r\n";
+    const QByteArray plu = q({"1", "PLU 1001", "1001", "1650", "0", "1000", "2"}) +
+                           q({"1", "PLU 1002", "1002", "750", "1", "6", "2"});
+    const QByteArray omzet = q({"1", "0", "2400", "3", "4"});
+    const QByteArray bed = q({"1", "3", "2150", "2"}) + q({"1", "4", "250", "1"});
+    const QByteArray uur = q({"1", "9", "1750", "1"}) + q({"1", "10", "650", "2"});
+
+    box.write("C:\\MX100\\FileDef.ctl", lees);
+    ASSERT_EQ(box.run("C:\\MX100\\rt_comms", {}).exitCode, 0);
+    EXPECT_EQ(readAll(box.host("C:\\MX100\\Plu-x.dat")), plu);
+    EXPECT_EQ(readAll(box.host("C:\\MX100\\Omzet_x.dat")), omzet);
+    EXPECT_EQ(readAll(box.host("C:\\MX100\\Bed_x.dat")), bed);
+    EXPECT_EQ(readAll(box.host("C:\\MX100\\Uur_x.dat")), uur);
+    EXPECT_TRUE(readAll(box.host("C:\\MX100\\status.log")).startsWith(".OK"));
+
+    // End of day: Plu-z reads what Plu-x read and zeroes the PLUs; Omzet_x still sees the day,
+    // Omzet_nul zeroes it.
+    box.write("C:\\MX100\\FileDef.ctl", "Plu-z.rap Plu-z.dat clear\r\ncsv no 1\r\nOmzet_x.rap Omzet_x.dat clear\r\n"
+                                        "csv no 1\r\nOmzet_nul.rap Omzet_nul.dat clear\r\ncsv no 1\r\n");
+    ASSERT_EQ(box.run("C:\\MX100\\rt_comms", {}).exitCode, 0);
+    EXPECT_EQ(readAll(box.host("C:\\MX100\\Plu-z.dat")), plu);
+    EXPECT_EQ(readAll(box.host("C:\\MX100\\Omzet_x.dat")), omzet);
+    EXPECT_EQ(readAll(box.host("C:\\MX100\\Omzet_nul.dat")), omzet);
+
+    // The third run leaves Bed_x.dat out and ends each file with an empty line; PLUs and store
+    // are zeroed, clerks and hours are not.
+    for (const char* f : {"Plu-x.dat", "Omzet_x.dat", "Bed_x.dat", "Uur_x.dat"})
+        QFile::remove(box.host(QString("C:\\MX100\\") + f));
+    box.write("C:\\MX100\\FileDef.ctl", lees);
+    ASSERT_EQ(box.run("C:\\MX100\\rt_comms", {}).exitCode, 0);
+    EXPECT_EQ(readAll(box.host("C:\\MX100\\Plu-x.dat")), "\r\n");
+    EXPECT_EQ(readAll(box.host("C:\\MX100\\Omzet_x.dat")), "\r\n");
+    EXPECT_FALSE(QFileInfo::exists(box.host("C:\\MX100\\Bed_x.dat")));
+    EXPECT_EQ(readAll(box.host("C:\\MX100\\Uur_x.dat")), uur + "\r\n");
+
+    // Every run is journalled with its control file.
+    const QList<QJsonObject> runs = box.journal();
+    ASSERT_EQ(runs.size(), 3);
+    EXPECT_EQ(readAll(box.journalDir() + "/3-FileDef.ctl"), lees);
+
+    // The export's control file.
+    QFile::remove(box.host("C:\\MX100\\Plu-x.dat"));
+    box.write("C:\\MX100\\FileDef.ctl", "DigiU.dat\r\ncsv no 1\r\n");
+    box.write("C:\\MX100\\DigiU.dat", "\"01\",\"1001\"\r\n");
+    ASSERT_EQ(box.run("C:\\MX100\\rt_comms", {}).exitCode, 0);
+    EXPECT_FALSE(QFileInfo::exists(box.host("C:\\MX100\\Plu-x.dat")));
+    EXPECT_EQ(box.journal().last()["inputs"].toArray()[1].toObject()["copy"].toString(), "4-DigiU.dat");
+}
+
+// rt_trans writes the receipt buffer as I_ascii.dat (headers "59", lines "61", 21 commas each),
+// then tstatus.log, under its own title; the buffer stays for the next reading.
+TEST(Tillsim, Mx100TransactionsFromTheRegister) {
+    Sandbox box;
+    box.install("C:\\MX100\\rt_trans");
+    box.writeHost(box.root() + "/kassa1.sales", kSales);
+    box.scenario("[rt_trans]\nsales = kassa1.sales\ndelay = 300\n");
+    QProcess p;
+    box.prepare(p, "C:\\MX100\\rt_trans", {}, {});
+    p.start();
+    ASSERT_TRUE(p.waitForStarted());
+    const QString title = box.titles() + "/" + QString::number(p.processId()) + ".title";
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(title); }, 5000));
+    EXPECT_EQ(readAll(title).trimmed(), "rt_trans");
+    ASSERT_TRUE(p.waitForFinished(5000));
+    auto kop = [](const char* bon, const char* uur, const char* min, const char* klant, const char* bed,
+                  const char* aantal, const char* centen, const char* overslaan) {
+        return q({"59", bon, "13", "12", "2025", uur, min, "0", "0", klant, "0", "0", bed, aantal, "1", centen, "0",
+                  "0", "0", centen, "0", overslaan});
+    };
+    auto regel = [](const char* plu, const char* hoeveel, const char* stuks, const char* centen,
+                    const char* label = "0") {
+        return q({"61", plu, hoeveel, stuks, centen, "0", "0", "0", "0", "0", "0", label, "0", "0", "0", "0", "0",
+                  "0", "0", "0", "0", "0"});
+    };
+    const QByteArray verwacht = kop("11", "09", "41", "", "3", "5", "1750", "0") + regel("1001", "750", "0", "1250") +
+                                regel("1002", "4", "1", "500") + kop("12", "10", "05", "815", "4", "2", "250", "0") +
+                                regel("1002", "2", "1", "250", "1") + kop("13", "10", "20", "", "3", "1", "400", "1") +
+                                regel("1001", "250", "0", "400");
+    EXPECT_EQ(readAll(box.host("C:\\MX100\\I_ascii.dat")), verwacht);
+    EXPECT_TRUE(QFileInfo::exists(box.host("C:\\MX100\\tstatus.log")));
+    ASSERT_EQ(box.run("C:\\MX100\\rt_trans", {}).exitCode, 0);
+    EXPECT_EQ(readAll(box.host("C:\\MX100\\I_ascii.dat")), verwacht);
+}

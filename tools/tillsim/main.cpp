@@ -4,7 +4,9 @@
 #include "hostpaths.h"
 #include "journal.h"
 #include "listener.h"
+#include "mx100.h"
 #include "profiles.h"
+#include "register.h"
 #include "results.h"
 #include "scenario.h"
 
@@ -156,6 +158,26 @@ QString firstRequestCode(const QString& path) {
     return us >= 6 ? QString::fromLatin1(first.mid(us - 4, 4)) : QString();
 }
 
+using AnswerFiles = QList<QPair<QString, QByteArray>>;
+
+// The answer files of a make that answers from the till's register, relative to the working folder.
+AnswerFiles registerAnswers(const Profile& profile, const RunSettings& settings, const Context& c) {
+    if (profile.make != 'B')
+        return {};
+    const Mx100Options options{settings.leaveOut, settings.trailingEmptyLine};
+    TillRegister reg = TillRegister::load(settings.salesFile);
+    if (profile.key == "rt_trans") {
+        if (options.leaveOut.contains("I_ascii.dat", Qt::CaseInsensitive))
+            return {};
+        return {{"I_ascii.dat", mx100Transactions(reg, options)}};
+    }
+    QFile control(locate("work:FileDef.ctl", c));
+    if (!control.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = control.readAll();
+    return isMx100ReadingControl(bytes) ? mx100Reports(bytes, reg, options) : AnswerFiles();
+}
+
 int run(const QStringList& argv) {
     // Not QCoreApplication::applicationFilePath(): that resolves the link, and the link's name
     // and folder are what choose the profile.
@@ -244,6 +266,14 @@ int run(const QStringList& argv) {
         written << path;
     }
     const bool writesResult = settings.outcome != Outcome::Missing && settings.outcome != Outcome::Stale;
+    // The answers the make renders from the till's register; a file the scenario wrote stays.
+    for (const auto& [name, bytes] : writesResult ? registerAnswers(profile, settings, c) : AnswerFiles()) {
+        const QString path = c.paths.toHost(name, c.workDir);
+        if (written.contains(path))
+            continue;
+        writeFileAtomically(path, bytes);
+        written << path;
+    }
     for (qsizetype i = 0; writesResult && i < profile.results.size(); ++i) {
         if (resultPaths[i].isEmpty() || written.contains(resultPaths[i]))
             continue;

@@ -41,16 +41,18 @@ QList<Profile> buildProfiles() {
                  {digiLog, commLog},
                  {"driver:in\\send.dat"},
                  "driver:in\\start.dat"});
-    // MX100: the control file FileDef.ctl names the data file; summary.log is never read, status.log
-    // carries "OK" at characters 2 and 3.
-    for (const QString& name : {QString("rt_comms"), QString("rt_trans")})
-        list.append({name,
-                     'B',
-                     {name},
-                     "MX100",
-                     {successAt("work:status.log", 1, 2, "OK", "ER"), untested("work:summary.log")},
-                     {"work:FileDef.ctl", "ctl:work:FileDef.ctl"},
-                     {}});
+    // MX100: rt_comms takes the control file FileDef.ctl. An export's names its data file
+    // ("DigiU.dat"); summary.log is never read, status.log carries "OK" at characters 2 and 3. A
+    // reading's names reports, whose data files tillsim renders from the till's register.
+    list.append({"rt_comms",
+                 'B',
+                 {"rt_comms"},
+                 "MX100",
+                 {successAt("work:status.log", 1, 2, "OK", "ER"), untested("work:summary.log")},
+                 {"work:FileDef.ctl", "ctl:work:FileDef.ctl"},
+                 {}});
+    // rt_trans writes the register's receipt buffer as I_ascii.dat, then tstatus.log.
+    list.append({"rt_trans", 'B', {"rt_trans"}, "rt_trans", {untested("work:tstatus.log")}, {"work:FileDef.ctl"}, {}});
     // TEC (and Macchi, which runs the same program): "<machine> <function> <data file> <scale>".
     // Where the Macchi folder exists the same answer goes into its log as well.
     ResultFile macchiLog = successAt("C:\\Macchi\\macchi.log", 1, 65, "0000", "0001");

@@ -84,7 +84,8 @@ Scenario Scenario::load(const QString& path) {
             sec.files.append({key, value});
             continue;
         }
-        static const QStringList known{"outcome", "delay", "linger", "hold", "exit", "title", "result"};
+        static const QStringList known{"outcome", "delay", "linger", "hold", "exit", "title", "result",
+                                       "sales", "leave-out", "trailing-empty-line"};
         if (!known.contains(key.toLower()))
             fail(QString("scenario %1 line %2: unknown key '%3'").arg(path).arg(lineNo).arg(key));
         sec.values.insert(key.toLower(), value);
@@ -119,6 +120,13 @@ RunSettings Scenario::settingsFor(const QString& profileKey, QChar make, int pro
                 r.title = v.value();
             else if (v.key() == "result")
                 r.resultFile = v.value();
+            else if (v.key() == "sales")
+                r.salesFile = QFileInfo(v.value()).isRelative() ? folder_ + "/" + v.value() : v.value();
+            else if (v.key() == "leave-out")
+                r.leaveOut = v.value().split(',', Qt::SkipEmptyParts);
+            else if (v.key() == "trailing-empty-line")
+                r.trailingEmptyLine = v.value().compare("yes", Qt::CaseInsensitive) == 0 ||
+                                      v.value().compare("ja", Qt::CaseInsensitive) == 0;
         }
         for (const auto& f : it->files) {
             // A later section naming the same file replaces the earlier content.
@@ -132,6 +140,8 @@ RunSettings Scenario::settingsFor(const QString& profileKey, QChar make, int pro
     }
     // Bounded so that a forgotten scenario never leaves a process behind for long.
     r.holdMs = qMin(r.holdMs, 60000);
+    for (QString& name : r.leaveOut)
+        name = name.trimmed();
     for (const auto& [name, value] : files) {
         FileToWrite f{name, {}};
         if (value.startsWith('@')) {

@@ -10,6 +10,10 @@
 //   exit = 0               exit code
 //   title = ...            window title instead of the profile's
 //   result = C:\x\y.log    place of the first result file instead of the profile's
+//   sales = till1.sales    the till's register (tools/tillsim/register.h), relative to the scenario;
+//                          the makes that answer from a register render their files from it
+//   leave-out = Bed_x.dat  answer files of the register not written (comma-separated)
+//   trailing-empty-line = yes   every answer file of the register ends with an empty line
 //   [default.files]        files written with the result (before it); a result file named here
 //   C:\Weda\total.txt = line 1\r\nline 2\r\n        replaces the generated one
 //   out\receive.dat = @fixtures/receive.dat          (@: copy of a file, relative to the scenario)
@@ -24,6 +28,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace tillsim {
 
@@ -42,6 +47,9 @@ struct RunSettings {
     int exitCode = 0;
     QString title;
     QString resultFile;
+    QString salesFile; // host path; empty: an empty register
+    QStringList leaveOut;
+    bool trailingEmptyLine = false;
     QList<FileToWrite> files;
 };
 
