@@ -164,6 +164,13 @@ QStringList Mx100FileDef(const QString& bestandsnaam) {
     return {bestandsnaam, QStringLiteral("csv no 1")};
 }
 
+QStringList Mx100RapportFileDef(const QStringList& rapporten) {
+    QStringList regels;
+    for (const QString& r : rapporten)
+        regels << Mx100FileDef(r + QStringLiteral(".rap ") + r + QStringLiteral(".dat clear"));
+    return regels;
+}
+
 QString WedaRecord(const QString& code, const QString& velden) {
     return QStringLiteral("00") + code + velden;
 }

@@ -53,6 +53,8 @@ QString DigiDrvRecord(int machineNr, const QString& code, const QList<QPair<QStr
 QString Mx100Record(const QStringList& velden, bool metAanhalingstekens);
 // The control file "C:\MX100\FileDef.ctl" that names the data file.
 QStringList Mx100FileDef(const QString& bestandsnaam);
+// The control file of a reading: per report R the line R + ".rap " + R + ".dat clear", then "csv no 1".
+QStringList Mx100RapportFileDef(const QStringList& rapporten);
 // Weda: "00", the record code and the fixed-width fields.
 QString WedaRecord(const QString& code, const QString& velden);
 // Mettler: "000", the three-digit record number and the fixed-width fields.

@@ -4,13 +4,10 @@
 #include "core/hulpfuncties.h"
 #include "export/uitwisseling.h"
 #include "import/importerenomzetgegevenskassa.h"
-#include "platform/system/paths.h"
-#include "platform/widgets/clock.h"
+#include "import/stapbestanden.h"
 #include "platform/widgets/dialogs.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -21,33 +18,6 @@ const QString kNietNulgesteld =
     QStringLiteral("Kassa is niet nulgesteld: er is geen omzet van deze kassa ingelezen");
 const QString kNietLeeggemaakt =
     QStringLiteral("Realtimebuffer is niet nulgesteld: er is geen omzet van deze kassa ingelezen");
-
-QString host(const QString& pad) {
-    return pel::sys::hostPath(pad);
-}
-
-bool bestaat(const QString& pad) {
-    try {
-        return QFileInfo(host(pad)).isFile();
-    } catch (const pel::sys::PathError&) {
-        return false;
-    }
-}
-
-void verwijder(const QString& pad) {
-    try {
-        QFile::remove(host(pad));
-    } catch (const pel::sys::PathError&) {
-        // a drive that is not there holds no old file; writing the requests says what is wrong
-    }
-}
-
-void schrijf(const QString& pad, const QStringList& regels) {
-    UitwisselBestand bestand(pad);
-    bestand.Regels(regels);
-    bestand.Sluit();
-    QCoreApplication::processEvents();
-}
 
 int schaalNr(TImporterenOmzetgegevenskassaForm& f) {
     return f.KassaTable.fieldByName(QStringLiteral("SchaalNr")).asInteger();
@@ -78,16 +48,16 @@ bool digiDrvRun(TImporterenOmzetgegevenskassaForm& f, const QStringList& verzoek
                 int d1, int d2, const QString& succes) {
     const QString p = f.Instellingen.DigiDriverPad;
     f.LogTekst(QStringLiteral("Verwijderen vorige statusbestand"));
-    verwijder(KortPad(p + QStringLiteral("\\out\\commlog.csv")));
+    VerwijderStapBestand(KortPad(p + QStringLiteral("\\out\\commlog.csv")));
     f.LogTekst(QStringLiteral("vorige statusbestand is verwijderd"));
     f.LogRegel(omzet ? QStringLiteral("Verwijderen oude omzet-tussenbestanden")
                      : QStringLiteral("Verwijderen oude tussenbestanden"));
-    verwijder(KortPad(p + QStringLiteral("\\out\\receive.dat")));
-    verwijder(KortPad(p + QStringLiteral("\\out\\receive1.dat")));
+    VerwijderStapBestand(KortPad(p + QStringLiteral("\\out\\receive.dat")));
+    VerwijderStapBestand(KortPad(p + QStringLiteral("\\out\\receive1.dat")));
     f.LogRegel(omzet ? QStringLiteral("Oude omzet-tussenbestanden zijn verwijderd")
                      : QStringLiteral("Oude tussenbestanden zijn verwijderd"));
-    schrijf(KortPad(p + QStringLiteral("\\in\\send.dat")), verzoeken);
-    schrijf(KortPad(p + QStringLiteral("\\in\\start.dat")), {QString()});
+    SchrijfStapBestand(KortPad(p + QStringLiteral("\\in\\send.dat")), verzoeken);
+    SchrijfStapBestand(KortPad(p + QStringLiteral("\\in\\start.dat")), {QString()});
     f.LogRegel(naam);
     f.Vertraging(d1);
 
@@ -108,17 +78,10 @@ bool digiDrvRun(TImporterenOmzetgegevenskassaForm& f, const QStringList& verzoek
 
 // The history copy of the answers, never over an existing file.
 void bewaarHistorie(TImporterenOmzetgegevenskassaForm& f, const QString& antwoord) {
-    const QString stempel = pel::ui::now().toString(QStringLiteral("yyyyMMddhhmmss"));
-    const QString doel =
-        KortPad(f.Instellingen.DigiDriverPad + QStringLiteral("\\historie\\receive") + stempel + QStringLiteral(".dat"));
-    bool gekopieerd = false;
-    try {
-        const QString doelHost = host(doel);
-        gekopieerd = QFileInfo(QFileInfo(doelHost).absolutePath()).isDir() && QFile::copy(host(antwoord), doelHost);
-    } catch (const pel::sys::PathError&) {
-    }
-    f.LogRegel(gekopieerd ? QStringLiteral("Receive.dat gekopieerd naar Historie")
-                          : QStringLiteral("Receive.dat niet gekopieerd***"));
+    const QString doel = KortPad(f.Instellingen.DigiDriverPad + QStringLiteral("\\historie\\receive") +
+                                 HistorieStempel() + QStringLiteral(".dat"));
+    f.LogRegel(KopieerNaarHistorie(antwoord, doel) ? QStringLiteral("Receive.dat gekopieerd naar Historie")
+                                                   : QStringLiteral("Receive.dat niet gekopieerd***"));
 }
 
 } // namespace
@@ -200,10 +163,10 @@ void DigiOudStappen(TImporterenOmzetgegevenskassaForm& f) {
     const int schaal = schaalNr(f);
 
     f.LogRegel(QStringLiteral("Verwijderen oude omzet-tussenbestand"));
-    verwijder(k + QStringLiteral("\\digid.dat"));
-    verwijder(k + QStringLiteral("\\digidlog.txt"));
+    VerwijderStapBestand(k + QStringLiteral("\\digid.dat"));
+    VerwijderStapBestand(k + QStringLiteral("\\digidlog.txt"));
     f.LogRegel(QStringLiteral("Oude omzet-tussenbestand is verwijderd"));
-    schrijf(f.BasisDirectory + QStringLiteral("\\Kassa\\digip.dat"),
+    SchrijfStapBestand(f.BasisDirectory + QStringLiteral("\\Kassa\\digip.dat"),
             DigiLeesVerzoeken(f.WinkeltotaalModus, f.Instellingen, schaal));
     f.LogRegel(f.WinkeltotaalModus ? QStringLiteral("Ophalen winkeltotaal per dag")
                                    : QStringLiteral("Ophalen plu/bediende/uur-omzet per dag"));
@@ -215,7 +178,7 @@ void DigiOudStappen(TImporterenOmzetgegevenskassaForm& f) {
 
     // The answers are booked (and committed) before the till is zeroed; the zeroing run leaves
     // digid.dat as it is.
-    const bool antwoord = bestaat(k + QStringLiteral("\\digid.dat"));
+    const bool antwoord = StapBestandBestaat(k + QStringLiteral("\\digid.dat"));
     if (antwoord)
         f.VerwerkKassaBestand(f.BasisDirectory + QStringLiteral("\\Kassa\\DigiD.dat"));
     else
@@ -228,10 +191,10 @@ void DigiOudStappen(TImporterenOmzetgegevenskassaForm& f) {
     }
 
     f.LogRegel(QStringLiteral("Verwijderen oude omzet-tussenbestand"));
-    verwijder(k + QStringLiteral("\\digidz.dat"));
-    verwijder(k + QStringLiteral("\\digidzlog.txt"));
+    VerwijderStapBestand(k + QStringLiteral("\\digidz.dat"));
+    VerwijderStapBestand(k + QStringLiteral("\\digidzlog.txt"));
     f.LogRegel(QStringLiteral("Oude omzet-tussenbestand is verwijderd"));
-    schrijf(f.BasisDirectory + QStringLiteral("\\Kassa\\digip.dat"), DigiNulVerzoeken(f.Instellingen, schaal));
+    SchrijfStapBestand(f.BasisDirectory + QStringLiteral("\\Kassa\\digip.dat"), DigiNulVerzoeken(f.Instellingen, schaal));
     f.LogRegel(QStringLiteral("Nulstellen Afd/Plu/Bediende/Uur-omzet per dag"));
     DriverAanroep nul = univAanroep(f, k, QStringLiteral("-i digip.dat -o digidz.dat -l digidzlog.txt"),
                                     QStringLiteral("digidzlog.txt"));
@@ -269,7 +232,7 @@ void DigiNieuwStappen(TImporterenOmzetgegevenskassaForm& f) {
     }
 
     const QString antwoord = KortPad(inst.DigiDriverPad + QStringLiteral("\\out\\receive.dat"));
-    const bool geboekt = bestaat(antwoord);
+    const bool geboekt = StapBestandBestaat(antwoord);
     if (geboekt) {
         bewaarHistorie(f, antwoord);
         if (!f.WinkeltotaalModus) {

@@ -12,6 +12,7 @@
 #include "export/plumutatiesladen.h"
 #include "import/dagrapporten.h"
 #include "import/digistappen.h"
+#include "import/mx100stappen.h"
 #include "platform/system/inifile.h"
 #include "platform/text/format.h"
 #include "platform/widgets/checklistbox.h"
@@ -42,6 +43,7 @@ std::array<KassaStappen, size_t(KassaMerkStap::Aantal)> StandaardKassaMerkStappe
     std::array<KassaStappen, size_t(KassaMerkStap::Aantal)> stappen;
     stappen[size_t(KassaMerkStap::DigiOud)] = DigiOudStappen;
     stappen[size_t(KassaMerkStap::DigiNieuw)] = DigiNieuwStappen;
+    stappen[size_t(KassaMerkStap::Mx100)] = Mx100Stappen;
     return stappen;
 }
 

@@ -23,6 +23,7 @@
 #include "support/files.h"
 #include "support/scripteddialogs.h"
 #include "support/tillsimdrivers.h"
+#include "lezingvenster.h"
 
 #include <QJsonArray>
 #include <QPlainTextEdit>
@@ -32,6 +33,7 @@
 
 #include <csignal>
 
+using pel::test::alsWaarde;
 using pel::test::ScriptedDialogs;
 
 namespace {
@@ -52,20 +54,6 @@ QByteArray drvPlu(int machine, int plu, int centen, int stuks = 1) {
     return QByteArray::number(machine).rightJustified(3, '0') + "0404\x1f" + "AB" + QByteArray::number(plu) + "\x1f" +
            "AF" + QByteArray::number(centen) + "\x1f" + "AG" + QByteArray::number(stuks) + "\x1f";
 }
-// Bytes as a scenario value (escapes for every control character).
-QByteArray alsWaarde(const QByteArray& bytes) {
-    QByteArray r;
-    for (char c : bytes) {
-        if (c == '\\')
-            r += "\\\\";
-        else if (uchar(c) <= 32) // a blank too: the value's own blanks are trimmed
-            r += "\\x" + QByteArray::number(uchar(c), 16).rightJustified(2, '0');
-        else
-            r += c;
-    }
-    return r;
-}
-
 struct Kassa {
     int nummer;
     int schaal;
@@ -79,41 +67,16 @@ struct Aanroep {
     QByteArray verzoek; // the request file the driver found
 };
 
-class DigiLezing : public pel::test::DemoInstallatieTest {
+class DigiLezing : public pel::test::LezingVensterTest {
 protected:
     void SetUp() override {
-        DemoInstallatieTest::SetUp();
-        pel::ui::setDelayScale(0.01);
-        HuidigBedrijfDirectory = paden.data + "/1";
-        HoofdDataModule->ZetBedrijfsDirectory(HuidigBedrijfDirectory);
-        HuidigBedrijfNummer = 1;
-        AutomatischOphalen = false;
-        HandmatigeActie = false;
-        KassaMerkStappen() = StandaardKassaMerkStappen();
-        KassaLezers() = StandaardKassaLezers();
-        ini("COMMUNICATIE", "MAXWACHTTIJD", "20");
-        drivers = std::make_unique<pel::test::TillsimDrivers>(sandbox);
+        LezingVensterTest::SetUp();
         drivers->installeer(pel::sys::hostPath(paden.basis + "\\kassa\\UNIV_DRIVER_IND"));
         drivers->installeer(kDriverPad + "\\digidrv");
         for (const char* map : {"in", "out", "historie"})
             QDir().mkpath(drivers->host(kDriverPad + "\\" + map));
     }
-    void TearDown() override {
-        venster_.reset();
-        EXPECT_TRUE(pel::test::wachtOp(
-            [&] { return QDir(sandbox.titleRegistry()).entryList({"*.title"}, QDir::Files).isEmpty(); }));
-        drivers.reset();
-        KassaMerkStappen() = StandaardKassaMerkStappen();
-        KassaLezers() = StandaardKassaLezers();
-        pel::ui::setDelayScale(1.0);
-        HuidigBedrijfNummer = 0;
-        HuidigBedrijfDirectory.clear();
-        DemoInstallatieTest::TearDown();
-    }
 
-    void ini(const QString& sectie, const QString& sleutel, const QString& waarde) {
-        pel::sys::IniFile(sandbox.kassaIni()).writeString(sectie, sleutel, waarde);
-    }
     void nieuweDriver(bool ja) { ini("DIGI", "NIEUWEDRIVER", ja ? "JA" : "NEE"); }
 
     // The till list: DIGI tills, all marked for the reading.
@@ -136,12 +99,6 @@ protected:
             t.post();
         }
     }
-    TImporterenOmzetgegevenskassaForm& venster() {
-        if (!venster_)
-            venster_ = std::make_unique<TImporterenOmzetgegevenskassaForm>();
-        return *venster_;
-    }
-    void opnieuw() { venster_.reset(); }
     // A reading by hand: 'T' interim, 'D' end of day, 'W' store totals. The end-of-day question
     // must be among the expected boxes.
     void lees(char modus) {
@@ -153,12 +110,6 @@ protected:
             f.WinkelTotaalBitBtnClick();
         else
             f.TussenRapportBitBtnClick();
-    }
-    QStringList stappen() {
-        QStringList r;
-        for (const QString& l : venster().LogMemo->toPlainText().split('\n'))
-            r << (l.size() > 9 && l[2] == ':' && l[5] == ':' && l[8] == ' ' ? l.mid(9) : l);
-        return r;
     }
     QList<Aanroep> runs() const {
         QList<Aanroep> r;
@@ -193,11 +144,6 @@ protected:
     QString laatsteImport() const { return pel::sys::IniFile(datumIni()).readString("KEY", "Datum", "<geen>"); }
     QString digiD() const { return pel::sys::hostPath(paden.basis + "\\Kassa\\digid.dat"); }
 
-    std::unique_ptr<pel::test::TillsimDrivers> drivers;
-    pel::report::ScopedCapturingOutput rapporten; // the day reports the readings preview
-
-private:
-    std::unique_ptr<TImporterenOmzetgegevenskassaForm> venster_;
 };
 
 QByteArray regels(const QStringList& r) {
@@ -779,6 +725,17 @@ TEST_F(DigiLezing, TheOlderDriversLogCheckAndZeroing) {
 // the same turnover under either driver.
 TEST_F(DigiLezing, TheDemoScenarioBooksTillOnesDayUnderEitherDriver) {
     qputenv("TILLSIM_SCENARIO", paden.tillsimScenario.toLocal8Bit());
+    // Till 2 is the demo's MX100 till, read in the MX100 tests.
+    {
+        pel::db::Table kassa;
+        kassa.setDatabaseName(paden.data + "/1");
+        kassa.setTableName("Kassa.db");
+        kassa.open();
+        ASSERT_TRUE(kassa.locate("KassaNummer", 2));
+        kassa.edit();
+        kassa.fieldByName("Omzet").setAsBoolean(false);
+        kassa.post();
+    }
     for (bool nieuw : {false, true}) {
         SCOPED_TRACE(nieuw);
         nieuweDriver(nieuw);

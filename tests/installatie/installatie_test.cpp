@@ -386,10 +386,11 @@ TEST(Installatie, DemoDriversZijnTillsimOpElkDriverpad) {
             EXPECT_EQ(link.symLinkTarget(), QFileInfo(tillsim).absoluteFilePath()) << driver.toStdString();
         }
         for (const QString& map : {QString("C/program files/dec/digidrv/in"), QString("C/program files/Mettler Toledo/LogFiles"),
-                                   QString("C/Macchi"), QString("C/TEC")})
+                                   QString("C/Macchi"), QString("C/TEC"), QString("C/MX100/Historie")})
             EXPECT_TRUE(QFileInfo(p.basis + "/" + map).isDir()) << map.toStdString();
         EXPECT_TRUE(lees(p.programma + "/Kassa.ini").contains("[MACCHI]\r\nADRES=127.0.0.1\r\n"));
         EXPECT_TRUE(QFileInfo(p.tillsimScenario).isFile());
+        EXPECT_TRUE(QFileInfo(p.basis + "/Tillsim/kassa2.sales").isFile()) << "the MX100 till's register";
         EXPECT_TRUE(QFileInfo(p.tillsimJournaal).isDir());
     }
 }

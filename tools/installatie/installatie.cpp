@@ -381,6 +381,7 @@ void vulDemoBedrijf(const QString& map) {
                       {"Afdeling", 2},
                       {"SchaalNr", 2},
                       {"MachineNr", 2},
+                      {"Toetsenbord", "JA"}, // read by its single transactions
                       {"Update", true},
                       {"Omzet", true},
                       {"Facturen", false},
@@ -829,6 +830,16 @@ QByteArray demoDigiAntwoorden() {
            "\n";
 }
 
+// The receipts of the day at the cheese counter, till 2 (MX100, read by its single
+// transactions), of its two clerks.
+QByteArray demoMx100Verkopen() {
+    return "; receipt = date time clerk customer ; plu quantity(g: grams, x: pieces) cents ...\n"
+           "201 = today 09:12 1 0 ; 3001 450g 653 ; 3002 300g 563\n"
+           "202 = today 10:40 2 0 ; 3002 520g 975\n"
+           "203 = today 11:05 1 0 ; 3001 1200g 1740 ; 2002 2x 498\n"
+           "204 = today 14:30 2 0 ; 3001 250g 363\n";
+}
+
 // The demo's substitute drivers: tillsim linked under every driver's path and name (Windows paths
 // on drive C; the older DIGI driver in the installation's "Kassa" folder), with the folders the
 // drivers and their exchange files need. A link that is there already is pointed at this tillsim;
@@ -840,7 +851,7 @@ void linkDemoDrivers(const InstallatiePaden& p, const QString& tillsim) {
     const QString digiPad = kassaIni.readString(QStringLiteral("DIGI"), QStringLiteral("DRIVERPAD"));
     const QString mettlerPad = kassaIni.readString(QStringLiteral("METTLER"), QStringLiteral("DRIVERPAD"));
     const QStringList mappen{digiPad + QStringLiteral("\\in"), digiPad + QStringLiteral("\\out"),
-                             digiPad + QStringLiteral("\\historie"), mettlerPad,
+                             digiPad + QStringLiteral("\\historie"), QStringLiteral("C:\\MX100\\Historie"), mettlerPad,
                              QStringLiteral("C:\\TEC"), QStringLiteral("C:\\Macchi")};
     const QStringList drivers{p.basis + QStringLiteral("/Kassa/UNIV_DRIVER_IND"),
                               digiPad + QStringLiteral("\\digidrv"),
@@ -976,7 +987,12 @@ InstallatiePaden MaakDemoInstallatie(const QString& basisMap, const QString& til
                            "; Scenario of the demo's substitute drivers (see tools/tillsim/scenario.h).\n"
                            "[default]\noutcome = ok\ndelay = 300\n"
                            "; Till 1's day of sales, for a reading through either DIGI driver.\n" +
-                               demoDigiAntwoorden());
+                               demoDigiAntwoorden() +
+                               "; Till 2's receipts of the day, from its register (tools/tillsim/register.h).\n"
+                               "[b]\nsales = kassa2.sales\n");
+        const QString verkopen = QFileInfo(p.tillsimScenario).absolutePath() + QStringLiteral("/kassa2.sales");
+        if (!QFileInfo::exists(verkopen))
+            schrijfBestand(verkopen, demoMx100Verkopen());
         if (!tillsim.isEmpty())
             linkDemoDrivers(p, tillsim);
         // The demo's Macchi till is the listener that scripts/demo starts on this machine.

@@ -1,0 +1,89 @@
+#pragma once
+// Readings through the turnover import window on a copy of the demo installation, with tillsim
+// installed under the drivers' paths: company 1, readings by hand, the program's own reading
+// steps and readers, delays scaled down and a short wait limit, the window made afresh on demand,
+// its log lines without their time, and the day reports captured.
+#include "import/importerenomzetgegevenskassa.h"
+
+#include "core/bedrijven.h"
+#include "core/programmainstellingen.h"
+#include "platform/report/reportoutput.h"
+#include "platform/system/inifile.h"
+#include "platform/widgets/clock.h"
+#include "support/demoinstallatie.h"
+#include "support/tillsimdrivers.h"
+
+#include <QPlainTextEdit>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace pel::test {
+
+class LezingVensterTest : public DemoInstallatieTest {
+protected:
+    void SetUp() override {
+        DemoInstallatieTest::SetUp();
+        pel::ui::setDelayScale(0.01);
+        HuidigBedrijfDirectory = paden.data + "/1";
+        HoofdDataModule->ZetBedrijfsDirectory(HuidigBedrijfDirectory);
+        HuidigBedrijfNummer = 1;
+        AutomatischOphalen = false;
+        HandmatigeActie = false;
+        KassaMerkStappen() = StandaardKassaMerkStappen();
+        KassaLezers() = StandaardKassaLezers();
+        ini("COMMUNICATIE", "MAXWACHTTIJD", "20");
+        drivers = std::make_unique<TillsimDrivers>(sandbox);
+    }
+    void TearDown() override {
+        venster_.reset();
+        EXPECT_TRUE(wachtOp([&] { return QDir(sandbox.titleRegistry()).entryList({"*.title"}, QDir::Files).isEmpty(); }));
+        drivers.reset();
+        KassaMerkStappen() = StandaardKassaMerkStappen();
+        KassaLezers() = StandaardKassaLezers();
+        pel::ui::setDelayScale(1.0);
+        HuidigBedrijfNummer = 0;
+        HuidigBedrijfDirectory.clear();
+        DemoInstallatieTest::TearDown();
+    }
+
+    void ini(const QString& sectie, const QString& sleutel, const QString& waarde) {
+        pel::sys::IniFile(sandbox.kassaIni()).writeString(sectie, sleutel, waarde);
+    }
+    TImporterenOmzetgegevenskassaForm& venster() {
+        if (!venster_)
+            venster_ = std::make_unique<TImporterenOmzetgegevenskassaForm>();
+        return *venster_;
+    }
+    void opnieuw() { venster_.reset(); }
+    // The log lines, those with the time without it.
+    QStringList stappen() {
+        QStringList r;
+        for (const QString& l : venster().LogMemo->toPlainText().split('\n'))
+            r << (l.size() > 9 && l[2] == ':' && l[5] == ':' && l[8] == ' ' ? l.mid(9) : l);
+        return r;
+    }
+
+    std::unique_ptr<TillsimDrivers> drivers;
+    pel::report::ScopedCapturingOutput rapporten; // the day reports the readings preview
+
+private:
+    std::unique_ptr<TImporterenOmzetgegevenskassaForm> venster_;
+};
+
+// Bytes as a scenario value: escapes for every control character and the blank (a value's own
+// blanks are trimmed).
+inline QByteArray alsWaarde(const QByteArray& bytes) {
+    QByteArray r;
+    for (char c : bytes) {
+        if (c == '\\')
+            r += "\\\\";
+        else if (uchar(c) <= 32)
+            r += "\\x" + QByteArray::number(uchar(c), 16).rightJustified(2, '0');
+        else
+            r += c;
+    }
+    return r;
+}
+
+} // namespace pel::test
