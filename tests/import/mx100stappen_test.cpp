@@ -398,8 +398,9 @@ TEST_F(Mx100Lezing, TheDemoBooksItsMx100Till) {
     t.open();
     QStringList bonnen;
     for (t.first(); !t.eof(); t.next())
-        bonnen << t.fieldByName("Bonnr").asString() + "|" + t.fieldByName("Status").asString();
-    EXPECT_EQ(bonnen, (QStringList{"201|Verwerkt", "202|Verwerkt", "203|Verwerkt", "204|Verwerkt"}));
+        bonnen << t.fieldByName("Bonnr").asString() + "|" + t.fieldByName("SchaalNr").asString() + "|" +
+                  t.fieldByName("Status").asString();
+    EXPECT_EQ(bonnen, (QStringList{"201|2|Verwerkt", "202|2|Verwerkt", "203|2|Verwerkt", "204|2|Verwerkt"}));
     pel::db::Table omz;
     omz.setDatabaseName(paden.data + "/1");
     omz.setTableName("KasDgOmz.db");
@@ -408,4 +409,29 @@ TEST_F(Mx100Lezing, TheDemoBooksItsMx100Till) {
     // Till 1's 12 pieces and till 2's 2.
     EXPECT_EQ(omz.fieldByName("Stuks").asFloat(), 14);
     EXPECT_EQ(rapporten->previews.size(), 1u);
+}
+
+// rt_comms keeping its window open holds the reading until the window goes, and then the data are
+// read; one that keeps it past the wait limit fails that till: the box, the failure line and
+// nothing booked.
+TEST_F(Mx100Lezing, AWindowKeptOpenHoldsTheReading) {
+    kassas({""});
+    drivers->scenario("[b]\nsales = kassa1.sales\n[rt_comms]\nlinger = 2500\n");
+    lees('T');
+    EXPECT_TRUE(venster().CommunicatieGelukt);
+    EXPECT_TRUE(stappen().contains("Beginnen met verwerken!"));
+    EXPECT_EQ(kolom("KasDgOmz.db", {"ArtNr"}), (QStringList{"1001", "1002", "1003", "9000"}));
+
+    ini("COMMUNICATIE", "MAXWACHTTIJD", "1");
+    drivers->scenario("[b]\nsales = kassa1.sales\n[rt_comms]\nlinger = 4000\n");
+    opnieuw();
+    {
+        ScriptedDialogs dozen;
+        dozen.expectError("Communicatie met de kassa niet gelukt; procedure wordt afgebroken");
+        venster().DateTimePicker1->setDate(kDag.addDays(1));
+        venster().TussenRapportBitBtnClick();
+    }
+    EXPECT_FALSE(venster().CommunicatieGelukt);
+    EXPECT_TRUE(stappen().contains("COMMUNICATIE AFGEBROKEN!!"));
+    EXPECT_FALSE(stappen().contains("Beginnen met verwerken!"));
 }

@@ -834,6 +834,7 @@ QByteArray demoDigiAntwoorden() {
 // transactions), of its two clerks.
 QByteArray demoMx100Verkopen() {
     return "; receipt = date time clerk customer ; plu quantity(g: grams, x: pieces) cents ...\n"
+           "scale = 2\n"
            "201 = today 09:12 1 0 ; 3001 450g 653 ; 3002 300g 563\n"
            "202 = today 10:40 2 0 ; 3002 520g 975\n"
            "203 = today 11:05 1 0 ; 3001 1200g 1740 ; 2002 2x 498\n"

@@ -116,7 +116,7 @@ QByteArray mx100Transactions(const TillRegister& reg, const Mx100Options& option
         head[9] = r.customer != 0 ? n(r.customer) : QString();
         head[12] = n(r.clerk);
         head[13] = n(items);
-        head[14] = "1";
+        head[14] = n(reg.scale());
         head[15] = n(r.cents());
         head[19] = n(r.cents());
         head[21] = r.skip ? "1" : "0";

@@ -91,6 +91,13 @@ TillRegister TillRegister::load(const QString& salesFile) {
             const qsizetype eq = line.indexOf('=');
             if (eq <= 0)
                 fail(QString("sales %1 line %2: expected '<receipt> = ...'").arg(salesFile).arg(lineNo));
+            if (line.left(eq).trimmed().compare("scale", Qt::CaseInsensitive) == 0) {
+                bool ok = false;
+                reg.scale_ = line.mid(eq + 1).trimmed().toInt(&ok);
+                if (!ok)
+                    fail(QString("sales %1 line %2: the scale is no number").arg(salesFile).arg(lineNo));
+                continue;
+            }
             reg.receipts_ << parseReceipt(line.left(eq).trimmed(), line.mid(eq + 1),
                                           QString("sales %1 line %2").arg(salesFile).arg(lineNo));
         }

@@ -15,6 +15,8 @@
 // receipt "skip" after the customer is one the till marks as not to be read. Line flags:
 // "correction", "prepack", "label".
 //
+// A line "scale = <n>" gives the till's own number, which its receipts carry (1 when absent).
+//
 // The zeroing marks lie beside the sales in "<sales file>.state": each kind of total counts the
 // receipts from its mark on, and a zeroing moves the mark past the last receipt.
 #include <QDate>
@@ -63,6 +65,7 @@ public:
     static TillRegister load(const QString& salesFile);
 
     const QList<Receipt>& receipts() const { return receipts_; }
+    int scale() const { return scale_; }
     // The totals by key of the receipts from the kind's mark on (the store under key 0).
     QMap<int, Total> totals(TotalKind kind) const;
     // The kind's mark past the last receipt, kept in the state file at once.
@@ -71,6 +74,7 @@ public:
 private:
     QString stateFile_;
     QList<Receipt> receipts_;
+    int scale_ = 1;
     QMap<TotalKind, int> marks_;
 };
 
