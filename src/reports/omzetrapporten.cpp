@@ -184,13 +184,16 @@ double MaakOmzetKop(Band& band, const QString& titel) {
 }
 
 void ZetOmzetKop(Report& r, const TOmzettenForm& venster, const TOmzetTitels& titels) {
+    ZetOmzetKop(r, *venster.Periode, titels);
+}
+
+void ZetOmzetKop(Report& r, const PeriodeSelectie& p, const TOmzetTitels& titels) {
     r.element(QStringLiteral("BedrijfLabel")).text = HuidigBedrijfNaam;
-    const PeriodeSelectie& p = *venster.Periode;
     QString titel = titels.Week;
     QString periode;
     switch (p.Soort()) {
     case PeriodeSoort::Week:
-        periode = QStringLiteral("Week : ") + QString::number(venster.GekozenWeek);
+        periode = QStringLiteral("Week : ") + QString::number(p.GekozenWeek);
         break;
     case PeriodeSoort::Datum:
         titel = titels.Datum;

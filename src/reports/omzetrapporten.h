@@ -26,6 +26,8 @@ double MaakOmzetKop(pel::report::Band& band, const QString& titel);
 // Fills the header at the report's start from the window: the company, the title and the period
 // line of the ticked kind ("Week :" and the week; "Datum :" and the date; "Vanaf :" and the dates).
 void ZetOmzetKop(pel::report::Report& rapport, const TOmzettenForm& venster, const TOmzetTitels& titels);
+// The same from the period block of any window.
+void ZetOmzetKop(pel::report::Report& rapport, const PeriodeSelectie& periode, const TOmzetTitels& titels);
 
 // The masks of the turnover reports: money, kilograms, pieces and counts.
 extern const QString kGeldMasker, kKiloMasker, kStuksMasker;

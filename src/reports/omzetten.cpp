@@ -205,11 +205,7 @@ TOmzettenForm::TOmzettenForm(QWidget* parent)
     SelectieGroupBox->setObjectName(QStringLiteral("SelectieGroupBox"));
     KassagroepLabel = new QLabel(QStringLiteral("Kassagroep"), SelectieGroupBox);
     KassagroepLabel->setObjectName(QStringLiteral("KassagroepLabel"));
-    KassagroepComboBox = new QComboBox(SelectieGroupBox);
-    KassagroepComboBox->setObjectName(QStringLiteral("KassagroepComboBox"));
-    KassagroepComboBox->setEditable(true);
-    KassagroepComboBox->setInsertPolicy(QComboBox::NoInsert);
-    KassagroepComboBox->setMaxVisibleItems(16);
+    KassagroepComboBox = MaakKassagroepLijst(SelectieGroupBox);
     AlleenPluLabel = new QLabel(QStringLiteral("(Alleen voor overzicht per plu)"), SelectieGroupBox);
     AlleenPluLabel->setObjectName(QStringLiteral("AlleenPluLabel"));
     AlleenPluLabel->setStyleSheet(QStringLiteral("color: blue"));
@@ -293,13 +289,7 @@ void TOmzettenForm::FormCreate() {
     for (int i = 0; i < 5; ++i)
         werk[i]->setTableName(QString::fromLatin1(kWerkTabellen[i]));
 
-    KassagroepComboBox->clear();
-    KassagroepComboBox->addItem(QStringLiteral("Alle"));
-    ArtikelgroepkassaTabel.open();
-    for (ArtikelgroepkassaTabel.first(); !ArtikelgroepkassaTabel.eof(); ArtikelgroepkassaTabel.next())
-        KassagroepComboBox->addItem(ArtikelgroepkassaTabel.fieldByName(QStringLiteral("Omschrijving")).asString());
-    ArtikelgroepkassaTabel.close();
-    KassagroepComboBox->setCurrentIndex(0);
+    VulKassagroepLijst(*KassagroepComboBox, ArtikelgroepkassaTabel);
 
     Periode->ZetBeginWaarden();
 }
@@ -313,12 +303,9 @@ void TOmzettenForm::FormKeyDown(QKeyEvent* event) {
 }
 
 void TOmzettenForm::FormCloseQuery(bool& canClose) {
-    // A run to the printer leaves "&Afsluiten" enabled; the close waits for the run's end, since
-    // its passes still use the window's tables and reports.
-    if (loopt_) {
-        sluitNaRun_ = true;
+    // A run to the printer leaves "&Afsluiten" enabled; the close waits for the run's end.
+    if (!run_.MagSluiten())
         canClose = false;
-    }
 }
 
 void TOmzettenForm::FormClose(pel::ui::CloseAction& action) {
@@ -342,28 +329,25 @@ void TOmzettenForm::PrinterBitBtnClick() {
     run(false, {BeeldschermBitBtn, PrinterBitBtn});
 }
 
-void TOmzettenForm::run(bool naarScherm, const QList<QPushButton*>& knoppen) {
+void TRapportRun::Voer(const QList<QPushButton*>& knoppen, const std::function<void()>& run) {
     if (loopt_)
         return;
-    zandloper_.emplace();
+    Zandloper.emplace();
     for (QPushButton* k : knoppen)
         k->setEnabled(false);
-    NaarScherm = naarScherm;
     loopt_ = true;
-    // After the run, also one that an error ended: the buttons and the pointer back, and a close
-    // asked for meanwhile carried out.
     const auto naRun = [this, knoppen] {
         for (QPushButton* k : knoppen)
             k->setEnabled(true);
-        zandloper_.reset();
+        Zandloper.reset();
         loopt_ = false;
         if (sluitNaRun_) {
             sluitNaRun_ = false;
-            Close();
+            venster_.Close();
         }
     };
     try {
-        Afdrukken();
+        run();
     } catch (...) {
         try {
             naRun();
@@ -374,23 +358,56 @@ void TOmzettenForm::run(bool naarScherm, const QList<QPushButton*>& knoppen) {
     naRun();
 }
 
+bool TRapportRun::MagSluiten() {
+    if (loopt_)
+        sluitNaRun_ = true;
+    return !loopt_;
+}
+
+QComboBox* MaakKassagroepLijst(QWidget* ouder) {
+    auto* lijst = new QComboBox(ouder);
+    lijst->setObjectName(QStringLiteral("KassagroepComboBox"));
+    lijst->setEditable(true);
+    lijst->setInsertPolicy(QComboBox::NoInsert);
+    lijst->setMaxVisibleItems(16);
+    return lijst;
+}
+
+void VulKassagroepLijst(QComboBox& lijst, pel::db::Table& groepen) {
+    lijst.clear();
+    lijst.addItem(QStringLiteral("Alle"));
+    groepen.open();
+    const auto sluiten = qScopeGuard([&groepen] { groepen.close(); });
+    for (groepen.first(); !groepen.eof(); groepen.next())
+        lijst.addItem(groepen.fieldByName(QStringLiteral("Omschrijving")).asString());
+    lijst.setCurrentIndex(0);
+}
+
+int KassagroepVanTekst(pel::db::Table& groepen, const QString& tekst) {
+    if (tekst == u"Alle")
+        return 0;
+    groepen.open();
+    const auto sluiten = qScopeGuard([&groepen] { groepen.close(); });
+    for (groepen.first(); !groepen.eof(); groepen.next())
+        if (groepen.fieldByName(QStringLiteral("Omschrijving")).asString() == tekst)
+            return int(groepen.fieldByName(QStringLiteral("Kode")).asInteger());
+    return 0;
+}
+
+void TOmzettenForm::run(bool naarScherm, const QList<QPushButton*>& knoppen) {
+    if (run_.Loopt())
+        return;
+    NaarScherm = naarScherm;
+    run_.Voer(knoppen, [this] { Afdrukken(); });
+}
+
 void TOmzettenForm::Afdrukken() {
     if (!Periode->ControleerPeriode())
         return;
     TWerkTabelSlot slot;
     if (!slot.Neem())
         return;
-    GekozenKassagroep = 0;
-    const QString groep = KassagroepComboBox->currentText();
-    if (groep != u"Alle") {
-        ArtikelgroepkassaTabel.open();
-        for (ArtikelgroepkassaTabel.first(); !ArtikelgroepkassaTabel.eof(); ArtikelgroepkassaTabel.next())
-            if (ArtikelgroepkassaTabel.fieldByName(QStringLiteral("Omschrijving")).asString() == groep) {
-                GekozenKassagroep = int(ArtikelgroepkassaTabel.fieldByName(QStringLiteral("Kode")).asInteger());
-                break;
-            }
-        ArtikelgroepkassaTabel.close();
-    }
+    GekozenKassagroep = KassagroepVanTekst(ArtikelgroepkassaTabel, KassagroepComboBox->currentText());
     RunPeriode = Periode->Periode();
     DestroyTables();
     PrepareTables();
@@ -438,9 +455,13 @@ void TOmzettenForm::PrepareTables() {
 }
 
 void TOmzettenForm::LoopDagTabel(pel::db::Table& dag, const std::function<void()>& rij) {
-    const QDate eerste = RunPeriode.EersteDag();
-    const QDate laatste = RunPeriode.LaatsteDag();
-    const bool perPeriode = Werkwijze == TWerkwijze::PerPeriode;
+    LoopDagenVanPeriode(dag, RunPeriode, Werkwijze == TWerkwijze::PerPeriode, rij);
+}
+
+void LoopDagenVanPeriode(pel::db::Table& dag, const TPeriode& periode, bool perPeriode,
+                         const std::function<void()>& rij) {
+    const QDate eerste = periode.EersteDag();
+    const QDate laatste = periode.LaatsteDag();
     if (perPeriode && !eerste.isValid())
         return;
     dag.open();
@@ -454,7 +475,7 @@ void TOmzettenForm::LoopDagTabel(pel::db::Table& dag, const std::function<void()
         for (dag.first(); !dag.eof(); dag.next()) {
             if (++teller % 8192 == 0)
                 QCoreApplication::processEvents(); // the window keeps painting; a close waits for the run
-            if (RunPeriode.Bevat(datum.asDate()))
+            if (periode.Bevat(datum.asDate()))
                 rij();
         }
     };
@@ -465,7 +486,7 @@ void TOmzettenForm::LoopDagTabel(pel::db::Table& dag, const std::function<void()
     // Day by day over the days of the period, each day's rows in key order: a range per day keeps
     // every page the cursor reads within that day.
     for (QDate d = eerste; d <= laatste; d = d.addDays(1))
-        if (RunPeriode.Bevat(d)) {
+        if (periode.Bevat(d)) {
             dag.setRange({d}, {d});
             loop();
         }

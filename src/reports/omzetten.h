@@ -144,6 +144,40 @@ struct TNettoEnKost {
 };
 TNettoEnKost NettoEnKost(const TPassArtikel& artikel, double omzet, double gewicht, double stuks);
 
+// Calls `rij` on every row of the day table (opened and closed here) whose Datum lies in the period,
+// positioned on it: day by day over the dates that can lie in the period (perPeriode), each day's
+// rows in key order, or over every row of the table in key order.
+void LoopDagenVanPeriode(pel::db::Table& dagTabel, const TPeriode& periode, bool perPeriode,
+                         const std::function<void()>& rij);
+
+// The till-group list of a report window: editable, 16 rows dropped down; filled with "Alle" and
+// then the descriptions of ArtGpnK.db (opened and closed here) in its order, "Alle" chosen.
+QComboBox* MaakKassagroepLijst(QWidget* ouder);
+void VulKassagroepLijst(QComboBox& lijst, pel::db::Table& artikelgroepkassa);
+// The Kode of the till group (ArtGpnK.db, opened and closed here) whose Omschrijving is the text
+// exactly; 0, all groups, for "Alle" and for a text that names no group.
+int KassagroepVanTekst(pel::db::Table& artikelgroepkassa, const QString& tekst);
+
+// A run of a report window from one of its buttons: the hourglass and those buttons disabled until
+// it ends, also by an error, then the buttons and the pointer back; a close asked for meanwhile
+// (FormCloseQuery) is carried out after the run, since the run still uses the window's tables
+// and reports.
+class TRapportRun {
+public:
+    explicit TRapportRun(pel::ui::Form& venster) : venster_(venster) {}
+    // Runs `run`, unless a run is going on.
+    void Voer(const QList<QPushButton*>& knoppen, const std::function<void()>& run);
+    // For FormCloseQuery: false (and the close kept for the run's end) while a run is going on.
+    bool MagSluiten();
+    bool Loopt() const { return loopt_; }
+    std::optional<pel::ui::HourglassCursor> Zandloper;
+
+private:
+    pel::ui::Form& venster_;
+    bool loopt_ = false;
+    bool sluitNaRun_ = false;
+};
+
 class TOmzettenForm : public pel::ui::Form {
     Q_OBJECT
 public:
@@ -251,7 +285,7 @@ public:
     QString BtwKode;
     // The period of the run in progress, read once when it started.
     TPeriode RunPeriode;
-    bool Loopt() const { return loopt_; }
+    bool Loopt() const { return run_.Loopt(); }
 
 private:
     void werkTabellen(const std::function<void(pel::db::Table&)>& doe);
@@ -261,10 +295,9 @@ private:
                        const std::function<QVariantList(const TPassArtikel&)>& groepVan,
                        const std::function<void()>& rapport);
 
-    std::optional<pel::ui::HourglassCursor> zandloper_;
+    TRapportRun run_{*this};
+    std::optional<pel::ui::HourglassCursor>& zandloper_ = run_.Zandloper;
     QHash<int, TPassArtikel> artikelen_;
-    bool loopt_ = false;
-    bool sluitNaRun_ = false;
 };
 
 // The window the menu opened last (the menu's handle); the reports are given their window.

@@ -14,17 +14,7 @@ using namespace omzetvenster;
 
 // A second process that holds the company's work-table hold until told to stop.
 TEST(WerkTabelHouder, Hold) {
-    const QString net = qEnvironmentVariable("PEL_OMZET_HOUDER_NET");
-    if (net.isEmpty())
-        GTEST_SKIP() << "only run as the second process of the window's tests";
-    pel::db::Session sessie(QStringLiteral("houder"));
-    sessie.setNetFileDir(net);
-    sessie.setUserName(QStringLiteral("PIET"));
-    sessie.open();
-    TWerkTabelSlot slot(sessie, qEnvironmentVariable("PEL_OMZET_HOUDER_MAP"));
-    ASSERT_TRUE(slot.Neem(false));
-    pel::test::writeAll(net + QStringLiteral("/houder.klaar"), {});
-    ASSERT_TRUE(pel::test::waitForFile(net + QStringLiteral("/houder.stop"), 60000));
+    HoudWerkTabellen();
 }
 
 TEST_F(OmzetVenster, OpensWithItsControlsAndTheCsvBoxOnlyForJa) {
@@ -350,14 +340,9 @@ TEST_F(OmzetVenster, ACloseDuringARunToThePrinterWaitsForItsEnd) {
 
 TEST_F(OmzetVenster, ARunOfAnotherProcessHoldsTheWorkTables) {
     QProcess kind;
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert("PEL_OMZET_HOUDER_NET", HoofdDataModule->RuvoSession.netFolder());
-    env.insert("PEL_OMZET_HOUDER_MAP", map);
-    kind.setProcessEnvironment(env);
-    kind.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=WerkTabelHouder.Hold"});
-    ASSERT_TRUE(kind.waitForStarted());
-    const QString klaar = HoofdDataModule->RuvoSession.netFolder() + "/houder.klaar";
-    ASSERT_TRUE(pel::test::waitForFile(klaar, 20000)) << kind.readAllStandardOutput().toStdString();
+    StartHouder(kind, map);
+    if (HasFatalFailure())
+        return;
 
     pel::db::createTable(map + "/TempKO.db", *ZoekTabelDefinitie("TempKO.db"));
     rijen("TempKO.db", [](pel::db::Table& t) {
@@ -374,8 +359,7 @@ TEST_F(OmzetVenster, ARunOfAnotherProcessHoldsTheWorkTables) {
     EXPECT_TRUE(uitvoer->previews.empty());
     EXPECT_TRUE(venster().BeeldschermBitBtn->isEnabled());
 
-    pel::test::writeAll(HoofdDataModule->RuvoSession.netFolder() + "/houder.stop", {});
-    ASSERT_TRUE(kind.waitForFinished(20000));
+    StopHouder(kind);
     venster().BeeldschermBitBtnClick();
     EXPECT_EQ(uitvoer->previews.size(), 1u) << "free again once the other run ended";
 }
