@@ -9,6 +9,8 @@
 //   clerk and hour: 365 days of 20 clerks in KasDgBed.db and of 24 hours in KasDgUur.db; the
 //     baseline the grouping of the file by BedNr or Uur followed by the sums of KasDgDiv.db over the
 //     period, which the passes read for their shop totals too.
+//   analysis: the best ten PLUs by turnover of the same KasDgOmz.db, the baseline the PLU grouping
+//     with ORDER BY SUM(Omzet) DESC, ArtNr;
 // Each for " Van" over the whole year and for one week (target: at most 2x). A pass reads the rows
 // of the period, sums them, writes its work table, reads the shop totals and lays out its report
 // (the preview is a stand-in that keeps nothing). After the runs it prints each ratio and the
@@ -23,6 +25,7 @@
 #include "platform/report/reportoutput.h"
 #include "platform/widgets/dateedit.h"
 #include "ratioreporter.h"
+#include "reports/omzetanalyse.h"
 #include "reports/omzetten.h"
 #include "residentmemory.h"
 
@@ -231,6 +234,19 @@ constexpr const char* kPerBediende = "SELECT BedNr, SUM(Omzet), SUM(Gewicht), SU
 constexpr const char* kPerUur = "SELECT Uur, SUM(Omzet), SUM(Gewicht), SUM(Stuks), SUM(OmzetKlanten) FROM data "
                                 "WHERE Datum BETWEEN ?1 AND ?2 GROUP BY Uur";
 
+// " Van" over the whole year, or week 20.
+void kiesPeriode(PeriodeSelectie& p, bool heelJaar) {
+    if (heelJaar) {
+        p.DatumSelectieRadioButton->setChecked(true);
+        p.VanDatumEdit->setDate(QDate(kJaar, 1, 1));
+        p.TotEnMetDatumEdit->setDate(QDate(kJaar, 12, 31));
+    } else {
+        p.WeekRadioButton->setChecked(true);
+        p.JaarEdit->setText(QString::number(kJaar));
+        p.WeeknrEdit->setText(QStringLiteral("20"));
+    }
+}
+
 // The check box of each kind of pass.
 enum class Soort { Plu, Groep, Subgroep, Betaalwijze, Bediende, Uur };
 
@@ -241,19 +257,39 @@ void Pass(benchmark::State& state, Soort soort, bool heelJaar) {
     auto vorige = pel::report::setReportOutput(std::move(uitvoer));
     for (auto _ : state) {
         auto venster = pel::ui::makeForm<TOmzettenForm>();
-        auto* p = venster->Periode;
-        if (heelJaar) {
-            p->DatumSelectieRadioButton->setChecked(true);
-            p->VanDatumEdit->setDate(QDate(kJaar, 1, 1));
-            p->TotEnMetDatumEdit->setDate(QDate(kJaar, 12, 31));
-        } else {
-            p->WeekRadioButton->setChecked(true);
-            p->JaarEdit->setText(QString::number(kJaar));
-            p->WeeknrEdit->setText(QStringLiteral("20"));
-        }
+        kiesPeriode(*venster->Periode, heelJaar);
         QCheckBox* vinkjes[] = {venster->PluCheckBox, venster->GroepCheckBox, venster->SubgroepCheckBox,
                                 venster->BetaalwijzeCheckBox, venster->BediendeCheckBox, venster->UurCheckBox};
         vinkjes[int(soort)]->setChecked(true);
+        venster->BeeldschermBitBtnClick();
+    }
+    if (w->regels == 0)
+        state.SkipWithError("no report was made");
+    pel::report::setReportOutput(std::move(vorige));
+}
+
+constexpr const char* kGerangschikt = "SELECT ArtNr, SUM(Omzet), SUM(Gewicht), SUM(Stuks), SUM(OmzetKlanten) "
+                                      "FROM data WHERE Datum BETWEEN ?1 AND ?2 GROUP BY ArtNr "
+                                      "ORDER BY SUM(Omzet) DESC, ArtNr";
+
+void RawAnalyse(benchmark::State& state, const char* van, const char* tot) {
+    module();
+    sqlite3* db = openDag("KasDgOmz.db");
+    for (auto _ : state)
+        if (groepeer(db, kGerangschikt, van, tot) != kPlus)
+            state.SkipWithError("the raw scan found another number of PLUs");
+    sqlite3_close(db);
+}
+
+// The analysis with its report: the best ten PLUs by turnover.
+void Analyse(benchmark::State& state, bool heelJaar) {
+    module();
+    auto uitvoer = std::make_unique<Weggooien>();
+    Weggooien* w = uitvoer.get();
+    auto vorige = pel::report::setReportOutput(std::move(uitvoer));
+    for (auto _ : state) {
+        auto venster = pel::ui::makeForm<TOmzetAnalyseForm>();
+        kiesPeriode(*venster->Periode, heelJaar);
         venster->BeeldschermBitBtnClick();
     }
     if (w->regels == 0)
@@ -303,6 +339,19 @@ void Betaalwijze_Week(benchmark::State& s) {
     Pass(s, Soort::Betaalwijze, false);
 }
 
+void RawAnalyse_Jaar(benchmark::State& s) {
+    RawAnalyse(s, kJaarVan, kJaarTot);
+}
+void RawAnalyse_Week(benchmark::State& s) {
+    RawAnalyse(s, kWeekVan, kWeekTot);
+}
+void Analyse_Jaar(benchmark::State& s) {
+    Analyse(s, true);
+}
+void Analyse_Week(benchmark::State& s) {
+    Analyse(s, false);
+}
+
 void RawBed_Jaar(benchmark::State& s) {
     RawPerDag(s, "KasDgBed.db", kPerBediende, kBedienden, kJaarVan, kJaarTot);
 }
@@ -348,6 +397,10 @@ BENCHMARK(RawUur_Jaar)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetition
 BENCHMARK(Uur_Jaar)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(RawUur_Week)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(Uur_Week)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(RawAnalyse_Jaar)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(Analyse_Jaar)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(RawAnalyse_Week)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(Analyse_Week)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 
 } // namespace
 
@@ -372,6 +425,8 @@ int main(int argc, char** argv) {
                              {"Clerk, one week", "RawBed_Week", "Bediende_Week", 2.0},
                              {"Hour, \" Van\" over the whole year", "RawUur_Jaar", "Uur_Jaar", 2.0},
                              {"Hour, one week", "RawUur_Week", "Uur_Week", 2.0},
+                             {"Analysis, \" Van\" over the whole year", "RawAnalyse_Jaar", "Analyse_Jaar", 2.0},
+                             {"Analysis, one week", "RawAnalyse_Week", "Analyse_Week", 2.0},
                          });
     std::printf("  resident memory: %ld kB before the runs, %ld kB after\n", voor, residentKb());
     std::fflush(stdout);

@@ -189,8 +189,9 @@ void dagEnBonTabellen(QList<TabelDefinitie>& d) {
             {QStringLiteral("OrderNummer"), QStringLiteral("RegelNummer")});
 }
 
-// The work tables of the turnover overviews: made fresh by each run in the company folder, each with
-// one primary unique index WerkIndex. The week figures make TempKOH.db from the same definition.
+// The work tables of the turnover overviews and of the turnover analysis (TempKOA.db, whose index
+// ranks the PLUs by Waarde): made fresh by each run in the company folder, each with one primary
+// unique index WerkIndex. The week figures make TempKOH.db from the same definition.
 void omzetWerkTabellen(QList<TabelDefinitie>& d) {
     auto werk = [&d](const char* naam, const QList<FieldDef>& velden, const QStringList& sleutel) {
         IndexDef werkIndex = primaryKey(sleutel);
@@ -206,6 +207,10 @@ void omzetWerkTabellen(QList<TabelDefinitie>& d) {
     werk("TempKBed.db", QList<FieldDef>{geheel("BedNr")} + omzet + QList<FieldDef>{getal("Klanten")},
          {QStringLiteral("BedNr")});
     werk("TempKAfr.db", {geheel("AfrekenWijze"), getal("Bedrag"), getal("Aantal")}, {QStringLiteral("AfrekenWijze")});
+    werk("TempKOA.db",
+         {getal("Waarde"), geheel("ArtNr"), getal("Omzet"), getal("Stuks"), getal("Gewicht"), getal("Transacties"),
+          getal("Inkoop")},
+         {QStringLiteral("Waarde"), QStringLiteral("ArtNr")});
 }
 
 QList<TabelDefinitie> maakDefinities() {

@@ -34,7 +34,7 @@ TWerkTabelSlot::~TWerkTabelSlot() {
 
 QString TWerkTabelSlot::BezetMelding(const QString& houder) {
     const QString wie = houder.isEmpty() ? QString() : QStringLiteral(" door ") + houder;
-    return QStringLiteral("Er worden al omzetoverzichten of weekcijfers van dit bedrijf gemaakt%1; "
+    return QStringLiteral("Er worden al omzetoverzichten, een omzetanalyse of weekcijfers van dit bedrijf gemaakt%1; "
                           "probeer het later opnieuw.")
         .arg(wie);
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The hold on a company's report work tables: the five tables of the turnover overviews (and
-// TempKOH.db of the week figures, which shares their definition) have fixed names in the company's
-// folder, so one run at a time may delete, fill and read them. A run takes the hold before it
-// deletes anything and keeps it to its end; a second run on the same company, of this or another
-// program or workstation on the same network folder, is refused with kBezetMelding.
+// TempKOH.db of the week figures, which shares their definition) and TempKOA.db of the turnover
+// analysis have fixed names in the company's folder, so one run at a time may delete, fill and
+// read them. A run takes the hold before it deletes anything and keeps it to its end; a second run
+// on the same company, of this or another program or workstation on the same network folder, is
+// refused with kBezetMelding.
 //
 // It is a named hold in the engine's lock registry, as the run guard of the readings is: it goes
 // with GeefVrij, the end of its scope, the close of its session or the death of its process.

@@ -1,6 +1,7 @@
 #include "reports/rapportschermen.h"
 
 #include "core/schermen.h"
+#include "reports/omzetanalyse.h"
 #include "reports/omzetten.h"
 
 void ZetRapportSchermen(TSchermen& schermen) {
@@ -8,6 +9,11 @@ void ZetRapportSchermen(TSchermen& schermen) {
     schermen.Zet(QStringLiteral("OmzettenForm"), [](QWidget* ouder) -> std::unique_ptr<pel::ui::Form> {
         auto venster = pel::ui::makeForm<TOmzettenForm>(ouder);
         OmzettenForm = venster.get();
+        return venster;
+    });
+    schermen.Zet(QStringLiteral("OmzetAnalyseForm"), [](QWidget* ouder) -> std::unique_ptr<pel::ui::Form> {
+        auto venster = pel::ui::makeForm<TOmzetAnalyseForm>(ouder);
+        OmzetAnalyseForm = venster.get();
         return venster;
     });
 }

@@ -1,0 +1,40 @@
+#pragma once
+// The report of the turnover analysis: the ranked PLUs of TempKOA.db in the order of its index, the
+// first N of the chosen till group, with their average price, gross profit and shares of the
+// turnover that the window reckoned as 100 %, and "Totaal" over the printed rows.
+#include "platform/db/table.h"
+#include "platform/report/datasetrowsource.h"
+#include "platform/report/report.h"
+#include "reports/omzetten.h"
+
+#include <QHash>
+
+class TOmzetAnalyseForm;
+
+class TOmzetAnalyseQuickReport {
+public:
+    explicit TOmzetAnalyseQuickReport(TOmzetAnalyseForm& venster);
+    ~TOmzetAnalyseQuickReport();
+
+    void OpenTabellen();
+    void SluitTabellen();
+    void QuickRepBeforePrint();
+    bool RegelQRBandBeforePrint(pel::report::Band& band);
+    bool SummaryQRBandBeforePrint(pel::report::Band& band);
+
+    pel::report::Report QuickRep{QStringLiteral("Omzetanalyse per week")};
+    pel::db::Table TempTable;
+    pel::db::Table ArtTable;
+    // Running values over the printed rows and the counter of the group's rows; zero at the start
+    // of every print, also one from the preview.
+    double SomOmzet = 0, SomGewicht = 0, SomStuks = 0, SomBrutoWinst = 0, CumPercentage = 0;
+    int Teller = 0;
+
+private:
+    TOmzetAnalyseForm& venster_;
+    pel::report::DataSetRowSource rijen_;
+    QHash<int, TPassArtikel> artikelen_; // the rows' articles by Kode
+};
+
+// The report of the run in progress.
+extern TOmzetAnalyseQuickReport* OmzetAnalyseQuickReport;

@@ -1,0 +1,391 @@
+#include "reports/omzetanalyse.h"
+
+#include "core/bedrijven.h"
+#include "core/hoofddatamodule.h"
+#include "core/login.h"
+#include "core/tabeldefinities.h"
+#include "core/werktabelslot.h"
+#include "platform/db/session.h"
+#include "platform/system/inifile.h"
+#include "platform/text/format.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/errorhook.h"
+#include "platform/widgets/formbuilder.h"
+#include "reports/analyserapport.h"
+#include "reports/omzetrapporten.h"
+#include "reports/omzetten.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+#include <vector>
+
+TOmzetAnalyseForm* OmzetAnalyseForm = nullptr;
+
+const QString TOmzetAnalyseForm::kAantalInvullen = QStringLiteral("Aantal invullen a.u.b. !");
+
+namespace {
+
+QRadioButton* keuze(QWidget* ouder, const char* naam, const char* tekst) {
+    auto* r = new QRadioButton(QString::fromLatin1(tekst), ouder);
+    r->setObjectName(QString::fromLatin1(naam));
+    return r;
+}
+
+} // namespace
+
+TOmzetAnalyseForm::TOmzetAnalyseForm(QWidget* parent)
+    : pel::ui::Form(parent), Periode(new PeriodeSelectie(*this, this)), GekozenJaar(Periode->GekozenJaar),
+      GekozenWeek(Periode->GekozenWeek) {
+    setObjectName(QStringLiteral("OmzetAnalyseForm"));
+    setWindowTitle(QStringLiteral("Omzetanalyse"));
+    KeyPreview = true;
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+
+    SelectieGroupBox = new QGroupBox(QStringLiteral("Selectie"), this);
+    SelectieGroupBox->setObjectName(QStringLiteral("SelectieGroupBox"));
+    KassagroepLabel = new QLabel(QStringLiteral("Kassagroep"), SelectieGroupBox);
+    KassagroepLabel->setObjectName(QStringLiteral("KassagroepLabel"));
+    KassagroepComboBox = MaakKassagroepLijst(SelectieGroupBox);
+    auto* selectie = new QVBoxLayout(SelectieGroupBox);
+    selectie->addWidget(Periode);
+    auto* groep = new QHBoxLayout;
+    groep->addWidget(KassagroepLabel);
+    groep->addWidget(KassagroepComboBox, 1);
+    selectie->addLayout(groep);
+
+    MeestMinstGroupBox = new QGroupBox(QStringLiteral("Meest / Minst verkocht"), this);
+    MeestMinstGroupBox->setObjectName(QStringLiteral("MeestMinstGroupBox"));
+    AantalLabel = new QLabel(QStringLiteral("Aantal"), MeestMinstGroupBox);
+    AantalLabel->setObjectName(QStringLiteral("AantalLabel"));
+    AantalEdit = new QLineEdit(QStringLiteral("10"), MeestMinstGroupBox);
+    AantalEdit->setObjectName(QStringLiteral("AantalEdit"));
+    AantalEdit->setAlignment(Qt::AlignRight);
+    MeestRadioButton = keuze(MeestMinstGroupBox, "MeestRadioButton", "Meest verkocht");
+    MinstRadioButton = keuze(MeestMinstGroupBox, "MinstRadioButton", "Minst verkocht");
+    MeestRadioButton->setChecked(true);
+    auto* meestMinst = new QVBoxLayout(MeestMinstGroupBox);
+    auto* aantal = new QHBoxLayout;
+    aantal->addWidget(AantalLabel);
+    aantal->addWidget(AantalEdit);
+    meestMinst->addLayout(aantal);
+    meestMinst->addWidget(MeestRadioButton);
+    meestMinst->addWidget(MinstRadioButton);
+    meestMinst->addStretch();
+
+    SoortGroupBox = new QGroupBox(QStringLiteral("Soort"), this);
+    SoortGroupBox->setObjectName(QStringLiteral("SoortGroupBox"));
+    OmzetRadioButton = keuze(SoortGroupBox, "OmzetRadioButton", "Omzet");
+    GewichtRadioButton = keuze(SoortGroupBox, "GewichtRadioButton", "Gewicht");
+    StuksRadioButton = keuze(SoortGroupBox, "StuksRadioButton", "Stuks");
+    OmzetRadioButton->setChecked(true);
+    auto* soort = new QVBoxLayout(SoortGroupBox);
+    for (QRadioButton* r : {OmzetRadioButton, GewichtRadioButton, StuksRadioButton})
+        soort->addWidget(r);
+    soort->addStretch();
+
+    OptiesGroupBox = new QGroupBox(QStringLiteral("Opties"), this);
+    OptiesGroupBox->setObjectName(QStringLiteral("OptiesGroupBox"));
+    BeeldschermBitBtn = pel::ui::makeButton(OptiesGroupBox, "BeeldschermBitBtn", QStringLiteral("Beeld&scherm"));
+    PrinterBitBtn = pel::ui::makeButton(OptiesGroupBox, "PrinterBitBtn", QStringLiteral("Printer"));
+    AfsluitenBitBtn = pel::ui::makeButton(OptiesGroupBox, "AfsluitenBitBtn", QStringLiteral("&Afsluiten"));
+    auto* opties = new QVBoxLayout(OptiesGroupBox);
+    for (QPushButton* k : {BeeldschermBitBtn, PrinterBitBtn, AfsluitenBitBtn})
+        opties->addWidget(k);
+    opties->addStretch();
+
+    auto* rechts = new QVBoxLayout;
+    auto* keuzes = new QHBoxLayout;
+    keuzes->addWidget(MeestMinstGroupBox);
+    keuzes->addWidget(SoortGroupBox);
+    rechts->addLayout(keuzes);
+    auto* hoofd = new QHBoxLayout(this);
+    hoofd->addWidget(SelectieGroupBox, 1);
+    hoofd->addLayout(rechts);
+    hoofd->addWidget(OptiesGroupBox);
+    hoofd->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize(); // its fixed size first, so that it is centred as it will show
+    pel::ui::centreOnScreen(*this);
+
+    connect(BeeldschermBitBtn, &QPushButton::clicked, this, &TOmzetAnalyseForm::BeeldschermBitBtnClick);
+    connect(PrinterBitBtn, &QPushButton::clicked, this, &TOmzetAnalyseForm::PrinterBitBtnClick);
+    connect(AfsluitenBitBtn, &QPushButton::clicked, this, &TOmzetAnalyseForm::AfsluitenBitBtnClick);
+    // Choosing an option moves on to the week number, as " Jaar" does.
+    for (QRadioButton* r : {MeestRadioButton, MinstRadioButton, OmzetRadioButton, GewichtRadioButton, StuksRadioButton})
+        connect(r, &QRadioButton::clicked, this, [this] { Periode->WeekRadioButtonClick(); });
+    connect(AantalEdit, &QLineEdit::textChanged, this, [this] {
+        try {
+            AantalEditChange();
+        } catch (const std::exception& e) {
+            pel::ui::handleError(e, AantalEdit);
+        }
+    });
+    ensureCreated();
+}
+
+TOmzetAnalyseForm::~TOmzetAnalyseForm() {
+    if (OmzetAnalyseForm == this)
+        OmzetAnalyseForm = nullptr;
+}
+
+void TOmzetAnalyseForm::FormCreate() {
+    pel::text::installDutchLocale();
+    const pel::sys::IniFile ini(KassaIniPad());
+    HuidigBedrijfNaam = ini.readString(QStringLiteral("BEDRIJF"), QStringLiteral("BEDRIJFSNAAM")).trimmed();
+    AnalyseAllePlus =
+        ini.readString(QStringLiteral("OMZETTEN"), QStringLiteral("ANALYSEALLEPLUS"), QStringLiteral("NEE")).trimmed();
+
+    for (pel::db::Table* t : {&KasDgOmzTable, &ArtTable, &ArtikelgroepkassaTabel, &TempTable}) {
+        t->setSession(&HoofdDataModule->RuvoSession);
+        t->setDatabase(&HoofdDataModule->RuvoDatabase);
+    }
+    KasDgOmzTable.setTableName(QStringLiteral("KasDgOmz.db"));
+    ArtTable.setTableName(QStringLiteral("art.DB"));
+    ArtTable.setIndexFieldNames(QStringLiteral("Kode"));
+    ArtikelgroepkassaTabel.setTableName(QStringLiteral("ArtGpnK.db"));
+    ArtikelgroepkassaTabel.setIndexFieldNames(QStringLiteral("Kode"));
+    TempTable.setTableName(QStringLiteral("TempKOA.db"));
+
+    VulKassagroepLijst(*KassagroepComboBox, ArtikelgroepkassaTabel);
+
+    Periode->ZetBeginWaarden();
+
+    const bool allePlus = AnalyseAllePlus == u"JA";
+    AantalEdit->setText(allePlus ? QStringLiteral("9999") : QStringLiteral("10"));
+    AantalRegels = allePlus ? 9999 : 10;
+}
+
+void TOmzetAnalyseForm::FormActivate() {
+    Periode->FormActivate();
+}
+
+void TOmzetAnalyseForm::FormKeyDown(QKeyEvent* event) {
+    Periode->FormKeyDown(event);
+}
+
+void TOmzetAnalyseForm::FormCloseQuery(bool& canClose) {
+    // A run to the printer leaves "&Afsluiten" enabled; the close waits for the run's end.
+    if (!run_.MagSluiten())
+        canClose = false;
+}
+
+void TOmzetAnalyseForm::FormClose(pel::ui::CloseAction& action) {
+    for (pel::db::Table* t : {&KasDgOmzTable, &ArtTable, &ArtikelgroepkassaTabel, &TempTable})
+        if (t->active())
+            t->close();
+    action = pel::ui::CloseAction::caFree;
+}
+
+void TOmzetAnalyseForm::AfsluitenBitBtnClick() {
+    Close();
+}
+
+void TOmzetAnalyseForm::BeeldschermBitBtnClick() {
+    run(true, {BeeldschermBitBtn, PrinterBitBtn, AfsluitenBitBtn});
+}
+
+void TOmzetAnalyseForm::PrinterBitBtnClick() {
+    run(false, {BeeldschermBitBtn, PrinterBitBtn});
+}
+
+void TOmzetAnalyseForm::AantalEditChange() {
+    if (!AantalEdit->text().isEmpty())
+        AantalRegels = int(pel::text::strToInt(AantalEdit->text()));
+}
+
+void TOmzetAnalyseForm::run(bool naarScherm, const QList<QPushButton*>& knoppen) {
+    if (run_.Loopt())
+        return;
+    NaarScherm = naarScherm;
+    run_.Voer(knoppen, [this] { Afdrukken(); });
+}
+
+void TOmzetAnalyseForm::Afdrukken() {
+    if (!Periode->ControleerPeriode())
+        return;
+    if (AantalEdit->text().isEmpty()) {
+        pel::ui::dialogs().message(kAantalInvullen);
+        AantalEdit->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    AantalRegels = int(pel::text::strToInt(AantalEdit->text()));
+    TWerkTabelSlot slot;
+    if (!slot.Neem())
+        return;
+
+    GekozenKassagroep = KassagroepVanTekst(ArtikelgroepkassaTabel, KassagroepComboBox->currentText());
+
+    DestroyTables();
+    PrepareTables();
+    vulWerkTabel(Periode->Periode());
+    bepaalOmzetBasis();
+
+    run_.Zandloper.reset();
+    {
+        TOmzetAnalyseQuickReport rapport(*this);
+        rapport.OpenTabellen();
+        const auto sluiten = qScopeGuard([&rapport] { rapport.SluitTabellen(); });
+        if (NaarScherm) {
+            rapport.QuickRep.previewMaximised = true;
+            rapport.QuickRep.preview(true, this);
+        } else {
+            rapport.QuickRep.print(pel::report::PrintOptions{});
+        }
+    }
+    DestroyTables();
+}
+
+void TOmzetAnalyseForm::DestroyTables() {
+    try {
+        if (TempTable.active())
+            TempTable.close();
+        TempTable.deleteTable();
+    } catch (const pel::db::EngineError&) {
+        // Not there (the last run ended well) or cannot go: PrepareTables replaces it.
+    }
+}
+
+void TOmzetAnalyseForm::PrepareTables() {
+    TempTable.fieldDefsForCreate() = *ZoekTabelDefinitie(TempTable.tableName());
+    TempTable.createTable();
+}
+
+namespace {
+
+// The sums of one PLU over the period; Waarde is the sum of the chosen measure.
+struct PluSom {
+    int ArtNr = 0;
+    qint64 Omzet = 0, Stuks = 0, Transacties = 0; // 1/10000
+    double Gewicht = 0;
+    double Inkoop = 0;
+};
+
+} // namespace
+
+void TOmzetAnalyseForm::vulWerkTabel(const TPeriode& periode) {
+    enum class Maat { Omzet, Gewicht, Stuks };
+    const Maat maat = GewichtRadioButton->isChecked() ? Maat::Gewicht
+                      : StuksRadioButton->isChecked() ? Maat::Stuks
+                                                      : Maat::Omzet;
+    const bool meest = MeestRadioButton->isChecked();
+
+    ArtTable.open();
+    const QHash<int, TPassArtikel> artikelen = LeesArtikelen(ArtTable);
+    ArtTable.close();
+    // The cost price of a PLU's article, 0 without one.
+    const auto inkoop = [&artikelen](int plu) {
+        const auto a = artikelen.constFind(plu);
+        return a != artikelen.constEnd() ? VierDecimalen(a->Kostprijs.toDouble()) : 0.0;
+    };
+
+    TempTable.open();
+    const auto sluiten = qScopeGuard([this] { TempTable.close(); });
+    pel::db::Field& waarde = TempTable.fieldByName(QStringLiteral("Waarde"));
+    pel::db::Field& artNr = TempTable.fieldByName(QStringLiteral("ArtNr"));
+    pel::db::Field& omzet = TempTable.fieldByName(QStringLiteral("Omzet"));
+    pel::db::Field& stuks = TempTable.fieldByName(QStringLiteral("Stuks"));
+    pel::db::Field& gewicht = TempTable.fieldByName(QStringLiteral("Gewicht"));
+    pel::db::Field& transacties = TempTable.fieldByName(QStringLiteral("Transacties"));
+    pel::db::Field& inkoopVeld = TempTable.fieldByName(QStringLiteral("Inkoop"));
+    std::optional<TDagOmzetVelden> v;
+
+    if (Werkwijze == TWerkwijze::PerRij) {
+        // Every row of the day table; the PLU's row sought in the work table and edited, or appended.
+        LoopDagenVanPeriode(KasDgOmzTable, periode, false, [&] {
+            if (!v)
+                v.emplace(KasDgOmzTable);
+            const int plu = int(v->ArtNr.asInteger());
+            const double o = v->Omzet.asFloat(), g = v->Gewicht.asFloat(), s = v->Stuks.asFloat();
+            const bool gevonden = TempTable.locate(QStringLiteral("ArtNr"), QVariant(plu));
+            if (gevonden) {
+                TempTable.edit();
+            } else {
+                TempTable.append();
+                artNr.setValue(plu);
+            }
+            const auto vast = [gevonden](pel::db::Field& f, double erbij) {
+                f.setValue(UitVastePunt((gevonden ? VastePunt(f.asFloat()) : 0) + VastePunt(erbij)));
+            };
+            if (maat == Maat::Gewicht)
+                waarde.setValue((gevonden ? waarde.asFloat() : 0.0) + (meest ? -g : g));
+            else
+                vast(waarde, meest ? -(maat == Maat::Omzet ? o : s) : (maat == Maat::Omzet ? o : s));
+            vast(omzet, o);
+            vast(stuks, s);
+            gewicht.setValue((gevonden ? gewicht.asFloat() : 0.0) + g);
+            vast(transacties, v->OmzetKlanten.asFloat());
+            inkoopVeld.setValue(inkoop(plu));
+            TempTable.post();
+        });
+        return;
+    }
+
+    // The period's rows through a map of the PLUs, the work table written in one transaction.
+    QHash<int, int> plek;
+    std::vector<PluSom> sommen;
+    LoopDagenVanPeriode(KasDgOmzTable, periode, true, [&] {
+        if (!v)
+            v.emplace(KasDgOmzTable);
+        const int plu = int(v->ArtNr.asInteger());
+        int& i = plek[plu];
+        if (i == 0) {
+            sommen.push_back(PluSom{plu});
+            i = int(sommen.size());
+        }
+        PluSom& som = sommen[size_t(i - 1)];
+        som.Omzet += VastePunt(v->Omzet.asFloat());
+        som.Stuks += VastePunt(v->Stuks.asFloat());
+        som.Gewicht += v->Gewicht.asFloat();
+        som.Transacties += VastePunt(v->OmzetKlanten.asFloat());
+        som.Inkoop = inkoop(plu);
+    });
+    if (sommen.empty())
+        return;
+    pel::db::Transaction groep(TempTable.session(), {TempTable.filePath()});
+    for (const PluSom& som : sommen) {
+        const double w = maat == Maat::Gewicht ? som.Gewicht : UitVastePunt(maat == Maat::Omzet ? som.Omzet : som.Stuks);
+        TempTable.append();
+        waarde.setValue(meest ? 0.0 - w : w); // 0.0 - w: a zero sum ranks as 0, not -0
+        artNr.setValue(som.ArtNr);
+        omzet.setValue(UitVastePunt(som.Omzet));
+        stuks.setValue(UitVastePunt(som.Stuks));
+        gewicht.setValue(som.Gewicht);
+        transacties.setValue(UitVastePunt(som.Transacties));
+        inkoopVeld.setValue(som.Inkoop);
+        TempTable.post();
+    }
+    groep.commit();
+}
+
+void TOmzetAnalyseForm::bepaalOmzetBasis() {
+    // Over exactly the rows the report prints: the first N of the chosen till group in index order.
+    QHash<int, int> groepen;
+    if (GekozenKassagroep != 0) {
+        ArtTable.open();
+        const QHash<int, TPassArtikel> artikelen = LeesArtikelen(ArtTable);
+        for (auto a = artikelen.cbegin(); a != artikelen.cend(); ++a)
+            groepen.insert(a.key(), a->ArtikelgroepKassa);
+        ArtTable.close();
+    }
+    TempTable.open();
+    const auto sluiten = qScopeGuard([this] { TempTable.close(); });
+    pel::db::Field& artNr = TempTable.fieldByName(QStringLiteral("ArtNr"));
+    pel::db::Field& omzet = TempTable.fieldByName(QStringLiteral("Omzet"));
+    qint64 basis = 0;
+    int rijen = 0;
+    for (TempTable.first(); !TempTable.eof() && rijen < AantalRegels; TempTable.next()) {
+        if (!InKassagroep(groepen.value(int(artNr.asInteger()), 0)))
+            continue;
+        ++rijen;
+        basis += VastePunt(omzet.asFloat());
+    }
+    OmzetBasis = UitVastePunt(basis);
+}
