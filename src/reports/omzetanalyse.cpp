@@ -69,6 +69,7 @@ TOmzetAnalyseForm::TOmzetAnalyseForm(QWidget* parent)
     AantalEdit = new QLineEdit(QStringLiteral("10"), MeestMinstGroupBox);
     AantalEdit->setObjectName(QStringLiteral("AantalEdit"));
     AantalEdit->setAlignment(Qt::AlignRight);
+    AantalEdit->setMaximumWidth(AantalEdit->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12);
     MeestRadioButton = keuze(MeestMinstGroupBox, "MeestRadioButton", "Meest verkocht");
     MinstRadioButton = keuze(MeestMinstGroupBox, "MinstRadioButton", "Minst verkocht");
     MeestRadioButton->setChecked(true);
@@ -102,11 +103,10 @@ TOmzetAnalyseForm::TOmzetAnalyseForm(QWidget* parent)
         opties->addWidget(k);
     opties->addStretch();
 
+    // The two groups of options one above the other, so that the window fits a screen of 800 wide.
     auto* rechts = new QVBoxLayout;
-    auto* keuzes = new QHBoxLayout;
-    keuzes->addWidget(MeestMinstGroupBox);
-    keuzes->addWidget(SoortGroupBox);
-    rechts->addLayout(keuzes);
+    rechts->addWidget(MeestMinstGroupBox);
+    rechts->addWidget(SoortGroupBox);
     auto* hoofd = new QHBoxLayout(this);
     hoofd->addWidget(SelectieGroupBox, 1);
     hoofd->addLayout(rechts);
