@@ -104,6 +104,7 @@ void DataSet::setFieldDefs(const QList<FieldDef>& defs) {
     if (same)
         return; // keeps labels, formats and visibility that callers set on the fields
     fields_.clear();
+    fieldByNameCache_.clear();
     for (int i = 0; i < defs.size(); ++i)
         fields_.push_back(std::make_unique<Field>(*this, i, defs[i]));
 }
@@ -116,10 +117,16 @@ QList<Field*> DataSet::fields() const {
 }
 
 Field* DataSet::findField(const QString& name) const {
+    // Rows are read and written field by field by name, so a name is looked up once per spelling
+    if (const auto hit = fieldByNameCache_.constFind(name); hit != fieldByNameCache_.cend())
+        return hit.value();
     const QString n = name.trimmed();
     for (const auto& f : fields_)
-        if (f->fieldName().compare(n, Qt::CaseInsensitive) == 0)
+        if (f->fieldName().compare(n, Qt::CaseInsensitive) == 0) {
+            if (fieldByNameCache_.size() < 1024)
+                fieldByNameCache_.insert(name, f.get());
             return f.get();
+        }
     return nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/db/field.h"
 #include "platform/db/storage.h"
 
+#include <QHash>
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -207,6 +208,8 @@ private:
 
     DataSetState state_ = DataSetState::Inactive;
     std::vector<std::unique_ptr<Field>> fields_;
+    // Names as callers spelled them, found before; cleared when the fields are made anew
+    mutable QHash<QString, Field*> fieldByNameCache_;
     QList<StoredRow> window_; // fetched rows around the current one, in order
     int pos_ = -1;            // current row in window_; -1 when empty
     bool bof_ = true;
