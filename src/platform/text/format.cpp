@@ -72,6 +72,17 @@ QString pad(int value, int width) {
 Decimal Decimal::fromDouble(double v) {
     if (!std::isfinite(v))
         throw ConversionError(QStringLiteral("'%1' is geen geldig getal").arg(v));
+    // Amounts, weights and counts have a few decimals at most: the smallest number of places whose
+    // whole number divides back to v exactly is the shortest round-trip text's (below 1e9 two such
+    // numbers of the same places cannot both come back to v).
+    if (std::fabs(v) < 1e9) {
+        qint64 scale10 = 1;
+        for (int places = 0; places <= 4; ++places, scale10 *= 10) {
+            const double units = std::round(v * double(scale10));
+            if (units / double(scale10) == v)
+                return fromUnits(qint64(units), places);
+        }
+    }
     char buf[512];
     auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
     if (res.ec != std::errc())

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <random>
+#include <vector>
+
 using namespace pel::text;
 
 struct FloatCase {
@@ -77,6 +82,39 @@ TEST(DecimalValue, ParseRoundAndPrint) {
     for (const char* bad : {"", "-", "1.2.3", "1e5", " 1", "abc", "99999999999999999999"})
         EXPECT_THROW(Decimal::fromString(bad), ConversionError) << bad;
     EXPECT_THROW(Decimal::fromDouble(1e300), ConversionError);
+}
+
+// Amounts with a few decimals take a short way to their decimal; it must give what the shortest
+// round-trip text gives, for every kind of double.
+TEST(DecimalValue, FromDoubleMatchesShortestText) {
+    std::mt19937_64 rnd(20261216);
+    std::vector<double> values = {1.005, 2.675, -0.5, 0.125, 999999999.9999, 1e9, 123.45678, 0.1 + 0.2, 1e-5, 5e-324};
+    for (int i = 0; i < 200000; ++i) {
+        const int places = int(rnd() % 7);
+        const qint64 units = qint64(rnd() % 2000000000000LL) - 1000000000000LL;
+        values.push_back(double(units) / std::pow(10.0, places));
+        values.push_back(std::ldexp(double(rnd() % (1ULL << 53)), int(rnd() % 80) - 60) * (rnd() % 2 ? 1 : -1));
+    }
+    for (double v : values) {
+        char buf[512];
+        const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+        QString expected = QString::fromLatin1(buf, res.ptr - buf);
+        Decimal d;
+        try {
+            d = Decimal::fromDouble(v);
+        } catch (const ConversionError&) {
+            continue; // beyond 18 digits both ways
+        }
+        const qsizetype point = expected.indexOf(u'.');
+        QString whole = expected.left(point < 0 ? expected.size() : point).remove(u'-');
+        if (whole == u"0")
+            whole.clear();
+        if (whole.size() + (point < 0 ? 0 : expected.size() - point - 1) > 18)
+            continue; // more digits than a qint64 carries: rounded on the long way as well
+        if (d.units() == 0)
+            expected.remove(u'-');
+        ASSERT_EQ(d.toString(), expected) << v;
+    }
 }
 
 TEST(FloatToStr, ShortestDutchForm) {
