@@ -110,15 +110,15 @@ bool LoopPluMutaties(DataSet& tabel, const std::function<void(const PluArtikel&)
 namespace pluveld {
 
 QString nul(const char* patroon, double waarde) {
-    return NulPatroon(QString::fromLatin1(patroon), waarde);
+    return NulPatroon(QLatin1StringView(patroon), waarde);
 }
 
 QString nul(const char* patroon, qint64 waarde) {
-    return NulPatroon(QString::fromLatin1(patroon), pel::text::Decimal::fromUnits(waarde, 0));
+    return NulPatroon(QLatin1StringView(patroon), pel::text::Decimal::fromUnits(waarde, 0));
 }
 
 QString centen(const char* patroon, double bedrag) {
-    return Centen(QString::fromLatin1(patroon), bedrag);
+    return Centen(QLatin1StringView(patroon), bedrag);
 }
 
 } // namespace pluveld

@@ -3,6 +3,8 @@
 #include "platform/system/paths.h"
 #include "platform/text/textfile.h"
 
+#include <charconv>
+
 namespace {
 
 using pel::text::Decimal;
@@ -74,24 +76,56 @@ QString VasteTekst(const QString& tekst, int breedte) {
     return LinkerDeel(tekst + Spaties(breedte), breedte);
 }
 
-QString NulPatroon(const QString& patroon, const Decimal& waarde) {
+namespace {
+
+// The digits of a rounded whole number, zero-padded to `breedte`, in one string.
+QString nulCijfers(qsizetype breedte, const Decimal& waarde) {
     const Decimal heel = waarde.rounded(0);
     const qint64 getal = heel.units() / macht10(heel.scale());
-    const int breedte = int(patroon.count(QLatin1Char('0')));
-    const QString cijfers = QString::number(getal < 0 ? -getal : getal);
-    return (getal < 0 ? QStringLiteral("-") : QString()) + QString(qMax(0, breedte - int(cijfers.size())), QLatin1Char('0')) +
-           cijfers;
+    const quint64 grootte = getal < 0 ? 0 - quint64(getal) : quint64(getal);
+    char cijfers[24];
+    const int n = int(std::to_chars(cijfers, cijfers + sizeof cijfers, grootte).ptr - cijfers);
+    const qsizetype nullen = qMax<qsizetype>(0, breedte - n);
+    QString uit;
+    uit.reserve((getal < 0 ? 1 : 0) + nullen + n);
+    if (getal < 0)
+        uit.append(QLatin1Char('-'));
+    for (qsizetype i = 0; i < nullen; ++i)
+        uit.append(QLatin1Char('0'));
+    uit.append(QLatin1StringView(cijfers, n));
+    return uit;
+}
+
+Decimal inCenten(double bedrag) {
+    const Decimal d = Decimal::fromDouble(bedrag);
+    return d.scale() >= 2 ? Decimal::fromUnits(d.units(), d.scale() - 2)
+                          : Decimal::fromUnits(d.units() * macht10(2 - d.scale()), 0);
+}
+
+} // namespace
+
+QString NulPatroon(const QString& patroon, const Decimal& waarde) {
+    return nulCijfers(patroon.count(QLatin1Char('0')), waarde);
 }
 
 QString NulPatroon(const QString& patroon, double waarde) {
     return NulPatroon(patroon, Decimal::fromDouble(waarde));
 }
 
+QString NulPatroon(QLatin1StringView patroon, const Decimal& waarde) {
+    return nulCijfers(patroon.count(QLatin1Char('0')), waarde);
+}
+
+QString NulPatroon(QLatin1StringView patroon, double waarde) {
+    return NulPatroon(patroon, Decimal::fromDouble(waarde));
+}
+
 QString Centen(const QString& patroon, double bedrag) {
-    const Decimal d = Decimal::fromDouble(bedrag);
-    const Decimal centen = d.scale() >= 2 ? Decimal::fromUnits(d.units(), d.scale() - 2)
-                                          : Decimal::fromUnits(d.units() * macht10(2 - d.scale()), 0);
-    return NulPatroon(patroon, centen);
+    return NulPatroon(patroon, inCenten(bedrag));
+}
+
+QString Centen(QLatin1StringView patroon, double bedrag) {
+    return NulPatroon(patroon, inCenten(bedrag));
 }
 
 QString Vlag(bool aan) {

@@ -29,8 +29,11 @@ QString VasteTekst(const QString& tekst, int breedte);
 // written in full when it has more digits than the pattern. "0" gives no padding.
 QString NulPatroon(const QString& patroon, const pel::text::Decimal& waarde);
 QString NulPatroon(const QString& patroon, double waarde);
+QString NulPatroon(QLatin1StringView patroon, const pel::text::Decimal& waarde);
+QString NulPatroon(QLatin1StringView patroon, double waarde);
 // Money in whole cents with the field's pattern: the amount times 100, exactly.
 QString Centen(const QString& patroon, double bedrag);
+QString Centen(QLatin1StringView patroon, double bedrag);
 QString Vlag(bool aan); // "1" or "0"
 
 // The text with the characters taken out that would break a record of the make's family.
