@@ -21,12 +21,8 @@ inline void maakBedrijf(const QString& data) {
     pel::db::createTable(data + "/bdrksn.DB", *ZoekTabelDefinitie("bdrksn.DB"));
 }
 
-// Every row of a table as text, in key order.
-inline QStringList inhoud(pel::db::Session& sessie, const QString& pad) {
-    pel::db::Table t;
-    t.setSession(&sessie);
-    t.setTableName(pad);
-    t.open();
+// Every row of an open table as text, fields joined by "|", in key order.
+inline QStringList inhoud(pel::db::Table& t) {
     QStringList rijen;
     for (t.first(); !t.eof(); t.next()) {
         QStringList velden;
@@ -35,6 +31,14 @@ inline QStringList inhoud(pel::db::Session& sessie, const QString& pad) {
         rijen << velden.join('|');
     }
     return rijen;
+}
+
+inline QStringList inhoud(pel::db::Session& sessie, const QString& pad) {
+    pel::db::Table t;
+    t.setSession(&sessie);
+    t.setTableName(pad);
+    t.open();
+    return inhoud(t);
 }
 
 } // namespace pel::test

@@ -2,6 +2,7 @@
 // A company of its own for the receipt tests: company folder "1" with the booking tables and
 // art.DB, the company list with company 1 (and 2) in the data folder, and the processor's context
 // on it with the day tables open.
+#include "boekingsbedrijf.h"
 #include "core/tabeldefinities.h"
 #include "import/kassabestand.h"
 #include "platform/db/tabletools.h"
@@ -44,20 +45,7 @@ struct BonnenBedrijf {
     }
 
     // Every row of a table file as text, in key order.
-    QStringList inhoud(const QString& pad) const {
-        pel::db::Table t;
-        t.setSession(box.session.get());
-        t.setTableName(pad);
-        t.open();
-        QStringList rijen;
-        for (t.first(); !t.eof(); t.next()) {
-            QStringList velden;
-            for (int i = 0; i < t.fieldCount(); ++i)
-                velden << t.field(i).asString();
-            rijen << velden.join('|');
-        }
-        return rijen;
-    }
+    QStringList inhoud(const QString& pad) const { return pel::test::inhoud(*box.session, pad); }
     QStringList inhoud(const char* bedrijfsTabel) const { return inhoud(box.path(QStringLiteral("1/") + bedrijfsTabel)); }
     // All ten tables a booking writes.
     QList<QStringList> alles() const {

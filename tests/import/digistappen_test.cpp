@@ -8,7 +8,11 @@
 #include "import/digistappen.h"
 #include "import/importerenomzetgegevenskassa.h"
 
+#include "boekingsbedrijf.h"
+
 #include "core/bedrijven.h"
+#include "export/communicatieslot.h"
+#include "export/exportartikeldigi.h"
 #include "core/opstart.h"
 #include "core/programmainstellingen.h"
 #include "platform/report/reportoutput.h"
@@ -139,6 +143,39 @@ protected:
         t.setTableName("KasDgOmz.db");
         t.open();
         return t.recordCount();
+    }
+    // Every row of a company table, fields joined by "|".
+    QStringList tabel(const QString& naam) {
+        pel::db::Table t;
+        t.setDatabaseName(paden.data + "/1");
+        t.setTableName(naam);
+        t.open();
+        return pel::test::inhoud(t);
+    }
+    // What a booking of receipts writes: the day tables, the payments, receipts, orders and the
+    // company's order counter.
+    QList<QStringList> geboekt() {
+        QList<QStringList> r;
+        for (const QString& naam : pel::test::kBoekTabellen)
+            r << tabel(naam);
+        pel::db::Table b;
+        b.setDatabaseName(paden.data);
+        b.setTableName("bdrksn.DB");
+        b.open();
+        r << QStringList{b.locate("Nummer", 1) ? b.fieldByName("LaatsteOrderNummer").asString() : "-"};
+        return r;
+    }
+    // The codes of each run's requests, "0390 0790" style.
+    QList<QByteArray> verzoekCodes() const {
+        QList<QByteArray> codes;
+        for (const Aanroep& r : runs()) {
+            QList<QByteArray> c;
+            for (const QByteArray& l : r.verzoek.split('\n'))
+                if (l.size() > 6)
+                    c << l.mid(2, 4);
+            codes << c.join(' ');
+        }
+        return codes;
     }
     QString datumIni() const { return paden.data + "/Kassa.ini"; }
     QString laatsteImport() const { return pel::sys::IniFile(datumIni()).readString("KEY", "Datum", "<geen>"); }
@@ -581,15 +618,7 @@ TEST_F(DigiLezing, TheZeroingQuestionAndTheRealtimeEmptying) {
                 dozen.expectError(kMislukt);
             lees(g.modus);
         }
-        QList<QByteArray> codes;
-        for (const Aanroep& r : runs()) {
-            QList<QByteArray> c;
-            for (const QByteArray& l : r.verzoek.split('\n'))
-                if (l.size() > 6)
-                    c << l.mid(2, 4);
-            codes << c.join(' ');
-        }
-        EXPECT_EQ(codes, g.codes);
+        EXPECT_EQ(verzoekCodes(), g.codes);
         EXPECT_EQ(omzet(plu) == 1.0, g.geboekt);
         EXPECT_EQ(venster().CommunicatieGelukt, g.gelukt);
         EXPECT_TRUE(stappen().contains(g.regel)) << venster().LogMemo->toPlainText().toStdString();
@@ -761,6 +790,161 @@ TEST_F(DigiLezing, TheDemoScenarioBooksTillOnesDayUnderEitherDriver) {
         EXPECT_EQ(div.fieldByName("Klanten").asFloat(), 50);
         EXPECT_EQ(div.fieldByName("Transacties").asFloat(), 60);
     }
+}
+
+// A newer-driver transaction record of machine 1: "AA1 AB2 ..." becomes the tagged fields.
+QByteArray transactie(const char* code, const QByteArray& velden) {
+    QByteArray r = QByteArray("001") + code + '\x1f';
+    for (const QByteArray& veld : velden.split(' '))
+        if (!veld.isEmpty())
+            r += veld + '\x1f';
+    return r + "\r\n";
+}
+
+// An ordinary receipt and a customer's (which becomes an order) of till 1 on the reading's date.
+const QByteArray kBuffer =
+    transactie("0490", "AA1 AB1 AC131220250915 AD3 AF0000000000000 AH2 AJ+00000750 DA01 DB+000001 DC+00000750") +
+    transactie("0491", "AA1 AB1 ab5 ac+00000001 ad+00000250 af+00000500 ag00000 az131220250915") +
+    transactie("0491", "AA1 AB1 ab6 ac+00000002 af+00000250 ag00000 az131220250916") +
+    transactie("0490", "AA2 AB1 AC131220251000 AD4 AE66 AF0000100000000") +
+    transactie("0491", "AA2 AB1 ab7 ac+00000001 af+00000300 az131220251000");
+
+// The realtime buffer is emptied only after its receipts were booked; when the emptying fails the
+// till gives the same receipts again, and the next reading books them once.
+TEST_F(DigiLezing, ABufferDeliveredTwiceAfterAFailedEmptyingIsBookedOnce) {
+    nieuweDriver(true);
+    kassas({{1, 1, 1, "JA"}});
+    leegJournaal();
+    drivers->scenario("[digidrv@0390.files]\nout\\receive.dat = " + alsWaarde(kBuffer) + "\n[digidrv#2]\noutcome=fail\n");
+    const QList<QStringList> leeg = geboekt();
+    opnieuw();
+    {
+        ScriptedDialogs dozen;
+        dozen.expectError(kMislukt);
+        lees('T');
+    }
+    EXPECT_EQ(verzoekCodes(), (QList<QByteArray>{"0390", "0790"}));
+    const QList<QStringList> eenmaal = geboekt();
+    ASSERT_NE(eenmaal, leeg);
+    EXPECT_EQ(eenmaal[5].size(), 2) << "both receipts stored";
+    for (const QString& bon : eenmaal[5])
+        EXPECT_TRUE(bon.contains("|Verwerkt|")) << bon.toStdString();
+    EXPECT_EQ(eenmaal[7].size(), 1) << "the customer's receipt became an order";
+    EXPECT_EQ(omzet(5), 5.0);
+
+    opnieuw();
+    {
+        ScriptedDialogs dozen;
+        lees('T');
+    }
+    EXPECT_EQ(verzoekCodes(), (QList<QByteArray>{"0390", "0790", "0390", "0790"}));
+    EXPECT_TRUE(venster().CommunicatieGelukt);
+    EXPECT_EQ(geboekt(), eenmaal) << "day rows, payments, receipts, orders and counter as after one reading";
+}
+
+// A bad value on a line of the transaction answer: nothing of the file is booked, the buffer is
+// not emptied, and the box names the file and the line.
+TEST_F(DigiLezing, ABadLineInTheBufferBooksNothingAndDoesNotEmptyIt) {
+    nieuweDriver(true);
+    kassas({{1, 1, 1, "JA"}});
+    leegJournaal();
+    QByteArray slecht = kBuffer;
+    slecht.replace("af+00000300", "af+00003x00");
+    drivers->scenario("[digidrv@0390.files]\nout\\receive.dat = " + alsWaarde(slecht) + "\n");
+    const QList<QStringList> voor = geboekt();
+    opnieuw();
+    {
+        ScriptedDialogs dozen;
+        dozen.expectError("Het bestand " + kDriverPad.toLower() +
+                          "\\out\\receive.dat kan niet worden ingelezen: regel 5: '00003x00' is geen geldig getal"
+                          "\nEr is niets van dit bestand geboekt.");
+        lees('T');
+    }
+    EXPECT_EQ(verzoekCodes(), (QList<QByteArray>{"0390"})) << "no emptying request";
+    EXPECT_EQ(geboekt(), voor);
+}
+
+// The demo's till 1 read with single transactions: today's receipts of the demo scenario are
+// stored as booked and make the day's turnover.
+TEST_F(DigiLezing, TheDemoScenariosReceiptsAreBookedForToday) {
+    qputenv("TILLSIM_SCENARIO", paden.tillsimScenario.toLocal8Bit());
+    nieuweDriver(true);
+    kassas({{1, 1, 1, "JA"}});
+    opnieuw();
+    auto& f = venster();
+    f.DateTimePicker1->setDate(QDate::currentDate());
+    {
+        ScriptedDialogs dozen;
+        f.TussenRapportBitBtnClick();
+    }
+    EXPECT_TRUE(f.CommunicatieGelukt);
+    const QStringList bonnen = tabel("KasBnHfd.db");
+    EXPECT_EQ(bonnen.size(), 5);
+    for (const QString& bon : bonnen)
+        EXPECT_TRUE(bon.startsWith(QDate::currentDate().toString("dd-MM-yyyy")) && bon.contains("|Verwerkt|"))
+            << bon.toStdString();
+    pel::db::Table t;
+    t.setDatabaseName(paden.data + "/1");
+    t.setTableName("KasDgOmz.db");
+    t.open();
+    ASSERT_TRUE(t.locate("Datum;ArtNr", QVariantList{QDate::currentDate(), 2002}));
+    EXPECT_EQ(t.fieldByName("Omzet").asFloat(), 7.47) << "two receipts of the same article";
+}
+
+// A timed end-of-day reading of a DIGI till is followed by the next trading day's promotion prices,
+// sent to the till by the PLU export without a window, within the same run.
+TEST_F(DigiLezing, ATimedEndOfDayReadingSendsTheNextTradingDaysPromotionPrices) {
+    nieuweDriver(true);
+    ini("DIGI", "NULSTELBEVESTIGING", "NEE");
+    kassas({{1, 1, 1}});
+    {
+        pel::db::Table k;
+        k.setDatabaseName(paden.data + "/1");
+        k.setTableName("Kassa.db");
+        k.open();
+        k.edit();
+        k.fieldByName("Update").setAsBoolean(true);
+        k.post();
+        pel::db::Table a;
+        a.setDatabaseName(paden.data + "/1");
+        a.setTableName("artprsac.db");
+        a.open();
+        a.append();
+        const QList<QPair<const char*, QVariant>> velden{{"ArtikelKode", 1001}, {"VolgNr", 99}, {"Prijs", 9.99},
+                                                         {"Van", QDate(2025, 12, 15)}, {"TotEnMet", QDate(2025, 12, 20)}};
+        for (const auto& [veld, waarde] : velden)
+            a.fieldByName(veld).setValue(waarde);
+        for (int dag = 1; dag <= 7; ++dag)
+            a.fieldByName(QString("Dag%1").arg(dag)).setAsString("J");
+        a.post();
+    }
+    leegJournaal();
+    drivers->scenario("[digidrv.files]\nout\\receive.dat = " + alsWaarde(drvPlu(1, 1001, 2500) + "\r\n") + "\n");
+    AutomatischOphalen = true;
+    ActiePrijzenMeesturen = true;
+    const auto terug = qScopeGuard([] {
+        AutomatischOphalen = false;
+        ActiePrijzenMeesturen = false;
+        delete ExportArtikelDigiForm;
+    });
+    opnieuw();
+    {
+        ScriptedDialogs dozen; // a timed run asks nothing
+        lees('D');
+    }
+    EXPECT_EQ(omzet(1001), 25.0);
+    const QList<Aanroep> r = runs();
+    const QList<QByteArray> codes = verzoekCodes();
+    ASSERT_EQ(codes.size(), 3) << "the reading, the zeroing, then the PLU export";
+    EXPECT_EQ(codes.mid(0, 2), (QList<QByteArray>{"0304 0307 0306", "0701 0704 0707 0706"}));
+    EXPECT_EQ(QByteArray(codes[2]).replace("0101", "").trimmed(), "") << codes[2].toStdString();
+    const QByteArray plu = r.last().verzoek;
+    EXPECT_TRUE(plu.contains("AA001001\x1f")) << plu.toStdString();
+    EXPECT_TRUE(plu.contains("PB00000999\x1f")) << "the promotion price of Monday 15-12-2025";
+    ASSERT_TRUE(ExportArtikelDigiForm);
+    EXPECT_FALSE(ExportArtikelDigiForm->isVisible());
+    EXPECT_TRUE(ExportArtikelDigiForm->ExportGelukt);
+    EXPECT_FALSE(CommunicatieSlot::Loopt());
 }
 
 } // namespace

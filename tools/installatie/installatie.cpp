@@ -826,8 +826,37 @@ QByteArray demoDigiAntwoorden() {
                               {"AE", "+" + n(klanten, 6)}});
     // A value's own leading blanks would be trimmed.
     digid.replace(0, 2, "\\x20\\x20");
+    // The newer driver's receipts of the same till when it is read with single transactions: a few
+    // receipts of today (tillsim fills in the date), one payment each, as the realtime buffer gives them.
+    struct Bon {
+        int nummer, bediende;
+        const char* tijd;
+        QList<Plu> regels; // PLU, grams, pieces and cents of each line
+    } const bonnen[] = {
+        {1, 1, "0912", {{1001, 850, 0, 1101}, {2002, 0, 2, 498}}},
+        {2, 2, "1034", {{1010, 400, 0, 718}}},
+        {3, 1, "1147", {{3001, 620, 0, 899}, {2001, 0, 1, 278}, {1011, 300, 0, 315}}},
+        {4, 2, "1521", {{1002, 275, 0, 894}}},
+        {5, 1, "1655", {{3002, 500, 0, 938}, {2002, 0, 1, 249}}},
+    };
+    QByteArray transacties;
+    for (const Bon& b : bonnen) {
+        const QByteArray wanneer = QByteArray("%VANDAAG%") + b.tijd;
+        qint64 totaal = 0;
+        for (const Plu& r : b.regels)
+            totaal += r.centen;
+        transacties += nieuw("0490", {{"AA", QByteArray::number(b.nummer)}, {"AB", "1"}, {"AC", wanneer},
+                                      {"AD", QByteArray::number(b.bediende)}, {"AF", "0000000000000"},
+                                      {"AH", QByteArray::number(b.regels.size())}, {"AJ", "+" + n(totaal, 8)},
+                                      {"DA", "01"}, {"DB", "+000001"}, {"DC", "+" + n(totaal, 8)}});
+        for (const Plu& r : b.regels)
+            transacties += nieuw("0491", {{"AA", QByteArray::number(b.nummer)}, {"AB", "1"},
+                                          {"ab", QByteArray::number(r.plu)}, {"ac", "+" + n(r.stuks ? r.stuks : 1, 8)},
+                                          {"ad", "+" + n(r.gram, 8)}, {"af", "+" + n(r.centen, 8)}, {"ag", "00000"},
+                                          {"az", wanneer}});
+    }
     return "[univ_driver_ind.files]\ndigid.dat = " + digid + "\n[digidrv.files]\nout\\receive.dat = " + receive +
-           "\n";
+           "\n[digidrv@0390.files]\nout\\receive.dat = " + transacties + "\n";
 }
 
 // The receipts of the day at the cheese counter, till 2 (MX100, read by its single

@@ -1,5 +1,6 @@
 #include "scenario.h"
 
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -160,7 +161,9 @@ RunSettings Scenario::settingsFor(const QString& profileKey, QChar make, int pro
     return r;
 }
 
-QByteArray Scenario::unescape(const QString& value) {
+QByteArray Scenario::unescape(const QString& text) {
+    QString value = text;
+    value.replace(QStringLiteral("%VANDAAG%"), QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
     QByteArray out;
     QString plain;
     auto flush = [&] {

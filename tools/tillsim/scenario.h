@@ -23,7 +23,8 @@
 // [digidrv@0390] for a send.dat that begins with a transaction request), and [<profile>#<n>] for
 // the profile's n-th run in the journal; each has its own ".files" section.
 // File contents know the escapes \r \n \t \\ and \xHH (a byte); other text is written as
-// Windows-1252. Section and key names are case-insensitive, file names keep their case.
+// Windows-1252; %VANDAAG% is today's date as ddmmyyyy (a till's receipts are of the day it is read).
+// Section and key names are case-insensitive, file names keep their case.
 #include <QByteArray>
 #include <QHash>
 #include <QList>
