@@ -2,22 +2,31 @@
 // caption, activation with login and company choice, standby, function keys and closing.
 #include "app/pelmora/hoofdform.h"
 #include "app/pelmora/programma.h"
+#include "core/bedrijven.h"
 #include "core/hoofddatamodule.h"
 #include "core/login.h"
 #include "core/opstart.h"
+#include "core/programmainstellingen.h"
 #include "core/schermen.h"
 #include "export/communicatieslot.h"
+#include "import/importerenomzetgegevenskassa.h"
 #include "installatie/installatie.h"
 #include "platform/db/config.h"
 #include "platform/db/session.h"
 #include "platform/db/table.h"
+#include "platform/report/reportoutput.h"
 #include "platform/system/inifile.h"
+#include "platform/system/paths.h"
 #include "platform/text/format.h"
+#include "platform/widgets/clock.h"
 #include "platform/widgets/errorhook.h"
-#include "support/fakeclock.h"
+#include "support/demoinstallatie.h"
 #include "support/enginesandbox.h"
+#include "support/fakeclock.h"
+#include "support/files.h"
 #include "support/sandbox.h"
 #include "support/scripteddialogs.h"
+#include "support/tillsimdrivers.h"
 
 #include <QAction>
 #include <QMenu>
@@ -869,3 +878,88 @@ TEST_F(HoofdFormTest, FormulierenPrintersOpentDePrinterkeuze) {
     dialogs.verify();
     EXPECT_EQ(cursor, Qt::WaitCursor);
 }
+
+// The clock on the demo installation with tillsim as the DIGI driver: at a reading time it reads the
+// demo till in an import window of its own, without showing it, and books the day; the same minute
+// starts nothing again.
+namespace {
+
+class KlokOphalen : public pel::test::DemoInstallatieTest {
+protected:
+    void SetUp() override {
+        DemoInstallatieTest::SetUp();
+        pel::ui::setDelayScale(0.01);
+        HuidigBedrijfNummer = 1;
+        HuidigBedrijfDirectory = paden.data + "/1";
+        HoofdDataModule->ZetBedrijfsDirectory(HuidigBedrijfDirectory);
+        auto& o = THoofdForm::omgeving();
+        vorige_ = o;
+        o.beeindig = [] {};
+        o.bedrijf.Kies = [](QWidget*) { return true; };
+        o.bedrijf.Toon = [](QWidget*) {};
+        o.tijdOphalen = nullptr; // the program's own reading
+        drivers = std::make_unique<pel::test::TillsimDrivers>(sandbox);
+        drivers->installeer(pel::sys::hostPath(paden.basis + "\\kassa\\UNIV_DRIVER_IND"));
+        qputenv("TILLSIM_SCENARIO", paden.tillsimScenario.toLocal8Bit());
+    }
+    void TearDown() override {
+        THoofdForm::omgeving() = vorige_;
+        drivers.reset();
+        pel::ui::setDelayScale(1.0);
+        AutomatischOphalen = false;
+        HuidigBedrijfNummer = 0;
+        HuidigBedrijfDirectory.clear();
+        DemoInstallatieTest::TearDown();
+    }
+    void kassa(const QString& sectie, const QString& sleutel, const QString& waarde) {
+        pel::sys::IniFile(sandbox.kassaIni()).writeString(sectie, sleutel, waarde);
+    }
+    double omzet(const QDate& dag, int plu) {
+        pel::db::Table t;
+        t.setDatabaseName(paden.data + "/1");
+        t.setTableName("KasDgOmz.db");
+        t.open();
+        return t.locate("Datum;ArtNr", QVariantList{dag, plu}) ? t.fieldByName("Omzet").asFloat() : -1;
+    }
+
+    std::unique_ptr<pel::test::TillsimDrivers> drivers;
+    pel::report::ScopedCapturingOutput rapporten;
+
+private:
+    THoofdForm::Omgeving vorige_;
+};
+
+TEST_F(KlokOphalen, DeKlokLeestDeDemoKassaOpHaarTijdZonderVenster) {
+    kassa("DIGI", "NIEUWEDRIVER", "NEE");
+    kassa("AUTOMATISCH", "AUTOMATISCHOPHALEN", "J");
+    kassa("AUTOMATISCH", "TIJDOPHALEN1", "21:30");
+    const QDate dag(2025, 12, 13);
+    pel::test::FakeClock klok;
+    klok.set(QDateTime(dag, QTime(21, 29, 30)));
+    THoofdForm form;
+    form.show();
+    form.FormActivate();
+    ASSERT_TRUE(form.OphalenTimer->isActive());
+    pel::test::ScriptedDialogs dozen; // a timed reading asks nothing
+    form.OphalenTimerTimer();
+    EXPECT_TRUE(drivers->journaal().isEmpty()) << "not yet";
+
+    klok.set(QDateTime(dag, QTime(21, 30, 5)));
+    form.OphalenTimerTimer();
+    ASSERT_EQ(drivers->journaal().size(), 1) << "one reading of the demo till";
+    EXPECT_EQ(omzet(dag, 1001), 55.04);
+    EXPECT_EQ(omzet(dag, 3002), 33.75);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible() && qobject_cast<TImporterenOmzetgegevenskassaForm*>(w)) << "no window";
+    EXPECT_TRUE(form.OphalenTimer->isActive());
+    EXPECT_EQ(form.TimerColorBtn->ButtonColor(), QColor(0, 128, 0));
+    const QString log = QString::fromUtf8(pel::test::readAll(sandbox.programDir() + "/pelmora.log"));
+    EXPECT_TRUE(log.contains("TUSSENRAPPORT")) << log.toStdString();
+
+    klok.set(QDateTime(dag, QTime(21, 30, 50)));
+    form.OphalenTimerTimer();
+    EXPECT_EQ(drivers->journaal().size(), 1) << "a minute is read once";
+    dozen.verify();
+}
+
+} // namespace
