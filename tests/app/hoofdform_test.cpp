@@ -933,6 +933,17 @@ TEST_F(KlokOphalen, DeKlokLeestDeDemoKassaOpHaarTijdZonderVenster) {
     kassa("DIGI", "NIEUWEDRIVER", "NEE");
     kassa("AUTOMATISCH", "AUTOMATISCHOPHALEN", "J");
     kassa("AUTOMATISCH", "TIJDOPHALEN1", "21:30");
+    {
+        // Till 1 only: the demo's till 2 is an MX100 till, read in the reading tests.
+        pel::db::Table t;
+        t.setDatabaseName(paden.data + "/1");
+        t.setTableName("Kassa.db");
+        t.open();
+        ASSERT_TRUE(t.locate("KassaNummer", 2));
+        t.edit();
+        t.fieldByName("Omzet").setAsBoolean(false);
+        t.post();
+    }
     const QDate dag(2025, 12, 13);
     pel::test::FakeClock klok;
     klok.set(QDateTime(dag, QTime(21, 29, 30)));
