@@ -160,7 +160,8 @@ void DriverCommunicatie::faal(const QString& regel) {
         Log(regel);
     pel::ui::dialogs().error(kCommunicatieMislukt);
     CommunicatieOK = false;
-    Log(afgebroken_);
+    if (!afgebroken_.isEmpty())
+        Log(afgebroken_);
 }
 
 bool DriverCommunicatie::wacht(const std::function<bool()>& klaar, bool rood) {
@@ -363,7 +364,7 @@ bool DriverCommunicatie::Voer(const DriverAanroep& a) {
     // Runs without a test keep CommunicatieOK as it was; only a run's own failure is its outcome.
     toets(a);
     const bool mislukt = a.toets != DriverToets::Geen && !CommunicatieOK;
-    if (mislukt)
+    if (mislukt && !afgebroken_.isEmpty())
         Log(afgebroken_);
     else if (!a.succesMelding.isEmpty())
         Log(a.succesMelding);

@@ -84,7 +84,7 @@ struct DriverAanroep {
     QString tekst;
 
     QString succesMelding; // log line when the communication went well (empty: none)
-    QString afgebrokenMelding = kCommunicatieAfgebroken; // log line when it failed
+    QString afgebrokenMelding = kCommunicatieAfgebroken; // log line when it failed (empty: none; the caller logs)
 };
 
 // The titles of the top-level windows that begin with tekst (begin true) or contain it, compared

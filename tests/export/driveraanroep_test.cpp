@@ -397,6 +397,13 @@ TEST_F(DriverRun, TheOlderDigiLogCheckAndARunsOwnFailureLine) {
             dozen.expectError(kCommunicatieMislukt);
         EXPECT_EQ(dc->Voer(a), g.goed);
         EXPECT_EQ(log().last(), g.goed ? "nulgesteld" : "NULSTELLEN-COMMUNICATIE AFGEBROKEN!!");
+        // A run without a failure line of its own leaves the logging of its outcome to the caller.
+        a.afgebrokenMelding.clear();
+        dc->LogMemo->clear();
+        if (!g.goed)
+            dozen.expectError(kCommunicatieMislukt);
+        EXPECT_EQ(dc->Voer(a), g.goed);
+        EXPECT_EQ(log().filter("AFGEBROKEN").size(), 0);
     }
 }
 
