@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
@@ -771,4 +772,48 @@ TEST(Tillsim, Mx100TransactionsFromTheRegister) {
     EXPECT_TRUE(QFileInfo::exists(box.host("C:\\MX100\\tstatus.log")));
     ASSERT_EQ(box.run("C:\\MX100\\rt_trans", {}).exitCode, 0);
     EXPECT_EQ(readAll(box.host("C:\\MX100\\I_ascii.dat")), verwacht);
+}
+
+// TransLR answers from the scale's register by its command file: "005" lines per clerk for the
+// store total, the buffer's receipts as "300512" lines; an 813 record deletes its receipt from the
+// buffer (a failing run deletes nothing), "nul-omzet.txt" zeroes the totals and empties the buffer.
+// The scenario may give the runs of one command file a section of their own.
+TEST(Tillsim, MettlerAnswersFromTheRegisterAndItsClearing) {
+    Sandbox box;
+    const QString translr = "C:\\Mettler\\TransLR.exe";
+    box.install(translr);
+    box.writeHost(box.root() + "/kassa1.sales", kSales);
+    box.write("C:\\Mettler\\Log\\leeg.txt", "");
+    box.writeHost(box.root() + "/Kassa.ini", "[METTLER]\r\nDRIVERPAD=C:\\Mettler\\Log\r\n");
+    for (const char* opdracht : {"lees-winkeltotaal", "lees-trans", "nul-omzet"})
+        box.write(QString("C:\\Mettler\\%1.txt").arg(opdracht), "opdracht\r\n");
+    qputenv("PELMORA_PROGRAM_DIR", box.root().toLocal8Bit());
+    const auto guard = qScopeGuard([] { qunsetenv("PELMORA_PROGRAM_DIR"); });
+    box.scenario("[m]\nsales = kassa1.sales\n[translr@nul-trans]\noutcome = fail\n[translr#4]\noutcome = ok\n");
+    auto lees = [&](const char* opdracht, const char* antwoord) {
+        EXPECT_EQ(box.run(translr, {QString("-iC:\\Mettler\\%1").arg(opdracht), QString("-oC:\\Mettler\\%1").arg(antwoord)})
+                      .exitCode,
+                  0);
+        return readAll(box.host(QString("C:\\Mettler\\%1").arg(antwoord)));
+    };
+    const auto kop11 = [](const char* soort) { return "3005120001000000" + QString(soort) + "0011131225094100000103"; };
+    EXPECT_EQ(lees("lees-winkeltotaal.txt", "winkeltot.txt"),
+              "3000050000000003005" "00000002150" "00000001000" "00000000004" "00000000000" "00000000002\r\n"
+              "3000050000000004005" "00000000250" "00000000000" "00000000002" "00000000000" "00000000001\r\n");
+    const QByteArray trans = lees("lees-trans.txt", "output-trans.txt");
+    const QList<QByteArray> regels = trans.split('\n');
+    ASSERT_EQ(regels.size(), 8) << trans.constData();
+    EXPECT_EQ(regels[0].toStdString(), (kop11("000") + "000" "001001" "00000000750" "00000001250\r").toStdString());
+    EXPECT_EQ(regels[2].toStdString(), (kop11("003") + "00" "00000000005" "00000000000" "00000001750\r").toStdString());
+    EXPECT_EQ(regels[6].mid(16, 25), "0030013131225102000000103");
+    EXPECT_EQ(regels[6].at(41), '1') << "the receipt the register skips is voided";
+
+    // Run 3 deletes nothing (its section fails it), run 4 deletes receipt 11.
+    box.write("C:\\Mettler\\nul-trans.txt", "000813000100000000111312250941000\r\n");
+    EXPECT_TRUE(lees("nul-trans.txt", "output-nul-trans.txt").contains("niet gevonden"));
+    EXPECT_TRUE(lees("nul-trans.txt", "output-nul-trans.txt").contains("gewist"));
+    EXPECT_FALSE(lees("lees-trans.txt", "output-trans.txt").contains("0011131225"));
+    lees("nul-omzet.txt", "output-nul-omzet.txt");
+    EXPECT_EQ(lees("lees-trans.txt", "output-trans.txt"), "");
+    EXPECT_EQ(lees("lees-winkeltotaal.txt", "winkeltot.txt"), "");
 }

@@ -4,6 +4,7 @@
 #include "hostpaths.h"
 #include "journal.h"
 #include "listener.h"
+#include "mettler.h"
 #include "mx100.h"
 #include "profiles.h"
 #include "register.h"
@@ -160,8 +161,24 @@ QString firstRequestCode(const QString& path) {
 
 using AnswerFiles = QList<QPair<QString, QByteArray>>;
 
+// TransLR's answer to its command file, into the file named by "-o".
+AnswerFiles mettlerAnswers(const RunSettings& settings, const Context& c) {
+    const QString output = optionValue(c.args, "-o");
+    QFile command(locate("opt:-i", c));
+    if (output.isEmpty() || !command.open(QIODevice::ReadOnly))
+        return {};
+    TillRegister reg = TillRegister::load(settings.salesFile);
+    const std::optional<QByteArray> answer =
+        mettlerAnswer(command.fileName(), command.readAll(), reg, settings.outcome == Outcome::Ok);
+    if (!answer || settings.leaveOut.contains(output.section('\\', -1), Qt::CaseInsensitive))
+        return {};
+    return {{output, *answer}};
+}
+
 // The answer files of a make that answers from the till's register, relative to the working folder.
 AnswerFiles registerAnswers(const Profile& profile, const RunSettings& settings, const Context& c) {
+    if (profile.make == 'M')
+        return mettlerAnswers(settings, c);
     if (profile.make != 'B')
         return {};
     const Mx100Options options{settings.leaveOut, settings.trailingEmptyLine};
@@ -199,6 +216,12 @@ int run(const QStringList& argv) {
 
     Journal journal(qEnvironmentVariable("TILLSIM_JOURNAL"), profile.key);
     RunSettings settings = scenario.settingsFor(profile.key, profile.make, journal.profileRun());
+    // TransLR's runs may each have a section of their own, by the name of the command file.
+    if (profile.make == 'M') {
+        const QString request = mettlerRequest(optionValue(c.args, "-i"));
+        if (!request.isEmpty())
+            settings = scenario.settingsFor(profile.key, profile.make, journal.profileRun(), request);
+    }
     const QString titleText = settings.title.isEmpty() ? profile.title : settings.title;
     const pel::sys::TitleRegistration title(titleText, registry);
 

@@ -109,6 +109,10 @@ TillRegister TillRegister::load(const QString& salesFile) {
             for (const auto& [kind, name] : kindNames())
                 if (line.startsWith(name + "="))
                     reg.marks_[kind] = line.mid(name.size() + 1).toInt();
+            if (line.startsWith("buffer="))
+                reg.bufferMark_ = line.mid(7).toInt();
+            else if (line.startsWith("deleted="))
+                reg.deleted_ << line.mid(8).toInt();
         }
     }
     return reg;
@@ -139,11 +143,44 @@ QMap<int, Total> TillRegister::totals(TotalKind kind) const {
 
 void TillRegister::zero(TotalKind kind) {
     marks_[kind] = int(receipts_.size());
+    save();
+}
+
+QList<Receipt> TillRegister::buffer() const {
+    QList<Receipt> held;
+    for (qsizetype i = bufferMark_; i < receipts_.size(); ++i)
+        if (!deleted_.contains(int(i)))
+            held << receipts_[i];
+    return held;
+}
+
+bool TillRegister::deleteFromBuffer(int number, const QDate& date, const QTime& time) {
+    for (qsizetype i = bufferMark_; i < receipts_.size(); ++i) {
+        const Receipt& r = receipts_[i];
+        if (deleted_.contains(int(i)) || r.number != number || r.date != date || r.time.hour() != time.hour() ||
+            r.time.minute() != time.minute())
+            continue;
+        deleted_ << int(i);
+        save();
+        return true;
+    }
+    return false;
+}
+
+void TillRegister::emptyBuffer() {
+    bufferMark_ = int(receipts_.size());
+    save();
+}
+
+void TillRegister::save() const {
     if (stateFile_.isEmpty())
         return;
     QByteArray text;
     for (const auto& [k, name] : kindNames())
         text += (name + "=" + QString::number(marks_.value(k, 0)) + "\n").toLatin1();
+    text += "buffer=" + QByteArray::number(bufferMark_) + "\n";
+    for (int i : deleted_)
+        text += "deleted=" + QByteArray::number(i) + "\n";
     writeFileAtomically(stateFile_, text);
 }
 

@@ -18,7 +18,9 @@
 // A line "scale = <n>" gives the till's own number, which its receipts carry (1 when absent).
 //
 // The zeroing marks lie beside the sales in "<sales file>.state": each kind of total counts the
-// receipts from its mark on, and a zeroing moves the mark past the last receipt.
+// receipts from its mark on, and a zeroing moves the mark past the last receipt. The state also
+// keeps the receipt buffer of a scale that deletes its receipts one by one: the receipts from the
+// buffer's mark on, less those deleted.
 #include <QDate>
 #include <QList>
 #include <QMap>
@@ -71,11 +73,22 @@ public:
     // The kind's mark past the last receipt, kept in the state file at once.
     void zero(TotalKind kind);
 
+    // The receipt buffer, in the order of the sales.
+    QList<Receipt> buffer() const;
+    // Takes the receipt of this number, date and time out of the buffer (kept at once); false
+    // when the buffer does not hold it.
+    bool deleteFromBuffer(int number, const QDate& date, const QTime& time);
+    // The buffer's mark past the last receipt (kept at once).
+    void emptyBuffer();
+
 private:
+    void save() const;
     QString stateFile_;
     QList<Receipt> receipts_;
     int scale_ = 1;
     QMap<TotalKind, int> marks_;
+    int bufferMark_ = 0;
+    QList<int> deleted_; // indexes of receipts deleted from the buffer
 };
 
 } // namespace tillsim

@@ -15,14 +15,14 @@ QString pad(int column) {
     return QString(qMax(0, column - 1), '.');
 }
 
-QByteArray joinLines(const QStringList& lines) {
+} // namespace
+
+QByteArray crlfLines(const QStringList& lines) {
     QByteArray out;
     for (const QString& l : lines)
         out += l.toLatin1() + "\r\n";
     return out;
 }
-
-} // namespace
 
 QByteArray resultContent(const ResultFile& spec, Outcome outcome) {
     if (outcome == Outcome::Unreadable)
@@ -69,7 +69,7 @@ QByteArray resultContent(const ResultFile& spec, Outcome outcome) {
         lines << (ok ? spec.text : spec.otherText) + ";tillsim;2";
         break;
     }
-    return joinLines(lines);
+    return crlfLines(lines);
 }
 
 void writeFileAtomically(const QString& hostPath, const QByteArray& bytes, bool noReadPermission) {

@@ -8,6 +8,9 @@
 
 namespace tillsim {
 
+// The lines, each ended by CR LF.
+QByteArray crlfLines(const QStringList& lines);
+
 // The content for ok, fail, short and unreadable; the other outcomes write no result.
 QByteArray resultContent(const ResultFile& spec, Outcome outcome);
 

@@ -20,7 +20,8 @@
 //
 // Later sections override earlier ones key by key: [default], [<make letter>], [<profile>],
 // [<profile>@<request>] for a run whose request file asks that code first (the newer DIGI driver:
-// [digidrv@0390] for a send.dat that begins with a transaction request), and [<profile>#<n>] for
+// [digidrv@0390] for a send.dat that begins with a transaction request; TransLR: the command
+// file's name without extension, [translr@nul-trans]), and [<profile>#<n>] for
 // the profile's n-th run in the journal; each has its own ".files" section.
 // File contents know the escapes \r \n \t \\ and \xHH (a byte); other text is written as
 // Windows-1252; %VANDAAG% is today's date as ddmmyyyy (a till's receipts are of the day it is read).
