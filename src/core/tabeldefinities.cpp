@@ -213,6 +213,20 @@ void omzetWerkTabellen(QList<TabelDefinitie>& d) {
          {QStringLiteral("Waarde"), QStringLiteral("ArtNr")});
 }
 
+// The sorting table of a Mettler transactions answer: one row per answer line, in the order of
+// the receipt's date, time, number and scale, then the record kind and the line's place among
+// equal ones (VolgNr). Made fresh in the company folder for each answer.
+void mettlerWerkTabel(QList<TabelDefinitie>& d) {
+    IndexDef werkIndex = primaryKey({QStringLiteral("Datum"), QStringLiteral("Tijd"), QStringLiteral("Bonnr"),
+                                     QStringLiteral("SchaalNr"), QStringLiteral("Recsrt"), QStringLiteral("VolgNr")});
+    werkIndex.name = QStringLiteral("WerkIndex");
+    d.append({TabelPlaats::Werk,
+              tableDef(QStringLiteral("TempMett.db"),
+                       {datum("Datum"), tijd("Tijd"), geheel("Bonnr"), geheel("SchaalNr"), geheel("Recsrt"),
+                        geheel("VolgNr"), tekst("Regel", 100)},
+                       {werkIndex})});
+}
+
 QList<TabelDefinitie> maakDefinities() {
     const QString kode = QStringLiteral("Kode");
     const QString nummer = QStringLiteral("Nummer");
@@ -279,6 +293,7 @@ QList<TabelDefinitie> maakDefinities() {
 
     dagEnBonTabellen(d);
     omzetWerkTabellen(d);
+    mettlerWerkTabel(d);
 
     d.append({TabelPlaats::ZovReken, tableDef("Systeem.db", {tekst("Soort", 1)}, {})});
     return d;

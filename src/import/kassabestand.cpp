@@ -1,6 +1,7 @@
 #include "import/kassabestand.h"
 
 #include "import/digiantwoorden.h"
+#include "import/mettlerbestanden.h"
 #include "import/mx100bestanden.h"
 
 #include "platform/db/session.h"
@@ -104,12 +105,24 @@ std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)> StandaardKassaLezers() {
     lezers[size_t(KassaLezerSoort::DigiOud)] = LeesUnivDriverAntwoord;
     lezers[size_t(KassaLezerSoort::DigiNieuw)] = LeesDigiDrvAntwoorden;
     ZetMx100Lezers(lezers);
+    ZetMettlerLezers(lezers);
     return lezers;
 }
 
 std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)>& KassaLezers() {
     static std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)> lezers = StandaardKassaLezers();
     return lezers;
+}
+
+std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)> StandaardKassaVoorbereidingen() {
+    std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)> voor;
+    ZetMettlerVoorbereiding(voor);
+    return voor;
+}
+
+std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)>& KassaVoorbereidingen() {
+    static std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)> voor = StandaardKassaVoorbereidingen();
+    return voor;
 }
 
 KassaLezerSoort KiesKassaLezer(const KassaVerwerking& v, const QString& merkTekst) {
@@ -210,9 +223,16 @@ void VerwerkKassaBestand(KassaVerwerking& v, const QString& bestand) {
     v.HuidigBestand.clear();
     v.HuidigeRegel = 0;
     try {
-        pel::db::Transaction boeking(v.Sessie, v.BoekingsBestanden());
         KassaBestandLezer lezer(v, bestand);
         const QString merk = v.Merk.trimmed().toUpper();
+        const KassaLezerSoort soort = KiesKassaLezer(v, merk);
+        if (soort != KassaLezerSoort::Aantal) {
+            if (const auto& voor = KassaVoorbereidingen()[size_t(soort)]) {
+                voor(v, lezer);
+                lezer.Herstart();
+            }
+        }
+        pel::db::Transaction boeking(v.Sessie, v.BoekingsBestanden());
         if (merk == u"D" && v.Instellingen.DigiNieuweDriver != u"JA") {
             if (const auto& oud = KassaLezers()[size_t(KassaLezerSoort::DigiOud)])
                 oud(v, lezer);
@@ -223,7 +243,6 @@ void VerwerkKassaBestand(KassaVerwerking& v, const QString& bestand) {
             if (n != 0)
                 v.MachineNummer = n;
         }
-        const KassaLezerSoort soort = KiesKassaLezer(v, merk);
         if (soort != KassaLezerSoort::Aantal) {
             if (const auto& lees = KassaLezers()[size_t(soort)]) {
                 lezer.Herstart();
@@ -234,8 +253,11 @@ void VerwerkKassaBestand(KassaVerwerking& v, const QString& bestand) {
     } catch (const std::exception& e) {
         annuleer(v);
         const QString wat = foutTekst(e);
+        const auto* r = dynamic_cast<const KassaRegelFout*>(&e);
+        const bool gemeld = r && r->gemeld();
         throw KassaBestandFout(
-            KassaBestandFoutMelding(v.HuidigBestand.isEmpty() ? bestand : v.HuidigBestand, v.HuidigeRegel, wat));
+            KassaBestandFoutMelding(v.HuidigBestand.isEmpty() ? bestand : v.HuidigBestand, v.HuidigeRegel, wat),
+            gemeld);
     }
 }
 

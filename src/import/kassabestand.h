@@ -62,15 +62,18 @@ struct KassaInstellingen {
     static KassaInstellingen Lees(const QString& iniBestand);
 };
 
-// A result file that could not be booked; nothing of it was.
+// A result file that could not be booked; nothing of it was. gemeld: the user was told already
+// (the reader showed its own box), so the run logs it without another box.
 class KassaBestandFout : public std::runtime_error {
 public:
-    explicit KassaBestandFout(const QString& melding)
-        : std::runtime_error(melding.toStdString()), melding_(melding) {}
+    explicit KassaBestandFout(const QString& melding, bool gemeld = false)
+        : std::runtime_error(melding.toStdString()), melding_(melding), gemeld_(gemeld) {}
     const QString& melding() const { return melding_; }
+    bool gemeld() const { return gemeld_; }
 
 private:
     QString melding_;
+    bool gemeld_;
 };
 
 // The message of a file that could not be booked: the file, the line (0: none) and what is wrong.
@@ -80,11 +83,14 @@ QString KassaBestandFoutMelding(const QString& bestand, int regel, const QString
 // it, the processor adds the file and the line.
 class KassaRegelFout : public std::runtime_error {
 public:
-    explicit KassaRegelFout(const QString& wat) : std::runtime_error(wat.toStdString()), wat_(wat) {}
+    explicit KassaRegelFout(const QString& wat, bool gemeld = false)
+        : std::runtime_error(wat.toStdString()), wat_(wat), gemeld_(gemeld) {}
     const QString& wat() const { return wat_; }
+    bool gemeld() const { return gemeld_; }
 
 private:
     QString wat_;
+    bool gemeld_;
 };
 
 class KassaVerwerking;
@@ -134,6 +140,10 @@ using KassaLezer = std::function<void(KassaVerwerking&, KassaBestandLezer&)>;
 // program's own readers; a test may set its own.
 std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)>& KassaLezers();
 std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)> StandaardKassaLezers();
+// What a reader does before the file's booking begins (a work table filled outside its grouped
+// transaction), by kind; most have nothing. The file is read from its first line again after it.
+std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)>& KassaVoorbereidingen();
+std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)> StandaardKassaVoorbereidingen();
 
 // Which reader the dispatch picks for a make text (trimmed, upper case) and the context's
 // settings and mode; the older DIGI reader is not a row of the dispatch. Aantal: none.
@@ -185,6 +195,9 @@ public:
         if (ToonStatus)
             ToonStatus(tekst);
     }
+    // The boxes a reader shows itself: an error box and a plain message. Empty: nothing is shown.
+    std::function<void(const QString&)> ToonFout;
+    std::function<void(const QString&)> ToonBericht;
 
     // The ten table files one booking can write (the day, receipt and order tables, the company list).
     QStringList BoekingsBestanden() const;

@@ -33,6 +33,24 @@ inline QStringList inhoud(pel::db::Table& t) {
     return rijen;
 }
 
+// The chosen fields ("A|B") of every row of a table file, joined by "|", in key order; without a
+// session on the default one.
+inline QStringList velden(pel::db::Session* sessie, const QString& pad, const QString& namen) {
+    pel::db::Table t;
+    if (sessie)
+        t.setSession(sessie);
+    t.setTableName(pad);
+    t.open();
+    QStringList rijen;
+    for (t.first(); !t.eof(); t.next()) {
+        QStringList w;
+        for (const QString& v : namen.split('|'))
+            w << t.fieldByName(v).asString();
+        rijen << w.join('|');
+    }
+    return rijen;
+}
+
 inline QStringList inhoud(pel::db::Session& sessie, const QString& pad) {
     pel::db::Table t;
     t.setSession(&sessie);
