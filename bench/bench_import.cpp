@@ -11,10 +11,18 @@
 // sold the same PLUs do). The baseline reads the same bytes line by line, takes the same fields
 // and does a raw prepared select by key and an insert or update of the same rows, the shop-total
 // row included, one SQLite transaction per file.
+//
+// The Mettler sorting: one day of 50,000 transactions answer lines (10,000 receipts of four article
+// lines and a closing line; the article lines of a receipt share their key, so each takes the next
+// VolgNr through the post-error handler) put into TempMett.db and walked in index order. The
+// baseline does raw prepared inserts of the same rows into an SQLite table with the same key in
+// one transaction (a refused insert tried again with the next VolgNr) and a raw scan in key order.
+// Target: at most 3x. The whole reading of that file (sorting, receipts, booking) is timed beside it.
 #include "core/tabeldefinities.h"
 #include "import/digiantwoorden.h"
 #include "import/digibonnen.h"
 #include "import/kassabestand.h"
+#include "import/mettlerbestanden.h"
 #include "platform/db/session.h"
 #include "platform/db/tabletools.h"
 #include "platform/text/format.h"
@@ -673,8 +681,142 @@ void rawBonnen(benchmark::State& state) {
 void Engine_DigiBonnen(benchmark::State& s) { digiBonnen(s); }
 void Raw_DigiBonnen(benchmark::State& s) { rawBonnen(s); }
 
+// --- Mettler
+
+constexpr int kMettlerBonnen = 10000;
+
+QString mettlerGetal(qint64 v, int breedte) {
+    return QString::number(v).rightJustified(breedte, QLatin1Char('0'));
+}
+
+// The day's answer: receipt b at minute b / 20 from 8:00, four weighed lines and its close.
+QString mettlerAntwoord() {
+    const QString pad = map() + QStringLiteral("/output-trans.txt");
+    if (QFile::exists(pad))
+        return pad;
+    QFile f(pad);
+    f.open(QIODevice::WriteOnly);
+    for (int b = 1; b <= kMettlerBonnen; ++b) {
+        const QTime t = QTime(8, 0).addSecs(60 * (b / 20));
+        const QString kop = QStringLiteral("3005120001000000%1") + mettlerGetal(b % 10000, 4) + QStringLiteral("131225") +
+                            t.toString(QStringLiteral("hhmm")) + QStringLiteral("000001") + mettlerGetal(b % 7, 2);
+        qint64 totaal = 0;
+        for (int r = 0; r < 4; ++r) {
+            const qint64 centen = 100 + (b * 7 + r) % 900;
+            totaal += centen;
+            f.write((kop.arg(QStringLiteral("000")) + QStringLiteral("000") + mettlerGetal(1000 + (b + r) % 500, 6) +
+                     mettlerGetal(250 + r, 11) + mettlerGetal(centen, 11) + QStringLiteral("\r\n"))
+                        .toLatin1());
+        }
+        f.write((kop.arg(QStringLiteral("003")) + QStringLiteral("00") + mettlerGetal(4, 11) + mettlerGetal(0, 11) +
+                 mettlerGetal(totaal, 11) + QStringLiteral("\r\n"))
+                    .toLatin1());
+    }
+    return pad;
+}
+
+// Pass 1 and the walk of pass 2 as the reader does them, or (heel) the whole reading of the file:
+// sorting, receipts, booking and orders.
+void mettler(benchmark::State& state, bool heel) {
+    pel::db::Session sessie(QStringLiteral("bench"));
+    sessie.setNetFileDir(map());
+    sessie.open();
+    const QString bestand = mettlerAntwoord();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const char* naam : {"KasDgOmz.db", "KasDgDiv.db", "KasDgBed.db", "KasDgUur.db", "KasBnHfd.db", "KasBnRgl.db"})
+            QFile::remove(bedrijf() + QLatin1Char('/') + QLatin1String(naam));
+        maakTabellen();
+        KassaVerwerking v(sessie, bedrijf(), map());
+        v.Merk = QStringLiteral("M");
+        v.LeesDatum = QDate(2025, 12, 13);
+        for (pel::db::Table* t : {&v.KasDgOmzTable, &v.KasDgDivTable, &v.KasDgBedTable, &v.KasDgUurTable})
+            t->open();
+        state.ResumeTiming();
+        if (heel) {
+            VerwerkKassaBestand(v, bestand);
+            continue;
+        }
+        KassaBestandLezer lezer(v, bestand);
+        SorteerMettlerTransacties(v, lezer);
+        MettlerWerkTabel w(v);
+        w.TempTable.open();
+        qint64 n = 0;
+        for (w.TempTable.first(); !w.TempTable.eof(); w.TempTable.next())
+            n += w.TempTable.fieldByName(QStringLiteral("Regel")).asString().size();
+        benchmark::DoNotOptimize(n);
+        w.TempTable.close();
+        state.PauseTiming();
+        w.DestroyTables();
+        state.ResumeTiming();
+    }
+}
+
+void rawMettlerSorteren(benchmark::State& state) {
+    const QString bestand = mettlerAntwoord();
+    const QString tabel = map() + QStringLiteral("/RawMett.db");
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(tabel);
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(tabel).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+        sqlite3_exec(db,
+                     "CREATE TABLE data (Datum TEXT, Tijd TEXT, Bonnr INTEGER, SchaalNr INTEGER, Recsrt INTEGER, "
+                     "VolgNr INTEGER, Regel TEXT, PRIMARY KEY (Datum, Tijd, Bonnr, SchaalNr, Recsrt, VolgNr))",
+                     nullptr, nullptr, nullptr);
+        state.ResumeTiming();
+        QFile f(bestand);
+        f.open(QIODevice::ReadOnly);
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_stmt* ins = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO data VALUES (?,?,?,?,?,?,?)", -1, &ins, nullptr);
+        while (!f.atEnd()) {
+            const QString r = QString::fromLatin1(f.readLine()).trimmed();
+            if (!r.startsWith(QLatin1String("300512")))
+                continue;
+            const QByteArray datum = ("20" + r.mid(27, 2) + '-' + r.mid(25, 2) + '-' + r.mid(23, 2)).toLatin1();
+            const QByteArray tijd = (r.mid(29, 2) + ':' + r.mid(31, 2) + QStringLiteral(":00")).toLatin1();
+            const QByteArray regel = r.left(100).toLatin1();
+            sqlite3_bind_text(ins, 1, datum.constData(), int(datum.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(ins, 2, tijd.constData(), int(tijd.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(ins, 3, r.mid(19, 4).toLongLong());
+            sqlite3_bind_int64(ins, 4, r.mid(37, 2).toLongLong());
+            sqlite3_bind_int64(ins, 5, r.mid(16, 3).toLongLong());
+            sqlite3_bind_text(ins, 7, regel.constData(), int(regel.size()), SQLITE_TRANSIENT);
+            for (int volgNr = 0;; ++volgNr) {
+                sqlite3_bind_int64(ins, 6, volgNr);
+                const int rc = sqlite3_step(ins);
+                sqlite3_reset(ins);
+                if (rc != SQLITE_CONSTRAINT)
+                    break;
+            }
+        }
+        sqlite3_finalize(ins);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_stmt* scan = nullptr;
+        sqlite3_prepare_v2(db, "SELECT Regel FROM data ORDER BY Datum, Tijd, Bonnr, SchaalNr, Recsrt, VolgNr", -1, &scan,
+                           nullptr);
+        qint64 n = 0;
+        while (sqlite3_step(scan) == SQLITE_ROW)
+            n += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(scan, 0))).size();
+        benchmark::DoNotOptimize(n);
+        sqlite3_finalize(scan);
+        state.PauseTiming();
+        sqlite3_close(db);
+        state.ResumeTiming();
+    }
+}
+
+void Engine_MettlerSorteren(benchmark::State& s) { mettler(s, false); }
+void Raw_MettlerSorteren(benchmark::State& s) { rawMettlerSorteren(s); }
+void Engine_MettlerLezing(benchmark::State& s) { mettler(s, true); }
+
 } // namespace
 
+BENCHMARK(Raw_MettlerSorteren)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(Engine_MettlerSorteren)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(Engine_MettlerLezing)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
 BENCHMARK(Raw_DigiBonnen)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(Engine_DigiBonnen)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(Raw_BoekLeeg)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
@@ -700,6 +842,8 @@ int main(int argc, char** argv) {
                              {"a day of 10 tills as receive.dat", "Raw_Receive", "Engine_Receive", 3.0},
                              {"DIGI transactions: 20,000 lines, both passes, orders", "Raw_DigiBonnen",
                               "Engine_DigiBonnen", 3.0},
+                             {"Mettler: 50,000 answer lines sorted through TempMett.db and walked",
+                              "Raw_MettlerSorteren", "Engine_MettlerSorteren", 3.0},
                          });
     benchmark::Shutdown();
     return 0;

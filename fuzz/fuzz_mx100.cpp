@@ -2,28 +2,12 @@
 // booking. The first byte picks the file (Omzet_x, Plu, Bed, Uur or I_ascii), the rest is its
 // content; a refused line must name the file and the line.
 #include "import/mx100bestanden.h"
-#include "platform/text/format.h"
-
-#include <QCoreApplication>
+#include "regelfuzz.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-
-namespace {
-
-struct Omgeving {
-    Omgeving() { pel::text::installDutchLocale(); }
-    int argc = 1;
-    char naam[5] = "fuzz";
-    char* argv[1] = {naam};
-    QCoreApplication app{argc, argv};
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Omgeving omgeving;
     if (size == 0)
         return 0;
     static const struct {
@@ -36,12 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                      {Mx100Bestand::Transacties, "C:\\Mx100\\I_ascii.dat"}};
     const auto& b = bestanden[data[0] % 5];
     const QString naam = QString::fromLatin1(b.naam);
-    try {
+    LeesRegelsZonderBoeken(naam, [&] {
         LeesMx100Bestand(b.soort, naam, QByteArray(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1)));
-    } catch (const KassaBestandFout& e) {
-        // A refused file names itself and the line.
-        if (!e.melding().startsWith(QStringLiteral("Het bestand ") + naam + QStringLiteral(" kan niet worden ingelezen: regel ")))
-            std::abort();
-    }
+    });
     return 0;
 }

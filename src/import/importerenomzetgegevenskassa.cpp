@@ -12,6 +12,7 @@
 #include "export/plumutatiesladen.h"
 #include "import/dagrapporten.h"
 #include "import/digistappen.h"
+#include "import/mettlerstappen.h"
 #include "import/mx100stappen.h"
 #include "platform/system/inifile.h"
 #include "platform/text/format.h"
@@ -44,6 +45,7 @@ std::array<KassaStappen, size_t(KassaMerkStap::Aantal)> StandaardKassaMerkStappe
     stappen[size_t(KassaMerkStap::DigiOud)] = DigiOudStappen;
     stappen[size_t(KassaMerkStap::DigiNieuw)] = DigiNieuwStappen;
     stappen[size_t(KassaMerkStap::Mx100)] = Mx100Stappen;
+    stappen[size_t(KassaMerkStap::Mettler)] = MettlerStappen;
     return stappen;
 }
 
@@ -105,6 +107,8 @@ TImporterenOmzetgegevenskassaForm::TImporterenOmzetgegevenskassaForm(QWidget* pa
         Communicatie->Status(tekst);
         QCoreApplication::processEvents();
     };
+    Verwerking.ToonFout = [](const QString& tekst) { pel::ui::dialogs().error(tekst); };
+    Verwerking.ToonBericht = [](const QString& tekst) { pel::ui::dialogs().message(tekst); };
     LogMemo = Communicatie->LogMemo;
     TotaalMemo = Communicatie->TotaalMemo;
     StatusBar = Communicatie->StatusBar;
@@ -377,8 +381,9 @@ void TImporterenOmzetgegevenskassaForm::ImportBitBtnClick() {
             Communicatie->BewaarLog();
         } catch (const std::exception&) {
         }
-        if (dynamic_cast<const KassaBestandFout*>(&e)) {
-            pel::ui::dialogs().error(melding);
+        if (auto* k = dynamic_cast<const KassaBestandFout*>(&e)) {
+            if (!k->gemeld())
+                pel::ui::dialogs().error(melding);
             return;
         }
         throw;

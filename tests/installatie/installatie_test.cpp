@@ -391,6 +391,10 @@ TEST(Installatie, DemoDriversZijnTillsimOpElkDriverpad) {
         EXPECT_TRUE(lees(p.programma + "/Kassa.ini").contains("[MACCHI]\r\nADRES=127.0.0.1\r\n"));
         EXPECT_TRUE(QFileInfo(p.tillsimScenario).isFile());
         EXPECT_TRUE(QFileInfo(p.basis + "/Tillsim/kassa2.sales").isFile()) << "the MX100 till's register";
+        EXPECT_TRUE(QFileInfo(p.basis + "/Tillsim/kassa3.sales").isFile()) << "the Mettler scale's register";
+        for (const QString& opdracht : {QString("lees-winkeltotaal.txt"), QString("lees-trans.txt"), QString("nul-omzet.txt")})
+            EXPECT_TRUE(QFileInfo(p.basis + "/C/Mettler/" + opdracht).isFile()) << opdracht.toStdString();
+        EXPECT_TRUE(QFileInfo(p.basis + "/C/Mettler/historie").isDir());
         EXPECT_TRUE(QFileInfo(p.tillsimJournaal).isDir());
     }
 }

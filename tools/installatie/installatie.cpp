@@ -870,6 +870,33 @@ QByteArray demoMx100Verkopen() {
            "204 = today 14:30 2 0 ; 3001 250g 363\n";
 }
 
+// The receipts of the day at the scale, till 3 (Mettler Toledo, read by its transactions).
+QByteArray demoMettlerVerkopen() {
+    return "; receipt = date time clerk customer ; plu quantity(g: grams, x: pieces) cents ...\n"
+           "scale = 3\n"
+           "301 = today 08:55 1 0 ; 1010 640g 1149 ; 1011 500g 525\n"
+           "302 = today 09:30 2 0 ; 1001 1000g 1295\n"
+           "303 = today 12:15 1 0 ; 2001 150g 449 ; 2002 1x 249\n";
+}
+
+// The command files of the Mettler driver installation, which the readings name: the substitute
+// driver knows them by their names.
+void schrijfMettlerOpdrachten(const InstallatiePaden& p) {
+    pel::sys::PathMapper schijven;
+    schijven.setDrive(QLatin1Char('C'), p.basis + QStringLiteral("/C"));
+    const struct {
+        const char* naam;
+        const char* wat;
+    } opdrachten[] = {{"lees-winkeltotaal.txt", "store total"},
+                      {"lees-trans.txt", "transactions"},
+                      {"nul-omzet.txt", "clear the turnover"}};
+    for (const auto& o : opdrachten) {
+        const QString pad = schijven.toHost(QStringLiteral("C:\\Mettler\\") + QString::fromLatin1(o.naam));
+        if (!QFileInfo::exists(pad))
+            schrijfBestand(pad, QByteArray("; TransLR command of the demo: ") + o.wat + "\r\n");
+    }
+}
+
 // The demo's substitute drivers: tillsim linked under every driver's path and name (Windows paths
 // on drive C; the older DIGI driver in the installation's "Kassa" folder), with the folders the
 // drivers and their exchange files need. A link that is there already is pointed at this tillsim;
@@ -882,6 +909,7 @@ void linkDemoDrivers(const InstallatiePaden& p, const QString& tillsim) {
     const QString mettlerPad = kassaIni.readString(QStringLiteral("METTLER"), QStringLiteral("DRIVERPAD"));
     const QStringList mappen{digiPad + QStringLiteral("\\in"), digiPad + QStringLiteral("\\out"),
                              digiPad + QStringLiteral("\\historie"), QStringLiteral("C:\\MX100\\Historie"), mettlerPad,
+                             QStringLiteral("C:\\Mettler\\historie"),
                              QStringLiteral("C:\\TEC"), QStringLiteral("C:\\Macchi")};
     const QStringList drivers{p.basis + QStringLiteral("/Kassa/UNIV_DRIVER_IND"),
                               digiPad + QStringLiteral("\\digidrv"),
@@ -1019,12 +1047,19 @@ InstallatiePaden MaakDemoInstallatie(const QString& basisMap, const QString& til
                            "; Till 1's day of sales, for a reading through either DIGI driver.\n" +
                                demoDigiAntwoorden() +
                                "; Till 2's receipts of the day, from its register (tools/tillsim/register.h).\n"
-                               "[b]\nsales = kassa2.sales\n");
+                               "[b]\nsales = kassa2.sales\n"
+                               "; Till 3's receipts, from the scale's register.\n"
+                               "[m]\nsales = kassa3.sales\n");
         const QString verkopen = QFileInfo(p.tillsimScenario).absolutePath() + QStringLiteral("/kassa2.sales");
         if (!QFileInfo::exists(verkopen))
             schrijfBestand(verkopen, demoMx100Verkopen());
-        if (!tillsim.isEmpty())
+        const QString schaal = QFileInfo(p.tillsimScenario).absolutePath() + QStringLiteral("/kassa3.sales");
+        if (!QFileInfo::exists(schaal))
+            schrijfBestand(schaal, demoMettlerVerkopen());
+        if (!tillsim.isEmpty()) {
             linkDemoDrivers(p, tillsim);
+            schrijfMettlerOpdrachten(p);
+        }
         // The demo's Macchi till is the listener that scripts/demo starts on this machine.
         pel::sys::IniFile kassaIni(p.programma + QStringLiteral("/Kassa.ini"));
         if (kassaIni.readString(QStringLiteral("MACCHI"), QStringLiteral("ADRES")).trimmed().isEmpty())
