@@ -168,6 +168,10 @@ SqliteTransactionGroup::SqliteTransactionGroup(const QStringList& files, const Q
         execOn(db_, QStringLiteral("PRAGMA journal_mode=DELETE"), anchor_);
         for (const QString& path : files)
             attach(path);
+        // The group's changes stay in memory to its commit: a spill of the page cache into a file
+        // would lock it exclusively, and the group's own cursors that open it meanwhile (each on
+        // a connection of its own) would find it busy.
+        execOn(db_, QStringLiteral("PRAGMA cache_spill=OFF"), anchor_);
         execOn(db_, QStringLiteral("BEGIN IMMEDIATE"), QStringLiteral("transactie"));
         begun_ = true;
     } catch (...) {

@@ -103,6 +103,24 @@ protected:
     }
 };
 
+// A group whose writes outgrow SQLite's page cache keeps them in memory until its commit, so the
+// file stays readable for the group's own cursors that open during it (a spill to the file would
+// lock it exclusively, and the open would find it busy).
+TEST_F(GroupTest, ALargeGroupStillOpensItsTables) {
+    Transaction booking(*box.session, {a});
+    auto head = box.table("KasBnHfd.db");
+    head->open();
+    const QString naam(190, u'x');
+    for (int i = 100; i < 30100; ++i)
+        add(*head, i, naam);
+    head->close();
+    auto again = box.table("KasBnHfd.db");
+    ASSERT_NO_THROW(again->open());
+    EXPECT_TRUE(again->findKey({30099}));
+    booking.commit();
+    EXPECT_EQ(rowsOf(a).size(), 30003);
+}
+
 TEST_F(GroupTest, NamedFilesTakePartOpenOrNotAndOthersAreRefusedWrites) {
     const QString outside = box.path("art.DB");
     makeTable(outside);
