@@ -14,9 +14,9 @@
 //
 // The Mettler sorting: one day of 50,000 transactions answer lines (10,000 receipts of four article
 // lines and a closing line; the article lines of a receipt share their key, so each takes the next
-// VolgNr through the post-error handler) put into TempMett.db and walked in index order. The
+// VolgNr) put into TempMett.db and walked in index order. The
 // baseline does raw prepared inserts of the same rows into an SQLite table with the same key in
-// one transaction (a refused insert tried again with the next VolgNr) and a raw scan in key order.
+// one transaction (each line's VolgNr counted per key) and a raw scan in key order.
 // Target: at most 3x. The whole reading of that file (sorting, receipts, booking) is timed beside it.
 #include "core/tabeldefinities.h"
 #include "import/digiantwoorden.h"
@@ -698,17 +698,20 @@ QString mettlerAntwoord() {
     f.open(QIODevice::WriteOnly);
     for (int b = 1; b <= kMettlerBonnen; ++b) {
         const QTime t = QTime(8, 0).addSecs(60 * (b / 20));
-        const QString kop = QStringLiteral("3005120001000000%1") + mettlerGetal(b % 10000, 4) + QStringLiteral("131225") +
-                            t.toString(QStringLiteral("hhmm")) + QStringLiteral("000001") + mettlerGetal(b % 7, 2);
+        const auto kop = [&](const char* soort) {
+            return QStringLiteral("3005120001000000") + QLatin1String(soort) + mettlerGetal(b % 10000, 4) +
+                   QStringLiteral("131225") + t.toString(QStringLiteral("hhmm")) + QStringLiteral("000001") +
+                   mettlerGetal(b % 7, 2);
+        };
         qint64 totaal = 0;
         for (int r = 0; r < 4; ++r) {
             const qint64 centen = 100 + (b * 7 + r) % 900;
             totaal += centen;
-            f.write((kop.arg(QStringLiteral("000")) + QStringLiteral("000") + mettlerGetal(1000 + (b + r) % 500, 6) +
+            f.write((kop("000") + QStringLiteral("000") + mettlerGetal(1000 + (b + r) % 500, 6) +
                      mettlerGetal(250 + r, 11) + mettlerGetal(centen, 11) + QStringLiteral("\r\n"))
                         .toLatin1());
         }
-        f.write((kop.arg(QStringLiteral("003")) + QStringLiteral("00") + mettlerGetal(4, 11) + mettlerGetal(0, 11) +
+        f.write((kop("003") + QStringLiteral("00") + mettlerGetal(4, 11) + mettlerGetal(0, 11) +
                  mettlerGetal(totaal, 11) + QStringLiteral("\r\n"))
                     .toLatin1());
     }
@@ -724,8 +727,6 @@ void mettler(benchmark::State& state, bool heel) {
     const QString bestand = mettlerAntwoord();
     for (auto _ : state) {
         state.PauseTiming();
-        for (const char* naam : {"KasDgOmz.db", "KasDgDiv.db", "KasDgBed.db", "KasDgUur.db", "KasBnHfd.db", "KasBnRgl.db"})
-            QFile::remove(bedrijf() + QLatin1Char('/') + QLatin1String(naam));
         maakTabellen();
         KassaVerwerking v(sessie, bedrijf(), map());
         v.Merk = QStringLiteral("M");
@@ -771,6 +772,7 @@ void rawMettlerSorteren(benchmark::State& state) {
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         sqlite3_stmt* ins = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO data VALUES (?,?,?,?,?,?,?)", -1, &ins, nullptr);
+        QHash<QString, int> gezien; // the lines of each key so far give the next one's VolgNr
         while (!f.atEnd()) {
             const QString r = QString::fromLatin1(f.readLine()).trimmed();
             if (!r.startsWith(QLatin1String("300512")))
@@ -784,13 +786,9 @@ void rawMettlerSorteren(benchmark::State& state) {
             sqlite3_bind_int64(ins, 4, r.mid(37, 2).toLongLong());
             sqlite3_bind_int64(ins, 5, r.mid(16, 3).toLongLong());
             sqlite3_bind_text(ins, 7, regel.constData(), int(regel.size()), SQLITE_TRANSIENT);
-            for (int volgNr = 0;; ++volgNr) {
-                sqlite3_bind_int64(ins, 6, volgNr);
-                const int rc = sqlite3_step(ins);
-                sqlite3_reset(ins);
-                if (rc != SQLITE_CONSTRAINT)
-                    break;
-            }
+            sqlite3_bind_int64(ins, 6, gezien[r.mid(16, 17) + r.mid(37, 2)]++);
+            sqlite3_step(ins);
+            sqlite3_reset(ins);
         }
         sqlite3_finalize(ins);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);

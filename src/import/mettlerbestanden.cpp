@@ -8,6 +8,7 @@
 #include "platform/text/format.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QScopeGuard>
 
 namespace {
@@ -205,18 +206,25 @@ void SorteerMettlerTransacties(KassaVerwerking& v, KassaBestandLezer& bestand) {
     {
         // The table is scratch: its rows go in as one transaction of their own.
         pel::db::Transaction vullen(v.Sessie, {t.filePath()});
+        // The lines of each key so far: in the fresh table the n-th line of a key ends with VolgNr n
+        // (the post-error handler gives it the first free one), so it is posted with it at once.
+        QHash<QString, int> gezien;
         QString regel;
         while (bestand.VolgendeRegel(regel)) {
             if (!IsMettlerTransactie(regel))
                 continue;
             const MettlerAntwoord a = LeesMettlerAntwoord(regel);
+            const QString sleutel = a.Datum.toString(Qt::ISODate) + a.Tijd.toString(u"hhmm") + u'|' +
+                                    QString::number(a.Bonnr) + u'|' + QString::number(a.SchaalNr) + u'|' +
+                                    QString::number(a.Recsrt);
+            int& volgNr = gezien[sleutel];
             t.append();
             zet(t, "Datum", a.Datum);
             zet(t, "Tijd", a.Tijd);
             zet(t, "Bonnr", a.Bonnr);
             zet(t, "SchaalNr", a.SchaalNr);
             zet(t, "Recsrt", a.Recsrt);
-            zet(t, "VolgNr", 0);
+            zet(t, "VolgNr", volgNr++);
             zet(t, "Regel", regel.left(100));
             w.VolgNrTeller = 0;
             try {

@@ -307,3 +307,25 @@ TEST_F(MettlerBestanden, AFailedPostOrABadLineBooksNothing) {
     EXPECT_EQ(b->alles(), voor);
     EXPECT_FALSE(werkTabelEr());
 }
+
+// The handler itself: a row posted on a key that is taken gets the first free VolgNr from the
+// counter (0 again, then 1, 2, ...), however the row was numbered before.
+TEST_F(MettlerBestanden, AKeyViolationGetsTheFirstFreeVolgNr) {
+    MettlerWerkTabel w(*b->v);
+    w.PrepareTables();
+    w.TempTable.open();
+    for (int keer = 0; keer < 3; ++keer) {
+        w.TempTable.append();
+        w.TempTable.fieldByName("Datum").setAsDate(QDate(2025, 12, 13));
+        w.TempTable.fieldByName("Tijd").setAsTime(QTime(9, 30));
+        for (const char* veld : {"Bonnr", "SchaalNr", "Recsrt", "VolgNr"})
+            w.TempTable.fieldByName(veld).setAsInteger(veld == QLatin1String("Bonnr") ? 5 : 0);
+        w.TempTable.fieldByName("Regel").setAsString(QString::number(keer));
+        w.VolgNrTeller = 0;
+        w.TempTable.post();
+    }
+    w.TempTable.close();
+    EXPECT_EQ(rijen("TempMett.db", "VolgNr|Regel"), (QStringList{"0|0", "1|1", "2|2"}));
+    w.DestroyTables();
+    EXPECT_THROW(w.DestroyTables(), pel::db::EngineError);
+}
