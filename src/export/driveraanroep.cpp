@@ -160,8 +160,16 @@ void DriverCommunicatie::faal(const QString& regel) {
         Log(regel);
     pel::ui::dialogs().error(kCommunicatieMislukt);
     CommunicatieOK = false;
-    if (!afgebroken_.isEmpty())
-        Log(afgebroken_);
+    logUitkomst(afgebroken_);
+}
+
+void DriverCommunicatie::logUitkomst(const QString& regel) {
+    if (regel.isEmpty())
+        return; // the caller logs it
+    if (uitkomstZonderTijd_)
+        LogZonderTijd(regel);
+    else
+        Log(regel);
 }
 
 bool DriverCommunicatie::wacht(const std::function<bool()>& klaar, bool rood) {
@@ -253,6 +261,7 @@ void DriverCommunicatie::toets(const DriverAanroep& a) {
 
 bool DriverCommunicatie::Voer(const DriverAanroep& a) {
     afgebroken_ = a.afgebrokenMelding;
+    uitkomstZonderTijd_ = a.uitkomstZonderTijd;
     if (!wachttijdMelding_.isEmpty())
         Log(wachttijdMelding_);
     if (a.vertraagVooraf > 0) {
@@ -364,9 +373,9 @@ bool DriverCommunicatie::Voer(const DriverAanroep& a) {
     // Runs without a test keep CommunicatieOK as it was; only a run's own failure is its outcome.
     toets(a);
     const bool mislukt = a.toets != DriverToets::Geen && !CommunicatieOK;
-    if (mislukt && !afgebroken_.isEmpty())
-        Log(afgebroken_);
+    if (mislukt)
+        logUitkomst(afgebroken_);
     else if (!a.succesMelding.isEmpty())
-        Log(a.succesMelding);
+        logUitkomst(a.succesMelding);
     return !mislukt;
 }

@@ -85,6 +85,7 @@ struct DriverAanroep {
 
     QString succesMelding; // log line when the communication went well (empty: none)
     QString afgebrokenMelding = kCommunicatieAfgebroken; // log line when it failed (empty: none; the caller logs)
+    bool uitkomstZonderTijd = false; // those two lines without the time, also where the log has it
 };
 
 // The titles of the top-level windows that begin with tekst (begin true) or contain it, compared
@@ -161,4 +162,6 @@ private:
     QWidget* venster_;
     QString wachttijdMelding_;
     QString afgebroken_ = kCommunicatieAfgebroken; // the failure line of the run in hand
+    bool uitkomstZonderTijd_ = false;
+    void logUitkomst(const QString& regel);
 };

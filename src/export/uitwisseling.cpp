@@ -221,8 +221,12 @@ QString TecRegel(const QStringList& velden) {
 }
 
 QString TecOpdracht(int machineNr, int functie, const QString& bestand, int schaalNr) {
+    return TecOpdracht(machineNr, functie, bestand, NulPatroon(QStringLiteral("00"), double(schaalNr)));
+}
+
+QString TecOpdracht(int machineNr, int functie, const QString& bestand, const QString& laatsteVeld) {
     return QString::number(machineNr) + QLatin1Char(' ') + QString::number(functie) + QLatin1Char(' ') + bestand +
-           QLatin1Char(' ') + NulPatroon(QStringLiteral("00"), double(schaalNr));
+           QLatin1Char(' ') + laatsteVeld;
 }
 
 QString MaximaRegel(const QStringList& velden) {

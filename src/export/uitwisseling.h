@@ -66,6 +66,8 @@ QString MettlerRecord(int recordNr, const QString& velden);
 QString TecRegel(const QStringList& velden);
 // The TEC driver's job: "<machine> <function> <data file> <scale, two digits>".
 QString TecOpdracht(int machineNr, int functie, const QString& bestand, int schaalNr);
+// The same with the last field as it stands (the readings' "01" or "eeeeeeeeeeeeee").
+QString TecOpdracht(int machineNr, int functie, const QString& bestand, const QString& laatsteVeld);
 // A Maxima data line: "S " and the fields separated by single spaces.
 QString MaximaRegel(const QStringList& velden);
 // The Maxima programs' job: "S <department> 0 <count> <data file>".

@@ -25,6 +25,7 @@
 #include <QJsonObject>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTimer>
 #include <QWidget>
@@ -404,6 +405,39 @@ TEST_F(DriverRun, TheOlderDigiLogCheckAndARunsOwnFailureLine) {
             dozen.expectError(kCommunicatieMislukt);
         EXPECT_EQ(dc->Voer(a), g.goed);
         EXPECT_EQ(log().filter("AFGEBROKEN").size(), 0);
+    }
+}
+
+// A log with the time (the import windows') may take a run's outcome line without it: the other
+// lines of the run keep the time.
+TEST_F(DriverRun, TheOutcomeLineWithoutTheTimeWhereTheLogHasIt) {
+    schrijf("C:\\Driver\\log.sh", "#!/bin/sh\nprintf \"$2\" > \"$1\"\n");
+    QFile::setPermissions(host("C:\\Driver\\log.sh"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    dc->LogMetTijd = true;
+    const QRegularExpression metTijd("^\\d\\d:\\d\\d:\\d\\d weg$");
+    for (bool goed : {true, false}) {
+        SCOPED_TRACE(goed);
+        DriverAanroep a;
+        a.programma = "C:\\Driver\\log.sh";
+        a.werkmap = "C:\\Driver";
+        a.wachtBestand = "C:\\Driver\\status.txt";
+        a.oudeBestanden = {a.wachtBestand};
+        a.opruimMelding = "weg";
+        a.parameters = "\"" + host(a.wachtBestand) + "\" \"" + (goed ? "0000" : "0001") + "\"";
+        a.wacht = DriverWacht::BestandBestaat;
+        a.toets = DriverToets::TekstOp;
+        a.resultaatBestand = a.wachtBestand;
+        a.tekst = "0000";
+        a.succesMelding = "opgehaald";
+        a.uitkomstZonderTijd = true;
+        dc->LogMemo->clear();
+        pel::test::ScriptedDialogs dozen;
+        if (!goed)
+            dozen.expectError(kCommunicatieMislukt);
+        EXPECT_EQ(dc->Voer(a), goed);
+        ASSERT_EQ(log().size(), 2);
+        EXPECT_TRUE(metTijd.match(log().first()).hasMatch()) << log().first().toStdString();
+        EXPECT_EQ(log().last(), goed ? "opgehaald" : A);
     }
 }
 
