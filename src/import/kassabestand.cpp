@@ -1,8 +1,10 @@
 #include "import/kassabestand.h"
 
 #include "import/digiantwoorden.h"
+#include "import/maximabestanden.h"
 #include "import/mettlerbestanden.h"
 #include "import/mx100bestanden.h"
+#include "import/tecbestanden.h"
 
 #include "platform/db/session.h"
 #include "platform/db/tabletools.h"
@@ -98,6 +100,19 @@ void KassaBestandLezer::Herstart() {
     v_.HuidigeRegel = 0;
 }
 
+void LeesBestandRegels(const QString& naam, const QByteArray& inhoud, const std::function<void(const QString&)>& lees) {
+    const QStringList regels = pel::text::splitTextLines(inhoud);
+    for (qsizetype i = 0; i < regels.size(); ++i) {
+        if (regels[i].trimmed().isEmpty())
+            continue;
+        try {
+            lees(regels[i]);
+        } catch (const KassaRegelFout& e) {
+            throw KassaBestandFout(KassaBestandFoutMelding(naam, int(i + 1), e.wat()));
+        }
+    }
+}
+
 // --- dispatch
 
 std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)> StandaardKassaLezers() {
@@ -105,7 +120,9 @@ std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)> StandaardKassaLezers() {
     lezers[size_t(KassaLezerSoort::DigiOud)] = LeesUnivDriverAntwoord;
     lezers[size_t(KassaLezerSoort::DigiNieuw)] = LeesDigiDrvAntwoorden;
     ZetMx100Lezers(lezers);
+    ZetTecLezers(lezers);
     ZetMettlerLezers(lezers);
+    ZetMaximaLezers(lezers);
     return lezers;
 }
 

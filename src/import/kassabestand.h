@@ -111,6 +111,11 @@ private:
     int volgende_ = 0;
 };
 
+// The lines of a file's bytes read apart from their booking (the fuzz targets' form): each line
+// that is not blank goes to lees; the first KassaRegelFout it throws becomes a KassaBestandFout
+// naming the file and the line.
+void LeesBestandRegels(const QString& naam, const QByteArray& inhoud, const std::function<void(const QString&)>& lees);
+
 // The readers of the dispatch, in the order the rows are tested.
 enum class KassaLezerSoort {
     DigiOud,            // older DIGI driver, before the dispatch

@@ -3,7 +3,6 @@
 #include "import/kassabonnen.h"
 #include "platform/db/table.h"
 #include "platform/text/format.h"
-#include "platform/text/textfile.h"
 
 #include <QCoreApplication>
 
@@ -172,42 +171,34 @@ Mx100Regel LeesMx100Regel(const QString& regel) {
 }
 
 void LeesMx100Bestand(Mx100Bestand soort, const QString& naam, const QByteArray& inhoud) {
-    const QStringList regels = pel::text::splitTextLines(inhoud);
     bool overslaan = true; // lines before the first header and of a receipt passed over are not read
-    for (qsizetype i = 0; i < regels.size(); ++i) {
-        const QString& regel = regels[i];
-        if (regel.trimmed().isEmpty())
-            continue;
-        try {
-            switch (soort) {
-            case Mx100Bestand::Omzet:
-                LeesMx100Omzet(regel);
+    LeesBestandRegels(naam, inhoud, [&](const QString& regel) {
+        switch (soort) {
+        case Mx100Bestand::Omzet:
+            LeesMx100Omzet(regel);
+            break;
+        case Mx100Bestand::Plu:
+            LeesMx100Plu(regel);
+            break;
+        case Mx100Bestand::Bed:
+        case Mx100Bestand::Uur:
+            LeesMx100Sleutel(regel);
+            break;
+        case Mx100Bestand::Transacties:
+            switch (Mx100RecordSoort(regel)) {
+            case Mx100RegelSoort::Kop:
+                overslaan = LeesMx100Kop(regel).overslaan;
                 break;
-            case Mx100Bestand::Plu:
-                LeesMx100Plu(regel);
+            case Mx100RegelSoort::Regel:
+                if (!overslaan)
+                    LeesMx100Regel(regel);
                 break;
-            case Mx100Bestand::Bed:
-            case Mx100Bestand::Uur:
-                LeesMx100Sleutel(regel);
-                break;
-            case Mx100Bestand::Transacties:
-                switch (Mx100RecordSoort(regel)) {
-                case Mx100RegelSoort::Kop:
-                    overslaan = LeesMx100Kop(regel).overslaan;
-                    break;
-                case Mx100RegelSoort::Regel:
-                    if (!overslaan)
-                        LeesMx100Regel(regel);
-                    break;
-                case Mx100RegelSoort::Anders:
-                    break;
-                }
+            case Mx100RegelSoort::Anders:
                 break;
             }
-        } catch (const KassaRegelFout& e) {
-            throw KassaBestandFout(KassaBestandFoutMelding(naam, int(i + 1), e.wat()));
+            break;
         }
-    }
+    });
 }
 
 void LeesMx100Winkeltotaal(KassaVerwerking& v, KassaBestandLezer& bestand) {

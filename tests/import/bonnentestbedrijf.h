@@ -47,6 +47,21 @@ struct BonnenBedrijf {
     // Every row of a table file as text, in key order.
     QStringList inhoud(const QString& pad) const { return pel::test::inhoud(*box.session, pad); }
     QStringList inhoud(const char* bedrijfsTabel) const { return inhoud(box.path(QStringLiteral("1/") + bedrijfsTabel)); }
+    // The rows of a table of company 1, the fields as text joined by "|", in key order.
+    QStringList rijen(const char* bedrijfsTabel, const QStringList& velden) const {
+        pel::db::Table t;
+        t.setSession(box.session.get());
+        t.setTableName(box.path(QStringLiteral("1/") + bedrijfsTabel));
+        t.open();
+        QStringList r;
+        for (t.first(); !t.eof(); t.next()) {
+            QStringList w;
+            for (const QString& veld : velden)
+                w << t.fieldByName(veld).asString();
+            r << w.join('|');
+        }
+        return r;
+    }
     // All ten tables a booking writes.
     QList<QStringList> alles() const {
         QList<QStringList> tabellen;
