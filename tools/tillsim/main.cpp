@@ -4,12 +4,14 @@
 #include "hostpaths.h"
 #include "journal.h"
 #include "listener.h"
+#include "maxima.h"
 #include "mettler.h"
 #include "mx100.h"
 #include "profiles.h"
 #include "register.h"
 #include "results.h"
 #include "scenario.h"
+#include "tec.h"
 
 #include "platform/system/inifile.h"
 #include "platform/system/windowtitles.h"
@@ -159,6 +161,16 @@ QString firstRequestCode(const QString& path) {
     return us >= 6 ? QString::fromLatin1(first.mid(us - 4, 4)) : QString();
 }
 
+// What a job on the command line asks, for the scenario's "@" sections: DCombe32cmd's function
+// code, the Maxima programs' department, the name of TransLR's command file; empty for the others.
+QString jobRequest(const Profile& profile, const QStringList& args) {
+    if (profile.key == "dcombe32cmd" || (profile.make == 'N' && args.value(0) == "S"))
+        return args.value(1);
+    if (profile.make == 'M')
+        return mettlerRequest(optionValue(args, "-i"));
+    return {};
+}
+
 using AnswerFiles = QList<QPair<QString, QByteArray>>;
 
 // TransLR's answer to its command file, into the file named by "-o".
@@ -179,10 +191,23 @@ AnswerFiles mettlerAnswers(const RunSettings& settings, const Context& c) {
 AnswerFiles registerAnswers(const Profile& profile, const RunSettings& settings, const Context& c) {
     if (profile.make == 'M')
         return mettlerAnswers(settings, c);
-    if (profile.make != 'B')
+    if (profile.make != 'B' && profile.make != 'T' && profile.make != 'N')
         return {};
-    const Mx100Options options{settings.leaveOut, settings.trailingEmptyLine};
     TillRegister reg = TillRegister::load(settings.salesFile);
+    if (profile.make != 'B') {
+        AnswerFiles files = profile.make == 'T' ? tecAnswers(c.args, reg) : maximaAnswers(profile.key, c.args, reg);
+        files.erase(std::remove_if(files.begin(), files.end(),
+                                   [&](const auto& f) {
+                                       return settings.leaveOut.contains(QFileInfo(QString(f.first).replace('\\', '/')).fileName(),
+                                                                         Qt::CaseInsensitive);
+                                   }),
+                    files.end());
+        if (settings.trailingEmptyLine)
+            for (auto& f : files)
+                f.second += "\r\n";
+        return files;
+    }
+    const Mx100Options options{settings.leaveOut, settings.trailingEmptyLine};
     if (profile.key == "rt_trans") {
         if (options.leaveOut.contains("I_ascii.dat", Qt::CaseInsensitive))
             return {};
@@ -215,13 +240,7 @@ int run(const QStringList& argv) {
         registry = c.paths.titleRegistry();
 
     Journal journal(qEnvironmentVariable("TILLSIM_JOURNAL"), profile.key);
-    RunSettings settings = scenario.settingsFor(profile.key, profile.make, journal.profileRun());
-    // TransLR's runs may each have a section of their own, by the name of the command file.
-    if (profile.make == 'M') {
-        const QString request = mettlerRequest(optionValue(c.args, "-i"));
-        if (!request.isEmpty())
-            settings = scenario.settingsFor(profile.key, profile.make, journal.profileRun(), request);
-    }
+    RunSettings settings = scenario.settingsFor(profile.key, profile.make, journal.profileRun(), jobRequest(profile, c.args));
     const QString titleText = settings.title.isEmpty() ? profile.title : settings.title;
     const pel::sys::TitleRegistration title(titleText, registry);
 

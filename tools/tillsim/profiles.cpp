@@ -72,6 +72,7 @@ QList<Profile> buildProfiles() {
     list.append(
         {"rms", 'W', {"rms"}, "RMS", {successAt("work:error.txt", 2, 1, "OK", "ER")}, {"work:mut.txt"}, {}});
     // Maxima: "S <department> 0 <count> <file>"; ordenes.err beginning with the program's name fails.
+    // The reading programs answer from the register (maxima.h) and leave an empty ordenes.err.
     list.append({"wmplw",
                  'N',
                  {"wmplw"},
@@ -85,7 +86,7 @@ QList<Profile> buildProfiles() {
                      'N',
                      {name},
                      name.toUpper(),
-                     {failureAt("work:ordenes.err", 1, 1, "WMPLW", "OK")},
+                     {failureAt("work:ordenes.err", 1, 1, name.toUpper(), "")},
                      {},
                      {}});
     // Mettler TransLR: "-i<input> -o<output>"; its log lies in the Mettler log folder ([METTLER]

@@ -17,7 +17,8 @@ namespace {
 
 const QList<QPair<TotalKind, QString>>& kindNames() {
     static const QList<QPair<TotalKind, QString>> names{
-        {TotalKind::Plu, "plu"}, {TotalKind::Clerk, "clerk"}, {TotalKind::Hour, "hour"}, {TotalKind::Store, "store"}};
+        {TotalKind::Plu, "plu"}, {TotalKind::Clerk, "clerk"}, {TotalKind::Hour, "hour"}, {TotalKind::Store, "store"},
+        {TotalKind::Buffer, "buffer"}};
     return names;
 }
 

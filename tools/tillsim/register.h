@@ -59,7 +59,8 @@ struct Total {
     int lines = 0;
 };
 
-enum class TotalKind { Plu, Clerk, Hour, Store };
+// Buffer: the receipts buffer of a till that delivers its single transactions.
+enum class TotalKind { Plu, Clerk, Hour, Store, Buffer };
 
 class TillRegister {
 public:
@@ -68,6 +69,8 @@ public:
 
     const QList<Receipt>& receipts() const { return receipts_; }
     int scale() const { return scale_; }
+    // The receipts from the buffer's mark on (those not cleared from the till's buffer).
+    QList<Receipt> buffered() const { return receipts_.mid(marks_.value(TotalKind::Buffer, 0)); }
     // The totals by key of the receipts from the kind's mark on (the store under key 0).
     QMap<int, Total> totals(TotalKind kind) const;
     // The kind's mark past the last receipt, kept in the state file at once.

@@ -97,7 +97,10 @@ Scenario Scenario::load(const QString& path) {
 RunSettings Scenario::settingsFor(const QString& profileKey, QChar make, int profileRun, const QString& request) const {
     RunSettings r;
     const QString key = profileKey.toLower();
-    QStringList order{"default", QString(make).toLower(), key};
+    QStringList order{"default", QString(make).toLower()};
+    if (!request.isEmpty())
+        order << QString(make).toLower() + "@" + request.toLower();
+    order << key;
     if (!request.isEmpty())
         order << key + "@" + request.toLower();
     order << key + "#" + QString::number(profileRun);

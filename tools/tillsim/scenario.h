@@ -18,11 +18,13 @@
 //   C:\Weda\total.txt = line 1\r\nline 2\r\n        replaces the generated one
 //   out\receive.dat = @fixtures/receive.dat          (@: copy of a file, relative to the scenario)
 //
-// Later sections override earlier ones key by key: [default], [<make letter>], [<profile>],
-// [<profile>@<request>] for a run whose request file asks that code first (the newer DIGI driver:
-// [digidrv@0390] for a send.dat that begins with a transaction request; TransLR: the command
-// file's name without extension, [translr@nul-trans]), and [<profile>#<n>] for
-// the profile's n-th run in the journal; each has its own ".files" section.
+// Later sections override earlier ones key by key: [default], [<make letter>], [<make
+// letter>@<request>], [<profile>], [<profile>@<request>] for a run that asks that request (the
+// newer DIGI driver: the code its request file asks first, [digidrv@0390] for a send.dat that
+// begins with a transaction request; DCombe32cmd: its function code, [dcombe32cmd@26]; the Maxima
+// programs: the department, the till's address, [n@3]; TransLR: the command file's name without
+// extension, [translr@nul-trans]), and [<profile>#<n>] for the profile's n-th run in the journal;
+// each has its own ".files" section.
 // File contents know the escapes \r \n \t \\ and \xHH (a byte); other text is written as
 // Windows-1252; %VANDAAG% is today's date as ddmmyyyy (a till's receipts are of the day it is read).
 // Section and key names are case-insensitive, file names keep their case.
