@@ -12,8 +12,10 @@
 #include "export/plumutatiesladen.h"
 #include "import/dagrapporten.h"
 #include "import/digistappen.h"
+#include "import/maximastappen.h"
 #include "import/mettlerstappen.h"
 #include "import/mx100stappen.h"
+#include "import/tecstappen.h"
 #include "platform/system/inifile.h"
 #include "platform/text/format.h"
 #include "platform/widgets/checklistbox.h"
@@ -45,7 +47,9 @@ std::array<KassaStappen, size_t(KassaMerkStap::Aantal)> StandaardKassaMerkStappe
     stappen[size_t(KassaMerkStap::DigiOud)] = DigiOudStappen;
     stappen[size_t(KassaMerkStap::DigiNieuw)] = DigiNieuwStappen;
     stappen[size_t(KassaMerkStap::Mx100)] = Mx100Stappen;
+    stappen[size_t(KassaMerkStap::Tec)] = TecStappen;
     stappen[size_t(KassaMerkStap::Mettler)] = MettlerStappen;
+    stappen[size_t(KassaMerkStap::Maxima)] = MaximaStappen;
     return stappen;
 }
 

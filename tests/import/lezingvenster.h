@@ -10,7 +10,9 @@
 #include "platform/report/reportoutput.h"
 #include "platform/system/inifile.h"
 #include "platform/widgets/clock.h"
+#include "platform/widgets/dateedit.h"
 #include "support/demoinstallatie.h"
+#include "support/scripteddialogs.h"
 #include "support/tillsimdrivers.h"
 
 #include <QPlainTextEdit>
@@ -19,6 +21,9 @@
 #include <memory>
 
 namespace pel::test {
+
+inline const QString kDagafsluitingVraag = "DAGAFSLUITING\nKan maar 1x per dag worden opgestart!\n"
+                                           "en na het ophalen wordt de omzet in de kassa(s) NULGESTELD!!!!;\n\nDoorgaan?";
 
 class LezingVensterTest : public DemoInstallatieTest {
 protected:
@@ -63,6 +68,63 @@ protected:
             r << (l.size() > 9 && l[2] == ':' && l[5] == ':' && l[8] == ' ' ? l.mid(9) : l);
         return r;
     }
+
+    // The rows of a table of the company (of the date, where one is given and the table has a
+    // Datum), the fields as text joined by "|".
+    QStringList kolom(const QString& tabel, const QStringList& velden, const QDate& datum = {}) {
+        pel::db::Table t;
+        t.setDatabaseName(paden.data + "/1");
+        t.setTableName(tabel);
+        t.open();
+        QStringList r;
+        for (t.first(); !t.eof(); t.next()) {
+            if (datum.isValid() && t.findField("Datum") && t.fieldByName("Datum").asDate() != datum)
+                continue;
+            QStringList w;
+            for (const QString& v : velden)
+                w << t.fieldByName(v).asString();
+            r << w.join('|');
+        }
+        return r;
+    }
+    // The till list afresh: tills numbered from 1, each marked for the reading, with its fields.
+    void kassas(const QList<QList<QPair<QString, QVariant>>>& tills) {
+        pel::db::Table t;
+        t.setDatabaseName(paden.data + "/1");
+        t.setTableName("Kassa.db");
+        t.open();
+        while (!t.isEmpty())
+            t.deleteRecord();
+        int nr = 0;
+        for (const auto& velden : tills) {
+            t.append();
+            t.fieldByName("KassaNummer").setAsInteger(++nr);
+            t.fieldByName("KassaLocatie").setAsString(QString("Toonbank %1").arg(nr));
+            t.fieldByName("Omzet").setAsBoolean(true);
+            t.fieldByName("Result").setAsInteger(0);
+            for (const auto& [veld, waarde] : velden)
+                t.fieldByName(veld).setValue(waarde);
+            t.post();
+        }
+    }
+    // A reading by hand of the date: 'T' interim, 'D' end of day (its question answered yes), 'W'
+    // store totals; each error box the run shows is expected.
+    void lees(char modus, const QDate& datum, const QStringList& fouten = {}) {
+        ScriptedDialogs dozen;
+        if (modus == 'D')
+            dozen.expectQuestion(kDagafsluitingVraag, true);
+        for (const QString& f : fouten)
+            dozen.expectError(f);
+        auto& f = venster();
+        f.DateTimePicker1->setDate(datum);
+        if (modus == 'D')
+            f.DagAfsluitingBitBtnClick();
+        else if (modus == 'W')
+            f.WinkelTotaalBitBtnClick();
+        else
+            f.TussenRapportBitBtnClick();
+    }
+    void leegJournaal() const { QDir(sandbox.path("journal")).removeRecursively(); }
 
     std::unique_ptr<TillsimDrivers> drivers;
     pel::report::ScopedCapturingOutput rapporten; // the day reports the readings preview

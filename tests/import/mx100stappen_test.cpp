@@ -21,8 +21,6 @@ using pel::test::ScriptedDialogs;
 
 namespace {
 
-const QString kVraag = "DAGAFSLUITING\nKan maar 1x per dag worden opgestart!\n"
-                       "en na het ophalen wordt de omzet in de kassa(s) NULGESTELD!!!!;\n\nDoorgaan?";
 const QDate kDag(2025, 12, 13);
 
 // Till 1's day: two ordinary receipts, one of a customer, one the till marks to be skipped, and
@@ -67,56 +65,16 @@ protected:
 
     // The till list: MX100 tills 1..n, all marked, with their Toetsenbord.
     void kassas(const QStringList& toetsenborden) {
-        pel::db::Table t;
-        t.setDatabaseName(paden.data + "/1");
-        t.setTableName("Kassa.db");
-        t.open();
-        while (!t.isEmpty())
-            t.deleteRecord();
-        int nr = 0;
-        for (const QString& toetsenbord : toetsenborden) {
-            ++nr;
-            t.append();
-            t.fieldByName("KassaNummer").setAsInteger(nr);
-            t.fieldByName("KassaLocatie").setAsString(QString("Toonbank %1").arg(nr));
-            t.fieldByName("Type").setAsString("B");
-            t.fieldByName("Omzet").setAsBoolean(true);
-            t.fieldByName("SchaalNr").setAsInteger(1);
-            t.fieldByName("Toetsenbord").setAsString(toetsenbord);
-            t.fieldByName("Result").setAsInteger(0);
-            t.post();
-        }
+        QList<QList<QPair<QString, QVariant>>> rijen;
+        for (const QString& toetsenbord : toetsenborden)
+            rijen.append({{"Type", "B"}, {"SchaalNr", 1}, {"Toetsenbord", toetsenbord}});
+        LezingVensterTest::kassas(rijen);
     }
     QStringList kolom(const QString& tabel, const QStringList& velden) {
-        pel::db::Table t;
-        t.setDatabaseName(paden.data + "/1");
-        t.setTableName(tabel);
-        t.open();
-        QStringList r;
-        for (t.first(); !t.eof(); t.next()) {
-            if (t.findField("Datum") && t.fieldByName("Datum").asDate() != kDag)
-                continue;
-            QStringList w;
-            for (const QString& v : velden)
-                w << t.fieldByName(v).asString();
-            r << w.join('|');
-        }
-        return r;
+        return LezingVensterTest::kolom(tabel, velden, kDag);
     }
     // A reading by hand: 'T' interim, 'D' end of day (its question answered yes), 'W' store totals.
-    void lees(char modus) {
-        ScriptedDialogs dozen;
-        if (modus == 'D')
-            dozen.expectQuestion(kVraag, true);
-        auto& f = venster();
-        f.DateTimePicker1->setDate(kDag);
-        if (modus == 'D')
-            f.DagAfsluitingBitBtnClick();
-        else if (modus == 'W')
-            f.WinkelTotaalBitBtnClick();
-        else
-            f.TussenRapportBitBtnClick();
-    }
+    void lees(char modus) { LezingVensterTest::lees(modus, kDag); }
     QStringList log() { return venster().LogMemo->toPlainText().split('\n'); }
     QList<Aanroep> runs() const {
         QList<Aanroep> r;
@@ -128,7 +86,6 @@ protected:
         }
         return r;
     }
-    void leegJournaal() const { QDir(sandbox.path("journal")).removeRecursively(); }
     QString mx(const QString& naam) const { return drivers->host("C:\\Mx100\\" + naam); }
 };
 
@@ -360,7 +317,7 @@ TEST_F(Mx100Lezing, ABookingErrorAfterTheZeroingLosesNothing) {
                               "C:\\Mx100\\Historie\\Uur_x20251213190000.dat"};
     {
         ScriptedDialogs dozen;
-        dozen.expectQuestion(kVraag, true);
+        dozen.expectQuestion(pel::test::kDagafsluitingVraag, true);
         dozen.expectError("Het bestand C:\\MX100\\Bed_x.dat kan niet worden ingelezen: regel 1: "
                           "'27x49' is geen geldig getal\nEr is niets van dit bestand geboekt.\n"
                           "De kassa is bij het uitlezen nulgesteld; de ingelezen bestanden zijn bewaard als:\n" +
