@@ -380,7 +380,8 @@ TEST(Installatie, DemoDriversZijnTillsimOpElkDriverpad) {
              {QString("Kassa/UNIV_DRIVER_IND"), QString("C/program files/dec/digidrv/digidrv"),
               QString("C/MX100/rt_comms"), QString("C/program files/Tec/DCOMbe32/DCombe32cmd.exe"),
               QString("C/BIZERBA/SEND.BAT"), QString("C/Weda/RMS"), QString("C/Maxima/WMPLW.exe"),
-              QString("C/Mettler/TransLR.exe")}) {
+              QString("C/Maxima/WMACVNR.exe"), QString("C/Maxima/WMACPLR.exe"), QString("C/Maxima/WMCLRGT.exe"),
+              QString("C/Maxima/WMTOTIK.exe"), QString("C/Mettler/TransLR.exe")}) {
             const QFileInfo link(p.basis + "/" + driver);
             EXPECT_TRUE(link.isSymLink()) << driver.toStdString();
             EXPECT_EQ(link.symLinkTarget(), QFileInfo(tillsim).absoluteFilePath()) << driver.toStdString();
@@ -390,8 +391,8 @@ TEST(Installatie, DemoDriversZijnTillsimOpElkDriverpad) {
             EXPECT_TRUE(QFileInfo(p.basis + "/" + map).isDir()) << map.toStdString();
         EXPECT_TRUE(lees(p.programma + "/Kassa.ini").contains("[MACCHI]\r\nADRES=127.0.0.1\r\n"));
         EXPECT_TRUE(QFileInfo(p.tillsimScenario).isFile());
-        EXPECT_TRUE(QFileInfo(p.basis + "/Tillsim/kassa2.sales").isFile()) << "the MX100 till's register";
-        EXPECT_TRUE(QFileInfo(p.basis + "/Tillsim/kassa3.sales").isFile()) << "the Mettler scale's register";
+        for (const char* kassa : {"kassa2", "kassa3", "kassa4", "kassa5"})
+            EXPECT_TRUE(QFileInfo(p.basis + "/Tillsim/" + kassa + ".sales").isFile()) << kassa << ": a till's register";
         for (const QString& opdracht : {QString("lees-winkeltotaal.txt"), QString("lees-trans.txt"), QString("nul-omzet.txt")})
             EXPECT_TRUE(QFileInfo(p.basis + "/C/Mettler/" + opdracht).isFile()) << opdracht.toStdString();
         EXPECT_TRUE(QFileInfo(p.basis + "/C/Mettler/historie").isDir());

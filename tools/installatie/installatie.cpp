@@ -396,6 +396,27 @@ void vulDemoBedrijf(const QString& map) {
                       {"Omzet", false},
                       {"Facturen", false},
                       {"Result", 0}},
+                     // Read when ticked in the turnover import window, from their registers.
+                     {{"KassaNummer", 4},
+                      {"KassaLocatie", "Toonbank vleeswaren"},
+                      {"Type", "T"},
+                      {"Afdeling", 1},
+                      {"SchaalNr", 4},
+                      {"MachineNr", 4},
+                      {"Update", false},
+                      {"Omzet", false},
+                      {"Facturen", false},
+                      {"Result", 0}},
+                     {{"KassaNummer", 5},
+                      {"KassaLocatie", "Weegschaal kaas"},
+                      {"Type", "N"},
+                      {"Afdeling", 2},
+                      {"SchaalNr", 5},
+                      {"MachineNr", 5},
+                      {"Update", false},
+                      {"Omzet", false},
+                      {"Facturen", false},
+                      {"Result", 0}},
                  });
 }
 
@@ -897,6 +918,19 @@ void schrijfMettlerOpdrachten(const InstallatiePaden& p) {
     }
 }
 
+// The day of till 4 (TEC, read by its PLU, clerk and hour turnover) and of till 5 (Maxima,
+// department 2).
+QByteArray demoTecVerkopen() {
+    return "; receipt = date time clerk customer ; plu quantity(g: grams, x: pieces) cents ...\n"
+           "401 = today 08:55 1 0 ; 2001 150g 449 ; 2002 1x 249\n"
+           "402 = today 12:20 2 0 ; 2001 200g 598\n";
+}
+QByteArray demoMaximaVerkopen() {
+    return "; receipt = date time clerk customer ; plu quantity(g: grams, x: pieces) cents ...\n"
+           "501 = today 10:02 1 0 ; 3001 500g 725\n"
+           "502 = today 15:45 2 0 ; 3002 250g 469 ; 3001 300g 435\n";
+}
+
 // The demo's substitute drivers: tillsim linked under every driver's path and name (Windows paths
 // on drive C; the older DIGI driver in the installation's "Kassa" folder), with the folders the
 // drivers and their exchange files need. A link that is there already is pointed at this tillsim;
@@ -919,6 +953,10 @@ void linkDemoDrivers(const InstallatiePaden& p, const QString& tillsim) {
                               QStringLiteral("C:\\BIZERBA\\SEND.BAT"),
                               QStringLiteral("C:\\Weda\\RMS"),
                               QStringLiteral("C:\\Maxima\\WMPLW.exe"),
+                              QStringLiteral("C:\\Maxima\\WMACVNR.exe"),
+                              QStringLiteral("C:\\Maxima\\WMACPLR.exe"),
+                              QStringLiteral("C:\\Maxima\\WMCLRGT.exe"),
+                              QStringLiteral("C:\\Maxima\\WMTOTIK.exe"),
                               QStringLiteral("C:\\Mettler\\TransLR.exe")};
     try {
         for (const QString& map : mappen)
@@ -1049,13 +1087,19 @@ InstallatiePaden MaakDemoInstallatie(const QString& basisMap, const QString& til
                                "; Till 2's receipts of the day, from its register (tools/tillsim/register.h).\n"
                                "[b]\nsales = kassa2.sales\n"
                                "; Till 3's receipts, from the scale's register.\n"
-                               "[m]\nsales = kassa3.sales\n");
-        const QString verkopen = QFileInfo(p.tillsimScenario).absolutePath() + QStringLiteral("/kassa2.sales");
-        if (!QFileInfo::exists(verkopen))
-            schrijfBestand(verkopen, demoMx100Verkopen());
-        const QString schaal = QFileInfo(p.tillsimScenario).absolutePath() + QStringLiteral("/kassa3.sales");
-        if (!QFileInfo::exists(schaal))
-            schrijfBestand(schaal, demoMettlerVerkopen());
+                               "[m]\nsales = kassa3.sales\n"
+                               "; The days of till 4 (TEC) and till 5 (Maxima, department 2).\n"
+                               "[t]\nsales = kassa4.sales\n[n@2]\nsales = kassa5.sales\n");
+        const QString tillsimMap = QFileInfo(p.tillsimScenario).absolutePath();
+        const std::pair<const char*, QByteArray> registers[] = {
+            {"/kassa2.sales", demoMx100Verkopen()},
+            {"/kassa3.sales", demoMettlerVerkopen()},
+            {"/kassa4.sales", demoTecVerkopen()},
+            {"/kassa5.sales", demoMaximaVerkopen()},
+        };
+        for (const auto& [naam, verkopen] : registers)
+            if (!QFileInfo::exists(tillsimMap + QLatin1String(naam)))
+                schrijfBestand(tillsimMap + QLatin1String(naam), verkopen);
         if (!tillsim.isEmpty()) {
             linkDemoDrivers(p, tillsim);
             schrijfMettlerOpdrachten(p);
