@@ -26,6 +26,8 @@ struct QueryResult;
 QueryResult runSqliteQuery(const QString& folder, const QString& sql,
                            const std::function<QVariant(const QString&)>& param);
 void copySqliteTable(const QString& source, const QString& copy, const QString& target);
+QStringList checkSqliteTable(const QString& path);
+void reindexSqliteTable(const QString& path);
 
 // Binds a value of a field type in its stored form (valuecodec.h); Unknown: by the value's own type.
 void bindValue(sqlite3_stmt* st, int index, const QVariant& value, FieldType type);

@@ -251,4 +251,47 @@ void copySqliteTable(const QString& src, const QString& tmp, const QString& dst)
     }
 }
 
+namespace {
+
+// A connection of its own on a table file that the storage has accepted as one of ours.
+Connection openChecked(const QString& path, int flags) {
+    SqliteStorage accept(path, true); // refuses a file that is not a table
+    Connection c;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &c.db, flags, nullptr) != SQLITE_OK)
+        throw EngineError(QStringLiteral("Tabel '%1' kan niet worden geopend: %2")
+                              .arg(QFileInfo(path).fileName(),
+                                   c.db ? QString::fromUtf8(sqlite3_errmsg(c.db)) : QStringLiteral("geen geheugen")));
+    installBusyWait(c.db);
+    return c;
+}
+
+} // namespace
+
+QStringList checkSqliteTable(const QString& path) {
+    Connection c = openChecked(path, SQLITE_OPEN_READONLY);
+    QStringList faults;
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(c.db, "PRAGMA integrity_check", -1, &st, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const QString line = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        if (line != QLatin1String("ok"))
+            faults << line;
+    }
+    if (rc != SQLITE_DONE && rc != SQLITE_OK)
+        faults << QString::fromUtf8(sqlite3_errmsg(c.db)); // a page too damaged to check further
+    sqlite3_finalize(st);
+    return faults;
+}
+
+void reindexSqliteTable(const QString& path) {
+    Connection c = openChecked(path, SQLITE_OPEN_READWRITE);
+    char* err = nullptr;
+    const int rc = sqlite3_exec(c.db, "REINDEX", nullptr, nullptr, &err);
+    const QString message = QString::fromUtf8(err ? err : sqlite3_errmsg(c.db));
+    sqlite3_free(err);
+    if (rc != SQLITE_OK)
+        throw EngineError(QStringLiteral("De indexen van tabel '%1' kunnen niet opnieuw worden opgebouwd: %2")
+                              .arg(QFileInfo(path).fileName(), message));
+}
+
 } // namespace pel::db

@@ -55,6 +55,27 @@ void copyTableFile(const QString& source, const QString& copy, const QString& ta
     }
 }
 
+QStringList checkTableFile(const QString& path) {
+    if (!isDbf(path))
+        return checkSqliteTable(path);
+    // A dBase file has no check of its own: every record must read.
+    auto table = openDbfStorage(path, true);
+    ReadRequest request;
+    request.limit = 2048;
+    for (;;) {
+        const QList<StoredRow> rows = table->read(request);
+        if (rows.size() < request.limit)
+            break;
+        request.from = KeyPosition{{}, rows.last().id, false};
+    }
+    return {};
+}
+
+void rebuildTableIndexes(const QString& path) {
+    if (!isDbf(path)) // our dBase tables keep no index files
+        reindexSqliteTable(path);
+}
+
 bool canGroupTransactions(const QString& path) {
     return !isDbf(path);
 }

@@ -27,4 +27,12 @@ QueryResult runQuery(const QString& folder, const QString& sql,
 // for byte. Throws EngineError naming source and target; no copy is left behind then.
 void copyTableFile(const QString& source, const QString& copy, const QString& target);
 
+// The back end's integrity check of a table file: empty when sound, else one line per fault.
+// Throws EngineError when the file cannot be opened as a table.
+QStringList checkTableFile(const QString& path);
+
+// Builds every index of the table file anew from its rows (nothing for a back end without
+// indexes of its own).
+void rebuildTableIndexes(const QString& path);
+
 } // namespace pel::db

@@ -7,6 +7,7 @@
 #include "platform/db/storage.h"
 #include "platform/db/storagetools.h"
 #include "platform/db/table.h"
+#include "platform/db/tablecheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -278,6 +279,53 @@ int batchMoveAppend(DataSet& source, Table& destination, const QStringList& mapp
     destination.enableControls();
     destination.refresh();
     return moved;
+}
+
+CursorProperties cursorProperties(const Table& table) {
+    if (!table.active())
+        throw EngineError(QStringLiteral("Tabel '%1' is niet geopend").arg(table.tableName()));
+    return CursorProperties{};
+}
+
+QStringList checkTable(const QString& path) {
+    const QString p = resolved(path);
+    mustExist(p);
+    try {
+        return checkTableFile(p);
+    } catch (const EngineError& e) {
+        return {e.message()};
+    }
+}
+
+void repairTable(const QString& path, Session* session) {
+    const QString p = resolved(path);
+    mustExist(p);
+    checkUnused(p, session);
+    const auto unrepairable = [&](const QStringList& faults) {
+        return EngineError(QStringLiteral("Tabel '%1' kan niet worden hersteld:\n%2")
+                               .arg(QFileInfo(p).fileName(), faults.join(u'\n')));
+    };
+    if (isDbaseTable(p)) {
+        // No indexes of its own; its memo and code-page files stay with it when it is packed in place.
+        if (const QStringList faults = checkTableFile(p); !faults.isEmpty())
+            throw unrepairable(faults);
+        packTable(p, session);
+        return;
+    }
+    const QString tmp = tempBeside(p);
+    copyTableFile(p, tmp, p);
+    try {
+        rebuildTableIndexes(tmp);
+        openTableStorage(tmp, false)->pack();
+        const QStringList faults = checkTableFile(tmp);
+        if (!faults.isEmpty())
+            throw unrepairable(faults);
+    } catch (...) {
+        QFile::remove(tmp);
+        QFile::remove(tmp + QStringLiteral("-journal"));
+        throw;
+    }
+    replaceFile(tmp, p);
 }
 
 } // namespace pel::db
