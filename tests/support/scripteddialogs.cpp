@@ -17,6 +17,8 @@ QString boxKindName(BoxKind kind) {
         return QStringLiteral("Warning");
     case BoxKind::Error:
         return QStringLiteral("Error");
+    case BoxKind::ErrorOkCancel:
+        return QStringLiteral("ErrorOkCancel");
     case BoxKind::Question:
         return QStringLiteral("Question");
     case BoxKind::QuestionYesNoCancel:
@@ -65,6 +67,11 @@ ScriptedDialogs& ScriptedDialogs::expectWarning(const QString& text) {
 }
 ScriptedDialogs& ScriptedDialogs::expectError(const QString& text) {
     expected_.push_back(Expected{BoxKind::Error, text, 0, std::nullopt, {}});
+    return *this;
+}
+ScriptedDialogs& ScriptedDialogs::expectErrorOkCancel(const QString& text, bool answerOk) {
+    expected_.push_back(
+        Expected{BoxKind::ErrorOkCancel, text, answerOk ? pel::ui::mrOk : pel::ui::mrCancel, std::nullopt, {}});
     return *this;
 }
 ScriptedDialogs& ScriptedDialogs::expectQuestion(const QString& text, bool answerYes,
@@ -157,6 +164,11 @@ void ScriptedDialogs::warning(const QString& text) {
 }
 void ScriptedDialogs::error(const QString& text) {
     take(BoxKind::Error, text);
+}
+
+bool ScriptedDialogs::errorOkCancel(const QString& text) {
+    auto e = take(BoxKind::ErrorOkCancel, text);
+    return e && e->answer == pel::ui::mrOk;
 }
 
 bool ScriptedDialogs::question(const QString& text, pel::ui::BoxIcon icon) {

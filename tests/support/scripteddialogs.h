@@ -19,6 +19,7 @@ enum class BoxKind {
     Information,
     Warning,
     Error,
+    ErrorOkCancel,
     Question,
     QuestionYesNoCancel,
     InputBox,
@@ -42,6 +43,7 @@ public:
     ScriptedDialogs& expectInformation(const QString& text);
     ScriptedDialogs& expectWarning(const QString& text);
     ScriptedDialogs& expectError(const QString& text);
+    ScriptedDialogs& expectErrorOkCancel(const QString& text, bool answerOk);
     // A question with any icon, or only with the given one.
     ScriptedDialogs& expectQuestion(const QString& text, bool answerYes,
                                     std::optional<pel::ui::BoxIcon> icon = std::nullopt);
@@ -72,6 +74,7 @@ public:
     void information(const QString& text) override;
     void warning(const QString& text) override;
     void error(const QString& text) override;
+    bool errorOkCancel(const QString& text) override;
     bool question(const QString& text, pel::ui::BoxIcon icon) override;
     int questionYesNoCancel(const QString& text, pel::ui::BoxIcon icon) override;
     std::optional<QString> inputBox(const QString& caption, const QString& prompt,

@@ -60,6 +60,11 @@ public:
     void information(const QString& text) override { ok(QMessageBox::Information, text); }
     void warning(const QString& text) override { ok(QMessageBox::Warning, text); }
     void error(const QString& text) override { ok(QMessageBox::Critical, text); }
+    bool errorOkCancel(const QString& text) override {
+        return showBox(QMessageBox::Critical, text,
+                       {{"OK", QMessageBox::AcceptRole, mrOk}, {"Annuleren", QMessageBox::RejectRole, mrCancel}}, 0,
+                       mrCancel) == mrOk;
+    }
 
     bool question(const QString& text, BoxIcon icon) override {
         return showBox(iconOf(icon), text,

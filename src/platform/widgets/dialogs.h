@@ -33,6 +33,8 @@ public:
     virtual void information(const QString& text) = 0; // information box, OK
     virtual void warning(const QString& text) = 0;     // warning box, OK
     virtual void error(const QString& text) = 0;       // error box, OK
+    // Error box with OK and Annuleren; true = OK (Escape and the close button cancel).
+    virtual bool errorOkCancel(const QString& text) = 0;
     // Ja/Nee; true = Ja.
     virtual bool question(const QString& text, BoxIcon icon = BoxIcon::Question) = 0;
     // Ja/Nee/Annuleren: mrYes, mrNo or mrCancel (Escape and the close button give mrCancel).

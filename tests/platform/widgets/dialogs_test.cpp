@@ -48,6 +48,7 @@ TEST(ScriptedDialogs, AnswersBoxesInOrderAndRestoresTheService) {
             .expectQuestionYesNoCancel("Opslaan?", mrCancel)
             .expectInput("Nummer:", QString("12"))
             .expectError("Fout")
+            .expectErrorOkCancel("Nog eens?", true)
             .expectModal("Zoek", [](QDialog& d) {
                 d.setWindowTitle("gezien");
                 return int(mrOk);
@@ -57,6 +58,7 @@ TEST(ScriptedDialogs, AnswersBoxesInOrderAndRestoresTheService) {
         EXPECT_EQ(dialogs().questionYesNoCancel("Opslaan?"), mrCancel);
         EXPECT_EQ(dialogs().inputBox("Kop", "Nummer:", ""), std::optional<QString>("12"));
         dialogs().error("Fout");
+        EXPECT_TRUE(dialogs().errorOkCancel("Nog eens?"));
         QDialog d;
         d.setObjectName("Zoek");
         EXPECT_EQ(dialogs().showModal(d), mrOk);
@@ -131,6 +133,14 @@ TEST(QtDialogs, QuestionsHaveDutchButtonsAndTheApplicationCaption) {
     ok.arm();
     productionDialogs().error("Mislukt");
     EXPECT_EQ(ok.buttons, QStringList{"OK"});
+    for (const auto& [click, answer] : {std::pair{"OK", true}, std::pair{"Annuleren", false}}) {
+        BoxClicker clicker(click);
+        clicker.arm();
+        EXPECT_EQ(productionDialogs().errorOkCancel("Niets gevonden"), answer) << click;
+        QStringList buttons = clicker.buttons;
+        buttons.sort();
+        EXPECT_EQ(buttons, (QStringList{"Annuleren", "OK"}));
+    }
 }
 
 TEST(QtDialogs, OldFileFiltersBecomeQtFilters) {
