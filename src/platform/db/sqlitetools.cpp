@@ -272,12 +272,13 @@ QStringList checkSqliteTable(const QString& path) {
     QStringList faults;
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(c.db, "PRAGMA integrity_check", -1, &st, nullptr);
-    while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-        const QString line = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        if (line != QLatin1String("ok"))
-            faults << line;
-    }
-    if (rc != SQLITE_DONE && rc != SQLITE_OK)
+    if (rc == SQLITE_OK)
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const QString line = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            if (line != QLatin1String("ok"))
+                faults << line;
+        }
+    if (rc != SQLITE_DONE)
         faults << QString::fromUtf8(sqlite3_errmsg(c.db)); // a page too damaged to check further
     sqlite3_finalize(st);
     return faults;

@@ -7,6 +7,7 @@
 #include "platform/db/tabletools.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <sqlite3.h>
 
