@@ -9,6 +9,7 @@
 #include "core/printerkeuze.h"
 #include "core/sysmon.h"
 #include "core/telefoonnummers.h"
+#include "core/updatetabellen.h"
 #include "core/versioninfo.h"
 #include "export/communicatieslot.h"
 #include "import/importerenomzetgegevenskassa.h"
@@ -340,7 +341,7 @@ const QList<THoofdForm::Ingang>& THoofdForm::Ingangen() {
         lijn(),
         scherm("Backup &Online", "BackupOnline1", zandloper, "BackupOnlineForm"),
         lijn(),
-        scherm("Update tabellen", "Updatetabellen1", gewoon, "UpdateDirForm"),
+        actie("Update tabellen", "Updatetabellen1", &H::Updatetabellen1Click),
         lijn(),
         scherm("Wachtwoord instellen", "Wachtwoordinstellen1", gewoon, "WachtwoordInstellenForm"),
         lijn(),
@@ -1001,6 +1002,14 @@ void THoofdForm::HoofdmenuPrinterinstellingenMIClick() {
         QPrintDialog HoofdPrinterSetupDialog(&printer, this);
         HoofdPrinterSetupDialog.setObjectName(QStringLiteral("HoofdPrinterSetupDialog"));
         pel::ui::dialogs().showModal(HoofdPrinterSetupDialog);
+    } catch (const std::exception& fout) {
+        pel::ui::handleError(fout, this);
+    }
+}
+
+void THoofdForm::Updatetabellen1Click() {
+    try {
+        UpdateTabellen(TempDirectory, this);
     } catch (const std::exception& fout) {
         pel::ui::handleError(fout, this);
     }

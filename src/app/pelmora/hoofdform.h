@@ -111,6 +111,7 @@ public:
     void HoofdmenuConfiguratieschermMIClick();
     void HoofdmenuPrinterinstellingenMIClick();
     void Wachtstand1Click();
+    void Updatetabellen1Click();
     void HoofdfunctiesAfsluitenMIClick();
     void Helpfunctietoetsen1Click() {}
     void HelpdeskLabelClick();
