@@ -4,6 +4,7 @@
 #include "core/backup.h"
 #include "core/bedrijven.h"
 #include "core/copyrights.h"
+#include "core/databaseonderhoud.h"
 #include "core/info.h"
 #include "core/login.h"
 #include "core/parameters.h"
@@ -66,6 +67,8 @@ void TSchermen::Toon(const QString& naam, TOpening wijze, QWidget* opener) const
 
 void ZetKernSchermen(TSchermen& schermen) {
     ZetBackupSchermen(schermen);
+    schermen.Zet<TReorganiserenDatabaseForm>(QStringLiteral("ReorganiserenDatabaseForm"));
+    schermen.Zet<TDatabaseOnderhoudForm>(QStringLiteral("DatabaseOnderhoudForm"));
     schermen.Zet<TOnderhoudBedrijfsKonstantenForm>(QStringLiteral("OnderhoudBedrijfsKonstantenForm"));
     schermen.Zet<TSelectBedrijfForm>(QStringLiteral("SelectBedrijfForm"));
     schermen.Zet(QStringLiteral("WachtwoordInstellenForm"), [](QWidget*) -> std::unique_ptr<pel::ui::Form> {

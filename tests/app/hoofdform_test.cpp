@@ -844,7 +844,7 @@ TEST(HoofdFormDemo, EenBedrijfZonderVragenEnF3ToontDeKeuze) {
         dialogs.verify();
 
         // After "Database onderhoud" closing leaves the databases to the program's end.
-        dialogs.expectMessage("Nog niet beschikbaar");
+        dialogs.expectModal("DatabaseOnderhoudForm", [](QDialog&) { return int(pel::ui::mrCancel); });
         form->MenuItems.value("Databaseonderhoud1")->trigger();
         form->close();
         EXPECT_TRUE(HoofdDataModule->RuvoDatabase.connected());
@@ -861,6 +861,26 @@ TEST(HoofdFormDemo, EenBedrijfZonderVragenEnF3ToontDeKeuze) {
     pel::ui::setErrorHandler({}); // the start-up's handler goes with it
     qunsetenv("PELMORA_PROGRAM_DIR");
     THoofdForm::omgeving() = vorige;
+}
+
+// The database tools of the Systeem menu open their windows; "Update tabellen" makes its work folder
+// on drive C and, with no update files and Cancel, removes it again.
+TEST_F(HoofdFormTest, DeDatabaseGereedschappenOpenenHunVensters) {
+    THoofdForm form;
+    form.FormActivate();
+    ASSERT_TRUE(form.Toegang());
+    pel::test::ScriptedDialogs dialogs;
+    const auto annuleer = [](QDialog&) { return int(pel::ui::mrCancel); };
+    dialogs.expectModal("ReorganiserenDatabaseForm", annuleer)
+        .expectModal("DatabaseOnderhoudForm", annuleer)
+        .expectModal("UpdateDirForm", annuleer)
+        .expectErrorOkCancel("Kan geen updatetabellen vinden!!", false);
+    form.MenuItems.value("Reorganiserendatabase1")->trigger();
+    form.MenuItems.value("Databaseonderhoud1")->trigger();
+    form.MenuItems.value("Updatetabellen1")->trigger();
+    dialogs.verify();
+    EXPECT_EQ(form.TempDirectory, "C:\\RuvoTemp\\");
+    EXPECT_FALSE(QFileInfo::exists(sandbox.driveC() + "/RuvoTemp"));
 }
 
 // "Formulieren printers" opens the printer choice, with the hourglass on the main window.
