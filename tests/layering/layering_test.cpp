@@ -3,7 +3,8 @@
 //   platform <- core <- export <- import <- reports <- masterdata <- app/pelmora
 // and inside the platform text <- system, text <- db <- widgets <- report (widgets and report also
 // use the system services; image, net and mail stand on text and system only). Tabelkijk and the
-// substitute drivers stand on the platform only; the installation tool on core.
+// substitute drivers and the table rebuilder Tabelherstel stand on the platform only; the
+// installation tool on core.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -39,6 +40,7 @@ const QHash<QString, QStringList>& rule() {
         {"app/tabelkijk", {"tabelkijk"}},
         {"tools/tillsim", {"platform"}},
         {"tools/archiver", {"platform", "tools/tillsim"}},
+        {"tools/tabelherstel", {"platform"}},
         {"tools/installatie", {"core"}},
     };
     return r;
