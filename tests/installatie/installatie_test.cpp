@@ -446,3 +446,28 @@ TEST(Installatie, InpakProgrammasEnOnlineBackup) {
     EXPECT_EQ(ruvo.readString("BACKUP", "FTPSERVER"), "backup.example.nl:2121");
     EXPECT_EQ(lees(wachtwoord), "Geheim met spaties");
 }
+
+// Tabelkijk and Tabelherstel in "bin": links made anew with every run of the tool (by default to the
+// programs built beside it), a real program put there left alone.
+TEST(Installatie, DatabaseProgrammasInBin) {
+    QTemporaryDir dir;
+    const InstallatiePaden p = MaakInstallatie(dir.path() + "/inst");
+    const QString bouw = qEnvironmentVariable("PELMORA_BUILD_DIR");
+    const QString tabelkijk = bouw + "/src/app/tabelkijk/Tabelkijk";
+    const QString tabelherstel = bouw + "/tools/tabelherstel/Tabelherstel";
+    QFile::link(dir.path() + "/oud", p.basis + "/bin/Tabelkijk"); // a stale link of an earlier run
+    QProcess tool;
+    tool.start(bouw + "/tools/installatie/pelmora-installatie", {p.basis});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    EXPECT_EQ(QFileInfo(p.basis + "/bin/Tabelkijk").canonicalFilePath(), QFileInfo(tabelkijk).canonicalFilePath());
+    EXPECT_EQ(QFileInfo(p.basis + "/bin/Tabelherstel").canonicalFilePath(),
+              QFileInfo(tabelherstel).canonicalFilePath());
+    EXPECT_TRUE(QFileInfo(p.basis + "/bin/Tabelherstel").isExecutable());
+
+    QFile::remove(p.basis + "/bin/Tabelherstel");
+    schrijf(p.basis + "/bin/Tabelherstel", "eigen");
+    InstalleerDatabaseProgrammas(p, tabelherstel, tabelkijk);
+    EXPECT_EQ(lees(p.basis + "/bin/Tabelherstel"), "eigen");
+    EXPECT_EQ(QFileInfo(p.basis + "/bin/Tabelkijk").canonicalFilePath(), QFileInfo(tabelherstel).canonicalFilePath());
+}

@@ -978,18 +978,35 @@ void linkDemoDrivers(const InstallatiePaden& p, const QString& tillsim) {
 
 } // namespace
 
+namespace {
+
+// Links doel to programma, made anew with each run; a file there that is no link (the
+// installation's own program) is left alone.
+void koppelProgramma(const QString& doel, const QString& programma, const QString& fout) {
+    maakMap(QFileInfo(doel).absolutePath());
+    const QFileInfo bestaand(doel);
+    if (bestaand.exists() && !bestaand.isSymLink())
+        return;
+    QFile::remove(doel);
+    if (!QFile::link(programma, doel))
+        throw InstallatieFout(fout.arg(doel));
+}
+
+} // namespace
+
 void InstalleerInpakProgrammas(const InstallatiePaden& p, const QString& archiver) {
-    const QStringList doelen{p.programma + QStringLiteral("/rar32"), p.programma + QStringLiteral("/rar64"),
-                             p.basis + QStringLiteral("/bin/arjl")};
-    for (const QString& doel : doelen) {
-        maakMap(QFileInfo(doel).absolutePath());
-        const QFileInfo bestaand(doel);
-        if (bestaand.exists() && !bestaand.isSymLink())
-            continue; // the installation's own archiver
-        QFile::remove(doel);
-        if (!QFile::link(archiver, doel))
-            throw InstallatieFout(QStringLiteral("Kan het inpakprogramma %1 niet aanmaken.").arg(doel));
-    }
+    for (const QString& doel : {p.programma + QStringLiteral("/rar32"), p.programma + QStringLiteral("/rar64"),
+                                p.basis + QStringLiteral("/bin/arjl")})
+        koppelProgramma(doel, archiver, QStringLiteral("Kan het inpakprogramma %1 niet aanmaken."));
+}
+
+void InstalleerDatabaseProgrammas(const InstallatiePaden& p, const QString& tabelkijk, const QString& tabelherstel) {
+    maakMap(p.basis + QStringLiteral("/bin"));
+    for (const auto& [naam, programma] : {std::pair{QStringLiteral("Tabelkijk"), tabelkijk},
+                                          std::pair{QStringLiteral("Tabelherstel"), tabelherstel}})
+        if (!programma.isEmpty())
+            koppelProgramma(p.basis + QStringLiteral("/bin/") + naam, programma,
+                            QStringLiteral("Kan het programma %1 niet aanmaken."));
 }
 
 void ZetOnlineBackup(const InstallatiePaden& p, const OnlineBackupWijziging& w) {

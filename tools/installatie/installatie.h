@@ -60,6 +60,11 @@ InstallatiePaden MaakDemoInstallatie(const QString& basisMap, const QString& til
 // folder, "arjl" in "bin". A file there that is no link (a real archiver) is left alone.
 void InstalleerInpakProgrammas(const InstallatiePaden& p, const QString& archiver);
 
+// Links the database programs into "bin": "Tabelkijk" (the table browser) and "Tabelherstel" (the
+// table rebuilder), each to the given program; an empty program leaves its name alone, and so does a
+// file there that is no link (the installation's own program).
+void InstalleerDatabaseProgrammas(const InstallatiePaden& p, const QString& tabelkijk, const QString& tabelherstel);
+
 // Changes the online backup's settings: each given value replaces the old one ([BACKUP] of
 // "Ruvo.ini"; the password goes into the credentials file "Backup.wachtwoord", mode 0600).
 struct OnlineBackupWijziging {

@@ -1,11 +1,12 @@
 // pelmora-installatie FOLDER [--demo [--tillsim PROGRAM]] [--archiver PROGRAM]
+//                     [--tabelkijk PROGRAM] [--tabelherstel PROGRAM]
 //                     [--backup-server ADDRESS[:PORT]] [--backup-gebruiker NAME] [--backup-klantnummer N]
 //                     [--backup-platftp JA|NEE] [--backup-cabestand FILE] [--backup-wachtwoord-stdin]
 // Makes or refreshes an installation in FOLDER (with --demo: the demo installation, its driver
 // paths linked to tillsim, by default the one built beside this tool), links its archivers to
-// pelmora-archiver (by default the one built beside this tool), sets the online backup's settings
-// that are given (the password is read from standard input, one line, never from the command
-// line) and prints the environment
+// pelmora-archiver and Tabelkijk and Tabelherstel in "bin" to theirs (by default the ones built
+// beside this tool), sets the online backup's settings that are given (the password is read from
+// standard input, one line, never from the command line) and prints the environment
 // that points the programs (and the substitute drivers) at it. The installation draws its pictures, so this tool
 // starts the graphics library, offscreen: it shows nothing and never needs a display.
 #include "installatie/installatie.h"
@@ -16,6 +17,16 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+namespace {
+
+// A program built beside this tool (the path from its folder); empty when it is not there.
+QString naastDezeTool(const QString& pad) {
+    const QString naast = QCoreApplication::applicationDirPath() + pad;
+    return QFileInfo(naast).isExecutable() ? QFileInfo(naast).canonicalFilePath() : QString();
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QStringList args;
@@ -32,6 +43,13 @@ int main(int argc, char** argv) {
         archiver = QFileInfo(args[i + 1]).absoluteFilePath();
         args.remove(i, 2);
     }
+    QString tabelkijk, tabelherstel;
+    for (const auto& [optie, doel] : {std::pair{QStringLiteral("--tabelkijk"), &tabelkijk},
+                                      std::pair{QStringLiteral("--tabelherstel"), &tabelherstel}})
+        if (const qsizetype i = args.indexOf(optie); i >= 0 && i + 1 < args.size()) {
+            *doel = QFileInfo(args[i + 1]).absoluteFilePath();
+            args.remove(i, 2);
+        }
     OnlineBackupWijziging backup;
     bool backupGezet = false;
     const auto waarde = [&](const QString& optie, std::optional<QString>& doel) {
@@ -58,6 +76,7 @@ int main(int argc, char** argv) {
     // Checked before the graphics library starts, so that its notices do not precede the usage.
     if (args.size() != 1 || args[0].startsWith(QLatin1Char('-'))) {
         err << "Gebruik: pelmora-installatie MAP [--demo [--tillsim PROGRAMMA]] [--archiver PROGRAMMA]\n"
+               "         [--tabelkijk PROGRAMMA] [--tabelherstel PROGRAMMA]\n"
                "         [--backup-server ADRES[:POORT]] [--backup-gebruiker NAAM] [--backup-klantnummer NUMMER]\n"
                "         [--backup-platftp JA|NEE] [--backup-cabestand BESTAND] [--backup-wachtwoord-stdin]\n";
         return 2;
@@ -70,20 +89,18 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QTextStream out(stdout);
     try {
-        if (demo && tillsim.isEmpty()) {
-            const QString naast = QCoreApplication::applicationDirPath() + QStringLiteral("/../tillsim/tillsim");
-            if (QFileInfo(naast).isExecutable())
-                tillsim = QFileInfo(naast).canonicalFilePath();
-        }
+        if (demo && tillsim.isEmpty())
+            tillsim = naastDezeTool(QStringLiteral("/../tillsim/tillsim"));
         const InstallatiePaden p = demo ? MaakDemoInstallatie(args[0], tillsim) : MaakInstallatie(args[0]);
-        if (archiver.isEmpty()) {
-            const QString naast =
-                QCoreApplication::applicationDirPath() + QStringLiteral("/../archiver/pelmora-archiver");
-            if (QFileInfo(naast).isExecutable())
-                archiver = QFileInfo(naast).canonicalFilePath();
-        }
+        if (archiver.isEmpty())
+            archiver = naastDezeTool(QStringLiteral("/../archiver/pelmora-archiver"));
         if (!archiver.isEmpty())
             InstalleerInpakProgrammas(p, archiver);
+        if (tabelkijk.isEmpty())
+            tabelkijk = naastDezeTool(QStringLiteral("/../../src/app/tabelkijk/Tabelkijk"));
+        if (tabelherstel.isEmpty())
+            tabelherstel = naastDezeTool(QStringLiteral("/../tabelherstel/Tabelherstel"));
+        InstalleerDatabaseProgrammas(p, tabelkijk, tabelherstel);
         if (backupGezet)
             ZetOnlineBackup(p, backup);
         out << "PELMORA_ENGINE_CONFIG=" << p.engineConfig << "\n"
