@@ -110,6 +110,7 @@ Omgeving& omgeving() {
         for (int n = 1; n <= kBedrijven; ++n) {
             lijst.append();
             lijst.fieldByName(QStringLiteral("Nummer")).setAsInteger(n);
+            lijst.fieldByName(QStringLiteral("Naam")).setAsString(QStringLiteral("Winkel %1").arg(n));
             lijst.post();
             QDir().mkpath(o->paden.data + u'/' + QString::number(n));
         }
