@@ -295,9 +295,10 @@ void DataSet::checkStale() {
     const quint64 s = changeStamp();
     if (s != stamp_) {
         stamp_ = s;
-        // Keep only the current row; its neighbours are read again, in small pages as after a
-        // search (a scan that others write beside would otherwise read ever larger pages).
-        pageSize_ = kFirstPage;
+        // Keep only the current row; its neighbours are read again, a row at first and more as
+        // long as nothing changes (a scan beside which others write reads a row per step instead
+        // of a page that the next change throws away).
+        pageSize_ = 1;
         if (pos_ >= 0) {
             StoredRow cur = window_[pos_];
             window_ = {cur};
@@ -673,19 +674,31 @@ void DataSet::postOnce() {
         if (f->required() && f->dataType() != FieldType::AutoInc && f->isNull())
             throw ValidationError(QStringLiteral("Veld '%1' moet een waarde hebben.").arg(f->fieldName()));
     RowId id = editId_;
-    if (state_ == DataSetState::Insert) {
-        id = doInsert(buffer_);
-    } else {
+    const bool update = state_ == DataSetState::Edit;
+    // The window is still as it was read and the cursor stands on the edited row.
+    const quint64 before = changeStamp();
+    const bool windowCurrent = update && before == stamp_ && pos_ >= 0 && pos_ < window_.size() &&
+                               window_[pos_].id == editId_;
+    if (update) {
         doUpdate(editId_, buffer_);
         unlockCurrent(editId_);
+    } else {
+        id = doInsert(buffer_);
     }
     editId_ = 0;
     state_ = DataSetState::Browse;
     // The posted row takes its place in the order (a changed key moves it); its neighbours are
     // read when the cursor moves.
     std::optional<StoredRow> row = fetchRow(id);
-    if (row && (!filtered_ || matchesFilterExpression(row->values)) && inSelection(row->values) &&
-        passesCallback(*row)) {
+    const bool inView = row && (!filtered_ || matchesFilterExpression(row->values)) && inSelection(row->values) &&
+                        passesCallback(*row);
+    if (inView && windowCurrent && changeStamp() == before + 1 && keepsPlace(window_[pos_].values, row->values)) {
+        // Only this row changed, and it kept its place: the rest of the window still holds, so a
+        // scan that edits its rows goes on through it instead of reading each next row anew.
+        window_[pos_] = *row;
+        stamp_ = changeStamp();
+        loadCurrent();
+    } else if (inView) {
         positionOn(*row);
     } else if (row) {
         resync(row);

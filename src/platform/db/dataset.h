@@ -167,6 +167,9 @@ protected:
     virtual bool matchesFilterExpression(const RowValues&) const { return true; }
     // Whether a row belongs to the view (range, master link, filter); used after a Post.
     virtual bool inSelection(const RowValues&) const { return true; }
+    // Whether a row with these values before and after a change keeps its place in the order
+    // (false when the data set cannot tell).
+    virtual bool keepsPlace(const RowValues&, const RowValues&) const { return false; }
     // Finds the place of a row of the given values in the data set's order (for Insert and posted rows).
     virtual std::optional<StoredRow> seek(const QVariantList& key, bool inclusive);
     // Locate through the order's index when the fields are its leading fields: the row found, or

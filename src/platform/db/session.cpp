@@ -254,22 +254,23 @@ void Session::endTransaction(bool commit) {
 }
 
 void Session::holdRecordLock(const QString& table, qint64 record, const QString& label) {
-    heldLocks_.append(HeldLock{table, record, label});
+    heldLocks_.insert({table, record}, label);
+}
+
+bool Session::holdsRecordLock(const QString& table, qint64 record) const {
+    return heldLocks_.contains({table, record});
 }
 
 void Session::releaseHeldLocks() {
-    const QList<HeldLock> held = std::exchange(heldLocks_, {});
+    const QHash<QPair<QString, qint64>, QString> held = std::exchange(heldLocks_, {});
     if (held.isEmpty() || !locks_)
         return;
-    QList<QPair<QString, qint64>> records;
-    records.reserve(held.size());
-    for (const HeldLock& lock : held)
-        records.append({lock.table, lock.record});
+    const QList<QPair<QString, qint64>> records = held.keys();
     try {
         locks_->unlockRecords(records);
     } catch (const EngineError& e) {
         // The locks go at the latest when the session ends.
-        qWarning().noquote() << QStringLiteral("Tabel '%1': %2").arg(held.first().label, e.message());
+        qWarning().noquote() << QStringLiteral("Tabel '%1': %2").arg(held.constBegin().value(), e.message());
     }
 }
 

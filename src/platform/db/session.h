@@ -4,6 +4,7 @@
 // databases, and grouped transactions across the tables of its databases.
 #include "platform/db/config.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -83,6 +84,9 @@ public:
     quint64 transactionSerial() const { return serial_; } // changes with every grouped transaction
     // Internal: a record lock of a table of the running group, released when the group ends.
     void holdRecordLock(const QString& table, qint64 record, const QString& label);
+    // Whether the running group already holds that record's lock (a row written twice in one group
+    // needs no second round through the registry).
+    bool holdsRecordLock(const QString& table, qint64 record) const;
 
     // Internal: the lock registry (opens the session when needed) and the owner id of its locks.
     LockRegistry& locks();
@@ -108,12 +112,7 @@ private:
     std::unique_ptr<LockRegistry> locks_;
     std::unique_ptr<TransactionGroup> transaction_;
     quint64 serial_ = 0;
-    struct HeldLock {
-        QString table;
-        qint64 record;
-        QString label;
-    };
-    QList<HeldLock> heldLocks_;
+    QHash<QPair<QString, qint64>, QString> heldLocks_; // table and record -> the table's label
     void endTransaction(bool commit);
     void releaseHeldLocks();
 };

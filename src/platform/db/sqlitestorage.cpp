@@ -799,6 +799,17 @@ bool isEqualityRange(const SortOrder& order, const RowSelection& sel) {
     return true;
 }
 
+// How many leading fields of the order an equality range fixes that a position shares (compared
+// exactly); 0 when the selection is no such range or the position lies elsewhere.
+qsizetype fixedLeadingFields(const SortOrder& order, const RowSelection& sel, const QVariantList& key) {
+    if (order.caseInsensitive || !isEqualityRange(order, sel) || key.size() < sel.low.size())
+        return 0;
+    for (qsizetype i = 0; i < sel.low.size(); ++i)
+        if (!hasValue(key[i]) || key[i] != sel.low[i])
+            return 0;
+    return sel.low.size();
+}
+
 // An upper bound with a value on the leading field reaches SQLite as a plain "<=" on that field
 // (so that it walks the index), which leaves out the null keys that sort before every value.
 // When the selection may hold such rows, they are read and counted apart.
@@ -882,7 +893,19 @@ QList<StoredRow> SqliteStorage::read(const ReadRequest& request) {
     bool fromValue = false, fromNull = false; // the position's leading key has a value / is null
     if (request.from) {
         const KeyPosition& from = *request.from;
-        keysetCondition(order, from.key, from.id, from.inclusive, request.forward, extra, extraParams);
+        // Within a range of one key the position's leading fields are the range's own: the
+        // comparison goes on the fields after them. SQLite seeks the index on the range's
+        // equalities and the rest together; with the whole key compared it would use the
+        // equalities alone and test every row of the range from its start at each page.
+        const qsizetype vast = fixedLeadingFields(order, sel, from.key);
+        if (vast > 0) {
+            SortOrder rest = order;
+            rest.fields = order.fields.mid(vast);
+            keysetCondition(rest, from.key.mid(vast), from.id, from.inclusive, request.forward, extra,
+                            extraParams);
+        } else {
+            keysetCondition(order, from.key, from.id, from.inclusive, request.forward, extra, extraParams);
+        }
         if (!from.key.isEmpty() && !order.fields.isEmpty()) {
             fromValue = hasValue(from.key[0]);
             fromNull = !fromValue;

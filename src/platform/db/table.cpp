@@ -433,6 +433,8 @@ void Table::doDelete(RowId id) {
 }
 
 void Table::lockCurrent(RowId id) {
+    if (inRunningGroup() && session().holdsRecordLock(d_->lockKey, id))
+        return; // written before in this group: the lock is ours until the group ends
     session().locks().lockRecord(d_->lockKey, id, d_->path);
 }
 
@@ -478,6 +480,10 @@ bool Table::hasFilterExpression() const {
 
 bool Table::matchesFilterExpression(const RowValues& values) const {
     return !d_->filter || d_->filter->matches([&](int f) { return values.value(f); });
+}
+
+bool Table::keepsPlace(const RowValues& before, const RowValues& after) const {
+    return keyOf(before) == keyOf(after); // the order's ties go by row id, which stays
 }
 
 bool Table::inSelection(const RowValues& values) const {

@@ -96,6 +96,7 @@ protected:
     bool hasFilterExpression() const override;
     bool matchesFilterExpression(const RowValues& values) const override;
     bool inSelection(const RowValues& values) const override;
+    bool keepsPlace(const RowValues& before, const RowValues& after) const override;
     std::optional<StoredRow> seek(const QVariantList& key, bool inclusive) override;
     std::optional<std::optional<StoredRow>> locateByKey(const QList<int>& fields,
                                                         const QVariantList& values) override;

@@ -596,6 +596,77 @@ TEST_F(TableTest, EditedKeyMovesAndOtherCursorsSeePostedRows) {
     EXPECT_EQ(b->recordCount(), 6);
 }
 
+// A scan that edits the rows it passes, while another cursor adds rows ahead of it and beside its
+// range: every row of the range is met once, with what was posted, and the added rows in range too.
+TEST_F(TableTest, AScanThatEditsItsRowsMeetsEachOnce) {
+    QList<Article> rows;
+    for (int i = 1; i <= 150; ++i)
+        rows.append({i * 2, "rij", double(i), "G"});
+    auto scan = makeArticles(rows);
+    auto other = box.table("art.db");
+    other->open();
+    scan->setRange({QVariant(21)}, {QVariant(250)});
+    QList<int> seen;
+    for (scan->first(); !scan->eof(); scan->next()) {
+        const int kode = int(scan->fieldByName("Kode").asInteger());
+        seen << kode;
+        scan->edit();
+        scan->fieldByName("Prijs").setAsFloat(scan->fieldByName("Prijs").asFloat() + 1000);
+        scan->post();
+        EXPECT_EQ(scan->fieldByName("Kode").asInteger(), kode);
+        if (kode == 100) { // ahead of the scan, and outside its range
+            for (int nieuw : {101, 301}) {
+                other->append();
+                other->fieldByName("Kode").setAsInteger(nieuw);
+                other->fieldByName("Prijs").setAsFloat(0);
+                other->post();
+            }
+        }
+    }
+    QList<int> expected;
+    for (int k = 22; k <= 250; k += 2) {
+        expected << k;
+        if (k == 100)
+            expected << 101;
+    }
+    EXPECT_EQ(seen, expected);
+
+    // A range of one key on an index that is not unique: its rows tie and go by insertion, and
+    // the scan reads them on past the first pages.
+    auto groep = box.table("art.db");
+    groep->setIndexName("GroepOmschr");
+    groep->open();
+    groep->setRange({"G", "rij"}, {"G", "rij"});
+    QList<int> inGroep;
+    for (groep->first(); !groep->eof(); groep->next()) {
+        inGroep << int(groep->fieldByName("Kode").asInteger());
+        groep->edit();
+        groep->fieldByName("Actief").setAsBoolean(true);
+        groep->post();
+    }
+    QList<int> allemaal;
+    for (int i = 1; i <= 150; ++i)
+        allemaal << i * 2;
+    EXPECT_EQ(inGroep, allemaal);
+    groep->setRange({"G"}, {"G"});
+    groep->last();
+    EXPECT_EQ(groep->fieldByName("Kode").asInteger(), 300);
+    int terug = 0;
+    for (; !groep->bof(); groep->prior())
+        ++terug;
+    EXPECT_EQ(terug, 150);
+
+    scan->cancelRange();
+    for (scan->first(); !scan->eof(); scan->next()) {
+        const int kode = int(scan->fieldByName("Kode").asInteger());
+        const double prijs = scan->fieldByName("Prijs").asFloat();
+        if (kode == 101 || kode == 301)
+            EXPECT_EQ(prijs, kode == 101 ? 1000 : 0) << kode;
+        else
+            EXPECT_EQ(prijs, kode / 2 + (kode > 20 && kode <= 250 ? 1000 : 0)) << kode;
+    }
+}
+
 TEST_F(TableTest, StatesEventsAndPostErrorRetry) {
     auto t = makeArticles(kArticles);
     QStringList log;

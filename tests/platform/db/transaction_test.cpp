@@ -240,10 +240,13 @@ TEST_F(GroupTest, RecordLocksLastUntilTheGroupEnds) {
     lines->open();
     for (bool commit : {false, true}) {
         box.session->startTransaction({a, b});
-        ASSERT_TRUE(head->findKey({1}));
-        head->edit();
-        head->fieldByName("Naam").setAsString("Gewijzigd");
-        head->post();
+        // Row 1 is written twice in the group: the second edit keeps the lock the first one took.
+        for (const char* naam : {"Eerst", "Gewijzigd"}) {
+            ASSERT_TRUE(head->findKey({1}));
+            head->edit();
+            head->fieldByName("Naam").setAsString(naam);
+            head->post();
+        }
         ASSERT_TRUE(lines->findKey({2}));
         lines->deleteRecord();
         EXPECT_FALSE(editableByOthers(a, 1));
