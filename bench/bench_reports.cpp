@@ -11,7 +11,10 @@
 //     period, which the passes read for their shop totals too.
 //   analysis: the best ten PLUs by turnover of the same KasDgOmz.db, the baseline the PLU grouping
 //     with ORDER BY SUM(Omzet) DESC, ArtNr;
-// Each for " Van" over the whole year and for one week (target: at most 2x). A pass reads the rows
+//   repair: the correction of one day against another and the rebuild of one day from its 20,000
+//     receipt lines (a month of them in KasBnRgl.db), each against reading the rows of that day
+//     (of both days for the correction) raw; reported without a target;
+// Each pass for " Van" over the whole year and for one week (target: at most 2x). A pass reads the rows
 // of the period, sums them, writes its work table, reads the shop totals and lays out its report
 // (the preview is a stand-in that keeps nothing). After the runs it prints each ratio and the
 // resident memory before and after.
@@ -25,11 +28,15 @@
 #include "platform/report/reportoutput.h"
 #include "platform/widgets/dateedit.h"
 #include "ratioreporter.h"
+#include "import/omzetuitbonnen.h"
+#include "platform/widgets/dialogs.h"
 #include "reports/omzetanalyse.h"
+#include "reports/omzetcorrectie.h"
 #include "reports/omzetten.h"
 #include "residentmemory.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -297,6 +304,156 @@ void Analyse(benchmark::State& state, bool heelJaar) {
     pel::report::setReportOutput(std::move(vorige));
 }
 
+
+// The repair windows answer with plain message boxes; here nobody reads them.
+class GeenDialogen : public pel::ui::DialogService {
+public:
+    void message(const QString&) override {}
+    void information(const QString&) override {}
+    void warning(const QString&) override {}
+    void error(const QString& t) override { std::fprintf(stderr, "%s\n", qPrintable(t)); }
+    bool question(const QString&, pel::ui::BoxIcon) override { return true; }
+    int questionYesNoCancel(const QString&, pel::ui::BoxIcon) override { return 0; }
+    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override { return {}; }
+    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString folderName(const QString&, const QString&) override { return {}; }
+    int showModal(QDialog&) override { return 0; }
+};
+
+constexpr int kBonRegels = 20000;
+const QDate kHerstelDag(kJaar, 12, 20);
+const QDate kBronDag(kJaar, 12, 19);
+
+// A month of receipts with 20,000 lines a day (4 lines per receipt, every 50th receipt a
+// customer's) over 5,000 PLUs, ending on the day that is rebuilt.
+void bonRegels() {
+    static bool klaar = false;
+    if (klaar)
+        return;
+    klaar = true;
+    const auto vul = [](const char* tabel, const std::function<void(pel::db::TableStorage&, const pel::db::TableDef&)>& rijen) {
+        const pel::db::TableDef def = *ZoekTabelDefinitie(QString::fromLatin1(tabel));
+        auto opslag = pel::db::openTableStorage(pel::db::resolveTablePath(werkMap().path(), def.name), false);
+        opslag->beginTransaction();
+        rijen(*opslag, def);
+        opslag->commit();
+    };
+    const auto elkeRegel = [](const std::function<void(const QDate&, int)>& doe) {
+        for (QDate d = kHerstelDag.addDays(-29); d <= kHerstelDag; d = d.addDays(1))
+            for (int i = 0; i < kBonRegels; ++i)
+                doe(d, i);
+    };
+    vul("KasBnRgl.db", [&](pel::db::TableStorage& s, const pel::db::TableDef& def) {
+        elkeRegel([&](const QDate& d, int i) {
+            pel::db::RowValues r(def.fields.size());
+            const auto zet = [&](const char* veld, const QVariant& v) { r[def.fieldIndex(QString::fromLatin1(veld))] = v; };
+            zet("Datum", d);
+            zet("Tijd", QTime(8, 0).addSecs(i / 4 * 2));
+            zet("SchaalNr", qint64(1 + i / 4 % 3));
+            zet("BonNr", qint64(i / 4 + 1));
+            zet("RegelNr", qint64(i % 4 + 1));
+            zet("PluNr", qint64(i % 5000 + 1));
+            zet("Omzet", (i % 700) / 100.0 + 0.5);
+            zet("Gewicht", i % 3 ? 0.0 : (i % 900) / 1000.0);
+            zet("Stuks", double(i % 3 + 1));
+            s.insertRow(r);
+        });
+    });
+    vul("KasBnHfd.db", [&](pel::db::TableStorage& s, const pel::db::TableDef& def) {
+        elkeRegel([&](const QDate& d, int i) {
+            if (i % 4)
+                return;
+            pel::db::RowValues r(def.fields.size());
+            const auto zet = [&](const char* veld, const QVariant& v) { r[def.fieldIndex(QString::fromLatin1(veld))] = v; };
+            zet("Datum", d);
+            zet("Tijd", QTime(8, 0).addSecs(i / 4 * 2));
+            zet("SchaalNr", qint64(1 + i / 4 % 3));
+            zet("Bonnr", qint64(i / 4 + 1));
+            zet("KlantNr", qint64(i / 4 % 50 ? 0 : 1000 + i % 7));
+            zet("Status", QStringLiteral("Verwerkt"));
+            s.insertRow(r);
+        });
+    });
+}
+
+int leesDag(sqlite3* db, const char* select, const char* dag) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, select, -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, dag, -1, SQLITE_STATIC);
+    double som = 0;
+    int rijen = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int i = 0; i < sqlite3_column_count(st); ++i)
+            som += sqlite3_column_double(st, i);
+        ++rijen;
+    }
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(som);
+    return rijen;
+}
+
+// The rows of the two days of the correction in the four day tables, read raw.
+void RawCorrectie(benchmark::State& state) {
+    module();
+    const char* tabellen[] = {"KasDgOmz.db", "KasDgDiv.db", "KasDgBed.db", "KasDgUur.db"};
+    std::vector<sqlite3*> dbs;
+    for (const char* t : tabellen)
+        dbs.push_back(openDag(t));
+    for (auto _ : state)
+        for (sqlite3* db : dbs)
+            for (const char* d : {"2023-12-19", "2023-12-20"})
+                leesDag(db, "SELECT * FROM data WHERE Datum = ?1", d);
+    for (sqlite3* db : dbs)
+        sqlite3_close(db);
+}
+
+// "Optellen bij" and "In mindering brengen" in turn, so that the day comes back to its figures.
+void Correctie(benchmark::State& state) {
+    module();
+    GeenDialogen stil;
+    pel::ui::DialogService* vorige = pel::ui::setDialogService(&stil);
+    int keer = 0;
+    for (auto _ : state) {
+        auto venster = pel::ui::makeForm<TOmzetCorrectieForm>();
+        venster->TeCorrigerenDatumEdit->setDate(kHerstelDag);
+        venster->CorrigerenMetDatumEdit->setDate(kBronDag);
+        venster->ActieComboBox->setCurrentIndex(keer++ % 2 ? 0 : 1);
+        venster->StartenBitBtnClick();
+    }
+    pel::ui::setDialogService(vorige);
+}
+
+// The day's receipt lines and receipts, read raw.
+void RawUitBonnen(benchmark::State& state) {
+    module();
+    bonRegels();
+    sqlite3* regels = openDag("KasBnRgl.db");
+    sqlite3* bonnen = openDag("KasBnHfd.db");
+    for (auto _ : state) {
+        if (leesDag(regels, "SELECT Datum, Tijd, SchaalNr, BonNr, PluNr, Omzet, Gewicht, Stuks, StatusVlaggen FROM data "
+                            "WHERE Datum = ?1", "2023-12-20") != kBonRegels)
+            state.SkipWithError("the raw read found another number of lines");
+        leesDag(bonnen, "SELECT Datum, Tijd, SchaalNr, Bonnr, KlantNr, StatusVlaggen FROM data WHERE Datum = ?1",
+                "2023-12-20");
+    }
+    sqlite3_close(bonnen);
+    sqlite3_close(regels);
+}
+
+void UitBonnen(benchmark::State& state) {
+    module();
+    bonRegels();
+    GeenDialogen stil;
+    pel::ui::DialogService* vorige = pel::ui::setDialogService(&stil);
+    for (auto _ : state) {
+        auto venster = pel::ui::makeForm<TOmzetBerekenenUitBonnenForm>();
+        venster->TeCorrigerenDatumEdit->setDate(kHerstelDag);
+        venster->StartenBitBtnClick();
+    }
+    pel::ui::setDialogService(vorige);
+}
+
 constexpr const char* kJaarVan = "2023-01-01";
 constexpr const char* kJaarTot = "2023-12-31";
 constexpr const char* kWeekVan = "2023-05-15";
@@ -401,6 +558,10 @@ BENCHMARK(RawAnalyse_Jaar)->Unit(benchmark::kMillisecond)->Iterations(1)->Repeti
 BENCHMARK(Analyse_Jaar)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(RawAnalyse_Week)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(Analyse_Week)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(RawCorrectie)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
+BENCHMARK(Correctie)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
+BENCHMARK(RawUitBonnen)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(UitBonnen)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 } // namespace
 
@@ -427,6 +588,11 @@ int main(int argc, char** argv) {
                              {"Hour, one week", "RawUur_Week", "Uur_Week", 2.0},
                              {"Analysis, \" Van\" over the whole year", "RawAnalyse_Jaar", "Analyse_Jaar", 2.0},
                              {"Analysis, one week", "RawAnalyse_Week", "Analyse_Week", 2.0},
+                         });
+    reporter.printRatios("Ratio repair of one day / raw read of its rows (same run):",
+                         {
+                             {"Correction against another day", "RawCorrectie", "Correctie", 0},
+                             {"Rebuild from 20,000 receipt lines", "RawUitBonnen", "UitBonnen", 0},
                          });
     std::printf("  resident memory: %ld kB before the runs, %ld kB after\n", voor, residentKb());
     std::fflush(stdout);

@@ -48,8 +48,11 @@ public:
             if (base <= 0 || measured <= 0)
                 continue;
             const double ratio = measured / base;
-            std::printf("  %-42s %6.2fx  (target <= %.1fx) %s\n", p.what.c_str(), ratio, p.limit,
-                        ratio <= p.limit ? "ok" : "OVER");
+            if (p.limit <= 0) // measured and reported, without a target
+                std::printf("  %-42s %6.2fx\n", p.what.c_str(), ratio);
+            else
+                std::printf("  %-42s %6.2fx  (target <= %.1fx) %s\n", p.what.c_str(), ratio, p.limit,
+                            ratio <= p.limit ? "ok" : "OVER");
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "core/schermen.h"
 #include "import/importerenomzetgegevenskassa.h"
+#include "import/omzetuitbonnen.h"
 
 void ZetImportSchermen(TSchermen& schermen) {
     // Made into its global for every opening and only hidden when it closes.
@@ -9,4 +10,5 @@ void ZetImportSchermen(TSchermen& schermen) {
                          [](QWidget* ouder) -> std::unique_ptr<pel::ui::Form> {
                              return std::unique_ptr<pel::ui::Form>(MaakImporterenOmzetgegevenskassaForm(ouder));
                          });
+    schermen.Zet<TOmzetBerekenenUitBonnenForm>(QStringLiteral("OmzetBerekenenUitBonnenForm"));
 }

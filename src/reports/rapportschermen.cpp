@@ -2,6 +2,7 @@
 
 #include "core/schermen.h"
 #include "reports/omzetanalyse.h"
+#include "reports/omzetcorrectie.h"
 #include "reports/omzetten.h"
 
 void ZetRapportSchermen(TSchermen& schermen) {
@@ -16,4 +17,5 @@ void ZetRapportSchermen(TSchermen& schermen) {
         OmzetAnalyseForm = venster.get();
         return venster;
     });
+    schermen.Zet<TOmzetCorrectieForm>(QStringLiteral("OmzetCorrectieForm"));
 }

@@ -1,10 +1,11 @@
 #pragma once
 // A company folder for the booking tests: folder "1" with the day, receipt and order tables and
-// art.DB, and the company list in the data folder; and a table's rows as text.
+// art.DB, and the company list in the data folder.
 #include "core/tabeldefinities.h"
 #include "platform/db/session.h"
 #include "platform/db/table.h"
 #include "platform/db/tabletools.h"
+#include "support/tabelinhoud.h"
 
 #include <QDir>
 #include <QStringList>
@@ -19,18 +20,6 @@ inline void maakBedrijf(const QString& data) {
     for (const QString& naam : kBoekTabellen + QStringList{"art.DB"})
         pel::db::createTable(data + "/1/" + naam, *ZoekTabelDefinitie(naam));
     pel::db::createTable(data + "/bdrksn.DB", *ZoekTabelDefinitie("bdrksn.DB"));
-}
-
-// Every row of an open table as text, fields joined by "|", in key order.
-inline QStringList inhoud(pel::db::Table& t) {
-    QStringList rijen;
-    for (t.first(); !t.eof(); t.next()) {
-        QStringList velden;
-        for (int i = 0; i < t.fieldCount(); ++i)
-            velden << t.field(i).asString();
-        rijen << velden.join('|');
-    }
-    return rijen;
 }
 
 // The chosen fields ("A|B") of every row of a table file, joined by "|", in key order; without a
@@ -49,14 +38,6 @@ inline QStringList velden(pel::db::Session* sessie, const QString& pad, const QS
         rijen << w.join('|');
     }
     return rijen;
-}
-
-inline QStringList inhoud(pel::db::Session& sessie, const QString& pad) {
-    pel::db::Table t;
-    t.setSession(&sessie);
-    t.setTableName(pad);
-    t.open();
-    return inhoud(t);
 }
 
 } // namespace pel::test
