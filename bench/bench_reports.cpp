@@ -312,6 +312,10 @@ public:
     void information(const QString&) override {}
     void warning(const QString&) override {}
     void error(const QString& t) override { std::fprintf(stderr, "%s\n", qPrintable(t)); }
+    bool errorOkCancel(const QString& t) override {
+        error(t);
+        return false;
+    }
     bool question(const QString&, pel::ui::BoxIcon) override { return true; }
     int questionYesNoCancel(const QString&, pel::ui::BoxIcon) override { return 0; }
     std::optional<QString> inputBox(const QString&, const QString&, const QString&) override { return {}; }
