@@ -70,6 +70,15 @@ void combineer(pel::db::Table& doel, const pel::db::Table& bron, const Veld& v, 
         d.setAsDecimal(UitVierPlaatsen(VierPlaatsen(d.asDecimal()) + teken * VierPlaatsen(b.asDecimal())));
 }
 
+// The factor text with '.' read as ','; 0 for a text that is no number.
+pel::text::Decimal factorVan(const QString& tekst) {
+    try {
+        return pel::text::strToDecimal(VervangScheiding(tekst, QStringLiteral("."), QStringLiteral(",")));
+    } catch (const pel::text::ConversionError&) {
+        return {};
+    }
+}
+
 } // namespace
 
 TOmzetCorrectieForm::TOmzetCorrectieForm(QWidget* parent) : pel::ui::Form(parent) {
@@ -174,11 +183,7 @@ void TOmzetCorrectieForm::StartenBitBtnClick() {
             return;
         }
         FactorTekst = tekst;
-        double factor = 0;
-        try {
-            factor = pel::text::strToDecimal(VervangScheiding(tekst, QStringLiteral("."), QStringLiteral(","))).toDouble();
-        } catch (const pel::text::ConversionError&) {
-        }
+        const double factor = factorVan(tekst).toDouble();
         if (factor == 0) {
             pel::ui::dialogs().message(kOnjuisteFactor);
             return;
@@ -239,8 +244,7 @@ void TOmzetCorrectieForm::Corrigeren(int actie) {
 
 void TOmzetCorrectieForm::Vermenigvuldigen() {
     const QDate dag = TeCorrigerenDatumEdit->date();
-    const pel::text::Decimal factor = pel::text::strToDecimal(
-        VervangScheiding(FactorTekst, QStringLiteral("."), QStringLiteral(",")));
+    const pel::text::Decimal factor = factorVan(FactorTekst);
     const std::pair<pel::db::Table*, const QList<Veld>*> tabellen[] = {{&KasDgOmzTable, &kOmzetVelden},
                                                                       {&KasDgDivTable, &kTotaalVelden},
                                                                       {&KasDgBedTable, &kOmzetVelden},
