@@ -6,6 +6,9 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QGraphicsDropShadowEffect>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -63,6 +66,11 @@ void Graph::setTitleLines(const QStringList& lines) {
     changed();
 }
 
+void Graph::setLook(const ChartLook& look) {
+    look_ = look;
+    changed();
+}
+
 QChart* Graph::chart() {
     if (pending_)
         apply();
@@ -83,8 +91,52 @@ void Graph::changed() {
         Qt::QueuedConnection);
 }
 
+void Graph::applyLook() {
+    // What the look leaves at its default stays the chart's own.
+    if (!look_.frameVisible) {
+        chart_->setBackgroundRoundness(0);
+        chart_->setBackgroundPen(Qt::NoPen);
+    }
+    if (!look_.backWallVisible) {
+        chart_->setPlotAreaBackgroundVisible(false);
+        chart_->setPlotAreaBackgroundPen(Qt::NoPen);
+    }
+    if (look_.topMargin >= 0) {
+        QMargins m = chart_->margins();
+        m.setTop(look_.topMargin);
+        chart_->setMargins(m);
+    }
+    if (look_.titleFont)
+        chart_->setTitleFont(*look_.titleFont);
+    if (look_.titleColour.isValid())
+        chart_->setTitleBrush(look_.titleColour);
+    QLegend* legend = chart_->legend();
+    legend->setAlignment(look_.legendAlignment);
+    if (look_.legendFont)
+        legend->setFont(*look_.legendFont);
+    if (look_.legendColour.isValid())
+        legend->setLabelColor(look_.legendColour);
+    if (look_.legendShadow > 0) {
+        // A box with a shadow, as the legend of the old charts had.
+        legend->setBackgroundVisible(true);
+        legend->setBrush(Qt::white);
+        legend->setPen(QPen(Qt::black));
+        auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(legend->graphicsEffect());
+        if (!shadow) {
+            shadow = new QGraphicsDropShadowEffect;
+            legend->setGraphicsEffect(shadow); // the legend owns it
+        }
+        shadow->setBlurRadius(0);
+        shadow->setOffset(look_.legendShadow, look_.legendShadow);
+        shadow->setColor(Qt::black);
+    } else {
+        legend->setGraphicsEffect(nullptr);
+    }
+}
+
 void Graph::apply() {
     pending_ = false;
+    applyLook();
     chart_->removeAllSeries();
     for (QAbstractAxis* axis : chart_->axes())
         chart_->removeAxis(axis);
@@ -174,6 +226,11 @@ void Graph::apply() {
             line->attachAxis(x);
             line->attachAxis(y);
         }
+    }
+    if (look_.legendMaxRows > 0) {
+        const QList<QLegendMarker*> markers = chart_->legend()->markers();
+        for (qsizetype i = look_.legendMaxRows; i < markers.size(); ++i)
+            markers[i]->setVisible(false);
     }
 }
 

@@ -4,6 +4,11 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QChartView>
+#include <QCoreApplication>
+#include <QGraphicsDropShadowEffect>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -94,6 +99,78 @@ TEST(Graph, LineAndPieSeries) {
     EXPECT_DOUBLE_EQ(pie->slices().at(2)->value(), 30.0);
     EXPECT_EQ(pie->slices().at(2)->color(), QColor::fromHsv(100, 255, 255));
     EXPECT_EQ(g.series(0).points.at(2).colour, QColor::fromHsv(100, 255, 255));
+}
+
+TEST(Graph, TheLookIsReadBackAndShownAndTheLegendKeepsItsFirstRows) {
+    auto* chart = new QChart;
+    QChartView view(chart); // shown, so that the legend's markers are on screen
+    view.resize(600, 400);
+    view.show();
+    Graph g(chart);
+    ChartLook look;
+    look.frameVisible = false;
+    look.backWallVisible = false;
+    look.topMargin = 2;
+    QFont titel(QStringLiteral("Arial"));
+    titel.setPixelSize(13);
+    titel.setBold(true);
+    look.titleFont = titel;
+    look.titleColour = Qt::red;
+    look.legendAlignment = Qt::AlignTop;
+    QFont legenda(QStringLiteral("Arial"));
+    legenda.setPixelSize(13);
+    look.legendFont = legenda;
+    look.legendColour = Qt::black;
+    look.legendMaxRows = 13;
+    look.legendShadow = 1;
+    g.setLook(look);
+    g.clearSeries();
+    const int s = g.addSeries(SeriesKind::Pie);
+    for (int i = 1; i <= 15; ++i)
+        g.addPoint(s, i, QString::number(i), Qt::blue);
+
+    EXPECT_EQ(g.look().topMargin, 2);
+    EXPECT_EQ(g.look().legendMaxRows, 13);
+    EXPECT_EQ(g.look().titleFont->pixelSize(), 13);
+    QChart* c = g.chart();
+    EXPECT_EQ(c->margins().top(), 2);
+    EXPECT_EQ(c->backgroundPen().style(), Qt::NoPen);
+    EXPECT_FALSE(c->isPlotAreaBackgroundVisible());
+    EXPECT_EQ(c->plotAreaBackgroundPen().style(), Qt::NoPen);
+    EXPECT_TRUE(c->titleFont().bold());
+    EXPECT_EQ(c->titleFont().pixelSize(), 13);
+    EXPECT_EQ(c->titleBrush().color(), QColor(Qt::red));
+    EXPECT_EQ(c->legend()->alignment(), Qt::AlignTop);
+    EXPECT_EQ(c->legend()->font().pixelSize(), 13);
+    EXPECT_EQ(c->legend()->labelColor(), QColor(Qt::black));
+    auto* schaduw = qobject_cast<QGraphicsDropShadowEffect*>(c->legend()->graphicsEffect());
+    ASSERT_NE(schaduw, nullptr);
+    EXPECT_EQ(schaduw->offset(), QPointF(1, 1));
+    const auto zichtbaar = [c] {
+        int n = 0;
+        for (QLegendMarker* m : c->legend()->markers())
+            n += m->isVisible();
+        return n;
+    };
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c->legend()->markers().size(), 15);
+    EXPECT_EQ(zichtbaar(), 13);
+
+    // A rebuild keeps the look; seven slices are all shown.
+    g.clearSeries();
+    const int t = g.addSeries(SeriesKind::Pie);
+    for (int i = 1; i <= 7; ++i)
+        g.addPoint(t, i, QString::number(i), Qt::blue);
+    EXPECT_EQ(g.chart()->margins().top(), 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(zichtbaar(), 7);
+
+    // Without a look the chart keeps its own frame and back wall.
+    QChart eigen;
+    Graph h(&eigen);
+    h.addSeries(SeriesKind::Bar);
+    EXPECT_TRUE(h.chart()->isPlotAreaBackgroundVisible() == QChart().isPlotAreaBackgroundVisible());
+    EXPECT_EQ(h.chart()->backgroundPen(), QChart().backgroundPen());
 }
 
 } // namespace
