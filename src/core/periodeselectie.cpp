@@ -20,6 +20,8 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <limits>
+
 const QString kDatumNietJuist = QStringLiteral("Datum niet juist");
 const QString PeriodeSelectie::kJaarInvullen = QStringLiteral("Jaar invullen a.u.b. !");
 const QString PeriodeSelectie::kWeekInvullen = QStringLiteral("Weeknummer invullen a.u.b. !");
@@ -43,10 +45,15 @@ namespace {
 template <class Kies> QDate weekDag(const TPeriode& p, Kies kies) {
     if (p.Week < 1 || p.Week > 53 || !QDate(p.Jaar, 1, 1).isValid())
         return {};
+    // Counted in days from 1 January: the calendar has no year 0, so the last days of "the year
+    // before" year 1 are no dates.
+    const qint64 eind = QDate(p.Jaar, 12, 31).toJulianDay() + 12;
     QDate gevonden;
-    for (QDate d(p.Jaar - 1, 12, 20); d <= QDate(p.Jaar + 1, 1, 12); d = d.addDays(1))
-        if (p.Bevat(d) && (!gevonden.isValid() || kies(d, gevonden)))
+    for (qint64 dag = QDate(p.Jaar, 1, 1).toJulianDay() - 12; dag <= eind; ++dag) {
+        const QDate d = QDate::fromJulianDay(dag);
+        if (d.isValid() && p.Bevat(d) && (!gevonden.isValid() || kies(d, gevonden)))
             gevonden = d;
+    }
     return gevonden;
 }
 
@@ -99,6 +106,15 @@ QRadioButton* radio(QWidget* ouder, const char* naam, const char* tekst) {
     auto* r = new QRadioButton(QString::fromLatin1(tekst), ouder);
     r->setObjectName(QString::fromLatin1(naam));
     return r;
+}
+
+// The whole number of a year or week edit; a text that is no number, or one beyond a 32-bit whole
+// number, is a conversion error (instead of a number wrapped round).
+int geheelGetal(const QString& tekst) {
+    const qint64 v = pel::text::strToInt(tekst);
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        throw pel::text::ConversionError(QStringLiteral("'%1' is geen geldig geheel getal").arg(tekst));
+    return int(v);
 }
 
 // A handler whose error goes to the program's error handler with its control named, as an event
@@ -248,17 +264,15 @@ void PeriodeSelectie::WeekSpinButtonDownClick() {
 }
 
 void PeriodeSelectie::JaarEditChange() {
-    if (JaarEdit->text().isEmpty())
-        return;
-    GekozenJaar = int(pel::text::strToInt(JaarEdit->text()));
+    if (!JaarEdit->text().isEmpty())
+        GekozenJaar = geheelGetal(JaarEdit->text());
     if (opties_.NaWijziging)
         opties_.NaWijziging();
 }
 
 void PeriodeSelectie::WeeknrEditChange() {
-    if (WeeknrEdit->text().isEmpty())
-        return;
-    GekozenWeek = int(pel::text::strToInt(WeeknrEdit->text()));
+    if (!WeeknrEdit->text().isEmpty())
+        GekozenWeek = geheelGetal(WeeknrEdit->text());
     if (opties_.NaWijziging)
         opties_.NaWijziging();
 }
@@ -383,13 +397,13 @@ bool PeriodeSelectie::ControleerPeriode() {
         JaarEdit->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    GekozenJaar = int(pel::text::strToInt(JaarEdit->text()));
+    GekozenJaar = geheelGetal(JaarEdit->text());
     if (WeeknrEdit->text().isEmpty()) {
         pel::ui::dialogs().message(kWeekInvullen);
         WeeknrEdit->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    GekozenWeek = int(pel::text::strToInt(WeeknrEdit->text()));
+    GekozenWeek = geheelGetal(WeeknrEdit->text());
     if (GekozenWeek < 1 || GekozenWeek > 53) {
         pel::ui::dialogs().message(kWeekNietJuist);
         WeeknrEdit->setFocus(Qt::OtherFocusReason);

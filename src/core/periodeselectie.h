@@ -56,7 +56,8 @@ public:
         bool RadioKnoppen = true;
         // Asked by DatumRadioButtonClick before it moves the focus; empty: always.
         std::function<bool()> DatumFocusToegestaan;
-        // Called after a change of the year or week edit has set its value (the graphs redraw).
+        // Called after every change of the year or week edit, once it has set its value, also when
+        // the edit became empty and the value stayed (the graphs redraw, and refuse the empty edit).
         std::function<void()> NaWijziging;
     };
 
@@ -73,7 +74,9 @@ public:
     void JaarSpinButtonDownClick();
     void WeekSpinButtonUpClick();
     void WeekSpinButtonDownClick();
-    void JaarEditChange(); // a text that is no whole number raises a conversion error
+    // A text that is no whole number, or one beyond a 32-bit whole number, raises a conversion
+    // error and leaves the value as it was.
+    void JaarEditChange();
     void WeeknrEditChange();
     void JaarEditKeyPress(QChar& key);
     void WeeknrEditKeyPress(QChar& key);

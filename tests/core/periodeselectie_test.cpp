@@ -120,6 +120,10 @@ TEST(DagInPeriode, TableOfCases) {
     EXPECT_FALSE(omgekeerd.LaatsteDag().isValid());
     EXPECT_EQ(van.EersteDag(), d("10-03-2024"));
     EXPECT_EQ(van.LaatsteDag(), d("20-03-2024"));
+    // The first week of year 1 has days; the calendar has no year 0 before it to count from.
+    EXPECT_EQ(week(1, 1).EersteDag().year(), 1);
+    EXPECT_TRUE(week(1, 1).LaatsteDag().isValid());
+    EXPECT_FALSE(week(0, 1).EersteDag().isValid());
 }
 
 TEST(DagInPeriode, EveryWeekHoldsItsSevenDaysAndEveryDayLiesInOneWeek) {
@@ -293,6 +297,35 @@ TEST_F(PeriodeBlok, OnlyDigitsAreTypedAndAPastedTextThatIsNoNumberGoesToTheError
     p->JaarEdit->setText("20x5");
     dialogs.verify();
     EXPECT_EQ(p->GekozenJaar, 2025);
+
+    // A number beyond a 32-bit whole number is refused the same way, not wrapped round; in the
+    // check before a run too.
+    dialogs.expectError("'4294969321' is geen geldig geheel getal");
+    p->JaarEdit->setText("4294969321");
+    dialogs.verify();
+    EXPECT_EQ(p->GekozenJaar, 2025);
+    EXPECT_THROW(p->ControleerPeriode(), pel::text::ConversionError);
+    dialogs.expectError("'2147483648' is geen geldig geheel getal");
+    p->WeeknrEdit->setText("2147483648");
+    dialogs.verify();
+    EXPECT_EQ(p->GekozenWeek, 11);
+}
+
+TEST_F(PeriodeBlok, TheGraphsRedrawAfterEveryChangeAlsoOfAnEmptiedEdit) {
+    PeriodeSelectie::Opties opties;
+    opties.RadioKnoppen = false;
+    QList<int> gezien;
+    PeriodeSelectie* q = nullptr;
+    opties.NaWijziging = [&gezien, &q] { gezien << (q ? q->GekozenJaar : 0); };
+    PeriodeVenster grafiek(opties);
+    q = grafiek.Periode;
+    EXPECT_EQ(gezien, QList<int>({0, 0})) << "the year and week set when it was made";
+    gezien.clear();
+    q->JaarEdit->setText("2020");
+    q->JaarEdit->setText("");
+    q->JaarSpinButtonUpClick();
+    EXPECT_EQ(gezien, QList<int>({2020, 2020, 2021}));
+    EXPECT_EQ(q->JaarEdit->text(), "2021");
 }
 
 TEST_F(PeriodeBlok, DatumEditExitCompletesChecksAndKeepsTheFocus) {
