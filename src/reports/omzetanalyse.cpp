@@ -14,6 +14,7 @@
 #include "reports/analyserapport.h"
 #include "reports/omzetrapporten.h"
 #include "reports/omzetten.h"
+#include "reports/selectiebox.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -32,16 +33,6 @@ TOmzetAnalyseForm* OmzetAnalyseForm = nullptr;
 
 const QString TOmzetAnalyseForm::kAantalInvullen = QStringLiteral("Aantal invullen a.u.b. !");
 
-namespace {
-
-QRadioButton* keuze(QWidget* ouder, const char* naam, const char* tekst) {
-    auto* r = new QRadioButton(QString::fromLatin1(tekst), ouder);
-    r->setObjectName(QString::fromLatin1(naam));
-    return r;
-}
-
-} // namespace
-
 TOmzetAnalyseForm::TOmzetAnalyseForm(QWidget* parent)
     : pel::ui::Form(parent), Periode(new PeriodeSelectie(*this, this)), GekozenJaar(Periode->GekozenJaar),
       GekozenWeek(Periode->GekozenWeek) {
@@ -50,17 +41,10 @@ TOmzetAnalyseForm::TOmzetAnalyseForm(QWidget* parent)
     KeyPreview = true;
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
 
-    SelectieGroupBox = new QGroupBox(QStringLiteral("Selectie"), this);
-    SelectieGroupBox->setObjectName(QStringLiteral("SelectieGroupBox"));
-    KassagroepLabel = new QLabel(QStringLiteral("Kassagroep"), SelectieGroupBox);
-    KassagroepLabel->setObjectName(QStringLiteral("KassagroepLabel"));
-    KassagroepComboBox = MaakKassagroepLijst(SelectieGroupBox);
-    auto* selectie = new QVBoxLayout(SelectieGroupBox);
-    selectie->addWidget(Periode);
-    auto* groep = new QHBoxLayout;
-    groep->addWidget(KassagroepLabel);
-    groep->addWidget(KassagroepComboBox, 1);
-    selectie->addLayout(groep);
+    const TSelectieBox selectie = MaakSelectieBox(this, "SelectieGroupBox", QStringLiteral("Selectie"), Periode, true);
+    SelectieGroupBox = selectie.Box;
+    KassagroepLabel = selectie.KassagroepLabel;
+    KassagroepComboBox = selectie.KassagroepComboBox;
 
     MeestMinstGroupBox = new QGroupBox(QStringLiteral("Meest / Minst verkocht"), this);
     MeestMinstGroupBox->setObjectName(QStringLiteral("MeestMinstGroupBox"));
@@ -70,8 +54,8 @@ TOmzetAnalyseForm::TOmzetAnalyseForm(QWidget* parent)
     AantalEdit->setObjectName(QStringLiteral("AantalEdit"));
     AantalEdit->setAlignment(Qt::AlignRight);
     AantalEdit->setMaximumWidth(AantalEdit->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12);
-    MeestRadioButton = keuze(MeestMinstGroupBox, "MeestRadioButton", "Meest verkocht");
-    MinstRadioButton = keuze(MeestMinstGroupBox, "MinstRadioButton", "Minst verkocht");
+    MeestRadioButton = MaakKeuze(MeestMinstGroupBox, "MeestRadioButton", "Meest verkocht");
+    MinstRadioButton = MaakKeuze(MeestMinstGroupBox, "MinstRadioButton", "Minst verkocht");
     MeestRadioButton->setChecked(true);
     auto* meestMinst = new QVBoxLayout(MeestMinstGroupBox);
     auto* aantal = new QHBoxLayout;
@@ -82,16 +66,15 @@ TOmzetAnalyseForm::TOmzetAnalyseForm(QWidget* parent)
     meestMinst->addWidget(MinstRadioButton);
     meestMinst->addStretch();
 
-    SoortGroupBox = new QGroupBox(QStringLiteral("Soort"), this);
-    SoortGroupBox->setObjectName(QStringLiteral("SoortGroupBox"));
-    OmzetRadioButton = keuze(SoortGroupBox, "OmzetRadioButton", "Omzet");
-    GewichtRadioButton = keuze(SoortGroupBox, "GewichtRadioButton", "Gewicht");
-    StuksRadioButton = keuze(SoortGroupBox, "StuksRadioButton", "Stuks");
-    OmzetRadioButton->setChecked(true);
-    auto* soort = new QVBoxLayout(SoortGroupBox);
-    for (QRadioButton* r : {OmzetRadioButton, GewichtRadioButton, StuksRadioButton})
-        soort->addWidget(r);
-    soort->addStretch();
+    const TKeuzeBox soort = MaakKeuzeBox(this, "SoortGroupBox", QStringLiteral("Soort"),
+                                         {{"OmzetRadioButton", "Omzet"},
+                                          {"GewichtRadioButton", "Gewicht"},
+                                          {"StuksRadioButton", "Stuks"}},
+                                         false);
+    SoortGroupBox = soort.Box;
+    OmzetRadioButton = soort.Knoppen[0];
+    GewichtRadioButton = soort.Knoppen[1];
+    StuksRadioButton = soort.Knoppen[2];
 
     OptiesGroupBox = new QGroupBox(QStringLiteral("Opties"), this);
     OptiesGroupBox->setObjectName(QStringLiteral("OptiesGroupBox"));

@@ -16,6 +16,7 @@
 #include "reports/bedienderapporten.h"
 #include "reports/groeprapporten.h"
 #include "reports/omzetrapporten.h"
+#include "reports/selectiebox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -201,21 +202,14 @@ TOmzettenForm::TOmzettenForm(QWidget* parent)
     KeyPreview = true;
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
 
-    SelectieGroupBox = new QGroupBox(QStringLiteral("Selectie"), this);
-    SelectieGroupBox->setObjectName(QStringLiteral("SelectieGroupBox"));
-    KassagroepLabel = new QLabel(QStringLiteral("Kassagroep"), SelectieGroupBox);
-    KassagroepLabel->setObjectName(QStringLiteral("KassagroepLabel"));
-    KassagroepComboBox = MaakKassagroepLijst(SelectieGroupBox);
+    const TSelectieBox selectie = MaakSelectieBox(this, "SelectieGroupBox", QStringLiteral("Selectie"), Periode, true);
+    SelectieGroupBox = selectie.Box;
+    KassagroepLabel = selectie.KassagroepLabel;
+    KassagroepComboBox = selectie.KassagroepComboBox;
     AlleenPluLabel = new QLabel(QStringLiteral("(Alleen voor overzicht per plu)"), SelectieGroupBox);
     AlleenPluLabel->setObjectName(QStringLiteral("AlleenPluLabel"));
     AlleenPluLabel->setStyleSheet(QStringLiteral("color: blue"));
-    auto* selectie = new QVBoxLayout(SelectieGroupBox);
-    selectie->addWidget(Periode);
-    auto* groep = new QHBoxLayout;
-    groep->addWidget(KassagroepLabel);
-    groep->addWidget(KassagroepComboBox, 1);
-    selectie->addLayout(groep);
-    selectie->addWidget(AlleenPluLabel);
+    selectie.Inhoud->addWidget(AlleenPluLabel);
 
     PerGroupBox = new QGroupBox(QStringLiteral("Per"), this);
     PerGroupBox->setObjectName(QStringLiteral("PerGroupBox"));
