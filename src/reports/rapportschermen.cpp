@@ -1,6 +1,8 @@
 #include "reports/rapportschermen.h"
 
 #include "core/schermen.h"
+#include "reports/grafieken.h"
+#include "reports/grafiekenperomzetgroep.h"
 #include "reports/omzetanalyse.h"
 #include "reports/omzetcorrectie.h"
 #include "reports/omzetten.h"
@@ -18,4 +20,10 @@ void ZetRapportSchermen(TSchermen& schermen) {
         return venster;
     });
     schermen.Zet<TOmzetCorrectieForm>(QStringLiteral("OmzetCorrectieForm"));
+    schermen.Zet<TGrafiekenForm>(QStringLiteral("GrafiekenForm"));
+    schermen.Zet(QStringLiteral("GrafiekenPerOmzetGroepForm"), [](QWidget* ouder) -> std::unique_ptr<pel::ui::Form> {
+        auto venster = pel::ui::makeForm<TGrafiekenPerOmzetGroepForm>(ouder);
+        GrafiekenPerOmzetGroepForm = venster.get();
+        return venster;
+    });
 }
