@@ -27,6 +27,7 @@
 #include "platform/db/tabletools.h"
 #include "platform/report/reportoutput.h"
 #include "platform/widgets/dateedit.h"
+#include "bedrijfsmap.h"
 #include "ratioreporter.h"
 #include "import/omzetuitbonnen.h"
 #include "platform/widgets/dialogs.h"
@@ -57,29 +58,13 @@ constexpr int kBedienden = 20;
 constexpr int kUren = 24;
 constexpr int kSubgroepen = 60;
 
-QTemporaryDir& werkMap() {
-    static QTemporaryDir map;
-    return map;
-}
+std::unique_ptr<TBenchBedrijf> bedrijf; // goes before the application does (see main)
 
 // A company folder with every company table, 5,500 articles and a day row of every PLU on every day.
 void maakBedrijf() {
-    const QString map = werkMap().path();
-    for (const pel::db::TableDef& def : TabelDefinities(TabelPlaats::Bedrijf))
-        pel::db::createTableStorage(pel::db::resolveTablePath(map, def.name), def);
-    const auto vul = [&map](const char* tabel, const std::function<void(pel::db::TableStorage&, const pel::db::TableDef&)>& rijen) {
-        const pel::db::TableDef def = *ZoekTabelDefinitie(QString::fromLatin1(tabel));
-        auto opslag = pel::db::openTableStorage(pel::db::resolveTablePath(map, def.name), false);
-        opslag->beginTransaction();
-        rijen(*opslag, def);
-        opslag->commit();
-    };
-    const auto rij = [](const pel::db::TableDef& def, std::initializer_list<std::pair<const char*, QVariant>> waarden) {
-        pel::db::RowValues r(def.fields.size());
-        for (const auto& [veld, waarde] : waarden)
-            r[def.fieldIndex(QString::fromLatin1(veld))] = waarde;
-        return r;
-    };
+    const TBenchBedrijf& b = *bedrijf;
+    const auto vul = [&b](const char* tabel, const TBenchBedrijf::Rijen& rijen) { b.Vul(tabel, rijen); };
+    const auto& rij = TBenchBedrijf::Rij;
     const char* btw[] = {"L", "H", "N", ""};
     vul("art.DB", [&](pel::db::TableStorage& s, const pel::db::TableDef& def) {
         for (int i = 1; i <= kPlus; ++i)
@@ -137,22 +122,12 @@ void maakBedrijf() {
     });
 }
 
-std::unique_ptr<pel::db::EngineConfig> config;
-std::unique_ptr<THoofdDataModule> dm; // goes before the application does (see main)
-
 void module() {
-    if (dm)
+    if (bedrijf)
         return;
+    bedrijf = std::make_unique<TBenchBedrijf>();
     maakBedrijf();
-    config = std::make_unique<pel::db::EngineConfig>(werkMap().filePath(QStringLiteral("engine.cfg")));
-    config->addAlias(QStringLiteral("RuvoDatabase"), {QStringLiteral("PATH=") + werkMap().path()});
-    dm = std::make_unique<THoofdDataModule>();
-    dm->RuvoSession.setConfig(config.get());
-    dm->RuvoSession.setNetFileDir(werkMap().path());
-    dm->RuvoSession.open();
-    dm->RuvoDatabase.open();
-    HoofdDataModule = dm.get();
-    HuidigBedrijfDirectory = werkMap().path();
+    bedrijf->OpenModule();
     HuidigBtwLaag = 9;
     HuidigBtwHoog = 21;
 }
@@ -185,10 +160,7 @@ int groepeer(sqlite3* db, const char* select, const char* van, const char* tot) 
 }
 
 sqlite3* openDag(const char* tabel) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(werkMap().filePath(QString::fromLatin1(tabel))).constData(), &db,
-                    SQLITE_OPEN_READONLY, nullptr);
-    return db;
+    return bedrijf->OpenRauw(tabel);
 }
 
 constexpr const char* kPerPlu = "SELECT ArtNr, SUM(Omzet), SUM(Gewicht), SUM(Stuks), SUM(OmzetKlanten) FROM data "
@@ -601,8 +573,6 @@ int main(int argc, char** argv) {
     std::printf("  resident memory: %ld kB before the runs, %ld kB after\n", voor, residentKb());
     std::fflush(stdout);
     benchmark::Shutdown();
-    HoofdDataModule = nullptr;
-    dm.reset();
-    config.reset();
+    bedrijf.reset();
     return 0;
 }
