@@ -437,10 +437,12 @@ void TGrafiekVenster::LoopDagTabel(pel::db::Table& dag, TTermijn termijn,
         loop();
         return;
     }
-    for (const auto& [van, tot] : DagenVanGrafiek(termijn, jaar, week)) {
-        dag.setRange({van}, {tot});
-        loop();
-    }
+    // Day by day: a range per day keeps every page the cursor reads within that day.
+    for (const auto& [van, tot] : DagenVanGrafiek(termijn, jaar, week))
+        for (QDate d = van; d.isValid() && d <= tot; d = d.addDays(1)) {
+            dag.setRange({d}, {d});
+            loop();
+        }
 }
 
 void TGrafiekVenster::tekenGrafiek(TTermijn termijn, TGrafiekMaat maat, TGrafiekSoort soort) {
