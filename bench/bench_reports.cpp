@@ -308,13 +308,7 @@ void bonRegels() {
     if (klaar)
         return;
     klaar = true;
-    const auto vul = [](const char* tabel, const std::function<void(pel::db::TableStorage&, const pel::db::TableDef&)>& rijen) {
-        const pel::db::TableDef def = *ZoekTabelDefinitie(QString::fromLatin1(tabel));
-        auto opslag = pel::db::openTableStorage(pel::db::resolveTablePath(werkMap().path(), def.name), false);
-        opslag->beginTransaction();
-        rijen(*opslag, def);
-        opslag->commit();
-    };
+    const auto vul = [](const char* tabel, const TBenchBedrijf::Rijen& rijen) { bedrijf->Vul(tabel, rijen); };
     const auto elkeRegel = [](const std::function<void(const QDate&, int)>& doe) {
         for (QDate d = kHerstelDag.addDays(-29); d <= kHerstelDag; d = d.addDays(1))
             for (int i = 0; i < kBonRegels; ++i)
