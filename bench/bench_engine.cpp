@@ -1,6 +1,7 @@
 // The table engine against raw SQLite on the same files, measured in the same run:
 //   appending 100,000 rows to a keyed table in one transaction   (target: at most 3x raw inserts)
 //   scanning 1,000,000 rows in key order reading two fields       (target: at most 2x a raw step scan)
+//   scanning a key range of 800,000 of those rows                  (target: at most 2x the raw range scan)
 //   FindKey on a keyed table of 1,000,000 rows                     (target: at most 3x a raw indexed select)
 //   RecordCount with a filter                                      (target: at most 2x the raw COUNT(*))
 // After the runs it prints each ratio.
@@ -158,24 +159,28 @@ void Engine_Append100k(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kAppendRows);
 }
 
+// Steps a statement to its end reading a whole number and a text column, as a cursor's caller would.
+void stepKodeAndText(sqlite3_stmt* st, int kode, int text) {
+    qint64 sum = 0;
+    qsizetype chars = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        sum += sqlite3_column_int64(st, kode);
+        // A program reads the text as a QString, so the baseline does too.
+        chars += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, text)),
+                                   sqlite3_column_bytes(st, text))
+                     .size();
+    }
+    sqlite3_reset(st);
+    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(chars);
+}
+
 void Raw_Scan1M(benchmark::State& state) {
     sqlite3* db = openRaw(bigTable());
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "SELECT \"Kode\",\"Omschrijving\" FROM data ORDER BY \"Kode\"", -1, &st, nullptr);
-    for (auto _ : state) {
-        qint64 sum = 0;
-        qsizetype chars = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            sum += sqlite3_column_int64(st, 0);
-            // A program reads the text as a QString, so the baseline does too.
-            chars += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
-                                       sqlite3_column_bytes(st, 1))
-                         .size();
-        }
-        sqlite3_reset(st);
-        benchmark::DoNotOptimize(sum);
-        benchmark::DoNotOptimize(chars);
-    }
+    for (auto _ : state)
+        stepKodeAndText(st, 0, 1);
     sqlite3_finalize(st);
     sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * kBigRows);
@@ -231,6 +236,47 @@ void Engine_Scan1M(benchmark::State& state) {
     }
     state.counters["rss_growth_kB"] = double(growth);
     state.SetItemsProcessed(state.iterations() * kBigRows);
+}
+
+constexpr int kRangeLow = 100'000, kRangeHigh = 899'999;
+
+void Raw_RangeScan800k(benchmark::State& state) {
+    sqlite3* db = openRaw(bigTable());
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT _id,\"Kode\",\"Omschrijving\",\"Prijs\",\"Groep\" FROM data "
+                       "WHERE \"Kode\" >= ? AND \"Kode\" <= ? ORDER BY \"Kode\"",
+                       -1, &st, nullptr);
+    for (auto _ : state) {
+        sqlite3_bind_int64(st, 1, kRangeLow);
+        sqlite3_bind_int64(st, 2, kRangeHigh);
+        stepKodeAndText(st, 1, 2);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+// A range that is no single key: each page is sought from where the last one ended.
+void Engine_RangeScan800k(benchmark::State& state) {
+    Table t;
+    t.setTableName(bigTable());
+    t.open();
+    t.setRange({kRangeLow}, {kRangeHigh});
+    Field& kode = t.fieldByName(QStringLiteral("Kode"));
+    Field& oms = t.fieldByName(QStringLiteral("Omschrijving"));
+    for (auto _ : state) {
+        qint64 sum = 0, rows = 0;
+        qsizetype chars = 0;
+        for (t.first(); !t.eof(); t.next()) {
+            sum += kode.asInteger();
+            chars += oms.asString().size();
+            ++rows;
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(chars);
+        if (rows != kRangeHigh - kRangeLow + 1)
+            state.SkipWithError("range scan missed rows");
+    }
 }
 
 std::vector<int> randomKeys() {
@@ -308,6 +354,8 @@ BENCHMARK(Engine_Append100k)->Unit(benchmark::kMillisecond)->Iterations(1)->Repe
 BENCHMARK(Raw_Scan1M)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(Engine_Scan1M)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(Raw_ScanRecords1M)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(Raw_RangeScan800k)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(Engine_RangeScan800k)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(Raw_FindKey1M)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(Engine_FindKey1M)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(Raw_FilteredCount1M)->Unit(benchmark::kMillisecond)->Repetitions(5);
@@ -324,6 +372,7 @@ int main(int argc, char** argv) {
                          {
                              {"append 100,000 rows in one transaction", "Raw_Append100k", "Engine_Append100k", 3.0},
                              {"scan 1,000,000 rows in key order", "Raw_Scan1M", "Engine_Scan1M", 2.0},
+                             {"scan a key range of 800,000 rows", "Raw_RangeScan800k", "Engine_RangeScan800k", 2.0},
                              {"FindKey on 1,000,000 rows", "Raw_FindKey1M", "Engine_FindKey1M", 3.0},
                              {"RecordCount with a filter", "Raw_FilteredCount1M", "Engine_FilteredCount1M", 2.0},
                          });

@@ -810,6 +810,29 @@ qsizetype fixedLeadingFields(const SortOrder& order, const RowSelection& sel, co
     return sel.low.size();
 }
 
+// Whether a position's leading value lies strictly beyond a bound's value in the direction of
+// travel, so that the position's own condition holds the bound. Told only for the types whose
+// stored order is their value's order; text (collations) is left to both conditions.
+bool strictlyBeyond(const QVariant& position, const QVariant& bound, FieldType type, bool up) {
+    switch (type) {
+    case FieldType::String:
+    case FieldType::Memo:
+    case FieldType::FmtMemo:
+    case FieldType::Bytes:
+    case FieldType::VarBytes:
+    case FieldType::Blob:
+    case FieldType::Graphic:
+    case FieldType::Unknown:
+        return false;
+    default:
+        break;
+    }
+    if (!hasValue(position) || !hasValue(bound))
+        return false;
+    const QPartialOrdering c = QVariant::compare(position, bound);
+    return up ? c == QPartialOrdering::Greater : c == QPartialOrdering::Less;
+}
+
 // An upper bound with a value on the leading field reaches SQLite as a plain "<=" on that field
 // (so that it walks the index), which leaves out the null keys that sort before every value.
 // When the selection may hold such rows, they are read and counted apart.
@@ -865,12 +888,13 @@ QList<StoredRow> SqliteStorage::read(const ReadRequest& request) {
 
     QList<StoredRow> rows;
     rows.reserve(std::min(request.limit, 4096));
-    auto run = [&](Rows part, const QString& extra, const QList<QPair<QVariant, FieldType>>& extraParams) {
+    auto run = [&](Rows part, const QString& extra, const QList<QPair<QVariant, FieldType>>& extraParams,
+                   const RowSelection& selection) {
         if (rows.size() >= request.limit)
             return;
         QString where = QStringLiteral("1");
         QList<QPair<QVariant, FieldType>> params;
-        selectionCondition(order, sel, part, where, params);
+        selectionCondition(order, selection, part, where, params);
         const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 ORDER BY %5%6")
                                 .arg(columnList_, tableRef(), where, extra, orderBy, sqliteDialect().limit());
         sqlite3_stmt* st = prepare(sql);
@@ -891,6 +915,22 @@ QList<StoredRow> SqliteStorage::read(const ReadRequest& request) {
     QString extra;
     QList<QPair<QVariant, FieldType>> extraParams;
     bool fromValue = false, fromNull = false; // the position's leading key has a value / is null
+    // The selection for the reads that carry the position's condition. When the position lies
+    // beyond the selection's bound on the leading field in the direction of travel, that bound is
+    // left to the position: with two bounds on one field SQLite seeks the index on one of them,
+    // and on the selection's it would test every row of the range from its start at each page.
+    RowSelection beyondPosition;
+    const RowSelection* withPosition = &sel;
+    if (request.from && !order.fields.isEmpty() && !request.from->key.isEmpty() &&
+        !isEqualityRange(order, sel)) {
+        const QVariantList& bound = up ? sel.low : sel.high;
+        if (!bound.isEmpty() &&
+            strictlyBeyond(request.from->key[0], bound[0], def_.fields[order.fields[0]].type, up)) {
+            beyondPosition = sel;
+            (up ? beyondPosition.low : beyondPosition.high).clear();
+            withPosition = &beyondPosition;
+        }
+    }
     if (request.from) {
         const KeyPosition& from = *request.from;
         // Within a range of one key the position's leading fields are the range's own: the
@@ -914,7 +954,7 @@ QList<StoredRow> SqliteStorage::read(const ReadRequest& request) {
     // Travelling down past a value, the position's own "<= v" bound leaves out the null keys too.
     const bool apart = nullLeadApart(order, sel);
     if (!apart && (up || !fromValue)) {
-        run(Rows::All, extra, extraParams);
+        run(Rows::All, extra, extraParams, *withPosition);
         return rows;
     }
     // The rows with a null leading key and the others, one after the other in the order of travel.
@@ -922,13 +962,13 @@ QList<StoredRow> SqliteStorage::read(const ReadRequest& request) {
     const QString nullLead = apart ? QString() : QStringLiteral(" AND %1 IS NULL").arg(quoted(order.fields[0]));
     auto readNullLead = [&] {
         if (fromNull)
-            run(apart ? Rows::NullLead : Rows::All, nullLead + extra, extraParams);
+            run(apart ? Rows::NullLead : Rows::All, nullLead + extra, extraParams, sel);
         else if (!(up && fromValue))
-            run(apart ? Rows::NullLead : Rows::All, nullLead, {});
+            run(apart ? Rows::NullLead : Rows::All, nullLead, {}, sel);
     };
     auto readValues = [&] {
         if (!(!up && fromNull))
-            run(Rows::All, extra, extraParams);
+            run(Rows::All, extra, extraParams, *withPosition);
     };
     if (up) {
         readNullLead();

@@ -376,6 +376,7 @@ TEST_F(TableTest, RangesKeepEveryRowBetweenTheirBoundsWithNullKeysFirst) {
     const QList<Case> cases = {
         {"", {}, {40}},
         {"", {250}, {}},
+        {"", {40}, {260}}, // pages past the first are sought from where the last one ended
         {"", {100}, {120}},
         {"Naam", {}, {"bob"}}, // null and empty names lie below every name
         {"Naam", {}, {""}},
