@@ -10,13 +10,18 @@
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QLocale>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QValueAxis>
 
 namespace pel::report {
 
-Graph::Graph(QChart* chart) : QObject(chart), chart_(chart) {}
+Graph::Graph(QChart* chart) : QObject(chart), chart_(chart) {
+    // The axes' numbers as the program writes numbers elsewhere (a decimal comma).
+    chart_->setLocale(QLocale());
+    chart_->setLocalizeNumbers(true);
+}
 
 ChartSeries& Graph::at(int index) {
     if (index < 0 || index >= int(series_.size()))

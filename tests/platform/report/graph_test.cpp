@@ -6,6 +6,9 @@
 #include <QChart>
 #include <QChartView>
 #include <QCoreApplication>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QLocale>
 #include <QGraphicsDropShadowEffect>
 #include <QLegend>
 #include <QLegendMarker>
@@ -75,6 +78,28 @@ TEST(Graph, BarSeriesPointsAreReadBackAndShown) {
     EXPECT_FALSE(bars->isLabelsVisible());
     EXPECT_TRUE(chart.title().contains("2012 - 2013"));
     EXPECT_THROW(g.addPoint(5, 1, "x", Qt::red), std::exception);
+}
+
+// The value axis writes its numbers with the program's decimal comma.
+TEST(Graph, TheValueAxisWritesDecimalCommas) {
+    const QLocale vorige;
+    QLocale::setDefault(QLocale(QLocale::Dutch, QLocale::Netherlands));
+    auto* chart = new QChart;
+    QChartView view(chart);
+    view.resize(600, 400);
+    view.show();
+    Graph g(chart);
+    rebuild(g, SeriesKind::Line, 2013);
+    for (int i = 0; i < 5; ++i) // the axes are laid out over a few passes
+        QCoreApplication::processEvents();
+    QStringList getallen;
+    for (QGraphicsItem* item : view.scene()->items())
+        if (auto* tekst = dynamic_cast<QGraphicsTextItem*>(item); tekst && tekst->toPlainText().contains(u'0'))
+            getallen << tekst->toPlainText();
+    QLocale::setDefault(vorige);
+    ASSERT_FALSE(getallen.isEmpty());
+    EXPECT_TRUE(getallen.join(u' ').contains(u',')) << getallen.join(u' ').toStdString();
+    EXPECT_FALSE(getallen.join(u' ').contains(u'.')) << getallen.join(u' ').toStdString();
 }
 
 TEST(Graph, LineAndPieSeries) {
