@@ -437,12 +437,10 @@ void TGrafiekVenster::LoopDagTabel(pel::db::Table& dag, TTermijn termijn,
         loop();
         return;
     }
-    // Day by day: a range per day keeps every page the cursor reads within that day.
-    for (const auto& [van, tot] : DagenVanGrafiek(termijn, jaar, week))
-        for (QDate d = van; d.isValid() && d <= tot; d = d.addDays(1)) {
-            dag.setRange({d}, {d});
-            loop();
-        }
+    for (const auto& [van, tot] : DagenVanGrafiek(termijn, jaar, week)) {
+        dag.setRange({van}, {tot});
+        loop();
+    }
 }
 
 void TGrafiekVenster::tekenGrafiek(TTermijn termijn, TGrafiekMaat maat, TGrafiekSoort soort) {
