@@ -15,7 +15,9 @@
 #include <atomic>
 #include <cstdio>
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace pel::db {
 
@@ -441,8 +443,10 @@ void SqliteStorage::create(const QString& path, const TableDef& def) {
         QStringList cols{QStringLiteral("_id INTEGER PRIMARY KEY")};
         for (const FieldDef& f : def.fields)
             cols << q(f.name) + u' ' + sqlType(f.type);
-        QString sql =
-            QStringLiteral("PRAGMA application_id=%1;PRAGMA journal_mode=DELETE;BEGIN;").arg(kApplicationId);
+        // The new file is nobody's until it is renamed: it is written without a journal or syncs,
+        // and synced once as a whole before the rename.
+        QString sql = QStringLiteral("PRAGMA synchronous=OFF;PRAGMA journal_mode=OFF;BEGIN;PRAGMA application_id=%1;")
+                          .arg(kApplicationId);
         sql += QStringLiteral("CREATE TABLE data (%1);").arg(cols.join(u','));
         sql += QStringLiteral(
             "CREATE TABLE _pel_fields (pos INTEGER PRIMARY KEY, name TEXT NOT NULL, type TEXT NOT "
@@ -528,6 +532,18 @@ void SqliteStorage::create(const QString& path, const TableDef& def) {
         QFile::remove(tmp + QStringLiteral("-journal"));
         throw;
     }
+    const auto synced = [](const QString& p, int flags) {
+        const int fd = ::open(QFile::encodeName(p).constData(), flags | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool ok = ::fsync(fd) == 0;
+        ::close(fd);
+        return ok;
+    };
+    if (!synced(tmp, O_RDONLY)) {
+        QFile::remove(tmp);
+        throw EngineError(QStringLiteral("Tabel '%1' kan niet worden aangemaakt").arg(label));
+    }
     // A journal left by the replaced file must never be played back into the new one.
     QFile::remove(fi.absoluteFilePath() + QStringLiteral("-journal"));
     if (::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(fi.absoluteFilePath()).constData()) !=
@@ -535,6 +551,7 @@ void SqliteStorage::create(const QString& path, const TableDef& def) {
         QFile::remove(tmp);
         throw EngineError(QStringLiteral("Tabel '%1' kan niet worden aangemaakt").arg(label));
     }
+    synced(fi.absolutePath(), O_RDONLY | O_DIRECTORY); // the new name, where the folder can be synced
 }
 
 sqlite3* SqliteStorage::conn() const {
