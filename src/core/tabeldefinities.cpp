@@ -259,7 +259,7 @@ QList<TabelDefinitie> maakDefinities() {
         {TabelPlaats::Bedrijf,
          tableDef("Btw.db", {geheel("Kode"), getal("Percentage"), tekst("Soort", 1)}, {primaryKey({kode})})});
     d.append({TabelPlaats::Bedrijf,
-              tableDef("Lkrant.db", {geheel("Kode"), tekst("Omschrijving", 100)}, {primaryKey({kode})})});
+              tableDef("Lkrant.db", {tekst("Kode", 2), tekst("Omschrijving", 100)}, {primaryKey({kode})})});
     d.append({TabelPlaats::Bedrijf,
               tableDef("Afdeling.db", {geheel("Kode"), tekst("Omschrijving", 30)}, {primaryKey({kode})})});
     QList<FieldDef> actie{geheel("ArtikelKode"), geheel("VolgNr"),  getal("Prijs"),

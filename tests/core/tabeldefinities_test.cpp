@@ -69,6 +69,7 @@ TEST(TabelDefinities, VeldenZoalsDeSchermenZeGebruiken) {
         {"Afreken.db", TabelPlaats::Bedrijf, "LadeGeld", FieldType::String, 1},
         {"Btw.db", TabelPlaats::Bedrijf, "Percentage", FieldType::Float, 0},
         {"Lkrant.db", TabelPlaats::Bedrijf, "Omschrijving", FieldType::String, 100},
+        {"Lkrant.db", TabelPlaats::Bedrijf, "Kode", FieldType::String, 2},
         {"Afdeling.db", TabelPlaats::Bedrijf, "Omschrijving", FieldType::String, 30},
         {"artprsac.db", TabelPlaats::Bedrijf, "Dag7", FieldType::String, 1},
         {"artprsac.db", TabelPlaats::Bedrijf, "TotEnMet", FieldType::Date, 0},

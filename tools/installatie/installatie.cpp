@@ -307,7 +307,7 @@ void vulDemoBedrijf(const QString& map) {
                      {{"Kode", 1}, {"Omschrijving", "Slagerij"}},
                      {{"Kode", 2}, {"Omschrijving", "Kaas"}},
                  });
-    voegRijenToe(map, "Lkrant.db", {{{"Kode", 1}, {"Omschrijving", "Welkom bij de Demo Versmarkt"}}});
+    voegRijenToe(map, "Lkrant.db", {{{"Kode", "1"}, {"Omschrijving", "Welkom bij de Demo Versmarkt"}}});
     struct Artikel {
         int kode;
         const char* omschrijving;
