@@ -238,7 +238,7 @@ void DriverCommunicatie::toets(const DriverAanroep& a) {
         return;
     case DriverToets::MettlerLog:
         ResultaatBestand = KortPad(a.resultaatBestand);
-        ControleCommunicatieMettlerDriver();
+        ControleCommunicatieMettlerDriver(a.eindeCommunicatie);
         return;
     case DriverToets::DigiLog:
         ResultaatBestand = KortPad(a.resultaatBestand);

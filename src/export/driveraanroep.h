@@ -82,6 +82,7 @@ struct DriverAanroep {
     int regel = 1;
     int kolom = 1;
     QString tekst;
+    bool eindeCommunicatie = false; // MettlerLog: the senders' variant, "einde communicatie" after the check
 
     QString succesMelding; // log line when the communication went well (empty: none)
     QString afgebrokenMelding = kCommunicatieAfgebroken; // log line when it failed (empty: none; the caller logs)

@@ -1,6 +1,7 @@
 #include "export/pluaanroepen.h"
 
 #include "core/hulpfuncties.h"
+#include "export/mettlerzenden.h"
 #include "export/uitwisseling.h"
 
 namespace {
@@ -142,22 +143,14 @@ QList<DriverAanroep> PluDriverAanroepen(const QString& merk, const KassaDriverGe
         return {a};
     }
     if (merk == QLatin1String("M")) {
-        const QString log = KortPad(inst.MettlerDriverPad + QStringLiteral("\\TransLR.log"));
-        a.opruimMelding = QStringLiteral("Verwijderen oude Mettler-logbestand");
-        a.opruimKlaarMelding = QStringLiteral("Oude Mettler-logbestand is verwijderd");
-        a.oudeBestanden = {log};
-        a.programma = QStringLiteral("C:\\Mettler\\TransLR.exe");
-        a.werkmap = QStringLiteral("C:\\Mettler");
-        a.parameters = QStringLiteral("-iC:\\Mettler\\plu.txt -oC:\\Mettler\\foutplu.txt");
-        a.wacht = DriverWacht::BestandBestaat;
-        a.wachtBestand = log;
-        a.titel = QStringLiteral("C:\\Mettler\\TransLR");
-        a.vertraagNaTitel = 1000;
-        a.statusNaVertraagNaTitel = QStringLiteral("controleren communicatie");
-        a.toets = DriverToets::MettlerLog;
-        a.resultaatBestand = log;
-        a.succesMelding = kVerstuurd;
-        return {a};
+        DriverAanroep m = MettlerAanroep(inst.MettlerDriverPad, QStringLiteral("plu.txt"), QStringLiteral("foutplu.txt"));
+        m.opruimMelding = QStringLiteral("Verwijderen oude Mettler-logbestand");
+        m.opruimKlaarMelding = QStringLiteral("Oude Mettler-logbestand is verwijderd");
+        m.toonIndicator = true;
+        m.eindeCommunicatie = false;
+        m.succesMelding = kVerstuurd;
+        m.afgebrokenMelding = kCommunicatieAfgebroken;
+        return {m};
     }
     if (merk == QLatin1String("I")) {
         DriverAanroep m = tecAanroep(98, QStringLiteral("C:\\TEC\\PLUTEC"), 1, kassa.MachineNr);
