@@ -817,3 +817,38 @@ TEST(Tillsim, MettlerAnswersFromTheRegisterAndItsClearing) {
     EXPECT_EQ(lees("lees-trans.txt", "output-trans.txt"), "");
     EXPECT_EQ(lees("lees-winkeltotaal.txt", "winkeltot.txt"), "");
 }
+
+// The master-data sends ("btw.txt", "afdeling.txt") are journaled byte for byte as "plu.txt" is,
+// with the clean and the "Error" log; they answer nothing and touch no register, also where a
+// department number reads like a receipt delete.
+TEST(Tillsim, MettlerMasterDataSendsAreJournaledAndTouchNoRegister) {
+    const QByteArray btw = "0002180000000000010000\r\n0002180000000000031250\r\n";
+    const QByteArray afdeling = "0002040000000000813BROOD               \r\n";
+    for (const char* uitkomst : {"ok", "fail"}) {
+        SCOPED_TRACE(uitkomst);
+        Sandbox box;
+        const QString translr = "C:\\Mettler\\TransLR.exe";
+        box.install(translr);
+        box.writeHost(box.root() + "/kassa1.sales", kSales);
+        box.write("C:\\Mettler\\btw.txt", btw);
+        box.write("C:\\Mettler\\afdeling.txt", afdeling);
+        box.write("C:\\Mettler\\lees-trans.txt", "opdracht\r\n");
+        box.scenario(QByteArray("[m]\nsales = kassa1.sales\noutcome = ") + uitkomst + "\n[translr@lees-trans]\noutcome = ok\n");
+        const QString log = "C:\\Program Files\\Mettler Toledo\\LogFiles\\TransLR.log";
+        for (const auto& [bestand, fout] : {std::pair{"btw.txt", "foutbtw.txt"}, {"afdeling.txt", "foutafd.txt"}}) {
+            ASSERT_EQ(box.run(translr, {QString("-iC:\\Mettler\\") + bestand, QString("-oC:\\Mettler\\") + fout})
+                          .exitCode,
+                      0);
+            EXPECT_FALSE(QFileInfo::exists(box.host(QString("C:\\Mettler\\") + fout))) << "no answer file " << fout << readAll(box.host(QString("C:\\Mettler\\") + fout)).toStdString();
+            const bool fouten = readAll(box.host(log)).contains("Error");
+            EXPECT_EQ(fouten, QByteArray(uitkomst) == "fail");
+        }
+        const QList<QJsonObject> journal = box.journal();
+        ASSERT_EQ(journal.size(), 2);
+        EXPECT_EQ(readAll(box.journalDir() + "/" + journal[0]["inputs"].toArray()[0].toObject()["copy"].toString()), btw);
+        EXPECT_EQ(readAll(box.journalDir() + "/" + journal[1]["inputs"].toArray()[0].toObject()["copy"].toString()),
+                  afdeling);
+        ASSERT_EQ(box.run(translr, {"-iC:\\Mettler\\lees-trans.txt", "-oC:\\Mettler\\output-trans.txt"}).exitCode, 0);
+        EXPECT_FALSE(readAll(box.host("C:\\Mettler\\output-trans.txt")).isEmpty()) << "the buffer is whole";
+    }
+}

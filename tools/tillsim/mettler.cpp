@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace tillsim {
 
 namespace {
@@ -65,10 +67,13 @@ std::optional<QByteArray> mettlerAnswer(const QString& commandFile, const QByteA
         }
         return QByteArray("000000tillsim omzet gewist\r\n");
     }
-    if (!command.contains("000813"))
+    // A file of receipt deletes: its lines begin with "000813". A master-data file can hold the
+    // same digits further on (department 813 in "0002040000000000813...") and is no such file.
+    const QList<QByteArray> lines = command.split('\n');
+    if (std::none_of(lines.cbegin(), lines.cend(), [](const QByteArray& l) { return l.startsWith("000813"); }))
         return std::nullopt;
     QStringList answer;
-    for (const QByteArray& raw : command.split('\n')) {
+    for (const QByteArray& raw : lines) {
         const QString line = QString::fromLatin1(raw).trimmed();
         if (!line.startsWith("000813") || line.size() < 30)
             continue;

@@ -8,6 +8,7 @@
 //                            register marks "skip" voided), each beginning "300512"
 //   "nul-omzet.txt"          zeroes every total and empties the buffer
 //   a file of 813 records    deletes each named receipt from the buffer
+//   any other file           an export's (plu.txt, btw.txt, afdeling.txt, ...): journaled, no answer
 //
 // Lines end in CR LF. A run that the scenario makes fail answers but clears and deletes nothing.
 #include "register.h"
