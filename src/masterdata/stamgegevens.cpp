@@ -4,6 +4,7 @@
 #include "masterdata/actieprijzen.h"
 #include "masterdata/artikelonderhoud.h"
 #include "masterdata/kassaonderhoud.h"
+#include "masterdata/rasterschermen.h"
 #include "masterdata/zoekveldonderhoud.h"
 
 void ZetStamgegevensSchermen(TSchermen& schermen) {
@@ -14,4 +15,5 @@ void ZetStamgegevensSchermen(TSchermen& schermen) {
     schermen.Zet<TOnderhoudArtikelgroepenForm>(QStringLiteral("OnderhoudArtikelgroepenForm"));
     schermen.Zet<TOnderhoudKassaGroepenForm>(QStringLiteral("OnderhoudKassaGroepenForm"));
     schermen.Zet<TOnderhoudAfrekenwijzenForm>(QStringLiteral("OnderhoudAfrekenwijzenForm"));
+    ZetRasterSchermen(schermen);
 }

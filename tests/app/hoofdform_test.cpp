@@ -210,7 +210,7 @@ TEST_F(HoofdFormTest, MenuBalkOpschriftenEnVerborgenScheiding) {
     pel::test::ScriptedDialogs dialogs;
     dialogs.expectMessage("Nog niet beschikbaar").expectMessage("Nog niet beschikbaar");
     form.FormActivate();
-    form.MenuItems.value("Bedienden1")->trigger();
+    form.MenuItems.value("Datumentijd1")->trigger();
     form.ImpFactColorBtn->click();
     EXPECT_FALSE(HandmatigeActie) << "set only while an import window is shown";
     form.MenuItems.value("Presets1")->trigger();

@@ -90,17 +90,6 @@ protected:
     }
     void kassaIni(const QByteArray& tekst) const { pel::test::writeAll(sandbox.kassaIni(), tekst); }
 
-    void vervang(const QString& naam, const QList<Velden>& rijen) const {
-        auto t = tabel(naam);
-        t->emptyTable();
-        for (const Velden& rij : rijen) {
-            t->append();
-            for (const auto& [veld, waarde] : rij)
-                if (waarde.isValid()) // an invalid value leaves the field empty
-                    t->fieldByName(veld).setValue(waarde);
-            t->post();
-        }
-    }
     void kassas(const QList<Kassa>& lijst) const {
         QList<Velden> rijen;
         for (const Kassa& k : lijst)

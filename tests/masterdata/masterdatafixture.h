@@ -42,6 +42,19 @@ protected:
         t->post();
     }
 
+    // Empties the table and fills it with the rows; an invalid value leaves its field empty.
+    void vervang(const QString& naam, const QList<QList<QPair<QString, QVariant>>>& rijen) const {
+        auto t = tabel(naam);
+        t->emptyTable();
+        for (const auto& rij : rijen) {
+            t->append();
+            for (const auto& [veld, waarde] : rij)
+                if (waarde.isValid())
+                    t->fieldByName(veld).setValue(waarde);
+            t->post();
+        }
+    }
+
     // The values of one field of every row, in the table's key order.
     QStringList kolom(const QString& naam, const QString& veld) const {
         auto t = tabel(naam);

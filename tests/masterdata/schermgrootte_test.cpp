@@ -6,6 +6,7 @@
 #include "masterdata/actieprijzen.h"
 #include "masterdata/artikelonderhoud.h"
 #include "masterdata/kassaonderhoud.h"
+#include "masterdata/rasterschermen.h"
 #include "masterdata/zoekveldonderhoud.h"
 #include "masterdata/zoekvensters.h"
 
@@ -48,6 +49,10 @@ TEST_F(Schermgrootte, ElkSchermPastOp800x600) {
     bekijk(*pel::ui::makeForm<TOnderhoudArtikelgroepenForm>());
     bekijk(*pel::ui::makeForm<TOnderhoudKassaGroepenForm>());
     bekijk(*pel::ui::makeForm<TOnderhoudAfrekenwijzenForm>());
+    bekijk(*pel::ui::makeForm<TOnderhoudBediendesForm>());
+    bekijk(*pel::ui::makeForm<TOnderhoudBtwKodesForm>());
+    bekijk(*pel::ui::makeForm<TOnderhoudLichtKrantForm>());
+    bekijk(*pel::ui::makeForm<TOnderhoudAfdelingenForm>());
     bekijk(*pel::ui::makeForm<TZoekenArtikelForm>());
     bekijk(*pel::ui::makeForm<TZoekenArtikelOpTekstForm>());
     module->ArtikelGroepenTabel.open();
