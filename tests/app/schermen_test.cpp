@@ -158,3 +158,36 @@ TEST_F(Schermen, ActieprijzenEnFormulierenPrintersOpDeDemo) {
     EXPECT_TRUE(printerLijst.contains("Kantoorprinter")) << printerLijst.join(", ").toStdString();
     EXPECT_TRUE(printerLijst.contains("Etikettenprinter"));
 }
+
+// The Algemeen entries of the clerks, LED texts, VAT codes and departments open their grid screens
+// on the demo company.
+TEST_F(Schermen, DeAlgemeenIngangenOpenenDeRasterschermen) {
+    const struct {
+        const char* item;
+        const char* scherm;
+        const char* titel;
+    } gevallen[] = {
+        {"Bedienden1", "OnderhoudBediendesForm", "Onderhoud bediendes"},
+        {"Lichtkrant1", "OnderhoudLichtKrantForm", "Onderhoud lichtkrant teksten"},
+        {"Btwkodes1", "OnderhoudBtwKodesForm", "Onderhoud btw-kodes"},
+        {"Afdelingen1", "OnderhoudAfdelingenForm", "Onderhoud afdelingen"},
+    };
+    for (const auto& g : gevallen) {
+        SCOPED_TRACE(g.item);
+        const auto& ingangen = THoofdForm::Ingangen();
+        const auto ingang = std::find_if(ingangen.begin(), ingangen.end(),
+                                         [&](const THoofdForm::Ingang& i) { return QLatin1String(i.naam) == g.item; });
+        ASSERT_NE(ingang, ingangen.end());
+        ASSERT_EQ(QString::fromLatin1(ingang->scherm), g.scherm);
+        pel::test::ScriptedDialogs dialogs;
+        bool getoond = false;
+        dialogs.expectModal(g.scherm, [&](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), g.titel);
+            getoond = true;
+            return 0;
+        });
+        TSchermen::Programma().Toon(ingang->scherm, ingang->wijze, nullptr);
+        dialogs.verify();
+        EXPECT_TRUE(getoond);
+    }
+}
