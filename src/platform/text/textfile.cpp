@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QFile>
+#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -87,6 +88,45 @@ void writeTextLines(const QString& hostPath, const QStringList& lines) {
         !file.flush())
         throw TextFileError(
             QStringLiteral("Bestand '%1' kan niet worden geschreven: %2").arg(hostPath, file.errorString()));
+}
+
+TextFileWriter::TextFileWriter(const QString& hostPath)
+    : path_(hostPath), file_(std::make_unique<QSaveFile>(hostPath)) {
+    if (!file_->open(QIODevice::WriteOnly))
+        fail();
+}
+
+TextFileWriter::~TextFileWriter() {
+    if (file_ && file_->isOpen())
+        file_->cancelWriting();
+}
+
+void TextFileWriter::writeLine(const QString& line) {
+    if (!file_->isOpen())
+        fail();
+    buffer_ += toCp1252(line);
+    buffer_ += "\r\n";
+    if (buffer_.size() >= 1 << 16)
+        flush();
+}
+
+void TextFileWriter::flush() {
+    if (!buffer_.isEmpty() && file_->write(buffer_) != buffer_.size())
+        fail();
+    buffer_.clear();
+}
+
+void TextFileWriter::commit() {
+    flush();
+    if (!file_->commit())
+        fail();
+}
+
+void TextFileWriter::fail() {
+    const QString reason = file_->errorString();
+    if (file_->isOpen())
+        file_->cancelWriting();
+    throw TextFileError(QStringLiteral("Bestand '%1' kan niet worden geschreven: %2").arg(path_, reason));
 }
 
 } // namespace pel::text

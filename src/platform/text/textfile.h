@@ -8,7 +8,10 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <stdexcept>
+
+class QSaveFile;
 
 namespace pel::text {
 
@@ -42,5 +45,28 @@ QString csvField(const QString& text);
 // Writes the lines in Windows-1252, each ended by CR LF (also the last); replaces the file.
 // Throws TextFileError when the file cannot be written.
 void writeTextLines(const QString& hostPath, const QStringList& lines);
+
+// A text file written line by line (Windows-1252, each line ended by CR LF) under a temporary name
+// beside it, which takes the file's name only at commit(). Until then, and when the writer goes
+// uncommitted (an error part-way), a file of that name stays as it was and the temporary file is
+// removed. Throws TextFileError when the file cannot be made, written or renamed.
+class TextFileWriter {
+public:
+    explicit TextFileWriter(const QString& hostPath);
+    ~TextFileWriter();
+    TextFileWriter(const TextFileWriter&) = delete;
+    TextFileWriter& operator=(const TextFileWriter&) = delete;
+
+    void writeLine(const QString& line);
+    void commit();
+
+private:
+    void flush();
+    [[noreturn]] void fail();
+
+    QString path_;
+    std::unique_ptr<QSaveFile> file_;
+    QByteArray buffer_;
+};
 
 } // namespace pel::text

@@ -1,6 +1,8 @@
 #include "platform/text/textfile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -73,4 +75,33 @@ TEST(CsvField, RemovesTheSeparatorAndLineBreaksOnly) {
     for (const Geval& g : gevallen)
         EXPECT_EQ(csvField(QString::fromLatin1(g.in)), QString::fromLatin1(g.uit)) << g.in;
     EXPECT_EQ(csvField(QStringLiteral("Crème brûlée;")), QStringLiteral("Crème brûlée"));
+}
+
+// The writer gives the file its name only when it is complete: an error part-way (the writer
+// dropped uncommitted) leaves an earlier file of that name as it was and no temporary file.
+TEST(TextFileWriter, TheFileTakesItsNameOnlyWhenComplete) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bonnen.csv");
+    writeTextLines(path, {"oud"});
+    {
+        TextFileWriter w(path);
+        w.writeLine(QString::fromUtf8("één;"));
+        EXPECT_EQ(readTextLines(path), QStringList{"oud"}) << "not yet replaced";
+    }
+    EXPECT_EQ(readTextLines(path), QStringList{"oud"});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"bonnen.csv"});
+
+    {
+        TextFileWriter w(path);
+        for (const QString& l : {QString::fromUtf8("één;"), QString(), QString::fromUtf8("€ 3")})
+            w.writeLine(l);
+        w.commit();
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("\xe9\xe9n;\r\n\r\n\x80 3\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"bonnen.csv"});
+
+    EXPECT_THROW(TextFileWriter(dir.filePath("geen/map/x.csv")), TextFileError);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("geen")));
 }
