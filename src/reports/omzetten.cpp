@@ -33,14 +33,6 @@
 
 TOmzettenForm* OmzettenForm = nullptr;
 
-qint64 VastePunt(double waarde) {
-    return std::llround(waarde * 10000.0);
-}
-
-double UitVastePunt(qint64 eenheden) {
-    return double(eenheden) / 10000.0;
-}
-
 qint64 TBtwSplitsing::BtwInCenten(double omzet, double percentage) {
     const double btw = omzet * percentage / (percentage + 100.0);
     // Halves away from zero on the decimal value, as the text format "0.00" rounds; the binary
@@ -450,67 +442,6 @@ void TOmzettenForm::PrepareTables() {
 
 void TOmzettenForm::LoopDagTabel(pel::db::Table& dag, const std::function<void()>& rij) {
     LoopDagenVanPeriode(dag, RunPeriode, Werkwijze == TWerkwijze::PerPeriode, rij);
-}
-
-void LoopDagenVanPeriode(pel::db::Table& dag, const TPeriode& periode, bool perPeriode,
-                         const std::function<void()>& rij) {
-    const QDate eerste = periode.EersteDag();
-    const QDate laatste = periode.LaatsteDag();
-    if (perPeriode && !eerste.isValid())
-        return;
-    dag.open();
-    const auto sluiten = qScopeGuard([&dag] {
-        dag.cancelRange();
-        dag.close();
-    });
-    pel::db::Field& datum = dag.fieldByName(QStringLiteral("Datum"));
-    int teller = 0;
-    const auto loop = [&] {
-        for (dag.first(); !dag.eof(); dag.next()) {
-            if (++teller % 8192 == 0)
-                QCoreApplication::processEvents(); // the window keeps painting; a close waits for the run
-            if (periode.Bevat(datum.asDate()))
-                rij();
-        }
-    };
-    if (!perPeriode) {
-        loop(); // every row of the table, in key order
-        return;
-    }
-    // Day by day over the days of the period, each day's rows in key order: a range per day keeps
-    // every page the cursor reads within that day.
-    for (QDate d = eerste; d <= laatste; d = d.addDays(1))
-        if (periode.Bevat(d)) {
-            dag.setRange({d}, {d});
-            loop();
-        }
-}
-
-QHash<int, TPassArtikel> LeesArtikelen(pel::db::Table& art) {
-    QHash<int, TPassArtikel> artikelen;
-    pel::db::Field& kode = art.fieldByName(QStringLiteral("Kode"));
-    pel::db::Field& kostprijs = art.fieldByName(QStringLiteral("Kostprijs"));
-    pel::db::Field& btw = art.fieldByName(QStringLiteral("BTW"));
-    pel::db::Field& eenheid = art.fieldByName(QStringLiteral("Eenheid"));
-    pel::db::Field& groep = art.fieldByName(QStringLiteral("ArtikelgroepKassa"));
-    pel::db::Field& subgroep = art.fieldByName(QStringLiteral("Artikelgroepkode"));
-    pel::db::Field& omschrijving = art.fieldByName(QStringLiteral("Omschrijving"));
-    pel::db::Field& prijs = art.fieldByName(QStringLiteral("VerkoopPrijs"));
-    for (art.first(); !art.eof(); art.next()) {
-        if (kode.isNull())
-            continue;
-        TPassArtikel a;
-        a.Bestaat = true;
-        a.Kostprijs = kostprijs.value();
-        a.BTW = btw.asString();
-        a.Eenheid = eenheid.asString();
-        a.ArtikelgroepKassa = int(groep.asFloat());
-        a.Artikelgroepkode = subgroep.asString();
-        a.Omschrijving = omschrijving.asString();
-        a.Verkoopprijs = prijs.value();
-        artikelen.insert(int(kode.asInteger()), a);
-    }
-    return artikelen;
 }
 
 QString BtwKlasse(const TPassArtikel& a) {

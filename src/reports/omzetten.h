@@ -11,6 +11,7 @@
 // The pieces later windows compose: the walk over a day table's rows of the period
 // (LoopDagTabel), the work-table sums (TWerkTabelTeller), the VAT split of a day row
 // (TBtwSplitsing) and the shop-totals computation (WinkelTotalenBerekenen).
+#include "core/dagtabellen.h"
 #include "core/periodeselectie.h"
 #include "platform/db/table.h"
 #include "platform/widgets/form.h"
@@ -44,10 +45,6 @@ struct TOverzichtTotalen {
     double TotaalNetto = 0, TotaalBrutoWinst = 0;
     double TotaalBtwLaag = 0, TotaalBasisLaag = 0, TotaalBtwHoog = 0, TotaalBasisHoog = 0, TotaalBasisNul = 0;
 };
-
-// Money and pieces are summed as whole units of 1/10000, so a sum over a year of rows is exact.
-qint64 VastePunt(double waarde);
-double UitVastePunt(qint64 eenheden);
 
 // The VAT split of day rows, with today's rates for every day of the period: "L" and "H" take
 // their VAT out of the turnover (each row's VAT rounded to cents, halves away from zero, before it
@@ -102,21 +99,6 @@ private:
     QHash<QString, int> perTekst_;
 };
 
-// What a pass and a report line need of an article (art.DB).
-struct TPassArtikel {
-    bool Bestaat = false;
-    QVariant Kostprijs; // null when blank
-    QString BTW;
-    QString Eenheid;
-    int ArtikelgroepKassa = 0; // 0 when blank
-    QString Artikelgroepkode;  // the subgroup
-    QString Omschrijving;
-    QVariant Verkoopprijs;
-};
-
-// Every article of the table (open) by its Kode, read in one walk: a pass looks up a PLU for every
-// day row and a report for every line, which a search in the table each time would make slow.
-QHash<int, TPassArtikel> LeesArtikelen(pel::db::Table& artikelen);
 // The VAT class of a day row: the article's code, "L" when it is empty or the PLU has no article.
 QString BtwKlasse(const TPassArtikel& artikel);
 
@@ -143,12 +125,6 @@ struct TNettoEnKost {
     double Kost;
 };
 TNettoEnKost NettoEnKost(const TPassArtikel& artikel, double omzet, double gewicht, double stuks);
-
-// Calls `rij` on every row of the day table (opened and closed here) whose Datum lies in the period,
-// positioned on it: day by day over the dates that can lie in the period (perPeriode), each day's
-// rows in key order, or over every row of the table in key order.
-void LoopDagenVanPeriode(pel::db::Table& dagTabel, const TPeriode& periode, bool perPeriode,
-                         const std::function<void()>& rij);
 
 // The till-group list of a report window: editable, 16 rows dropped down; filled with "Alle" and
 // then the descriptions of ArtGpnK.db (opened and closed here) in its order, "Alle" chosen.

@@ -1,0 +1,42 @@
+#pragma once
+// What every pass over the stored turnover shares: money and pieces summed in fixed point, the
+// articles read once by their PLU, and the walk over the rows of a period of a table whose key
+// begins with Datum (the day tables, the receipt lines).
+#include "core/periodeselectie.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+namespace pel::db {
+class Table;
+}
+
+// Money and pieces are summed as whole units of 1/10000, so a sum over a year of rows is exact.
+qint64 VastePunt(double waarde);
+double UitVastePunt(qint64 eenheden);
+
+// What a pass and a report line need of an article (art.DB).
+struct TPassArtikel {
+    bool Bestaat = false;
+    QVariant Kostprijs; // null when blank
+    QString BTW;
+    QString Eenheid;
+    int ArtikelgroepKassa = 0; // 0 when blank
+    QString Artikelgroepkode;  // the subgroup
+    QString Omschrijving;
+    QVariant Verkoopprijs;
+};
+
+// Every article of the table (open) by its Kode, read in one walk: a pass looks up a PLU for every
+// row and a report for every line, which a search in the table each time would make slow.
+QHash<int, TPassArtikel> LeesArtikelen(pel::db::Table& artikelen);
+
+// Calls `rij` on every row of the table (opened and closed here; its key begins with Datum) whose
+// Datum lies in the period, positioned on it: day by day over the dates that can lie in the period
+// (perPeriode), each day's rows in key order, or over every row of the table in key order. Both
+// give the same rows in the same order.
+void LoopDagenVanPeriode(pel::db::Table& dagTabel, const TPeriode& periode, bool perPeriode,
+                         const std::function<void()>& rij);
