@@ -12,8 +12,10 @@
 //   analysis: the best ten PLUs by turnover of the same KasDgOmz.db, the baseline the PLU grouping
 //     with ORDER BY SUM(Omzet) DESC, ArtNr;
 //   repair: the correction of one day against another and the rebuild of one day from its 20,000
-//     receipt lines (a month of them in KasBnRgl.db), each against reading the rows of that day
+//     receipt lines (a year of them in KasBnRgl.db), each against reading the rows of that day
 //     (of both days for the correction) raw; reported without a target;
+//   receipts export: one day's receipts CSV from the same year of receipt lines, against reading
+//     that day's lines raw; reported without a target;
 // Each pass for " Van" over the whole year and for one week (target: at most 2x). A pass reads the rows
 // of the period, sums them, writes its work table, reads the shop totals and lays out its report
 // (the preview is a stand-in that keeps nothing). After the runs it prints each ratio and the
@@ -34,6 +36,10 @@
 #include "reports/omzetanalyse.h"
 #include "reports/omzetcorrectie.h"
 #include "reports/omzetten.h"
+#include "export/kassabonnenexport.h"
+#include "platform/system/inifile.h"
+#include "platform/system/paths.h"
+#include "platform/widgets/clock.h"
 #include "residentmemory.h"
 
 #include <QAbstractButton>
@@ -301,8 +307,8 @@ constexpr int kBonRegels = 20000;
 const QDate kHerstelDag(kJaar, 12, 20);
 const QDate kBronDag(kJaar, 12, 19);
 
-// A month of receipts with 20,000 lines a day (4 lines per receipt, every 50th receipt a
-// customer's) over 5,000 PLUs, ending on the day that is rebuilt.
+// A year of receipts with 20,000 lines a day (4 lines per receipt, every 50th receipt a
+// customer's) over 5,000 PLUs, with the day that is rebuilt.
 void bonRegels() {
     static bool klaar = false;
     if (klaar)
@@ -310,7 +316,7 @@ void bonRegels() {
     klaar = true;
     const auto vul = [](const char* tabel, const TBenchBedrijf::Rijen& rijen) { bedrijf->Vul(tabel, rijen); };
     const auto elkeRegel = [](const std::function<void(const QDate&, int)>& doe) {
-        for (QDate d = kHerstelDag.addDays(-29); d <= kHerstelDag; d = d.addDays(1))
+        for (QDate d(kJaar, 1, 1); d.year() == kJaar; d = d.addDays(1))
             for (int i = 0; i < kBonRegels; ++i)
                 doe(d, i);
     };
@@ -424,6 +430,39 @@ void UitBonnen(benchmark::State& state) {
     pel::ui::setDialogService(vorige);
 }
 
+// One day's receipt lines to the exchange's CSV file in the work folder.
+void RawKassabonnen(benchmark::State& state) {
+    module();
+    bonRegels();
+    sqlite3* regels = openDag("KasBnRgl.db");
+    for (auto _ : state)
+        if (leesDag(regels, "SELECT Datum, Tijd, SchaalNr, BonNr, PluNr, Omzet, Gewicht, Stuks, StatusVlaggen FROM data "
+                            "WHERE Datum = ?1", "2023-12-20") != kBonRegels)
+            state.SkipWithError("the raw read found another number of lines");
+    sqlite3_close(regels);
+}
+
+void Kassabonnen(benchmark::State& state) {
+    module();
+    bonRegels();
+    qputenv("PELMORA_PROGRAM_DIR", QFile::encodeName(bedrijf->Map()));
+    pel::sys::IniFile(bedrijf->Map() + QStringLiteral("/Ruvo.ini"))
+        .writeString(QStringLiteral("SORVAK"), QStringLiteral("PADKASSABONNEN"), bedrijf->Map());
+    GeenDialogen stil;
+    pel::ui::DialogService* vorige = pel::ui::setDialogService(&stil);
+    for (auto _ : state) {
+        auto venster = pel::ui::makeForm<TExporterenImporterenKassabonnenForm>();
+        venster->Periode->DatumRadioButton->setChecked(true);
+        venster->Periode->DatumEdit->setDate(kHerstelDag);
+        venster->ExporterenBitBtnClick();
+    }
+    pel::ui::setDialogService(vorige);
+    const QString naam = TExporterenImporterenKassabonnenForm::BestandsNaam(bedrijf->Map(), pel::ui::today());
+    QFile bestand(pel::sys::hostPath(naam));
+    if (!bestand.open(QIODevice::ReadOnly) || bestand.readAll().count('\n') != kBonRegels + 1)
+        state.SkipWithError("the file does not hold the day's lines");
+}
+
 constexpr const char* kJaarVan = "2023-01-01";
 constexpr const char* kJaarTot = "2023-12-31";
 constexpr const char* kWeekVan = "2023-05-15";
@@ -532,6 +571,8 @@ BENCHMARK(RawCorrectie)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitio
 BENCHMARK(Correctie)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
 BENCHMARK(RawUitBonnen)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(UitBonnen)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(RawKassabonnen)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
+BENCHMARK(Kassabonnen)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
 
 } // namespace
 
@@ -563,6 +604,10 @@ int main(int argc, char** argv) {
                          {
                              {"Correction against another day", "RawCorrectie", "Correctie", 0},
                              {"Rebuild from 20,000 receipt lines", "RawUitBonnen", "UitBonnen", 0},
+                         });
+    reporter.printRatios("Ratio export / raw read of its rows (same run):",
+                         {
+                             {"Receipts CSV of a day of 20,000 lines", "RawKassabonnen", "Kassabonnen", 0},
                          });
     std::printf("  resident memory: %ld kB before the runs, %ld kB after\n", voor, residentKb());
     std::fflush(stdout);

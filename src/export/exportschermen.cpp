@@ -2,7 +2,9 @@
 
 #include "core/schermen.h"
 #include "export/exportartikeldigi.h"
+#include "export/kassabonnenexport.h"
 
 void ZetExportSchermen(TSchermen& schermen) {
     schermen.Zet<TExportArtikelDigiForm>(QStringLiteral("ExportArtikelDigiForm"));
+    schermen.Zet<TExporterenImporterenKassabonnenForm>(QStringLiteral("ExporterenImporterenKassabonnenForm"));
 }

@@ -8,6 +8,7 @@
 #include "core/programmainstellingen.h"
 #include "export/communicatieslot.h"
 #include "export/exportartikeldigi.h"
+#include "export/kassabonnenexport.h"
 #include "export/kassalijst.h"
 #include "export/plumutatiesladen.h"
 #include "import/dagrapporten.h"
@@ -23,11 +24,13 @@
 #include "platform/widgets/datasource.h"
 #include "platform/widgets/dateedit.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/errorhook.h"
 #include "platform/widgets/formbuilder.h"
 #include "platform/widgets/hourglass.h"
 #include "platform/widgets/statusbar.h"
 
 #include <QApplication>
+#include <QRadioButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -308,10 +311,20 @@ void TImporterenOmzetgegevenskassaForm::naDagAfsluiting(CommunicatieSlot& run) {
         Communicatie->Status(QStringLiteral("Einde reclameprijzen doorsturen"));
     }
     if (BonnenUitwisseling == QLatin1String("JA") && Automatisch()) {
-        // The receipts export does not exist yet: the timed run says so in the log file.
-        Communicatie->LogKop(QStringLiteral("KASSABONNEN ") + pel::text::dateToStr(DateTimePicker1->date()));
-        LogRegel(QStringLiteral("De kassabonnen kunnen nog niet naar een CSV-bestand worden geschreven."));
-        Communicatie->BewaarLog();
+        // The receipts of the reading's date to the exchange's CSV file, without a window or message.
+        const auto bonnen = pel::ui::makeForm<TExporterenImporterenKassabonnenForm>();
+        bonnen->Periode->DatumRadioButton->setChecked(true);
+        bonnen->Periode->DatumEdit->setDate(DateTimePicker1->date());
+        try {
+            bonnen->ExporterenBitBtnClick();
+        } catch (const std::exception& e) {
+            // Shown as the export's own errors are; the timed run still ends and closes its window.
+            Communicatie->LogKop(QStringLiteral("KASSABONNEN ") + pel::text::dateToStr(DateTimePicker1->date()));
+            LogRegel(QStringLiteral("De kassabonnen zijn niet geëxporteerd: ") +
+                     pel::ui::errorMessage(e).replace(u'\n', u' '));
+            Communicatie->BewaarLog();
+            pel::ui::handleError(e, this);
+        }
     }
 }
 

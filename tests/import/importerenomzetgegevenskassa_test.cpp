@@ -27,6 +27,7 @@
 #include "support/scripteddialogs.h"
 #include "support/tillsimdrivers.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QPlainTextEdit>
@@ -285,14 +286,14 @@ TEST_F(ImportVenster, TheEndOfDayQuestion) {
 }
 
 // What follows an end-of-day reading: the promotion pass and the PLU export (shown to the user
-// after a reading by hand, run without a window after a timed one), the receipts of a timed run,
+// after a reading by hand, run without a window after a timed one), the receipts file of a timed run,
 // and the window closed after a timed run.
 TEST_F(ImportVenster, TheEndOfDayFollowUpByRunAndSettings) {
     kassas({{1, "X", false}});
     struct Geval {
         bool automatisch, doorgaan, actieprijzen;
         const char* bonnen;
-        bool pas, venster, zonderVenster, bonnenRegel;
+        bool pas, venster, zonderVenster, bonnenBestand;
     } gevallen[] = {
         // by hand: the pass and the window shown, no receipts
         {false, true, true, "JA", true, true, false, false},
@@ -307,7 +308,9 @@ TEST_F(ImportVenster, TheEndOfDayFollowUpByRunAndSettings) {
         // timed without the receipts exchange
         {true, true, true, "NEE", true, false, true, false},
     };
-    const QString bonnenRegel = "De kassabonnen kunnen nog niet naar een CSV-bestand worden geschreven.";
+    // The receipts of the reading's date in [SORVAK] PADKASSABONNEN, "C:\" by default.
+    const QString bonnen =
+        sandbox.driveC() + "/Kassabonnen" + pel::text::formatDate("yyyymmdd", pel::ui::today()) + ".csv";
     for (const Geval& g : gevallen) {
         SCOPED_TRACE(::testing::Message() << g.automatisch << g.doorgaan << g.actieprijzen << g.bonnen);
         AutomatischOphalen = g.automatisch;
@@ -315,6 +318,7 @@ TEST_F(ImportVenster, TheEndOfDayFollowUpByRunAndSettings) {
         ActiePrijzenMeesturen = g.actieprijzen;
         BonnenUitwisseling = g.bonnen;
         QFile::remove(logBestand());
+        QFile::remove(bonnen);
         opnieuw();
         auto& f = venster();
         f.Show();
@@ -338,7 +342,9 @@ TEST_F(ImportVenster, TheEndOfDayFollowUpByRunAndSettings) {
         EXPECT_EQ(f.StatusBar->panelText(0) == "Einde reclameprijzen doorsturen", g.pas);
         const QString bestand = QString::fromUtf8(pel::test::readAll(logBestand()));
         EXPECT_EQ(bestand.contains("PLU-MUTATIES EXPORTEREN"), g.zonderVenster);
-        EXPECT_EQ(bestand.contains(bonnenRegel), g.bonnenRegel);
+        EXPECT_EQ(QFileInfo::exists(bonnen), g.bonnenBestand);
+        if (g.bonnenBestand)
+            EXPECT_EQ(pel::text::readTextLines(bonnen).size(), 1) << "the header: no receipts of the day";
         if (g.zonderVenster) {
             ASSERT_TRUE(ExportArtikelDigiForm);
             EXPECT_FALSE(ExportArtikelDigiForm->isVisible());

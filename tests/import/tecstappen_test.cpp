@@ -5,15 +5,20 @@
 // receipts were booked, and the tables afterwards.
 #include "import/tecstappen.h"
 
+#include "core/programmainstellingen.h"
 #include "export/driveraanroep.h"
 #include "lezingvenster.h"
+#include "platform/text/format.h"
+#include "platform/text/textfile.h"
 #include "support/fakeclock.h"
 #include "support/files.h"
 #include "support/printers.h"
 #include "support/scripteddialogs.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using pel::test::ScriptedDialogs;
@@ -308,4 +313,57 @@ TEST_F(TecLezing, TheDemoBooksItsTecAndMaximaTills) {
                          omz.fieldByName("Gewicht").asString() + "|" + omz.fieldByName("Stuks").asString();
     EXPECT_EQ(rijen, (QStringList{"2001|10,47|0,35|0", "2002|2,49|0|1", "3001|11,6|0,8|0", "3002|4,69|0,25|0"}));
     EXPECT_EQ(rapporten->previews.size(), 1u);
+}
+
+// A timed end-of-day reading with the receipts exchange on: the receipt lines of the reading's
+// date go to the exchange's file (named after today) without a message, also when the reading did
+// not go ahead.
+TEST_F(TecLezing, ATimedEndOfDayReadingWritesItsReceiptsFile) {
+    drivers->scenario("[t]\nsales = kassa1.sales\n");
+    kassas({{1, "JA"}});
+    BonnenUitwisseling = "JA";
+    AutomatischOphalen = true;
+    HandmatigeActie = false;
+    const auto terug = qScopeGuard([] {
+        BonnenUitwisseling = "NEE";
+        AutomatischOphalen = false;
+    });
+    pel::sys::IniFile(sandbox.ruvoIni()).writeString("SORVAK", "PADKASSABONNEN", "C:\\Bonnen\\");
+    QDir().mkpath(sandbox.driveC() + "/Bonnen");
+    const QString bestand =
+        sandbox.driveC() + "/Bonnen/Kassabonnen" + pel::text::formatDate("yyyymmdd", pel::ui::today()) + ".csv";
+    // Bonnr;Plunr;Omzet of every line of the file after its header.
+    const auto regels = [&] {
+        QStringList r;
+        const QStringList bestandsRegels = pel::text::readTextLines(bestand);
+        EXPECT_EQ(bestandsRegels.value(0), "Datum;Tijd;Schaal;Bonnr;Plunr;Omschrijving;Omzet;Gewicht;Stuks;Status;Kassagroep;");
+        for (const QString& l : bestandsRegels.mid(1)) {
+            const QStringList v = l.split(';');
+            EXPECT_EQ(v.size(), 12) << l.toStdString();
+            EXPECT_EQ(v.value(0), "13-12-2025");
+            r << v.value(3) + "|" + v.value(4) + "|" + v.value(6);
+        }
+        return r;
+    };
+    const QStringList verwacht{"11|1001|12,50", "11|1002|5,00", "12|1002|2,50", "13|1001|4,00"};
+    {
+        ScriptedDialogs dozen; // none
+        venster().DateTimePicker1->setDate(kDag);
+        venster().DagAfsluitingBitBtnClick();
+    }
+    EXPECT_TRUE(stappen().contains("Geimporteerd van 1 Kassa(s)")) << stappen().join('\n').toStdString();
+    EXPECT_EQ(regels(), verwacht);
+
+    // The date of the last import does not read: no reading, and the file all the same.
+    QFile::remove(bestand);
+    pel::sys::IniFile(paden.data + "/Kassa.ini").writeString("KEY", "Datum", "morgen");
+    opnieuw();
+    {
+        ScriptedDialogs dozen;
+        dozen.expectWarning("Importeren afgebroken; er is niets ingelezen!\n[KEY] Datum in " + paden.data +
+                            "/Kassa.ini is geen datum: 'morgen'");
+        venster().DateTimePicker1->setDate(kDag);
+        venster().DagAfsluitingBitBtnClick();
+    }
+    EXPECT_EQ(regels(), verwacht);
 }

@@ -24,6 +24,7 @@
 #include "support/files.h"
 #include "support/printers.h"
 #include "support/scripteddialogs.h"
+#include "support/werktabelhouder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,6 +45,10 @@ using pel::report::PageSet;
 using pel::test::ScriptedDialogs;
 
 namespace omzetvenster {
+
+using pel::test::HoudWerkTabellen;
+using pel::test::StartHouder;
+using pel::test::StopHouder;
 
 // A report output that lets the test look at the window while a preview is open or a print runs.
 class KijkendeUitvoer : public pel::report::ReportOutput {
@@ -101,40 +106,6 @@ inline void pdfHeeftDeRegels(const QString& pdf, const PageSet& paginas) {
     ASSERT_TRUE(tekst.waitForFinished(60000));
     EXPECT_EQ(woorden(QString::fromUtf8(tekst.readAllStandardOutput())), woorden(paginas.textLines().join("\n")))
         << pdf.toStdString();
-}
-
-// The second process of a test on the company's work-table hold: this test binary run with the
-// filter WerkTabelHouder.Hold (each binary defines that test as HoudWerkTabellen()), holding the
-// hold of the company folder until the test writes "houder.stop" into the net folder.
-inline void HoudWerkTabellen() {
-    const QString net = qEnvironmentVariable("PEL_OMZET_HOUDER_NET");
-    if (net.isEmpty())
-        GTEST_SKIP() << "only run as the second process of the window's tests";
-    pel::db::Session sessie(QStringLiteral("houder"));
-    sessie.setNetFileDir(net);
-    sessie.setUserName(QStringLiteral("PIET"));
-    sessie.open();
-    TWerkTabelSlot slot(sessie, qEnvironmentVariable("PEL_OMZET_HOUDER_MAP"));
-    ASSERT_TRUE(slot.Neem(false));
-    pel::test::writeAll(net + QStringLiteral("/houder.klaar"), {});
-    ASSERT_TRUE(pel::test::waitForFile(net + QStringLiteral("/houder.stop"), 60000));
-}
-
-// Starts that process on the company folder and waits until it holds the hold.
-inline void StartHouder(QProcess& kind, const QString& map) {
-    const QString net = HoofdDataModule->RuvoSession.netFolder();
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert("PEL_OMZET_HOUDER_NET", net);
-    env.insert("PEL_OMZET_HOUDER_MAP", map);
-    kind.setProcessEnvironment(env);
-    kind.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=WerkTabelHouder.Hold"});
-    ASSERT_TRUE(kind.waitForStarted());
-    ASSERT_TRUE(pel::test::waitForFile(net + "/houder.klaar", 20000)) << kind.readAllStandardOutput().toStdString();
-}
-
-inline void StopHouder(QProcess& kind) {
-    pel::test::writeAll(HoofdDataModule->RuvoSession.netFolder() + "/houder.stop", {});
-    ASSERT_TRUE(kind.waitForFinished(20000));
 }
 
 struct Artikel {
