@@ -14,8 +14,10 @@
 //   repair: the correction of one day against another and the rebuild of one day from its 20,000
 //     receipt lines (a year of them in KasBnRgl.db), each against reading the rows of that day
 //     (of both days for the correction) raw; reported without a target;
-//   receipts export: one day's receipts CSV from the same year of receipt lines, against reading
-//     that day's lines raw; reported without a target;
+//   receipts export and week figures: one day's receipts CSV from the same year of receipt lines,
+//     against reading that day's lines raw; one week's posting into the company monitor from the
+//     year of day rows, against reading the week's rows of KasDgOmz.db and KasDgDiv.db raw;
+//     reported without a target;
 // Each pass for " Van" over the whole year and for one week (target: at most 2x). A pass reads the rows
 // of the period, sums them, writes its work table, reads the shop totals and lays out its report
 // (the preview is a stand-in that keeps nothing). After the runs it prints each ratio and the
@@ -37,6 +39,7 @@
 #include "reports/omzetcorrectie.h"
 #include "reports/omzetten.h"
 #include "export/kassabonnenexport.h"
+#include "export/weekcijfers.h"
 #include "platform/system/inifile.h"
 #include "platform/system/paths.h"
 #include "platform/widgets/clock.h"
@@ -463,6 +466,49 @@ void Kassabonnen(benchmark::State& state) {
         state.SkipWithError("the file does not hold the day's lines");
 }
 
+// The week's day rows and shop rows, read raw.
+void RawWeekcijfers(benchmark::State& state) {
+    module();
+    sqlite3* omzet = openDag("KasDgOmz.db");
+    sqlite3* div = openDag("KasDgDiv.db");
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(omzet, "SELECT ArtNr, Omzet, Gewicht, Stuks FROM data WHERE Datum BETWEEN ?1 AND ?2", -1, &st,
+                           nullptr);
+        sqlite3_bind_text(st, 1, "2023-05-15", -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 2, "2023-05-21", -1, SQLITE_STATIC);
+        double som = 0;
+        int rijen = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int i = 0; i < 4; ++i)
+                som += sqlite3_column_double(st, i);
+            ++rijen;
+        }
+        sqlite3_finalize(st);
+        benchmark::DoNotOptimize(som);
+        if (rijen != 7 * kPlus)
+            state.SkipWithError("the raw read found another number of rows");
+        groepeer(div, "SELECT Datum, Klanten, Transacties FROM data WHERE Datum BETWEEN ?1 AND ?2", "2023-05-15",
+                 "2023-05-21");
+    }
+    sqlite3_close(div);
+    sqlite3_close(omzet);
+}
+
+// Week 20 of 2023 (15 to 21 May) posted again and again: its rows are updated in place.
+void Weekcijfers(benchmark::State& state) {
+    module();
+    GeenDialogen stil;
+    pel::ui::DialogService* vorige = pel::ui::setDialogService(&stil);
+    for (auto _ : state) {
+        auto venster = pel::ui::makeForm<TWeekNaarBedrijfsMonitorForm>();
+        venster->Periode->JaarEdit->setText(QStringLiteral("2023"));
+        venster->Periode->WeeknrEdit->setText(QStringLiteral("20"));
+        venster->DoorboekenBitBtnClick();
+    }
+    pel::ui::setDialogService(vorige);
+}
+
 constexpr const char* kJaarVan = "2023-01-01";
 constexpr const char* kJaarTot = "2023-12-31";
 constexpr const char* kWeekVan = "2023-05-15";
@@ -573,6 +619,8 @@ BENCHMARK(RawUitBonnen)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitio
 BENCHMARK(UitBonnen)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(RawKassabonnen)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
 BENCHMARK(Kassabonnen)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
+BENCHMARK(RawWeekcijfers)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(Weekcijfers)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 
 } // namespace
 
@@ -605,9 +653,10 @@ int main(int argc, char** argv) {
                              {"Correction against another day", "RawCorrectie", "Correctie", 0},
                              {"Rebuild from 20,000 receipt lines", "RawUitBonnen", "UitBonnen", 0},
                          });
-    reporter.printRatios("Ratio export / raw read of its rows (same run):",
+    reporter.printRatios("Ratio export or posting / raw read of its rows (same run):",
                          {
                              {"Receipts CSV of a day of 20,000 lines", "RawKassabonnen", "Kassabonnen", 0},
+                             {"Week figures of 5,500 PLUs a day", "RawWeekcijfers", "Weekcijfers", 0},
                          });
     std::printf("  resident memory: %ld kB before the runs, %ld kB after\n", voor, residentKb());
     std::fflush(stdout);

@@ -213,6 +213,24 @@ void omzetWerkTabellen(QList<TabelDefinitie>& d) {
          {QStringLiteral("Waarde"), QStringLiteral("ArtNr")});
 }
 
+// The company monitor's tables of the product family, in every company: the week's turnover per
+// till group (KsKOmWkW.db) and the shop's week totals (ksperst.DB), which the week figures post.
+void bedrijfsMonitorTabellen(QList<TabelDefinitie>& d) {
+    const QString jaar = QStringLiteral("Jaar");
+    const QString week = QStringLiteral("WeekNr");
+    d.append({TabelPlaats::Bedrijf,
+              tableDef(QStringLiteral("KsKOmWkW.db"),
+                       {geheel("Jaar"), geheel("WeekNr"), geheel("Groep"), getal("Omzet"), getal("Klanten"),
+                        getal("Transacties"), getal("Kg")},
+                       {primaryKey({jaar, week, QStringLiteral("Groep")})})});
+    d.append({TabelPlaats::Bedrijf,
+              tableDef(QStringLiteral("ksperst.DB"),
+                       {geheel("Jaar"), geheel("WeekNr"), getal("OmzetWinkel"), getal("OmzetOverig"),
+                        getal("Inkopen"), getal("KlantenAantal"), getal("AantalTransacties"), getal("KgStuks"),
+                        tekst("Opmerking", 80), getal("PercBtwWk"), getal("PercBtwOv")},
+                       {primaryKey({jaar, week})})});
+}
+
 // The sorting table of a Mettler transactions answer: one row per answer line, in the order of
 // the receipt's date, time, number and scale, then the record kind and the line's place among
 // equal ones (VolgNr). Made fresh in the company folder for each answer.
@@ -293,6 +311,7 @@ QList<TabelDefinitie> maakDefinities() {
 
     dagEnBonTabellen(d);
     omzetWerkTabellen(d);
+    bedrijfsMonitorTabellen(d);
     mettlerWerkTabel(d);
 
     d.append({TabelPlaats::ZovReken, tableDef("Systeem.db", {tekst("Soort", 1)}, {})});

@@ -1,5 +1,6 @@
 #pragma once
-// The export screens in the program's register: the PLU export and the receipts CSV export.
+// The export screens in the program's register: the PLU export, the receipts CSV export and the
+// week figures for the company monitor.
 class TSchermen;
 
 void ZetExportSchermen(TSchermen& schermen);

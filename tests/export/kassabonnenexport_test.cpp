@@ -11,7 +11,7 @@
 #include "platform/text/format.h"
 #include "platform/text/textfile.h"
 #include "platform/widgets/dateedit.h"
-#include "support/demoinstallatie.h"
+#include "proefbedrijf.h"
 #include "support/fakeclock.h"
 #include "support/files.h"
 #include "support/scripteddialogs.h"
@@ -36,15 +36,10 @@ struct Regel {
     const char* status;
 };
 
-class KassabonnenExport : public pel::test::DemoInstallatieTest {
+class KassabonnenExport : public pel::test::ProefBedrijfTest {
 protected:
     void SetUp() override {
-        DemoInstallatieTest::SetUp();
-        voegBedrijfToe(7, "Slagerij Proef");
-        map = paden.data + "/7";
-        HuidigBedrijfDirectory = map;
-        HuidigBedrijfNummer = 7;
-        HoofdDataModule->ZetBedrijfsDirectory(map);
+        ProefBedrijfTest::SetUp();
         AutomatischOphalen = false;
         HandmatigeActie = true;
         ruvo("C:\\Bonnen\\");
@@ -66,46 +61,29 @@ protected:
         venster_.reset();
         AutomatischOphalen = false;
         HandmatigeActie = false;
-        HuidigBedrijfNummer = 0;
-        HuidigBedrijfDirectory.clear();
-        DemoInstallatieTest::TearDown();
+        ProefBedrijfTest::TearDown();
     }
 
     void ruvo(const QString& pad) {
         pel::sys::IniFile(sandbox.ruvoIni()).writeString("SORVAK", "PADKASSABONNEN", pad);
     }
-    using Velden = std::initializer_list<std::pair<const char*, QVariant>>;
-    void voegToe(const QString& tabel, std::initializer_list<Velden> rijen) {
-        pel::db::Table t;
-        t.setDatabaseName(map);
-        t.setTableName(tabel);
-        t.open();
-        for (const Velden& velden : rijen) {
-            t.append();
-            for (const auto& [veld, waarde] : velden)
-                t.fieldByName(QString::fromLatin1(veld)).setValue(waarde);
-            t.post();
-        }
-    }
     void regels(std::initializer_list<Regel> lijst) {
-        pel::db::Table t;
-        t.setDatabaseName(map);
-        t.setTableName("KasBnRgl.db");
-        t.open();
-        for (const Regel& r : lijst) {
-            t.append();
-            t.fieldByName("Datum").setValue(pel::text::strToDate(r.datum));
-            t.fieldByName("Tijd").setValue(pel::text::strToTime(r.tijd));
-            t.fieldByName("SchaalNr").setValue(r.schaal);
-            t.fieldByName("BonNr").setValue(r.bon);
-            t.fieldByName("RegelNr").setValue(r.regel);
-            t.fieldByName("PluNr").setValue(r.plu);
-            t.fieldByName("Omzet").setValue(r.omzet);
-            t.fieldByName("Gewicht").setValue(r.gewicht);
-            t.fieldByName("Stuks").setValue(r.stuks);
-            t.fieldByName("StatusVlaggen").setValue(QString::fromLatin1(r.status));
-            t.post();
-        }
+        tabel("KasBnRgl.db", [&](pel::db::Table& t) {
+            for (const Regel& r : lijst) {
+                t.append();
+                t.fieldByName("Datum").setValue(pel::text::strToDate(r.datum));
+                t.fieldByName("Tijd").setValue(pel::text::strToTime(r.tijd));
+                t.fieldByName("SchaalNr").setValue(r.schaal);
+                t.fieldByName("BonNr").setValue(r.bon);
+                t.fieldByName("RegelNr").setValue(r.regel);
+                t.fieldByName("PluNr").setValue(r.plu);
+                t.fieldByName("Omzet").setValue(r.omzet);
+                t.fieldByName("Gewicht").setValue(r.gewicht);
+                t.fieldByName("Stuks").setValue(r.stuks);
+                t.fieldByName("StatusVlaggen").setValue(QString::fromLatin1(r.status));
+                t.post();
+            }
+        });
     }
 
     TExporterenImporterenKassabonnenForm& venster() {
@@ -151,7 +129,6 @@ protected:
         return b;
     }
 
-    QString map;
     pel::test::FakeClock klok{QDateTime(QDate(2024, 3, 20), QTime(22, 15))};
     std::unique_ptr<TExporterenImporterenKassabonnenForm> venster_;
 };
