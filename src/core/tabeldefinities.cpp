@@ -266,6 +266,12 @@ QList<TabelDefinitie> maakDefinities() {
                   {primaryKey({kode}), opOmschrijving()})});
     d.append({TabelPlaats::Bedrijf, tableDef("ArtGpnK.db", {geheel("Kode"), tekst("Omschrijving", 30)},
                                              {primaryKey({kode}), opOmschrijving()})});
+    // The shop's customers, kept by the back-office family; the invoice report and the receipts
+    // read their names.
+    d.append({TabelPlaats::Bedrijf,
+              tableDef("debavl.DB",
+                       {geheel("DebiteurNummer"), tekst("DebiteurNaam", 30), tekst("AfleverTelefoon", 15)},
+                       {primaryKey({QStringLiteral("DebiteurNummer")})})});
     d.append(
         {TabelPlaats::Bedrijf,
          tableDef("Bediende.db", {geheel("Nummer"), tekst("Naam", 25), tekst("Mode", 1), tekst("Actief", 1)},
