@@ -82,14 +82,6 @@ namespace {
 
 const QString kAfgebroken = QStringLiteral("Importeren afgebroken; er is niets ingelezen!");
 
-QString foutMelding(const std::exception& e) {
-    if (auto* k = dynamic_cast<const KassaBestandFout*>(&e))
-        return k->melding();
-    if (auto* d = dynamic_cast<const pel::db::EngineError*>(&e))
-        return d->message();
-    return QString::fromUtf8(e.what());
-}
-
 } // namespace
 
 TImporterenOmzetgegevenskassaForm::TImporterenOmzetgegevenskassaForm(QWidget* parent)
@@ -392,7 +384,7 @@ void TImporterenOmzetgegevenskassaForm::ImportBitBtnClick() {
         }
     } catch (const std::exception& e) {
         // The run ends here; its block still goes into the log file, closed by the error.
-        const QString melding = foutMelding(e);
+        const QString melding = KassaFoutTekst(e);
         LogRegel(QStringLiteral("Importeren afgebroken door een fout: ") + QString(melding).replace(u'\n', u' '));
         try {
             Communicatie->BewaarLog();

@@ -212,16 +212,6 @@ QStringList KassaVerwerking::BoekingsBestanden() const {
 
 namespace {
 
-QString foutTekst(const std::exception& e) {
-    if (auto* r = dynamic_cast<const KassaRegelFout*>(&e))
-        return r->wat();
-    if (auto* d = dynamic_cast<const pel::db::EngineError*>(&e))
-        return d->message();
-    if (auto* c = dynamic_cast<const pel::text::ConversionError*>(&e))
-        return c->message();
-    return QString::fromUtf8(e.what());
-}
-
 void annuleer(KassaVerwerking& v) {
     for (pel::db::Table* t : {&v.KasDgOmzTable, &v.KasDgDivTable, &v.KasDgBedTable, &v.KasDgUurTable,
                               &v.KasDgAfrTable, &v.KasBnHfdTable, &v.KasBnRglTable, &v.KasOrdHfTable,
@@ -269,13 +259,25 @@ void VerwerkKassaBestand(KassaVerwerking& v, const QString& bestand) {
         boeking.commit();
     } catch (const std::exception& e) {
         annuleer(v);
-        const QString wat = foutTekst(e);
+        const QString wat = KassaFoutTekst(e);
         const auto* r = dynamic_cast<const KassaRegelFout*>(&e);
         const bool gemeld = r && r->gemeld();
         throw KassaBestandFout(
             KassaBestandFoutMelding(v.HuidigBestand.isEmpty() ? bestand : v.HuidigBestand, v.HuidigeRegel, wat),
             gemeld);
     }
+}
+
+QString KassaFoutTekst(const std::exception& e) {
+    if (auto* k = dynamic_cast<const KassaBestandFout*>(&e))
+        return k->melding();
+    if (auto* r = dynamic_cast<const KassaRegelFout*>(&e))
+        return r->wat();
+    if (auto* d = dynamic_cast<const pel::db::EngineError*>(&e))
+        return d->message();
+    if (auto* c = dynamic_cast<const pel::text::ConversionError*>(&e))
+        return c->message();
+    return QString::fromUtf8(e.what());
 }
 
 QString KassaBestandFoutMelding(const QString& bestand, int regel, const QString& wat) {

@@ -76,6 +76,10 @@ private:
     bool gemeld_;
 };
 
+// What an error that ended a booking says: the message of a file or line the readers refused,
+// of the engine or of a conversion, else its own text.
+QString KassaFoutTekst(const std::exception& e);
+
 // The message of a file that could not be booked: the file, the line (0: none) and what is wrong.
 QString KassaBestandFoutMelding(const QString& bestand, int regel, const QString& wat);
 

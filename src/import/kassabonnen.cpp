@@ -202,6 +202,31 @@ void OpenBonnenBoeken(KassaVerwerking& v, BonMerk merk) {
     }
 }
 
+void VoegOrderToe(pel::db::Table& ordHf, qint64 orderNummer, qint64 bonNummer, qint64 schaalNummer, qint64 klant,
+                  const QDate& datum) {
+    ordHf.append();
+    ordHf.fieldByName(QStringLiteral("OrderNummer")).setAsInteger(orderNummer);
+    ordHf.fieldByName(QStringLiteral("BonNummer")).setAsInteger(bonNummer);
+    ordHf.fieldByName(QStringLiteral("SchaalNummer")).setAsInteger(schaalNummer);
+    ordHf.fieldByName(QStringLiteral("Klant")).setAsInteger(klant);
+    ordHf.fieldByName(QStringLiteral("Datum")).setAsDate(datum);
+    ordHf.post();
+}
+
+void VoegOrderRegelToe(pel::db::Table& ordRg, qint64 orderNummer, qint64 regelNummer, qint64 bonNummer,
+                       qint64 schaalNummer, const OrderRegel& regel) {
+    ordRg.append();
+    ordRg.fieldByName(QStringLiteral("OrderNummer")).setAsInteger(orderNummer);
+    ordRg.fieldByName(QStringLiteral("RegelNummer")).setAsInteger(regelNummer);
+    ordRg.fieldByName(QStringLiteral("BonNummer")).setAsInteger(bonNummer);
+    ordRg.fieldByName(QStringLiteral("SchaalNummer")).setAsInteger(schaalNummer);
+    ordRg.fieldByName(QStringLiteral("ArtikelKode")).setAsInteger(regel.ArtikelKode);
+    ordRg.fieldByName(QStringLiteral("Gewicht")).setAsFloat(regel.Gewicht);
+    ordRg.fieldByName(QStringLiteral("Aantal")).setAsFloat(regel.Aantal);
+    ordRg.fieldByName(QStringLiteral("Omzet")).setAsFloat(regel.Omzet);
+    ordRg.post();
+}
+
 void KassaOrdersMaken(KassaVerwerking& v, BonMerk merk) {
     const BonMerkRegels& r = RegelsVoorBonMerk(merk);
     pel::db::Table& hfd = v.KasBnHfdTable;
@@ -254,28 +279,15 @@ void KassaOrdersMaken(KassaVerwerking& v, BonMerk merk) {
             const qint64 bonNummer = geheel(hfd, "Bonnr");
             const qint64 schaalNummer = geheel(hfd, "SchaalNr");
             const qint64 orderNummer = volgendeOrder();
-            ordHf.append();
-            ordHf.fieldByName(QStringLiteral("OrderNummer")).setAsInteger(orderNummer);
-            ordHf.fieldByName(QStringLiteral("BonNummer")).setAsInteger(bonNummer);
-            ordHf.fieldByName(QStringLiteral("SchaalNummer")).setAsInteger(schaalNummer);
-            ordHf.fieldByName(QStringLiteral("Klant")).setAsInteger(klant);
             // The receipt's own date, which its lines carry too (and which a receipt without lines has).
-            ordHf.fieldByName(QStringLiteral("Datum")).setAsDate(hfd.fieldByName(QStringLiteral("Datum")).asDate());
-            ordHf.post();
+            VoegOrderToe(ordHf, orderNummer, bonNummer, schaalNummer, klant,
+                         hfd.fieldByName(QStringLiteral("Datum")).asDate());
             qint64 regelNummer = 0;
             for (rgl.first(); !rgl.eof(); rgl.next()) {
                 if (r.orderRegelZonderStatus && !tekst(rgl, "StatusVlaggen").isEmpty())
                     continue;
-                ordRg.append();
-                ordRg.fieldByName(QStringLiteral("OrderNummer")).setAsInteger(orderNummer);
-                ordRg.fieldByName(QStringLiteral("RegelNummer")).setAsInteger(++regelNummer);
-                ordRg.fieldByName(QStringLiteral("BonNummer")).setAsInteger(bonNummer);
-                ordRg.fieldByName(QStringLiteral("SchaalNummer")).setAsInteger(schaalNummer);
-                ordRg.fieldByName(QStringLiteral("ArtikelKode")).setAsInteger(geheel(rgl, "PluNr"));
-                ordRg.fieldByName(QStringLiteral("Gewicht")).setAsFloat(getal(rgl, "Gewicht"));
-                ordRg.fieldByName(QStringLiteral("Aantal")).setAsFloat(getal(rgl, "Stuks"));
-                ordRg.fieldByName(QStringLiteral("Omzet")).setAsFloat(getal(rgl, "Omzet"));
-                ordRg.post();
+                VoegOrderRegelToe(ordRg, orderNummer, ++regelNummer, bonNummer, schaalNummer,
+                                  {geheel(rgl, "PluNr"), getal(rgl, "Gewicht"), getal(rgl, "Stuks"), getal(rgl, "Omzet")});
             }
         }
         if (r.elkeBonVerwerkt || klant != 0)

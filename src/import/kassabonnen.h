@@ -100,6 +100,18 @@ const BonMerkRegels& RegelsVoorBonMerk(BonMerk merk);
 // receipts.
 void OpenBonnenBoeken(KassaVerwerking& v, BonMerk merk);
 
+// An order header and an order line appended to the order tables (open) and posted.
+struct OrderRegel {
+    qint64 ArtikelKode = 0;
+    double Gewicht = 0;
+    double Aantal = 0;
+    double Omzet = 0;
+};
+void VoegOrderToe(pel::db::Table& ordHf, qint64 orderNummer, qint64 bonNummer, qint64 schaalNummer, qint64 klant,
+                  const QDate& datum);
+void VoegOrderRegelToe(pel::db::Table& ordRg, qint64 orderNummer, qint64 regelNummer, qint64 bonNummer,
+                       qint64 schaalNummer, const OrderRegel& regel);
+
 // Makes an order of each open receipt with a customer (KasOrdHf.db, lines in KasOrdRg.db),
 // numbered on from LaatsteOrderNummer of the current company, which it writes back once (when it
 // made any) at the end; marks the receipts "Verwerkt" as the make's rules say. The newer DIGI

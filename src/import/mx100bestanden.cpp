@@ -84,6 +84,12 @@ QStringList Mx100Kolommen(const QString& regel, int n) {
     return k;
 }
 
+QStringList Mx100RuweVelden(const QString& regel) {
+    QStringList ruw = ruweKolommen(regel);
+    ruw.removeLast(); // the text after the last comma
+    return ruw;
+}
+
 QStringList Mx100TransactieKolommen(const QString& regel) {
     const QStringList ruw = ruweKolommen(regel);
     QStringList k(22);

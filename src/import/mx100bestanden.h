@@ -21,6 +21,11 @@ QStringList Mx100Kolommen(const QString& regel, int n);
 // column loses its double quotes and every blank.
 QStringList Mx100TransactieKolommen(const QString& regel);
 
+// The fields of a line of "I_ascii.dat" as they stand: field k lies between the (k-1)-th and the
+// k-th separating comma (field 1 from the line's start), with the quotes honoured as above; the
+// text after the last comma is no field. Nothing is cleaned.
+QStringList Mx100RuweVelden(const QString& regel);
+
 // The lines of the files, read apart from their booking. A number that is no number, or a bad
 // date or time, throws KassaRegelFout.
 struct Mx100Omzet { // Omzet_x.dat: columns 3 to 5 of 5
