@@ -851,4 +851,45 @@ TEST(Tillsim, MettlerMasterDataSendsAreJournaledAndTouchNoRegister) {
         ASSERT_EQ(box.run(translr, {"-iC:\\Mettler\\lees-trans.txt", "-oC:\\Mettler\\output-trans.txt"}).exitCode, 0);
         EXPECT_FALSE(readAll(box.host("C:\\Mettler\\output-trans.txt")).isEmpty()) << "the buffer is whole";
     }
+// The older DIGI driver answers an invoice request from the scale's register: each receipt with a
+// customer as a header line and its article lines in the driver's columns; "DEL" clears them from
+// the till (a failing run clears nothing), and a request of another kind gets no invoice answer.
+TEST(Tillsim, DigiInvoicesFromTheRegisterAndTheirClearing) {
+    Sandbox box;
+    box.install("C:\\Kassa\\UNIV_DRIVER_IND");
+    box.writeHost(box.root() + "/digi.sales", "scale = 3\n"
+                                              "11 = 13-12-2025 09:41 3 42 ; 1001 750g 1250 ; 1002 4x 500\n"
+                                              "12 = 13-12-2025 09:45 3 0 ; 1001 100g 200\n");
+    box.scenario("[d]\nsales = digi.sales\n[univ_driver_ind#2]\noutcome = fail\n");
+    const QStringList haal{"-i", "digiFp.dat", "-o", "digiF.dat", "-l", "digiFlog.txt"};
+    const QStringList wis{"-i", "digiFp.dat", "-o", "digiFz.dat", "-l", "digiFzlog.txt"};
+    auto verzoek = [&](const char* operatie) {
+        box.write("C:\\Kassa\\digiFp.dat", QByteArray("REV_FAKT_DAY***") + operatie + "**\"3\"\r\n");
+    };
+    QByteArray kop(75, ' '), plu1(69, ' '), plu2(69, ' ');
+    kop.replace(2, 1, "2").replace(7, 8, "00110003").replace(19, 8, "13122025").replace(32, 1, "1").replace(69, 6, "000042");
+    plu1.replace(2, 13, "1100100110003").replace(32, 37, "0+00000001250000000000750000000000000");
+    plu2.replace(2, 13, "1100200110003").replace(32, 37, "0+00000000500000000000000000000000004");
+    const QByteArray facturen = kop + "\r\n" + plu1 + "\r\n" + plu2 + "\r\n";
+
+    verzoek("REA");
+    ASSERT_EQ(box.run("C:\\Kassa\\UNIV_DRIVER_IND", haal).exitCode, 0);
+    EXPECT_EQ(readAll(box.host("C:\\Kassa\\digiF.dat")), facturen);
+    EXPECT_TRUE(readAll(box.host("C:\\Kassa\\digiFlog.txt")).startsWith("SOK"));
+    verzoek("DEL");
+    ASSERT_EQ(box.run("C:\\Kassa\\UNIV_DRIVER_IND", wis).exitCode, 0); // run 2 fails: nothing cleared
+    EXPECT_TRUE(readAll(box.host("C:\\Kassa\\digiFzlog.txt")).startsWith("SER"));
+    verzoek("REA");
+    ASSERT_EQ(box.run("C:\\Kassa\\UNIV_DRIVER_IND", haal).exitCode, 0);
+    EXPECT_EQ(readAll(box.host("C:\\Kassa\\digiF.dat")), facturen);
+    verzoek("DEL");
+    ASSERT_EQ(box.run("C:\\Kassa\\UNIV_DRIVER_IND", wis).exitCode, 0);
+    EXPECT_EQ(readAll(box.host("C:\\Kassa\\digiFz.dat")), "");
+    verzoek("REA");
+    ASSERT_EQ(box.run("C:\\Kassa\\UNIV_DRIVER_IND", haal).exitCode, 0);
+    EXPECT_EQ(readAll(box.host("C:\\Kassa\\digiF.dat")), "");
+    // A reading's request is no invoice request: the file it names is not written.
+    box.write("C:\\Kassa\\digip.dat", "REV_ART_DAY****REA**\"3\"\r\n");
+    ASSERT_EQ(box.run("C:\\Kassa\\UNIV_DRIVER_IND", {"-i", "digip.dat", "-o", "digid.dat", "-l", "digidlog.txt"}).exitCode, 0);
+    EXPECT_FALSE(QFileInfo::exists(box.host("C:\\Kassa\\digid.dat")));
 }

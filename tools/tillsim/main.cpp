@@ -1,6 +1,7 @@
 // tillsim: stands in for a make's till or scale driver. Installed under the driver's name, it
 // reads what the system wrote, journals the run, holds its window title while it "talks to the
 // till", and leaves the result files the scenario asks for.
+#include "digi.h"
 #include "hostpaths.h"
 #include "journal.h"
 #include "listener.h"
@@ -187,10 +188,36 @@ AnswerFiles mettlerAnswers(const RunSettings& settings, const Context& c) {
     return {{output, *answer}};
 }
 
+// The older DIGI driver's answer to an invoice request, into the file named by "-o": the
+// register's invoice receipts, or (for "DEL", when the run goes well) an empty file after they
+// were cleared from the till.
+AnswerFiles digiInvoiceAnswers(const RunSettings& settings, const Context& c) {
+    const QString output = optionValue(c.args, "-o");
+    QFile request(locate("opt:-i|work:digiu.dat", c));
+    if (output.isEmpty() || !request.open(QIODevice::ReadOnly))
+        return {};
+    const std::optional<QString> operation = digiInvoiceRequest(request.readAll());
+    if (!operation)
+        return {};
+    TillRegister reg = TillRegister::load(settings.salesFile);
+    QByteArray answer;
+    if (*operation == "DEL") {
+        if (settings.outcome == Outcome::Ok)
+            reg.emptyBuffer();
+    } else {
+        answer = digiInvoices(reg);
+    }
+    if (settings.leaveOut.contains(output.section('\\', -1), Qt::CaseInsensitive))
+        return {};
+    return {{output, answer}};
+}
+
 // The answer files of a make that answers from the till's register, relative to the working folder.
 AnswerFiles registerAnswers(const Profile& profile, const RunSettings& settings, const Context& c) {
     if (profile.make == 'M')
         return mettlerAnswers(settings, c);
+    if (profile.key == "univ_driver_ind")
+        return digiInvoiceAnswers(settings, c);
     if (profile.make != 'B' && profile.make != 'T' && profile.make != 'N')
         return {};
     TillRegister reg = TillRegister::load(settings.salesFile);

@@ -21,7 +21,8 @@ ResultFile untested(const QString& where) {
 QList<Profile> buildProfiles() {
     QList<Profile> list;
     // DIGI, older driver: the data and log files are named on the command line
-    // ("-i digiu.dat -l digiulog.txt"), both in the working folder <base>\kassa.
+    // ("-i digiu.dat -l digiulog.txt"), both in the working folder <base>\kassa. An invoice
+    // request ("REV_FAKT_DAY") is answered from the register into the file named by "-o" (digi.h).
     list.append({"univ_driver_ind",
                  'D',
                  {"univ_driver_ind"},
