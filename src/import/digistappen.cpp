@@ -27,13 +27,7 @@ int schaalNr(TImporterenOmzetgegevenskassaForm& f) {
 
 DriverAanroep univAanroep(const TImporterenOmzetgegevenskassaForm& f, const QString& k, const QString& parameters,
                           const QString& log) {
-    DriverAanroep a;
-    a.programma = k + QStringLiteral("\\UNIV_DRIVER_IND");
-    a.werkmap = k;
-    a.parameters = parameters;
-    a.wacht = DriverWacht::BestandBestaat;
-    a.wachtBestand = k + QStringLiteral("\\") + log;
-    a.titel = QStringLiteral("DIGI");
+    DriverAanroep a = UnivDriverAanroep(k, parameters, log);
     if (f.Instellingen.DigiControleSm70 != u"NEE") {
         a.toets = DriverToets::DigiLog;
         a.resultaatBestand = a.wachtBestand;
@@ -85,6 +79,17 @@ void bewaarHistorie(TImporterenOmzetgegevenskassaForm& f, const QString& antwoor
 }
 
 } // namespace
+
+DriverAanroep UnivDriverAanroep(const QString& k, const QString& parameters, const QString& log) {
+    DriverAanroep a;
+    a.programma = k + QStringLiteral("\\UNIV_DRIVER_IND");
+    a.werkmap = k;
+    a.parameters = parameters;
+    a.wacht = DriverWacht::BestandBestaat;
+    a.wachtBestand = k + QStringLiteral("\\") + log;
+    a.titel = QStringLiteral("DIGI");
+    return a;
+}
 
 QString UnivDriverVerzoek(const QString& sleutelwoord, const QString& operatie, int schaalNr) {
     return UnivDriverRecord(sleutelwoord, operatie, QStringLiteral("**\"%1\"").arg(schaalNr));

@@ -11,6 +11,8 @@
 //
 // A till is zeroed (or its buffer emptied) only after its answers were booked and committed: a
 // till whose answers are missing or could not be booked keeps its turnover.
+#include "export/driveraanroep.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +22,9 @@ class TImporterenOmzetgegevenskassaForm;
 // Older driver: one request line (the keyword padded with "*" to 15, "REA" or "DEL", "**" and the
 // scale number in double quotes).
 QString UnivDriverVerzoek(const QString& sleutelwoord, const QString& operatie, int schaalNr);
+// One run of the older driver in its folder k (BasisDirectory + "\kassa") with the parameters,
+// awaiting the log file it names; no result test yet.
+DriverAanroep UnivDriverAanroep(const QString& k, const QString& parameters, const QString& log);
 // The read requests of a reading, and the delete requests of the zeroing run.
 QStringList DigiLeesVerzoeken(bool winkeltotaal, const KassaInstellingen& inst, int schaalNr);
 QStringList DigiNulVerzoeken(const KassaInstellingen& inst, int schaalNr);

@@ -1,6 +1,7 @@
 #include "import/importschermen.h"
 
 #include "core/schermen.h"
+#include "import/importerenfactuurgegevenskassa.h"
 #include "import/importerenomzetgegevenskassa.h"
 #include "import/omzetuitbonnen.h"
 
@@ -10,5 +11,7 @@ void ZetImportSchermen(TSchermen& schermen) {
                          [](QWidget* ouder) -> std::unique_ptr<pel::ui::Form> {
                              return std::unique_ptr<pel::ui::Form>(MaakImporterenOmzetgegevenskassaForm(ouder));
                          });
+    // Made anew for every opening; it hides itself on closing and goes with the opening.
+    schermen.Zet<TImporterenFactuurGegevenskassaForm>(QStringLiteral("ImporterenFactuurGegevenskassaForm"));
     schermen.Zet<TOmzetBerekenenUitBonnenForm>(QStringLiteral("OmzetBerekenenUitBonnenForm"));
 }

@@ -65,11 +65,7 @@ struct Kassa {
     const char* toetsenbord = "";
 };
 
-struct Aanroep {
-    QString profiel;
-    QStringList argumenten;
-    QByteArray verzoek; // the request file the driver found
-};
+using Aanroep = pel::test::DriverRun;
 
 class DigiLezing : public pel::test::LezingVensterTest {
 protected:
@@ -115,19 +111,7 @@ protected:
         else
             f.TussenRapportBitBtnClick();
     }
-    QList<Aanroep> runs() const {
-        QList<Aanroep> r;
-        for (const QJsonObject& o : drivers->journaal()) {
-            Aanroep run{o["profile"].toString(), {}, {}};
-            for (const QJsonValue& a : o["arguments"].toArray())
-                run.argumenten << a.toString();
-            const QJsonObject invoer = o["inputs"].toArray().first().toObject();
-            if (invoer["copy"].isString())
-                run.verzoek = pel::test::readAll(sandbox.path("journal/" + invoer["copy"].toString()));
-            r << run;
-        }
-        return r;
-    }
+    QList<Aanroep> runs() const { return drivers->runs(); }
     void leegJournaal() const { QDir(sandbox.path("journal")).removeRecursively(); }
     // Omzet of a PLU on the reading's date, -1 when there is no row.
     double omzet(int plu) {

@@ -8,12 +8,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
 #include <gtest/gtest.h>
 
 namespace pel::test {
+
+// One run tillsim made: its profile, its arguments and the first request file it found.
+struct DriverRun {
+    QString profiel;
+    QStringList argumenten;
+    QByteArray verzoek;
+    bool operator==(const DriverRun&) const = default;
+};
 
 class TillsimDrivers {
 public:
@@ -59,6 +68,21 @@ public:
             if (!r.trimmed().isEmpty())
                 runs << QJsonDocument::fromJson(r).object();
         return runs;
+    }
+
+    // The same, each with its arguments and a copy of its first input.
+    QList<DriverRun> runs() const {
+        QList<DriverRun> r;
+        for (const QJsonObject& o : journaal()) {
+            DriverRun run{o["profile"].toString(), {}, {}};
+            for (const QJsonValue& a : o["arguments"].toArray())
+                run.argumenten << a.toString();
+            const QJsonObject invoer = o["inputs"].toArray().first().toObject();
+            if (invoer["copy"].isString())
+                run.verzoek = readAll(sb_.path("journal/" + invoer["copy"].toString()));
+            r << run;
+        }
+        return r;
     }
 
 private:

@@ -851,6 +851,8 @@ TEST(Tillsim, MettlerMasterDataSendsAreJournaledAndTouchNoRegister) {
         ASSERT_EQ(box.run(translr, {"-iC:\\Mettler\\lees-trans.txt", "-oC:\\Mettler\\output-trans.txt"}).exitCode, 0);
         EXPECT_FALSE(readAll(box.host("C:\\Mettler\\output-trans.txt")).isEmpty()) << "the buffer is whole";
     }
+}
+
 // The older DIGI driver answers an invoice request from the scale's register: each receipt with a
 // customer as a header line and its article lines in the driver's columns; "DEL" clears them from
 // the till (a failing run clears nothing), and a request of another kind gets no invoice answer.

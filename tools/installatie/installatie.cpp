@@ -307,6 +307,12 @@ void vulDemoBedrijf(const QString& map) {
                      {{"Kode", 1}, {"Omschrijving", "Slagerij"}},
                      {{"Kode", 2}, {"Omschrijving", "Kaas"}},
                  });
+    voegRijenToe(map, "debavl.DB",
+                 {
+                     {{"DebiteurNummer", 1}, {"DebiteurNaam", "Contant"}},
+                     {{"DebiteurNummer", 101}, {"DebiteurNaam", "Restaurant De Linde"}, {"AfleverTelefoon", "0301234567"}},
+                     {{"DebiteurNummer", 102}, {"DebiteurNaam", "Zorgcentrum Oosterhof"}},
+                 });
     voegRijenToe(map, "Lkrant.db", {{{"Kode", "1"}, {"Omschrijving", "Welkom bij de Demo Versmarkt"}}});
     struct Artikel {
         int kode;
@@ -373,7 +379,7 @@ void vulDemoBedrijf(const QString& map) {
                       {"MachineNr", 1},
                       {"Update", true},
                       {"Omzet", true},
-                      {"Facturen", false},
+                      {"Facturen", true},
                       {"Result", 0}},
                      {{"KassaNummer", 2},
                       {"KassaLocatie", "Toonbank kaas"},
@@ -918,6 +924,15 @@ void schrijfMettlerOpdrachten(const InstallatiePaden& p) {
     }
 }
 
+// The invoice receipts of the day at till 1 (DIGI, scale 1), which the older driver answers to
+// an invoice run and clears afterwards.
+QByteArray demoDigiFacturen() {
+    return "; receipt = date time clerk customer ; plu quantity(g: grams, x: pieces) cents ...\n"
+           "scale = 1\n"
+           "101 = today 08:40 1 101 ; 1001 2500g 3238 ; 1010 1200g 2154\n"
+           "102 = today 10:15 2 102 ; 2002 6x 1494 ; 3001 800g 1160\n";
+}
+
 // The day of till 4 (TEC, read by its PLU, clerk and hour turnover) and of till 5 (Maxima,
 // department 2).
 QByteArray demoTecVerkopen() {
@@ -1102,6 +1117,8 @@ InstallatiePaden MaakDemoInstallatie(const QString& basisMap, const QString& til
                            "; Till 1's day of sales, for a reading through either DIGI driver.\n" +
                                demoDigiAntwoorden() +
                                "; Till 2's receipts of the day, from its register (tools/tillsim/register.h).\n"
+                               "; Till 1's invoice receipts, which the older DIGI driver answers to an invoice run.\n"
+                               "[d]\nsales = kassa1.sales\n"
                                "[b]\nsales = kassa2.sales\n"
                                "; Till 3's receipts, from the scale's register.\n"
                                "[m]\nsales = kassa3.sales\n"
@@ -1109,6 +1126,7 @@ InstallatiePaden MaakDemoInstallatie(const QString& basisMap, const QString& til
                                "[t]\nsales = kassa4.sales\n[n@2]\nsales = kassa5.sales\n");
         const QString tillsimMap = QFileInfo(p.tillsimScenario).absolutePath();
         const std::pair<const char*, QByteArray> registers[] = {
+            {"/kassa1.sales", demoDigiFacturen()},
             {"/kassa2.sales", demoMx100Verkopen()},
             {"/kassa3.sales", demoMettlerVerkopen()},
             {"/kassa4.sales", demoTecVerkopen()},

@@ -1,0 +1,429 @@
+#include "import/importerenfactuurgegevenskassa.h"
+
+#include "core/bedrijven.h"
+#include "core/colorbtn.h"
+#include "core/hoofddatamodule.h"
+#include "core/hulpfuncties.h"
+#include "core/login.h"
+#include "core/opstart.h"
+#include "export/communicatieslot.h"
+#include "export/kassalijst.h"
+#include "export/uitwisseling.h"
+#include "import/digistappen.h"
+#include "import/factuurbestand.h"
+#include "import/facturenrapport.h"
+#include "import/stapbestanden.h"
+#include "platform/db/session.h"
+#include "platform/system/inifile.h"
+#include "platform/text/format.h"
+#include "platform/widgets/checklistbox.h"
+#include "platform/widgets/clock.h"
+#include "platform/widgets/dateedit.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/formbuilder.h"
+#include "platform/widgets/hourglass.h"
+#include "platform/widgets/statusbar.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+const QString kGeenFacturen =
+    QStringLiteral("Importeren afgebroken; geen factuurgegevens van kassa(s) geimporteerd.");
+const QString kNietNulgesteld =
+    QStringLiteral("Factuurgegevens zijn niet nulgesteld: er zijn geen factuurgegevens van deze kassa geboekt");
+const QString kNieuweDriverNietGeboekt =
+    QStringLiteral("Factuurgegevens van de nieuwe DIGI-driver worden niet geboekt; de kassa is niet nulgesteld");
+const QString kVerwijderen = QStringLiteral("Verwijderen oude factuurgegevens-tussenbestand");
+const QString kVerwijderd = QStringLiteral("Oude factuurgegevens-tussenbestand is verwijderd");
+const QString kOpgehaald = QStringLiteral("Factuurgegevens zijn opgehaald");
+
+QString ruvoIni() {
+    return ProgrammaDirectory() + QStringLiteral("/Ruvo.ini");
+}
+
+} // namespace
+
+TImporterenFactuurGegevenskassaForm::TImporterenFactuurGegevenskassaForm(QWidget* parent)
+    : pel::ui::Form(parent),
+      Communicatie(new DriverCommunicatie(this)),
+      Verwerking(HoofdDataModule->RuvoSession, HoofdDataModule->RuvoDatabase.directory(),
+                 HoofdDataModule->RuvoBedrijfDatabase.directory()),
+      KasOrdHfTable(Verwerking.KasOrdHfTable), KasOrdRgTable(Verwerking.KasOrdRgTable),
+      CommunicatieGelukt(Communicatie->CommunicatieOK), WachtVlag(Communicatie->VertraagActief) {
+    setObjectName(QStringLiteral("ImporterenFactuurGegevenskassaForm"));
+    setWindowTitle(QStringLiteral("Importeren factuurgegevens van de kassa(s)"));
+    setWindowFlags(pel::ui::noBorderIcons);
+    Verwerking.BedrijfsTabel = &HoofdDataModule->BedrijfsKonstantenTabel;
+    LogMemo = Communicatie->LogMemo;
+    TotaalMemo = Communicatie->TotaalMemo;
+    StatusBar = Communicatie->StatusBar;
+    ActiefColorBtn = Communicatie->ActiefColorBtn;
+    VertraagTimer = Communicatie->VertraagTimer;
+    LogMemo->setPlainText(QStringLiteral("Vink de kassas aan die opgehaald moeten worden \n"
+                                         "en druk dan op de 'Import' knop."));
+
+    KassaCheckListBox = new pel::ui::CheckListBox(this);
+    KassaCheckListBox->setObjectName(QStringLiteral("KassaCheckListBox"));
+    DateTimePicker1 = new pel::ui::DateEdit(this);
+    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
+    LeegmakenComboBox = new QComboBox(this);
+    LeegmakenComboBox->setObjectName(QStringLiteral("LeegmakenComboBox"));
+    LeegmakenComboBox->addItems({QStringLiteral("J"), QStringLiteral("N")});
+
+    ImportBitBtn = pel::ui::makeButton(this, "ImportBitBtn", QStringLiteral("Importeren"));
+    CloseBitBtn = pel::ui::makeButton(this, "CloseBitBtn", QStringLiteral("&Afsluiten"));
+    ToonLogBitBtn = pel::ui::makeButton(this, "ToonLogBitBtn", QString());
+    ToonLogBitBtn->setToolTip(QStringLiteral("Logfile tonen"));
+    ToonLogBitBtn->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+
+    auto* velden = new QFormLayout;
+    velden->addRow(QStringLiteral("Datum"), DateTimePicker1);
+    velden->addRow(QStringLiteral("Factuurgegevens kassa(s) leegmaken ?"), LeegmakenComboBox);
+    auto* links = new QVBoxLayout;
+    links->addWidget(KassaCheckListBox, 1);
+    links->addLayout(velden);
+    auto* midden = new QHBoxLayout;
+    midden->addLayout(links, 1);
+    midden->addWidget(LogMemo, 2);
+    auto* hoofd = new QVBoxLayout(this);
+    hoofd->addLayout(midden, 1);
+    hoofd->addWidget(ActiefColorBtn);
+    hoofd->addLayout(pel::ui::buttonRow({ImportBitBtn, ToonLogBitBtn}, {CloseBitBtn}));
+    hoofd->addWidget(StatusBar);
+    resize(640, 480);
+    pel::ui::centreOnScreen(*this);
+
+    connect(ImportBitBtn, &QPushButton::clicked, this, &TImporterenFactuurGegevenskassaForm::ImportBitBtnClick);
+    connect(CloseBitBtn, &QPushButton::clicked, this, &TImporterenFactuurGegevenskassaForm::CloseBitBtnClick);
+    connect(ToonLogBitBtn, &QPushButton::clicked, this, &TImporterenFactuurGegevenskassaForm::ToonLogBitBtnClick);
+    ensureCreated();
+}
+
+TImporterenFactuurGegevenskassaForm::~TImporterenFactuurGegevenskassaForm() {
+    if (bedrijfOpenGezet_ && HoofdDataModule)
+        HoofdDataModule->BedrijfsKonstantenTabel.close();
+}
+
+void TImporterenFactuurGegevenskassaForm::FormCreate() {
+    const pel::sys::IniFile kassa(KassaIniPad());
+    NieuweDriver = kassa.readString(QStringLiteral("DIGI"), QStringLiteral("NIEUWEDRIVER"), QStringLiteral("NEE"));
+    DigiDriverPad = kassa.readString(QStringLiteral("DIGI"), QStringLiteral("DRIVERPAD"),
+                                     QStringLiteral("c:\\program files\\dec\\digidrv"));
+    EmailHoofd = pel::sys::IniFile(ruvoIni())
+                     .readString(QStringLiteral("QUANDELIJN"), QStringLiteral("EMAILHOOFD"), QStringLiteral("NEE"));
+    HuidigBedrijfNaam = kassa.readString(QStringLiteral("BEDRIJF"), QStringLiteral("BEDRIJFSNAAM")).trimmed();
+    BasisDirectory = ::BasisDirectory(HoofdDataModule->RuvoSession.config());
+    LogBestand = Communicatie->Logfile;
+    Verwerking.Instellingen.DigiNieuweDriver = NieuweDriver;
+    Verwerking.Instellingen.DigiDriverPad = DigiDriverPad;
+    pel::text::installDutchLocale();
+
+    KassaTable.setSession(&HoofdDataModule->RuvoSession);
+    KassaTable.setDatabase(&HoofdDataModule->RuvoDatabase);
+    KassaTable.setTableName(QStringLiteral("Kassa.db"));
+    KassaTable.open();
+    VulKassaLijst(KassaTable, *KassaCheckListBox, QStringLiteral("Facturen"));
+
+    pel::db::Table& bedrijf = HoofdDataModule->BedrijfsKonstantenTabel;
+    if (!bedrijf.active()) {
+        bedrijf.open();
+        bedrijfOpenGezet_ = true;
+    }
+    bedrijf.locate(QStringLiteral("Nummer"), HuidigBedrijfNummer);
+
+    DateTimePicker1->setDate(pel::ui::today());
+    LeegmakenComboBox->setCurrentIndex(0);
+    ActiefColorBtn->hide();
+    CommunicatieGelukt = true;
+}
+
+void TImporterenFactuurGegevenskassaForm::FormCloseQuery(bool& canClose) {
+    if (loopt_) {
+        canClose = false;
+        pel::ui::dialogs().information(CommunicatieSlot::kNietSluitenMelding);
+    }
+}
+
+void TImporterenFactuurGegevenskassaForm::FormClose(pel::ui::CloseAction& action) {
+    if (bedrijfOpenGezet_) {
+        HoofdDataModule->BedrijfsKonstantenTabel.close();
+        bedrijfOpenGezet_ = false;
+    }
+    if (KassaTable.active())
+        KassaTable.close();
+    action = pel::ui::CloseAction::caHide;
+}
+
+void TImporterenFactuurGegevenskassaForm::CloseBitBtnClick() {
+    Close();
+}
+
+void TImporterenFactuurGegevenskassaForm::ToonLogBitBtnClick() {
+    Communicatie->ToonLogBitBtnClick();
+}
+
+void TImporterenFactuurGegevenskassaForm::VertraagTimerTimer() {
+    Communicatie->VertraagTimerTimer();
+}
+
+void TImporterenFactuurGegevenskassaForm::Vertraging(int ms) {
+    Communicatie->Vertraag(ms);
+}
+
+void TImporterenFactuurGegevenskassaForm::knoppen(bool aan) {
+    ImportBitBtn->setEnabled(aan);
+    CloseBitBtn->setEnabled(aan);
+}
+
+void TImporterenFactuurGegevenskassaForm::logMetTijd(const QString& regel) {
+    Communicatie->LogZonderTijd(pel::text::timeToStr(pel::ui::currentTime()) + QLatin1Char(' ') + regel);
+}
+
+void TImporterenFactuurGegevenskassaForm::logMetTijdEnDatum(const QString& regel) {
+    logMetTijd(pel::text::dateToStr(pel::ui::today()) + regel);
+}
+
+void TImporterenFactuurGegevenskassaForm::ImportBitBtnClick() {
+    // The run makes orders from the counter the readings share: no reading or export beside it.
+    CommunicatieSlot slot;
+    if (!slot.Neem())
+        return;
+    loopt_ = true;
+    const auto klaar = qScopeGuard([this] { loopt_ = false; });
+
+    if (EmailHoofd == u"JA" &&
+        pel::ui::dialogs().question(
+            QStringLiteral("Email hoofdkantoor is hiervoor verzonden; wilt u het factuurbestand leegmaken ?"),
+            pel::ui::BoxIcon::Information)) {
+        {
+            // Both tables or neither.
+            KasOrdHfTable.open();
+            KasOrdRgTable.open();
+            const auto sluiten = qScopeGuard([this] {
+                KasOrdRgTable.close();
+                KasOrdHfTable.close();
+            });
+            pel::db::Transaction leeg(Verwerking.Sessie, FactuurBoekingsBestanden(Verwerking).mid(0, 2));
+            KasOrdRgTable.emptyTable();
+            KasOrdHfTable.emptyTable();
+            leeg.commit();
+        }
+        pel::sys::IniFile(ruvoIni()).writeString(QStringLiteral("QUANDELIJN"), QStringLiteral("EMAILHOOFD"), QString());
+        EmailHoofd.clear();
+        pel::ui::dialogs().message(QStringLiteral("Factuurbestand is leeg !!"));
+    }
+
+    std::optional<pel::ui::HourglassCursor> zandloper(std::in_place);
+    knoppen(false);
+    const auto opruimen = qScopeGuard([&] {
+        Communicatie->Status(QStringLiteral("Einde"));
+        QCoreApplication::processEvents();
+        zandloper.reset();
+        knoppen(true);
+    });
+    try {
+        Communicatie->LogKop(QStringLiteral("FACTUREN ") + pel::text::dateToStr(DateTimePicker1->date()));
+        BewaarKassaKeuze(KassaTable, *KassaCheckListBox, QStringLiteral("Facturen"));
+        UpdateKassas();
+    } catch (const std::exception& e) {
+        // The run ends here; its block still goes into the log file, closed by the error.
+        const QString melding = KassaFoutTekst(e);
+        logMetTijd(QStringLiteral("Importeren afgebroken door een fout: ") + QString(melding).replace(u'\n', u' '));
+        try {
+            Communicatie->BewaarLog();
+        } catch (const std::exception&) {
+        }
+        if (dynamic_cast<const KassaBestandFout*>(&e)) {
+            pel::ui::dialogs().error(melding);
+            return;
+        }
+        throw;
+    }
+    Communicatie->BewaarLog();
+}
+
+void TImporterenFactuurGegevenskassaForm::UpdateKassas() {
+    KasOrdHfTable.open();
+    KasOrdRgTable.open();
+    const auto sluiten = qScopeGuard([this] {
+        KasOrdRgTable.close();
+        KasOrdHfTable.close();
+    });
+    Communicatie->Status(QStringLiteral("Start"));
+    logMetTijdEnDatum(QStringLiteral(" Kassa importeren begonnen."));
+    int teller = 0;
+    for (KassaTable.first(); !KassaTable.eof(); KassaTable.next()) {
+        if (!KassaTable.fieldByName(QStringLiteral("Facturen")).asBoolean())
+            continue;
+        const QString merk = KassaTable.fieldByName(QStringLiteral("Type")).asString().trimmed().toUpper();
+        MachineNummer = 1;
+        const QString machineNr = KassaTable.fieldByName(QStringLiteral("MachineNr")).asString().trimmed();
+        if (!machineNr.isEmpty() && pel::text::strToIntDef(machineNr, 0) != 0)
+            MachineNummer = pel::text::strToIntDef(machineNr, 0);
+        Verwerking.Merk = merk;
+        Verwerking.MachineNr = machineNr;
+        Verwerking.BedrijfNummer = HuidigBedrijfNummer;
+        if (merk == u"D" && NieuweDriver != u"JA")
+            oudeDigi();
+        else if (merk == u"D")
+            nieuweDigi();
+        else if (merk == u"B")
+            mx100();
+        KassaTable.edit();
+        KassaTable.fieldByName(QStringLiteral("Result")).setAsInteger(1);
+        KassaTable.post();
+        ++teller;
+    }
+    KasOrdRgTable.close();
+    KasOrdHfTable.close();
+    if (CommunicatieGelukt) {
+        std::unique_ptr<TFacturenKassasQuickReport> rapport(
+            new TFacturenKassasQuickReport(this, &Verwerking.Sessie, Verwerking.BedrijfsMap));
+        rapport->Open();
+        const auto dicht = qScopeGuard([&] { rapport->Sluit(); });
+        rapport->QuickRep.preview(true, this);
+    }
+    Communicatie->Status(QStringLiteral("Einde"));
+    logMetTijdEnDatum(QStringLiteral(" Einde Importeren Facturen"));
+    Communicatie->LogZonderTijd(QString());
+    Communicatie->LogZonderTijd(QStringLiteral("Geimporteerd van %1 Kassa(s)").arg(teller));
+    if (teller == 0)
+        pel::ui::dialogs().information(QStringLiteral("\nGeen kassa geselecteerd !"));
+}
+
+bool TImporterenFactuurGegevenskassaForm::boekAntwoord(const QString& bestand, const QString& windowsNaam) {
+    if (!StapBestandBestaat(bestand)) {
+        Communicatie->LogZonderTijd(kGeenFacturen);
+        return false;
+    }
+    LeesFactuurBestand(Verwerking, windowsNaam);
+    return true;
+}
+
+void TImporterenFactuurGegevenskassaForm::oudeDigi() {
+    const QString k = BasisDirectory + QStringLiteral("\\kassa");
+    const QString verzoek = BasisDirectory + QStringLiteral("\\Kassa\\digiFp.dat");
+    const int schaal = KassaTable.fieldByName(QStringLiteral("SchaalNr")).asInteger();
+    auto aanroep = [&](const QString& parameters, const QString& log) {
+        DriverAanroep a = UnivDriverAanroep(k, parameters, log);
+        a.toets = DriverToets::TekstOp;
+        a.resultaatBestand = a.wachtBestand;
+        a.tekst = QStringLiteral("SOK");
+        a.afgebrokenMelding.clear(); // logged below
+        return a;
+    };
+    auto log = [this](const QString& regel) { Communicatie->LogZonderTijd(regel); };
+
+    log(kVerwijderen);
+    VerwijderStapBestand(k + QStringLiteral("\\digiF.dat"));
+    VerwijderStapBestand(k + QStringLiteral("\\digiFlog.txt"));
+    log(kVerwijderd);
+    SchrijfStapBestand(verzoek, {UnivDriverVerzoek(QStringLiteral("REV_FAKT_DAY"), QStringLiteral("REA"), schaal)});
+    QCoreApplication::processEvents();
+    log(QStringLiteral("Ophalen factuurgegevens"));
+    const bool opgehaald =
+        Communicatie->Voer(aanroep(QStringLiteral("-i digiFp.dat -o digiF.dat -l digiFlog.txt"), QStringLiteral("digiFlog.txt")));
+    log(opgehaald ? kOpgehaald : kCommunicatieAfgebroken);
+    if (!opgehaald)
+        return;
+
+    // The answer is booked and committed before the till is cleared: a till whose answer is
+    // missing or could not be booked keeps its invoices.
+    const bool leegmaken = LeegmakenComboBox->currentText() == u"J";
+    bool geboekt = false;
+    try {
+        geboekt = boekAntwoord(k + QStringLiteral("\\digiF.dat"), BasisDirectory + QStringLiteral("\\Kassa\\DigiF.dat"));
+    } catch (const std::exception&) {
+        if (leegmaken)
+            log(kNietNulgesteld);
+        throw;
+    }
+    if (!leegmaken)
+        return;
+    if (!geboekt) {
+        log(kNietNulgesteld);
+        return;
+    }
+
+    log(kVerwijderen);
+    VerwijderStapBestand(k + QStringLiteral("\\digiFz.dat"));
+    VerwijderStapBestand(k + QStringLiteral("\\digiFzlog.txt"));
+    log(kVerwijderd);
+    SchrijfStapBestand(verzoek, {UnivDriverVerzoek(QStringLiteral("REV_FAKT_DAY"), QStringLiteral("DEL"), schaal)});
+    QCoreApplication::processEvents();
+    log(QStringLiteral("Nulstellen factuurgegevens"));
+    ActiefColorBtn->setButtonColor(Qt::green);
+    const bool nulgesteld = Communicatie->Voer(
+        aanroep(QStringLiteral("-i digiFp.dat -o digiFz.dat -l digiFzlog.txt"), QStringLiteral("digiFzlog.txt")));
+    log(nulgesteld ? QStringLiteral("Factuurgegevens zijn nulgesteld")
+                   : QStringLiteral("NULSTELLEN-COMMUNICATIE AFGEBROKEN!!"));
+}
+
+void TImporterenFactuurGegevenskassaForm::nieuweDigi() {
+    const QString d = DigiDriverPad;
+    Communicatie->LogZonderTijd(QStringLiteral("Verwijderen vorige statusbestand"));
+    VerwijderStapBestand(KortPad(d + QStringLiteral("\\out\\commlog.csv")));
+    Communicatie->LogZonderTijd(QStringLiteral("vorige statusbestand is verwijderd"));
+    logMetTijd(QStringLiteral("Verwijderen oude facturen-tussenbestand"));
+    VerwijderStapBestand(KortPad(d + QStringLiteral("\\out\\receive.dat")));
+    logMetTijd(QStringLiteral("Oude facturen-tussenbestand is verwijderd"));
+    SchrijfStapBestand(KortPad(d + QStringLiteral("\\in\\send.dat")), {DigiDrvVerzoek(MachineNummer, QStringLiteral("0390"))});
+    SchrijfStapBestand(KortPad(d + QStringLiteral("\\in\\start.dat")), {QString()});
+    QCoreApplication::processEvents();
+    logMetTijd(QStringLiteral("Ophalen Plu-omzet per dag"));
+
+    DriverAanroep a;
+    a.programma = d + QStringLiteral("\\digidrv");
+    a.werkmap = d;
+    a.wacht = DriverWacht::StartBestandWeg;
+    a.wachtBestand = KortPad(d + QStringLiteral("\\in\\start.dat"));
+    a.titel = QStringLiteral("DIGI-Driver");
+    a.toets = DriverToets::CommLog;
+    a.resultaatBestand = d + QStringLiteral("\\out\\commlog.csv");
+    a.afgebrokenMelding.clear();
+    const bool opgehaald = Communicatie->Voer(a);
+    Communicatie->LogZonderTijd(opgehaald ? kOpgehaald : kCommunicatieAfgebroken);
+    if (opgehaald)
+        Communicatie->LogZonderTijd(kNieuweDriverNietGeboekt);
+}
+
+void TImporterenFactuurGegevenskassaForm::mx100() {
+    const QString iAscii = QStringLiteral("C:\\Mx100\\I_ascii.dat");
+    auto log = [this](const QString& regel) { Communicatie->LogZonderTijd(regel); };
+    log(kVerwijderen);
+    VerwijderStapBestand(iAscii);
+    log(kVerwijderd);
+    VerwijderStapBestand(QStringLiteral("C:\\MX100\\tstatus.log"));
+    log(QStringLiteral("Oude Berkel-logbestand is verwijderd"));
+
+    DriverAanroep a;
+    a.programma = QStringLiteral("C:\\Mx100\\rt_trans");
+    a.werkmap = QStringLiteral("C:\\Mx100");
+    a.wacht = DriverWacht::BestandBestaat;
+    a.wachtBestand = QStringLiteral("C:\\MX100\\tstatus.log");
+    a.statusNaVertraagVoorTitel = QStringLiteral("begin rt_trans!");
+    a.titel = QStringLiteral("rt_trans");
+    a.titelBezigStatus = QStringLiteral("rt_trans is nog bezig!");
+    a.vertraagNaTitel = 1000;
+    a.statusNaVertraagNaTitel = QStringLiteral("controleren communicatie");
+    a.afgebrokenMelding.clear();
+    if (!Communicatie->Voer(a)) {
+        log(kCommunicatieAfgebroken);
+        return;
+    }
+    log(kOpgehaald); // the MX100 software's result is not tested
+    boekAntwoord(iAscii, iAscii);
+}
