@@ -9,6 +9,7 @@
 #include "core/programmainstellingen.h"
 #include "core/schermen.h"
 #include "export/communicatieslot.h"
+#include "import/importerenfactuurgegevenskassa.h"
 #include "import/importerenomzetgegevenskassa.h"
 #include "installatie/installatie.h"
 #include "platform/db/config.h"
@@ -29,6 +30,8 @@
 #include "support/tillsimdrivers.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -991,6 +994,55 @@ TEST_F(KlokOphalen, DeKlokLeestDeDemoKassaOpHaarTijdZonderVenster) {
     form.OphalenTimerTimer();
     EXPECT_EQ(drivers->journaal().size(), 1) << "a minute is read once";
     dozen.verify();
+}
+
+// The invoice import opens from its menu entry, its shortcut button and that button's label; a run
+// over the demo's DIGI till books the invoices its substitute driver answers and ends with the
+// report in preview, and the clearing run of the last leaves the till without them.
+TEST_F(KlokOphalen, FactuurgegevensVanDeDemoKassa) {
+    kassa("DIGI", "NIEUWEDRIVER", "NEE");
+    THoofdForm form;
+    form.show();
+    form.FormActivate();
+    int runs = 0;
+    const auto importeer = [&](QDialog& d) {
+        auto* venster = qobject_cast<TImporterenFactuurGegevenskassaForm*>(&d);
+        EXPECT_NE(venster, nullptr);
+        if (!venster)
+            return int(pel::ui::mrCancel);
+        EXPECT_EQ(venster->windowTitle(), "Importeren factuurgegevens van de kassa(s)");
+        venster->LeegmakenComboBox->setCurrentText(++runs == 3 ? "J" : "N");
+        venster->ImportBitBtnClick();
+        return int(pel::ui::mrOk);
+    };
+    {
+        pel::test::ScriptedDialogs dozen;
+        for (int i = 0; i < 3; ++i)
+            dozen.expectModal("ImporterenFactuurGegevenskassaForm", importeer);
+        form.MenuItems.value("factuurgegevensvandekassas1")->trigger();
+        form.ImpFactColorBtn->click();
+        auto* label = form.findChild<QLabel*>("Label4");
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), "IMP. FACTUURGEGEVENS");
+        QTest::mouseClick(label, Qt::LeftButton);
+        dozen.verify();
+    }
+    EXPECT_EQ(runs, 3);
+    ASSERT_EQ(rapporten->previews.size(), 3u);
+    const QString pagina = rapporten->previews.back().pages.pages.at(0).textLines().join('\n');
+    EXPECT_TRUE(pagina.contains("Restaurant De Linde")) << pagina.toStdString();
+    EXPECT_TRUE(pagina.contains("Zorgcentrum Oosterhof"));
+    // Two invoices per run; the third run cleared them from the till.
+    pel::db::Table orders;
+    orders.setDatabaseName(paden.data + "/1");
+    orders.setTableName("KasOrdHf.db");
+    orders.open();
+    EXPECT_EQ(orders.recordCount(), 6);
+    QStringList verzoeken;
+    for (const auto& r : drivers->runs())
+        verzoeken << QString::fromLatin1(r.verzoek).trimmed();
+    EXPECT_EQ(verzoeken, QStringList({"REV_FAKT_DAY***REA**\"1\"", "REV_FAKT_DAY***REA**\"1\"",
+                                      "REV_FAKT_DAY***REA**\"1\"", "REV_FAKT_DAY***DEL**\"1\""}));
 }
 
 } // namespace
