@@ -391,7 +391,7 @@ TEST(Installatie, DemoDriversZijnTillsimOpElkDriverpad) {
             EXPECT_TRUE(QFileInfo(p.basis + "/" + map).isDir()) << map.toStdString();
         EXPECT_TRUE(lees(p.programma + "/Kassa.ini").contains("[MACCHI]\r\nADRES=127.0.0.1\r\n"));
         EXPECT_TRUE(QFileInfo(p.tillsimScenario).isFile());
-        for (const char* kassa : {"kassa2", "kassa3", "kassa4", "kassa5"})
+        for (const char* kassa : {"kassa1", "kassa2", "kassa3", "kassa4", "kassa5"})
             EXPECT_TRUE(QFileInfo(p.basis + "/Tillsim/" + kassa + ".sales").isFile()) << kassa << ": a till's register";
         for (const QString& opdracht : {QString("lees-winkeltotaal.txt"), QString("lees-trans.txt"), QString("nul-omzet.txt")})
             EXPECT_TRUE(QFileInfo(p.basis + "/C/Mettler/" + opdracht).isFile()) << opdracht.toStdString();
