@@ -214,7 +214,7 @@ TEST_F(HoofdFormTest, MenuBalkOpschriftenEnVerborgenScheiding) {
     dialogs.expectMessage("Nog niet beschikbaar").expectMessage("Nog niet beschikbaar");
     form.FormActivate();
     form.MenuItems.value("Datumentijd1")->trigger();
-    form.ImpFactColorBtn->click();
+    form.ExpKlantColorBtn->click();
     EXPECT_FALSE(HandmatigeActie) << "set only while an import window is shown";
     form.MenuItems.value("Presets1")->trigger();
     form.MenuItems.value("Helpfunctietoetsen1")->trigger();
