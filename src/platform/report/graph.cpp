@@ -200,7 +200,8 @@ void Graph::apply() {
                 QPieSlice* slice = pie->append(p.label, p.value);
                 if (p.colour.isValid())
                     slice->setColor(p.colour);
-                slice->setLabelVisible(s.marksVisible);
+                // A slice of nothing has no place for its label: all would lie on one spot.
+                slice->setLabelVisible(s.marksVisible && p.value != 0);
             }
             chart_->addSeries(pie);
             break;

@@ -123,7 +123,17 @@ TEST(Graph, LineAndPieSeries) {
     EXPECT_EQ(pie->slices().at(2)->label(), "wo");
     EXPECT_DOUBLE_EQ(pie->slices().at(2)->value(), 30.0);
     EXPECT_EQ(pie->slices().at(2)->color(), QColor::fromHsv(100, 255, 255));
+    EXPECT_TRUE(pie->slices().at(2)->isLabelVisible());
     EXPECT_EQ(g.series(0).points.at(2).colour, QColor::fromHsv(100, 255, 255));
+    // A slot without turnover is a slice of nothing, and its label is not drawn.
+    g.clearSeries();
+    const int leeg = g.addSeries(SeriesKind::Pie);
+    g.addPoint(leeg, 0.0, "ma", Qt::red);
+    g.addPoint(leeg, 5.0, "di", Qt::blue);
+    pie = qobject_cast<QPieSeries*>(g.chart()->series().at(0));
+    ASSERT_NE(pie, nullptr);
+    EXPECT_FALSE(pie->slices().at(0)->isLabelVisible());
+    EXPECT_TRUE(pie->slices().at(1)->isLabelVisible());
 }
 
 TEST(Graph, TheLookIsReadBackAndShownAndTheLegendKeepsItsFirstRows) {
