@@ -228,6 +228,46 @@ void DriverCommunicatie::ControleCommunicatieMettlerDriver(bool eindeCommunicati
     }
 }
 
+void DriverCommunicatie::ControleerWedaFoutbestand() {
+    FoutGemeld = false;
+    const std::optional<QStringList> regels = leesResultaat(ResultaatBestand);
+    if (!regels)
+        return;
+    ResultaatRegel = regels->value(1);
+    if (!ResultaatRegel.startsWith(QLatin1String("OK")))
+        meldFout();
+}
+
+bool DriverCommunicatie::wachtOpTitel(const QString& titel, const QString& bezigStatus) {
+    CommunicatieOK = false;
+    const bool weg = wacht(
+        [&] {
+            QList<pel::sys::WindowInfo> lijst;
+            if (VensterLijst(titel, true, &lijst) < 1)
+                return true;
+            if (!bezigStatus.isEmpty())
+                Status(bezigStatus);
+            return false;
+        },
+        false);
+    if (weg)
+        CommunicatieOK = true;
+    return weg;
+}
+
+bool DriverCommunicatie::WachtOpVensters(const QString& titel, const QString& bezigStatus) {
+    if (wachtOpTitel(titel, bezigStatus))
+        return true;
+    Mislukt(QStringLiteral("Geen antwoord van de driver binnen %1 seconden").arg(MaxWachttijd));
+    return false;
+}
+
+void DriverCommunicatie::Mislukt(const QString& regel) {
+    afgebroken_ = kCommunicatieAfgebroken;
+    uitkomstZonderTijd_ = false;
+    faal(regel);
+}
+
 void DriverCommunicatie::toets(const DriverAanroep& a) {
     switch (a.toets) {
     case DriverToets::Geen:
@@ -243,6 +283,10 @@ void DriverCommunicatie::toets(const DriverAanroep& a) {
     case DriverToets::DigiLog:
         ResultaatBestand = KortPad(a.resultaatBestand);
         ControleerDigiLog();
+        return;
+    case DriverToets::WedaFout:
+        ResultaatBestand = KortPad(a.resultaatBestand);
+        ControleerWedaFoutbestand();
         return;
     case DriverToets::TekstOp:
     case DriverToets::TekstNietOp:
@@ -343,20 +387,8 @@ bool DriverCommunicatie::Voer(const DriverAanroep& a) {
     if (!a.meldingVoorTitel.isEmpty())
         Log(a.meldingVoorTitel);
     if (!a.titel.isEmpty()) {
-        CommunicatieOK = false;
-        klaar = wacht(
-            [&] {
-                QList<pel::sys::WindowInfo> lijst;
-                if (VensterLijst(a.titel, true, &lijst) < 1)
-                    return true;
-                if (!a.titelBezigStatus.isEmpty())
-                    Status(a.titelBezigStatus);
-                return false;
-            },
-            false);
-        if (!klaar)
+        if (!wachtOpTitel(a.titel, a.titelBezigStatus))
             return geenAntwoord();
-        CommunicatieOK = true;
         if (!a.meldingNaTitel.isEmpty())
             Log(a.meldingNaTitel);
     }

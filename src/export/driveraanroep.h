@@ -42,6 +42,7 @@ enum class DriverToets {
     CommLog,     // ControleerCommLog (newer DIGI driver)
     DigiLog,     // ControleerDigiLog (older DIGI driver's readings): every line begins with "SOK"
     MettlerLog,  // ControleCommunicatieMettlerDriver
+    WedaFout,    // ControleerWedaFoutbestand: line 2 of the error file begins with "OK"
 };
 
 inline const QString kCommunicatieAfgebroken = QStringLiteral("COMMUNICATIE AFGEBROKEN!!");
@@ -138,6 +139,18 @@ public:
     // The Mettler driver log in ResultaatBestand: a line with "Error" at characters 46 to 50
     // fails. eindeCommunicatie: the senders' variant that ends with "einde communicatie".
     void ControleCommunicatieMettlerDriver(bool eindeCommunicatie = false);
+    // The Weda program's error file in ResultaatBestand: its second line must begin with "OK" (a
+    // file of one line fails).
+    void ControleerWedaFoutbestand();
+
+    // The window wait of a run, for the steps that make their own sequence of waits: CommunicatieOK
+    // is false until no top-level window title begins with titel (bezigStatus in the status bar
+    // while one does). False when the windows are still there after MaxWachttijd seconds; the run
+    // has then failed (Mislukt) and CommunicatieOK stays false.
+    bool WachtOpVensters(const QString& titel, const QString& bezigStatus = QString());
+    // A run that failed, as Voer reports it: the indicator hidden, the line (when given), the error
+    // box, CommunicatieOK false and the failure line "COMMUNICATIE AFGEBROKEN!!".
+    void Mislukt(const QString& regel);
     void ToonLogBitBtnClick();
 
     // Clears the on-screen log and writes its header with the window's opening line.
@@ -156,6 +169,8 @@ private:
     void elkeRegelBegintMet(const QString& begin); // every line of ResultaatBestand
     void faal(const QString& regel);
     bool wacht(const std::function<bool()>& klaar, bool rood);
+    // The title wait: CommunicatieOK false while it lasts, true once the windows are gone.
+    bool wachtOpTitel(const QString& titel, const QString& bezigStatus);
     void toets(const DriverAanroep& a);
     // The result file's lines; when it is missing or cannot be read, a line saying so and the error box.
     std::optional<QStringList> leesResultaat(const QString& bestand);

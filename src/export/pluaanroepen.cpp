@@ -107,10 +107,8 @@ QList<DriverAanroep> PluDriverAanroepen(const QString& merk, const KassaDriverGe
         a.wacht = DriverWacht::BestandBestaat;
         a.wachtBestand = QStringLiteral("C:\\Weda\\error.txt");
         a.titel = QStringLiteral("RMS");
-        a.toets = DriverToets::TekstOp;
+        a.toets = DriverToets::WedaFout;
         a.resultaatBestand = a.wachtBestand;
-        a.regel = 2;
-        a.tekst = QStringLiteral("OK");
         a.succesMelding = kVerstuurd;
         return {a};
     }
