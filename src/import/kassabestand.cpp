@@ -1,10 +1,12 @@
 #include "import/kassabestand.h"
 
+#include "import/bizerbabestanden.h"
 #include "import/digiantwoorden.h"
 #include "import/maximabestanden.h"
 #include "import/mettlerbestanden.h"
 #include "import/mx100bestanden.h"
 #include "import/tecbestanden.h"
+#include "import/wedabestanden.h"
 
 #include "platform/db/session.h"
 #include "platform/db/tabletools.h"
@@ -120,6 +122,8 @@ std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)> StandaardKassaLezers() {
     lezers[size_t(KassaLezerSoort::DigiOud)] = LeesUnivDriverAntwoord;
     lezers[size_t(KassaLezerSoort::DigiNieuw)] = LeesDigiDrvAntwoorden;
     ZetMx100Lezers(lezers);
+    ZetBizerbaLezers(lezers);
+    ZetWedaLezers(lezers);
     ZetTecLezers(lezers);
     ZetMettlerLezers(lezers);
     ZetMaximaLezers(lezers);

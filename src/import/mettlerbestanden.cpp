@@ -91,7 +91,7 @@ bool IsMettlerTransactie(const QString& regel) {
     return regel.startsWith(QLatin1String("300512"));
 }
 
-MettlerAntwoord LeesMettlerAntwoord(const QString& regel) {
+MettlerAntwoord LeesMettlerAntwoord(const QString& regel, bool kolom42OpRecord3) {
     MettlerAntwoord a;
     a.Recsrt = geheel(regel, 17, 19);
     a.Bonnr = geheel(regel, 20, 23);
@@ -99,7 +99,7 @@ MettlerAntwoord LeesMettlerAntwoord(const QString& regel) {
     a.Tijd = tijd(regel);
     a.SchaalNr = geheel(regel, 38, 39);
     a.VV = VastVeld(regel, 40, 2) == u"VV";
-    if (a.Recsrt == 0 || a.Recsrt == 1 || a.Recsrt == 3) {
+    if (a.Recsrt == 0 || a.Recsrt == 1 || (a.Recsrt == 3 && kolom42OpRecord3)) {
         const QString geldig = VastVeld(regel, 42, 1);
         if (geldig.isEmpty())
             throw KassaRegelFout(QStringLiteral("kolom 42: de regel houdt eerder op"));
@@ -143,6 +143,9 @@ void LeesMettlerBestand(MettlerBestand soort, const QString& naam, const QByteAr
             case MettlerBestand::Transacties:
                 if (IsMettlerTransactie(regel))
                     LeesMettlerAntwoord(regel);
+                break;
+            case MettlerBestand::CasBonnen:
+                LeesMettlerAntwoord(regel, CasRegels().record3Verwijderd);
                 break;
             case MettlerBestand::Verwijderen:
                 if (IsMettlerTransactie(regel) && VastVeld(regel, 17, 3) != u"255")
@@ -250,6 +253,11 @@ const MettlerBonRegels& MettlerRegels() {
     return regels;
 }
 
+const MettlerBonRegels& CasRegels() {
+    static const MettlerBonRegels regels{BonMerk::Cas, true, false};
+    return regels;
+}
+
 MettlerBonnen::MettlerBonnen(KassaVerwerking& v, const MettlerBonRegels& regels)
     : v_(v), r_(regels), uitwisseling_(BonnenUitwisseling == QLatin1String("JA")) {
     openTabel(v.KasBnHfdTable);
@@ -259,7 +267,7 @@ MettlerBonnen::MettlerBonnen(KassaVerwerking& v, const MettlerBonRegels& regels)
 }
 
 void MettlerBonnen::Regel(const QString& regel) {
-    const MettlerAntwoord a = LeesMettlerAntwoord(regel);
+    const MettlerAntwoord a = LeesMettlerAntwoord(regel, r_.record3Verwijderd);
     const bool weggelaten = a.VV && !uitwisseling_; // "VV" rows count only with the receipts exchange
     pel::db::Table& hfd = v_.KasBnHfdTable;
 
@@ -370,9 +378,19 @@ void LeesMettlerTransacties(KassaVerwerking& v, KassaBestandLezer&) {
     bonnen.Boek();
 }
 
+void LeesCasBonnen(KassaVerwerking& v, KassaBestandLezer& bestand) {
+    MettlerBonnen bonnen(v, CasRegels());
+    QString regel;
+    while (bestand.VolgendeRegel(regel))
+        bonnen.Regel(regel);
+    bonnen.Boek();
+}
+
 void ZetMettlerLezers(std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)>& lezers) {
     lezers[size_t(KassaLezerSoort::MettlerWinkeltotaal)] = LeesMettlerWinkeltotaal;
     lezers[size_t(KassaLezerSoort::MettlerTransacties)] = LeesMettlerTransacties;
+    lezers[size_t(KassaLezerSoort::CasWinkeltotaal)] = LeesMettlerWinkeltotaal;
+    lezers[size_t(KassaLezerSoort::CasBonnen)] = LeesCasBonnen;
 }
 
 void ZetMettlerVoorbereiding(std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)>& voor) {

@@ -1,7 +1,7 @@
 #pragma once
 // The answer files of the Mettler Toledo driver TransLR: the store total "winkeltot.txt" and the
 // transactions "output-trans.txt", both in the fixed-column line layout MettlerAntwoord, which the
-// CAS scales' files share.
+// CAS scales' files "beum.txt" (store total) and "plum.txt" (receipts) share.
 //
 // A transactions answer is read in four passes: its "300512" lines are sorted through the work
 // table TempMett.db (by the receipt's date, time, number and scale, then the record kind and the
@@ -9,6 +9,11 @@
 // stays outside the booking's grouped transaction; then the sorted lines make the receipts and
 // their lines, and the receipts layer books the open ones and makes the orders. The table is
 // deleted after the receipts pass, and also when the reading fails.
+//
+// A CAS receipts file goes through the same receipts, booking and order passes without the
+// sorting: every line, in file order, is a transaction line; record 1 always ends its receipt;
+// record 3 marks nothing "Verwijderd"; receipts are booked and made orders whatever their
+// StatusVlaggen.
 #include "import/kassabestand.h"
 #include "import/kassabonnen.h"
 
@@ -64,7 +69,8 @@ struct MettlerAntwoord {
     BonSleutel Sleutel() const { return {Datum, Tijd, SchaalNr, Bonnr}; }
 };
 // Throws KassaRegelFout on a column that does not convert (a short line included).
-MettlerAntwoord LeesMettlerAntwoord(const QString& regel);
+// kolom42OpRecord3 false: record 3 does not read the valid mark (CAS), which stays true.
+MettlerAntwoord LeesMettlerAntwoord(const QString& regel, bool kolom42OpRecord3 = true);
 
 // The 813 record that deletes the receipt of a transaction line from the scale: "0008130001000000",
 // the receipt number, date and time as the line gives them, "000". Throws KassaRegelFout for a
@@ -72,7 +78,7 @@ MettlerAntwoord LeesMettlerAntwoord(const QString& regel);
 QString MettlerVerwijderRecord(const QString& regel);
 
 // The kinds of input, as the fuzz target picks them.
-enum class MettlerBestand { Winkeltotaal, Transacties, Verwijderen };
+enum class MettlerBestand { Winkeltotaal, Transacties, Verwijderen, CasBonnen };
 // Every line read as the reader (or the receipt deletion) reads it, without tables; the first
 // line refused throws KassaBestandFout naming the file and the line.
 void LeesMettlerBestand(MettlerBestand soort, const QString& naam, const QByteArray& inhoud);
@@ -110,6 +116,7 @@ struct MettlerBonRegels {
     bool record3Verwijderd;  // record 3 with column 42 not "0" marks the receipt "Verwijderd"
 };
 const MettlerBonRegels& MettlerRegels();
+const MettlerBonRegels& CasRegels();
 
 class MettlerBonnen {
 public:
@@ -133,5 +140,7 @@ private:
 void LeesMettlerWinkeltotaal(KassaVerwerking& v, KassaBestandLezer& bestand);
 void SorteerMettlerTransacties(KassaVerwerking& v, KassaBestandLezer& bestand);
 void LeesMettlerTransacties(KassaVerwerking& v, KassaBestandLezer& bestand);
+// The CAS readers: the store total is the Mettler one; the receipts come in file order.
+void LeesCasBonnen(KassaVerwerking& v, KassaBestandLezer& bestand);
 void ZetMettlerLezers(std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)>& lezers);
 void ZetMettlerVoorbereiding(std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)>& voor);

@@ -1,7 +1,8 @@
 // The Mettler answer files through the processor on a company of its own: the line layout and the
 // 813 record, the store total, the sorting work table with its post-error handler, the passes of a
 // transactions answer as a table of cases, a receipt delivered again, and the failures that leave
-// nothing booked and no work table behind.
+// nothing booked and no work table behind. The CAS files in the same layout: the store total as
+// Mettler's, the receipts in file order with CAS's differences, a receipt delivered again.
 #include "import/mettlerbestanden.h"
 
 #include "bonnentestbedrijf.h"
@@ -328,4 +329,102 @@ TEST_F(MettlerBestanden, AKeyViolationGetsTheFirstFreeVolgNr) {
     EXPECT_EQ(rijen("TempMett.db", "VolgNr|Regel"), (QStringList{"0|0", "1|1", "2|2"}));
     w.DestroyTables();
     EXPECT_THROW(w.DestroyTables(), pel::db::EngineError);
+}
+
+// A CAS "beum.txt" gives what the Mettler reader gives for the same lines.
+TEST_F(MettlerBestanden, TheCasStoreTotalIsTheMettlerOne) {
+    const QStringList regels{"3000050000000001005" + n(12345, 11) + n(2500, 11) + n(7, 11) + n(0, 11) + n(4, 11),
+                             "4000050000000001006" + n(1, 55),
+                             "9999990000000002005" + n(655, 11) + n(500, 11) + n(3, 11) + n(8, 11) + n(1, 11)};
+    b->v->WinkeltotaalModus = true;
+    lees(regels);
+    const TWinkelTotalen mettler = b->v->WinkelTotalen;
+    b->v->Merk = "c";
+    lees(regels);
+    const TWinkelTotalen& cas = b->v->WinkelTotalen;
+    EXPECT_DOUBLE_EQ(cas.Omzet, 130.0);
+    for (auto veld : {&TWinkelTotalen::Omzet, &TWinkelTotalen::Gewicht, &TWinkelTotalen::Stuks,
+                      &TWinkelTotalen::Transacties, &TWinkelTotalen::Klanten})
+        EXPECT_EQ(cas.*veld, mettler.*veld);
+    EXPECT_TRUE(rijen("KasDgDiv.db", kDiv).isEmpty());
+}
+
+// CAS receipts: every line in file order, whatever columns 1-6 hold; record 1 always ends its
+// receipt with its totals; record 3 with column 42 not "0" is an ordinary close; "VV" lines count
+// only with the receipts exchange; every receipt is booked.
+TEST_F(MettlerBestanden, TheCasReceiptsInFileOrder) {
+    struct Geval {
+        const char* naam;
+        bool uitwisseling;
+        QStringList regels;
+        QList<QPair<QString, QStringList>> tabellen;
+    } gevallen[] = {
+        {"article lines, record 1 and record 3",
+         false,
+         {artikel(11, "0941", 1001, 1250, 349), artikel(11, "0941", 2002, 3, 1500, '1'), slot(11, "0941", 4, 1849),
+          artikel(12, "0950", 1001, 500, 200, '0', 1), "400512" + artikel(13, "1000", 1002, 2, 300, '1').mid(6),
+          slot(13, "1000", 2, 300, 1, "03", '1')},
+         {{"KasBnHfd.db|" + kHfd,
+           {"1|11|09:41:00|3|18,49|4|4||Verwerkt", "1|12|09:50:00|0|2|0,5|1||Verwerkt",
+            "1|13|10:00:00|3|3|2|2||Verwerkt"}},
+          {"KasBnRgl.db|" + kRgl,
+           {"1|11|1|1001|3,49|1,25|1", "1|11|2|2002|15|0|3", "1|12|1|1001|2|0,5|1", "1|13|1|1002|3|0|2"}},
+          {"KasDgOmz.db|" + kOmz, {"1001|5,49|1,75|2", "1002|3|0|2", "2002|15|0|3"}},
+          {"KasDgDiv.db|" + kDiv, {"3|7"}}}},
+        {"\"VV\" lines without the receipts exchange",
+         false,
+         {artikel(14, "1200", 1001, 100, 130, '0', 1, 1, "VV"), slot(14, "1200", 1, 130, 1, "VV"),
+          artikel(15, "1205", 1010, 100, 180), slot(15, "1205", 1, 180)},
+         {{"KasBnHfd.db|" + kHfd, {"1|15|12:05:00|3|1,8|1|1||Verwerkt"}},
+          {"KasBnRgl.db|" + kRgl, {"1|15|1|1010|1,8|0,1|1"}},
+          {"KasDgDiv.db|" + kDiv, {"1|1"}}}},
+        {"\"VV\" lines with the receipts exchange",
+         true,
+         {artikel(14, "1200", 1001, 100, 130, '0', 1, 1, "VV"), slot(14, "1200", 1, 130, 1, "VV"),
+          artikel(15, "1205", 1010, 100, 180), slot(15, "1205", 1, 180)},
+         {{"KasBnHfd.db|" + kHfd, {"1|14|12:00:00|0|1,3|0,1|1||Verwerkt", "1|15|12:05:00|3|1,8|1|1||Verwerkt"}},
+          {"KasBnRgl.db|" + kRgl, {"1|14|1|1001|1,3|0,1|1", "1|15|1|1010|1,8|0,1|1"}},
+          {"KasDgOmz.db|" + kOmz, {"1001|1,3|0,1|1", "1010|1,8|0,1|1"}}}},
+    };
+    for (const Geval& g : gevallen) {
+        SCOPED_TRACE(g.naam);
+        b = std::make_unique<BonnenBedrijf>();
+        b->v->Merk = "C";
+        BonnenUitwisseling = g.uitwisseling ? "JA" : "NEE";
+        lees(g.regels);
+        for (const auto& [tabel, verwacht] : g.tabellen)
+            EXPECT_EQ(rijen(tabel.section('|', 0, 0), tabel.section('|', 1)), verwacht) << tabel.toStdString();
+        EXPECT_FALSE(werkTabelEr());
+        EXPECT_EQ(b->laatsteOrder(), 7) << "no orders";
+    }
+}
+
+// A CAS receipt delivered again after it was booked is booked once; a short line refuses the file.
+TEST_F(MettlerBestanden, ACasReceiptDeliveredAgainIsBookedOnce) {
+    b->v->Merk = "C";
+    const QStringList eerste{artikel(31, "0800", 1001, 1000, 1295), slot(31, "0800", 1, 1295, 1, "03", '1')};
+    lees(eerste);
+    EXPECT_EQ(rijen("KasDgOmz.db", kOmz), QStringList{"1001|12,95|1|1"});
+    lees(eerste + QStringList{artikel(32, "0805", 1001, 500, 648), slot(32, "0805", 1, 648)});
+    EXPECT_EQ(rijen("KasDgOmz.db", kOmz), QStringList{"1001|19,43|1,5|2"});
+    EXPECT_EQ(rijen("KasBnHfd.db", "Bonnr|TotaalBedrag|StatusVlaggen|Status"),
+              (QStringList{"31|12,95||Verwerkt", "32|6,48||Verwerkt"}));
+    EXPECT_EQ(rijen("KasDgDiv.db", kDiv), QStringList{"2|2"});
+
+    const QList<QStringList> voor = b->alles();
+    try {
+        lees({artikel(33, "0810", 1001, 500, 648), "12345"});
+        ADD_FAILURE() << "booked";
+    } catch (const KassaBestandFout& e) {
+        EXPECT_EQ(e.melding(), KassaBestandFoutMelding(bestand({artikel(33, "0810", 1001, 500, 648), "12345"}), 2,
+                                                       "kolom 17-19: '' is geen geldig geheel getal"));
+    }
+    EXPECT_EQ(b->alles(), voor);
+}
+
+TEST(CasBestandLezen, EveryLineIsATransactionLine) {
+    pel::text::installDutchLocale();
+    EXPECT_NO_THROW(LeesMettlerBestand(MettlerBestand::CasBonnen, "plum.txt",
+                                       ("400512" + artikel(1, "0900", 1001, 1, 1).mid(6) + "\r\n").toLatin1()));
+    EXPECT_THROW(LeesMettlerBestand(MettlerBestand::CasBonnen, "plum.txt", "400512 kort\r\n"), KassaBestandFout);
 }
