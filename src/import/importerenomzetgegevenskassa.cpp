@@ -11,12 +11,14 @@
 #include "export/kassabonnenexport.h"
 #include "export/kassalijst.h"
 #include "export/plumutatiesladen.h"
+#include "import/batchstappen.h"
 #include "import/dagrapporten.h"
 #include "import/digistappen.h"
 #include "import/maximastappen.h"
 #include "import/mettlerstappen.h"
 #include "import/mx100stappen.h"
 #include "import/tecstappen.h"
+#include "import/wedastappen.h"
 #include "platform/system/inifile.h"
 #include "platform/text/format.h"
 #include "platform/widgets/checklistbox.h"
@@ -50,6 +52,10 @@ std::array<KassaStappen, size_t(KassaMerkStap::Aantal)> StandaardKassaMerkStappe
     stappen[size_t(KassaMerkStap::DigiOud)] = DigiOudStappen;
     stappen[size_t(KassaMerkStap::DigiNieuw)] = DigiNieuwStappen;
     stappen[size_t(KassaMerkStap::Mx100)] = Mx100Stappen;
+    stappen[size_t(KassaMerkStap::Bizerba)] = BizerbaStappen;
+    stappen[size_t(KassaMerkStap::Weda)] = WedaStappen;
+    stappen[size_t(KassaMerkStap::Macchi)] = MacchiStappen;
+    stappen[size_t(KassaMerkStap::Cas)] = CasStappen;
     stappen[size_t(KassaMerkStap::Tec)] = TecStappen;
     stappen[size_t(KassaMerkStap::Mettler)] = MettlerStappen;
     stappen[size_t(KassaMerkStap::Maxima)] = MaximaStappen;

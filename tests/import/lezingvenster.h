@@ -108,11 +108,13 @@ protected:
         }
     }
     // A reading by hand of the date: 'T' interim, 'D' end of day (its question answered yes), 'W'
-    // store totals; each error box the run shows is expected.
-    void lees(char modus, const QDate& datum, const QStringList& fouten = {}) {
+    // store totals; each plain message and then each error box the run shows is expected.
+    void lees(char modus, const QDate& datum, const QStringList& fouten = {}, const QStringList& berichten = {}) {
         ScriptedDialogs dozen;
         if (modus == 'D')
             dozen.expectQuestion(kDagafsluitingVraag, true);
+        for (const QString& b : berichten)
+            dozen.expectMessage(b);
         for (const QString& f : fouten)
             dozen.expectError(f);
         auto& f = venster();

@@ -1,6 +1,7 @@
 // tillsim installed under the drivers' names in a sandbox with a drive C: what it journals, the
 // result files of each outcome, its window title, and its limits.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -894,4 +895,124 @@ TEST(Tillsim, DigiInvoicesFromTheRegisterAndTheirClearing) {
     box.write("C:\\Kassa\\digip.dat", "REV_ART_DAY****REA**\"3\"\r\n");
     ASSERT_EQ(box.run("C:\\Kassa\\UNIV_DRIVER_IND", {"-i", "digip.dat", "-o", "digid.dat", "-l", "digidlog.txt"}).exitCode, 0);
     EXPECT_FALSE(QFileInfo::exists(box.host("C:\\Kassa\\digid.dat")));
+}
+
+// A reading batch shows its programs' windows one after the other, each up before the one before
+// drops: two pairs at an interim batch, one at the store-total batch; the answer is there before
+// the last window drops.
+TEST(Tillsim, ABatchShowsItsWindowsInOverlappingPairs) {
+    Sandbox box;
+    for (const char* batch : {"C:\\Bizerba\\Omzet.bat", "C:\\Bizerba\\Winkel.bat", "C:\\CAS\\Omzet.bat"})
+        box.install(batch);
+    box.writeHost(box.root() + "/kassa1.sales", kSales);
+    box.scenario("[default]\nsales = kassa1.sales\nwindow = 150\n");
+    const struct {
+        const char* batch;
+        const char* answer;
+        QStringList states; // the titles up, in turn
+    } cases[] = {
+        {"C:\\Bizerba\\Omzet.bat", "C:\\Bizerba\\plum.txt",
+         {"SXCom", "SWASCII|SXCom", "SWASCII", "SWASCII|SXCom", "SXCom", "SWASCII|SXCom", "SWASCII", ""}},
+        {"C:\\Bizerba\\Winkel.bat", "C:\\Bizerba\\beum.txt", {"SXCom", "SWASCII|SXCom", "SWASCII", ""}},
+        {"C:\\CAS\\Omzet.bat", "C:\\CAS\\plum.txt", {"CAS", "CAS|CAS", "CAS", "CAS|CAS", "CAS", "CAS|CAS", "CAS", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.batch);
+        QFile::remove(box.host(c.answer));
+        QProcess p;
+        box.prepare(p, c.batch, {}, {});
+        p.start();
+        ASSERT_TRUE(p.waitForStarted());
+        QStringList states;
+        bool answerBeforeLastDrop = false;
+        QElapsedTimer looked;
+        looked.start();
+        while (looked.elapsed() < 20000) {
+            QStringList up;
+            for (const auto& w : pel::sys::registryWindows(box.titles()))
+                if (w.title != "tillsim")
+                    up << w.title;
+            up.sort();
+            const QString state = up.join('|');
+            if (states.isEmpty() ? !state.isEmpty() : states.last() != state)
+                states << state;
+            if (!state.isEmpty() && states.size() == c.states.size() - 1 && QFileInfo::exists(box.host(c.answer)))
+                answerBeforeLastDrop = true;
+            if (p.state() == QProcess::NotRunning && state.isEmpty())
+                break;
+            p.waitForFinished(2);
+        }
+        EXPECT_EQ(states, c.states);
+        EXPECT_TRUE(answerBeforeLastDrop);
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_TRUE(box.titleFiles().isEmpty());
+    }
+}
+
+// The answers from the register: Bizerba's per PLU and per clerk, CAS's in the Mettler layout;
+// the end-of-day batch clears the register, a batch without windows answers at once.
+TEST(Tillsim, BatchAnswersFromTheRegisterAndTheEndOfDayClearing) {
+    Sandbox box;
+    for (const char* batch : {"C:\\Bizerba\\Omzet.bat", "C:\\Bizerba\\Omzetl.bat", "C:\\Bizerba\\Winkel.bat",
+                              "C:\\CAS\\Winkel.bat", "C:\\CAS\\Omzet.bat"})
+        box.install(batch);
+    box.writeHost(box.root() + "/kassa1.sales", kSales);
+    box.scenario("[default]\nsales = kassa1.sales\nwindow = 0\n");
+    EXPECT_EQ(box.run("C:\\Bizerba\\Omzet.bat", {}).exitCode, 0);
+    EXPECT_EQ(readAll(box.host("C:\\Bizerba\\plum.txt")), "1001 1000 0 1650\r\n1002 0 6 750\r\n");
+    EXPECT_EQ(readAll(box.host("C:\\Bizerba\\beum.txt")), "3 3 2150 2\r\n4 1 250 1\r\n");
+    EXPECT_EQ(box.run("C:\\CAS\\Winkel.bat", {}).exitCode, 0);
+    EXPECT_TRUE(readAll(box.host("C:\\CAS\\beum.txt")).startsWith("3000050000000003005" "00000002150"));
+    EXPECT_EQ(box.run("C:\\CAS\\Omzet.bat", {}).exitCode, 0);
+    EXPECT_TRUE(readAll(box.host("C:\\CAS\\plum.txt")).startsWith("3005120001000000000"));
+    EXPECT_TRUE(box.titleFiles().isEmpty());
+    const QList<QJsonObject> runs = box.journal();
+    ASSERT_EQ(runs.size(), 3);
+    EXPECT_EQ(runs[0]["profile"].toString(), "bizerba-omzet");
+    EXPECT_EQ(runs[1]["profile"].toString(), "cas-winkel");
+
+    EXPECT_EQ(box.run("C:\\Bizerba\\Omzetl.bat", {}).exitCode, 0);
+    EXPECT_EQ(readAll(box.host("C:\\Bizerba\\plum.txt")), "1001 1000 0 1650\r\n1002 0 6 750\r\n");
+    EXPECT_EQ(box.run("C:\\Bizerba\\Winkel.bat", {}).exitCode, 0);
+    EXPECT_EQ(readAll(box.host("C:\\Bizerba\\beum.txt")), "");
+    EXPECT_EQ(box.run("C:\\CAS\\Omzet.bat", {}).exitCode, 0);
+    EXPECT_EQ(readAll(box.host("C:\\CAS\\plum.txt")), "");
+}
+
+// RMS answers a read command with total.txt from the register and journals position 20 of the
+// command; the end-of-day command clears the register; a PLU file gets no total.txt.
+TEST(Tillsim, WedaReadCommandsFromTheRegister) {
+    Sandbox box;
+    box.install("C:\\Weda\\RMS");
+    box.writeHost(box.root() + "/kassa1.sales", kSales);
+    box.scenario("[w]\nsales = kassa1.sales\n");
+    const QString kb = "00KB50122557377035465959592557370000";
+    box.write("C:\\Weda\\mut.txt", (kb + "\r\n").toLatin1());
+    EXPECT_EQ(box.run("C:\\Weda\\RMS", {}).exitCode, 0);
+    const QByteArray total = readAll(box.host("C:\\Weda\\total.txt"));
+    const QList<QByteArray> regels = total.split('\n');
+    ASSERT_EQ(regels.size(), 5) << total.constData(); // F1, one F6, two F4, the end
+    EXPECT_EQ(regels[1].trimmed(), "00F60000000" "001001" "0" "0001000" "0" "000001650" "00002"
+                                   "001002" "0" "0000006" "0" "000000750" "00002"
+                                   "000000" "00000000000000000000000" "000000" "00000000000000000000000");
+    EXPECT_EQ(regels[2].trimmed().left(30), "00F40000003" "0000" "00002" "0" "000002150");
+    EXPECT_EQ(regels[2].trimmed().mid(60, 5), "00003");
+    EXPECT_EQ(readAll(box.host("C:\\Weda\\error.txt")), "tillsim\r\nOK\r\n");
+
+    box.write("C:\\Weda\\mut.txt", (QString(kb).replace(19, 1, "5") + "\r\n").toLatin1());
+    EXPECT_EQ(box.run("C:\\Weda\\RMS", {}).exitCode, 0);
+    EXPECT_EQ(readAll(box.host("C:\\Weda\\total.txt")), total);
+    QFile::remove(box.host("C:\\Weda\\total.txt"));
+    box.write("C:\\Weda\\mut.txt", (kb + "\r\n").toLatin1());
+    EXPECT_EQ(box.run("C:\\Weda\\RMS", {}).exitCode, 0);
+    EXPECT_EQ(readAll(box.host("C:\\Weda\\total.txt")).split('\n').size(), 2) << "only the F1 line";
+    box.write("C:\\Weda\\mut.txt", "00Z1500000Kaas\r\n");
+    QFile::remove(box.host("C:\\Weda\\total.txt"));
+    EXPECT_EQ(box.run("C:\\Weda\\RMS", {}).exitCode, 0);
+    EXPECT_FALSE(QFileInfo::exists(box.host("C:\\Weda\\total.txt")));
+    const QList<QJsonObject> runs = box.journal();
+    ASSERT_EQ(runs.size(), 4);
+    EXPECT_EQ(runs[0]["request"].toString(), "6");
+    EXPECT_EQ(runs[1]["request"].toString(), "5");
+    EXPECT_FALSE(runs[3].contains("request"));
 }

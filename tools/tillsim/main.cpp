@@ -2,6 +2,7 @@
 // reads what the system wrote, journals the run, holds its window title while it "talks to the
 // till", and leaves the result files the scenario asks for.
 #include "digi.h"
+#include "batch.h"
 #include "hostpaths.h"
 #include "journal.h"
 #include "listener.h"
@@ -13,6 +14,7 @@
 #include "results.h"
 #include "scenario.h"
 #include "tec.h"
+#include "weda.h"
 
 #include "platform/system/inifile.h"
 #include "platform/system/windowtitles.h"
@@ -25,7 +27,9 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
 #include <QStandardPaths>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -212,39 +216,177 @@ AnswerFiles digiInvoiceAnswers(const RunSettings& settings, const Context& c) {
     return {{output, answer}};
 }
 
+// The answer files of a reading batch (batch.h); the end-of-day batch clears the register when
+// the run goes well.
+AnswerFiles batchFiles(const Profile& profile, const RunSettings& settings) {
+    TillRegister reg = TillRegister::load(settings.salesFile);
+    const AnswerFiles files = batchAnswers(profile.make, readingBatch(profile), reg);
+    if (settings.outcome == Outcome::Ok)
+        batchClear(readingBatch(profile), reg);
+    return files;
+}
+
+// The Weda program's answer to a read command in mut.txt; nothing for a PLU file.
+AnswerFiles wedaFiles(const RunSettings& settings, const Context& c) {
+    QFile mut(locate("work:mut.txt", c));
+    if (!mut.open(QIODevice::ReadOnly))
+        return {};
+    const std::optional<QChar> request = wedaReadRequest(mut.readAll());
+    if (!request)
+        return {};
+    TillRegister reg = TillRegister::load(settings.salesFile);
+    const AnswerFiles files{{"total.txt", wedaTotals(reg)}};
+    if (settings.outcome == Outcome::Ok)
+        wedaClear(*request, reg);
+    return files;
+}
+
 // The answer files of a make that answers from the till's register, relative to the working folder.
 AnswerFiles registerAnswers(const Profile& profile, const RunSettings& settings, const Context& c) {
     if (profile.make == 'M')
         return mettlerAnswers(settings, c);
     if (profile.key == "univ_driver_ind")
         return digiInvoiceAnswers(settings, c);
-    if (profile.make != 'B' && profile.make != 'T' && profile.make != 'N')
-        return {};
-    TillRegister reg = TillRegister::load(settings.salesFile);
-    if (profile.make != 'B') {
-        AnswerFiles files = profile.make == 'T' ? tecAnswers(c.args, reg) : maximaAnswers(profile.key, c.args, reg);
-        files.erase(std::remove_if(files.begin(), files.end(),
-                                   [&](const auto& f) {
-                                       return settings.leaveOut.contains(QFileInfo(QString(f.first).replace('\\', '/')).fileName(),
-                                                                         Qt::CaseInsensitive);
-                                   }),
-                    files.end());
-        if (settings.trailingEmptyLine)
-            for (auto& f : files)
-                f.second += "\r\n";
-        return files;
-    }
-    const Mx100Options options{settings.leaveOut, settings.trailingEmptyLine};
-    if (profile.key == "rt_trans") {
-        if (options.leaveOut.contains("I_ascii.dat", Qt::CaseInsensitive))
+    if (profile.make == 'B') {
+        TillRegister reg = TillRegister::load(settings.salesFile);
+        const Mx100Options options{settings.leaveOut, settings.trailingEmptyLine};
+        if (profile.key == "rt_trans") {
+            if (options.leaveOut.contains("I_ascii.dat", Qt::CaseInsensitive))
+                return {};
+            return {{"I_ascii.dat", mx100Transactions(reg, options)}};
+        }
+        QFile control(locate("work:FileDef.ctl", c));
+        if (!control.open(QIODevice::ReadOnly))
             return {};
-        return {{"I_ascii.dat", mx100Transactions(reg, options)}};
+        const QByteArray bytes = control.readAll();
+        return isMx100ReadingControl(bytes) ? mx100Reports(bytes, reg, options) : AnswerFiles();
     }
-    QFile control(locate("work:FileDef.ctl", c));
-    if (!control.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = control.readAll();
-    return isMx100ReadingControl(bytes) ? mx100Reports(bytes, reg, options) : AnswerFiles();
+    AnswerFiles files;
+    if (!readingBatch(profile).isEmpty()) {
+        files = batchFiles(profile, settings);
+    } else if (profile.make == 'W') {
+        files = wedaFiles(settings, c);
+    } else if (profile.make == 'T' || profile.make == 'N') {
+        TillRegister reg = TillRegister::load(settings.salesFile);
+        files = profile.make == 'T' ? tecAnswers(c.args, reg) : maximaAnswers(profile.key, c.args, reg);
+    }
+    files.erase(std::remove_if(files.begin(), files.end(),
+                               [&](const auto& f) {
+                                   return settings.leaveOut.contains(QFileInfo(QString(f.first).replace('\\', '/')).fileName(),
+                                                                     Qt::CaseInsensitive);
+                               }),
+                files.end());
+    if (settings.trailingEmptyLine)
+        for (auto& f : files)
+            f.second += "\r\n";
+    return files;
+}
+
+// What a run leaves: the scenario's files, the register's answers (a file the scenario wrote
+// stays) and the result files of the outcome.
+void writeOutput(const Profile& profile, const RunSettings& settings, const Context& c, const QStringList& resultPaths) {
+    QStringList written;
+    for (const FileToWrite& f : settings.files) {
+        const QString path = c.paths.toHost(f.name, c.workDir);
+        writeFileAtomically(path, f.bytes);
+        written << path;
+    }
+    const bool writesResult = settings.outcome != Outcome::Missing && settings.outcome != Outcome::Stale;
+    for (const auto& [name, bytes] : writesResult ? registerAnswers(profile, settings, c) : AnswerFiles()) {
+        const QString path = c.paths.toHost(name, c.workDir);
+        if (written.contains(path))
+            continue;
+        writeFileAtomically(path, bytes);
+        written << path;
+    }
+    for (qsizetype i = 0; writesResult && i < profile.results.size(); ++i) {
+        if (resultPaths[i].isEmpty() || written.contains(resultPaths[i]))
+            continue;
+        if (profile.results[i].onlyWhereFolderExists && !QFileInfo(resultPaths[i]).absoluteDir().exists())
+            continue;
+        writeFileAtomically(resultPaths[i], resultContent(profile.results[i], settings.outcome),
+                            settings.outcome == Outcome::Unreadable);
+    }
+}
+
+// A window of a batch's communication program: tillsim itself, holding the title for a while.
+class BatchWindow {
+public:
+    BatchWindow(const QString& title, int ms, const QString& registry) {
+        process_.start(QCoreApplication::applicationFilePath(), {"--window", title, QString::number(ms), registry});
+        if (!process_.waitForStarted(10000))
+            throw std::runtime_error("the batch window cannot be started");
+        // Up before the batch goes on, so that the windows overlap as the real programs' do.
+        const quint64 pid = quint64(process_.processId());
+        QElapsedTimer waited;
+        waited.start();
+        while (!registry.isEmpty() && stopSignal == 0 && waited.elapsed() < 10000) {
+            const QList<pel::sys::WindowInfo> windows = pel::sys::registryWindows(registry);
+            if (std::any_of(windows.begin(), windows.end(), [&](const auto& w) { return w.id == pid; }))
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    ~BatchWindow() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.terminate();
+            process_.waitForFinished(5000);
+        }
+    }
+    BatchWindow(const BatchWindow&) = delete;
+    BatchWindow& operator=(const BatchWindow&) = delete;
+    // False when a stop signal came first.
+    bool waitGone() {
+        while (stopSignal == 0 && !process_.waitForFinished(10)) {
+        }
+        return stopSignal == 0;
+    }
+
+private:
+    QProcess process_;
+};
+
+// A reading batch: the windows of its programs one after the other, each up before the one
+// before it drops, and the answer before the last drops.
+int runBatch(const Profile& profile, const RunSettings& settings, const Context& c, pel::sys::TitleRegistration& own,
+             const QString& registry) {
+    const int stopped = 128;
+    const int step = settings.windowMs;
+    if (step <= 0) {
+        writeOutput(profile, settings, c, {});
+        return settings.exitCode;
+    }
+    const auto [first, second] = batchTitles(profile.make);
+    const QString idle = "tillsim";
+    if (!pauseFor(step))
+        return stopped + stopSignal;
+    std::optional<BatchWindow> window(std::in_place, second, 2 * step, registry);
+    if (!pauseFor(step / 2))
+        return stopped + stopSignal;
+    own.setTitle(idle);
+    if (!isStoreTotalBatch(readingBatch(profile))) {
+        if (!pauseFor(step))
+            return stopped + stopSignal;
+        own.setTitle(first);
+        if (!window->waitGone() || !pauseFor(step))
+            return stopped + stopSignal;
+        window.emplace(second, 2 * step, registry);
+        if (!pauseFor(step / 2))
+            return stopped + stopSignal;
+        own.setTitle(idle);
+    }
+    if (!pauseFor(step / 2))
+        return stopped + stopSignal;
+    writeOutput(profile, settings, c, {});
+    if (!window->waitGone())
+        return stopped + stopSignal;
+    return settings.exitCode;
+}
+
+// "--window <title> <ms> <registry>": a window of a batch's program.
+int runWindow(const QStringList& args) {
+    const pel::sys::TitleRegistration title(args.value(0), args.value(2));
+    return pauseFor(args.value(1).toInt()) ? 0 : 128 + stopSignal;
 }
 
 int run(const QStringList& argv) {
@@ -269,7 +411,8 @@ int run(const QStringList& argv) {
     Journal journal(qEnvironmentVariable("TILLSIM_JOURNAL"), profile.key);
     RunSettings settings = scenario.settingsFor(profile.key, profile.make, journal.profileRun(), jobRequest(profile, c.args));
     const QString titleText = settings.title.isEmpty() ? profile.title : settings.title;
-    const pel::sys::TitleRegistration title(titleText, registry);
+    // A batch that opens no window shows no title either.
+    pel::sys::TitleRegistration title(titleText, readingBatch(profile).isEmpty() || settings.windowMs > 0 ? registry : QString());
 
     // The newer DIGI driver takes its data once the system has put the start file there.
     if (!profile.startFile.isEmpty()) {
@@ -318,7 +461,15 @@ int run(const QStringList& argv) {
         inputs.append(input);
     }
     record.insert("inputs", inputs);
+    if (profile.make == 'W') {
+        QFile mut(locate("work:mut.txt", c));
+        if (mut.open(QIODevice::ReadOnly))
+            if (const std::optional<QChar> request = wedaReadRequest(mut.readAll()))
+                record.insert("request", QString(*request));
+    }
     journal.append(record);
+    if (!readingBatch(profile).isEmpty())
+        return runBatch(profile, settings, c, title, registry);
 
     const int stopped = 128;
     if (!pauseFor(settings.delayMs))
@@ -328,29 +479,7 @@ int run(const QStringList& argv) {
         return pauseFor(settings.holdMs) ? settings.exitCode : stopped + stopSignal;
     }
 
-    QStringList written;
-    for (const FileToWrite& f : settings.files) {
-        const QString path = c.paths.toHost(f.name, c.workDir);
-        writeFileAtomically(path, f.bytes);
-        written << path;
-    }
-    const bool writesResult = settings.outcome != Outcome::Missing && settings.outcome != Outcome::Stale;
-    // The answers the make renders from the till's register; a file the scenario wrote stays.
-    for (const auto& [name, bytes] : writesResult ? registerAnswers(profile, settings, c) : AnswerFiles()) {
-        const QString path = c.paths.toHost(name, c.workDir);
-        if (written.contains(path))
-            continue;
-        writeFileAtomically(path, bytes);
-        written << path;
-    }
-    for (qsizetype i = 0; writesResult && i < profile.results.size(); ++i) {
-        if (resultPaths[i].isEmpty() || written.contains(resultPaths[i]))
-            continue;
-        if (profile.results[i].onlyWhereFolderExists && !QFileInfo(resultPaths[i]).absoluteDir().exists())
-            continue;
-        writeFileAtomically(resultPaths[i], resultContent(profile.results[i], settings.outcome),
-                            settings.outcome == Outcome::Unreadable);
-    }
+    writeOutput(profile, settings, c, resultPaths);
     if (!profile.startFile.isEmpty())
         QFile::remove(locate(profile.startFile, c));
 
@@ -368,6 +497,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
     try {
+        if (args.value(1) == "--window")
+            return runWindow(args.mid(2));
         if (args.value(1) == "--macchi-listener")
             return runMacchiListener(args.mid(2), [] { return stopSignal != 0; });
         return run(args);

@@ -65,11 +65,16 @@ QList<Profile> buildProfiles() {
                  {successAt("driver:Dcombe32.ret", 1, 65, "0000", "0001"), macchiLog},
                  {"arg:3"},
                  {}});
-    // Bizerba: batch files; nothing of their output is tested.
+    // Bizerba: batch files; nothing of their output is tested. The reading batches of Bizerba,
+    // Macchi and CAS show their programs' windows and answer from the register (batch.h).
     list.append({"bizerba-send", 'Z', {"bizerba/send"}, "SXCom", {}, {"work:PLU.TXT"}, {}});
-    for (const QString& name : {QString("omzet"), QString("omzetl"), QString("winkel")})
+    for (const QString& name : {QString("omzet"), QString("omzetl"), QString("winkel")}) {
         list.append({"bizerba-" + name, 'Z', {"bizerba/" + name}, "SXCom", {}, {}, {}});
-    // Weda RMS: reads mut.txt, answers in error.txt with "OK" on line 2.
+        list.append({"macchi-" + name, 'I', {"macchi/" + name}, "SXCom", {}, {}, {}});
+        list.append({"cas-" + name, 'C', {"cas/" + name}, "CAS", {}, {}, {}});
+    }
+    // Weda RMS: reads mut.txt, answers in error.txt with "OK" on line 2; a read command ("00KB")
+    // is answered with total.txt from the register (weda.h).
     list.append(
         {"rms", 'W', {"rms"}, "RMS", {successAt("work:error.txt", 2, 1, "OK", "ER")}, {"work:mut.txt"}, {}});
     // Maxima: "S <department> 0 <count> <file>"; ordenes.err beginning with the program's name fails.
@@ -100,13 +105,18 @@ QList<Profile> buildProfiles() {
                    ResultTest::FailureOnAnyLine, 1, 46, "Error", "Ready"}},
                  {"opt:-i"},
                  {}});
-    // CAS: batch files of the same names as Bizerba's, in C:\CAS; nothing is tested.
-    for (const QString& name : {QString("omzet"), QString("omzetl"), QString("winkel")})
-        list.append({"cas-" + name, 'C', {"cas/" + name}, "CAS", {}, {}, {}});
     return list;
 }
 
 } // namespace
+
+QString readingBatch(const Profile& profile) {
+    static const QStringList batches{"omzet", "omzetl", "winkel"};
+    if (profile.make != 'Z' && profile.make != 'I' && profile.make != 'C')
+        return {};
+    const QString name = profile.names.value(0).section('/', 1);
+    return batches.contains(name) ? name : QString();
+}
 
 const QList<Profile>& profiles() {
     static const QList<Profile> list = buildProfiles();

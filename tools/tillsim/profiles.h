@@ -47,6 +47,10 @@ struct Profile {
     QString startFile;         // removed when the driver has taken its data (empty: none)
 };
 
+// The reading batch file a profile stands for ("omzet", "omzetl" or "winkel" of Bizerba, Macchi or
+// CAS; batch.h), empty for every other profile.
+QString readingBatch(const Profile& profile);
+
 const QList<Profile>& profiles();
 
 // The profile for a program file name (extension ignored, case ignored) installed in a folder

@@ -86,7 +86,7 @@ Scenario Scenario::load(const QString& path) {
             continue;
         }
         static const QStringList known{"outcome", "delay", "linger", "hold", "exit", "title", "result",
-                                       "sales", "leave-out", "trailing-empty-line"};
+                                       "sales", "leave-out", "trailing-empty-line", "window"};
         if (!known.contains(key.toLower()))
             fail(QString("scenario %1 line %2: unknown key '%3'").arg(path).arg(lineNo).arg(key));
         sec.values.insert(key.toLower(), value);
@@ -128,6 +128,8 @@ RunSettings Scenario::settingsFor(const QString& profileKey, QChar make, int pro
                 r.salesFile = QFileInfo(v.value()).isRelative() ? folder_ + "/" + v.value() : v.value();
             else if (v.key() == "leave-out")
                 r.leaveOut = v.value().split(',', Qt::SkipEmptyParts);
+            else if (v.key() == "window")
+                r.windowMs = toMs(v.key(), v.value());
             else if (v.key() == "trailing-empty-line")
                 r.trailingEmptyLine = v.value().compare("yes", Qt::CaseInsensitive) == 0 ||
                                       v.value().compare("ja", Qt::CaseInsensitive) == 0;

@@ -14,6 +14,8 @@
 //                          the makes that answer from a register render their files from it
 //   leave-out = Bed_x.dat  answer files of the register not written (comma-separated)
 //   trailing-empty-line = yes   every answer file of the register ends with an empty line
+//   window = 300           ms a reading batch's window steps take (batch.h); 0: the batch opens
+//                          no window and answers at once
 //   [default.files]        files written with the result (before it); a result file named here
 //   C:\Weda\total.txt = line 1\r\nline 2\r\n        replaces the generated one
 //   out\receive.dat = @fixtures/receive.dat          (@: copy of a file, relative to the scenario)
@@ -54,6 +56,7 @@ struct RunSettings {
     QString salesFile; // host path; empty: an empty register
     QStringList leaveOut;
     bool trailingEmptyLine = false;
+    int windowMs = 300;
     QList<FileToWrite> files;
 };
 

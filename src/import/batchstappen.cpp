@@ -1,0 +1,95 @@
+#include "import/batchstappen.h"
+
+#include "core/hulpfuncties.h"
+#include "import/importerenomzetgegevenskassa.h"
+#include "import/stapbestanden.h"
+#include "platform/widgets/dialogs.h"
+
+#include "core/colorbtn.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+struct BatchMerk {
+    QString map;
+    QString eersteTitel;
+    QString tweedeTitel;
+    QString eersteBezig;
+    QString tweedeBezig;
+    bool stopMelding; // [BIZERBA] STOP "JA" shows the message
+};
+
+// A delay followed by the status text and the window messages.
+void vertraag(TImporterenOmzetgegevenskassaForm& f, int ms) {
+    f.Vertraging(ms);
+    f.Communicatie->Status(QStringLiteral("controleren communicatie"));
+    QCoreApplication::processEvents();
+}
+
+void LeesBatchKassa(TImporterenOmzetgegevenskassaForm& f, const BatchMerk& m) {
+    f.LogRegel(QStringLiteral("Verwijderen oude omzet-tussenbestanden"));
+    for (const char* naam : {"Plum", "Plum.txt", "Beum", "Beum.txt"})
+        VerwijderStapBestand(m.map + u'\\' + QString::fromLatin1(naam));
+    f.LogRegel(QStringLiteral("Oude omzet-tussenbestanden zijn verwijderd"));
+
+    const QString batch = f.DagafsluitingModus   ? QStringLiteral("\\Omzetl.bat")
+                          : f.WinkeltotaalModus ? QStringLiteral("\\Winkel.bat")
+                                                : QStringLiteral("\\Omzet.bat");
+    const QString programma = KortPad(m.map + batch);
+    if (!StartProgramma(programma, QString(), KortPad(m.map), SW_SHOWNORMAL)) {
+        f.Communicatie->Mislukt(QStringLiteral("Het batchbestand %1 kan niet worden gestart").arg(programma));
+        return;
+    }
+    if (m.stopMelding && f.Instellingen.BizerbaStop == u"JA")
+        pel::ui::dialogs().message(QStringLiteral("Wacht 30 seconden en druk dan op OK"));
+    f.ActiefColorBtn->show();
+    f.ActiefColorBtn->setButtonColor(Qt::red);
+
+    vertraag(f, 2000);
+    if (!f.Communicatie->WachtOpVensters(m.eersteTitel, m.eersteBezig))
+        return;
+    vertraag(f, 500);
+    if (!f.Communicatie->WachtOpVensters(m.tweedeTitel, m.tweedeBezig))
+        return;
+    if (!f.WinkeltotaalModus) {
+        vertraag(f, 500);
+        if (!f.Communicatie->WachtOpVensters(m.eersteTitel, m.eersteBezig))
+            return;
+        vertraag(f, 1000);
+        if (!f.Communicatie->WachtOpVensters(m.tweedeTitel, m.tweedeBezig))
+            return;
+    }
+    vertraag(f, 5000);
+    f.ActiefColorBtn->hide();
+    QCoreApplication::processEvents();
+
+    const QString antwoord = m.map + (f.WinkeltotaalModus ? QStringLiteral("\\beum.txt") : QStringLiteral("\\plum.txt"));
+    if (StapBestandBestaat(antwoord)) {
+        f.VerwerkKassaBestand(antwoord);
+    } else {
+        f.LogRegel(QStringLiteral("Importeren afgebroken; geen omzetbestand van kassa(s) geimporteerd."));
+        f.CommunicatieGelukt = false;
+    }
+}
+
+const QString kSxCom = QStringLiteral("SXCom");
+const QString kSwAscii = QStringLiteral("SWASCII");
+const QString kSxComBezig = QStringLiteral("SXCom is nog bezig!");
+const QString kSwAsciiBezig = QStringLiteral("SWASCII is nog bezig!");
+
+} // namespace
+
+void BizerbaStappen(TImporterenOmzetgegevenskassaForm& f) {
+    LeesBatchKassa(f, {QStringLiteral("C:\\Bizerba"), kSxCom, kSwAscii, kSxComBezig, kSwAsciiBezig, true});
+}
+
+void MacchiStappen(TImporterenOmzetgegevenskassaForm& f) {
+    LeesBatchKassa(f, {QStringLiteral("C:\\Macchi"), kSxCom, kSwAscii, kSxComBezig, kSwAsciiBezig, true});
+}
+
+void CasStappen(TImporterenOmzetgegevenskassaForm& f) {
+    const QString cas = QStringLiteral("CAS");
+    const QString bezig = QStringLiteral("CAS is nog bezig!");
+    LeesBatchKassa(f, {QStringLiteral("C:\\CAS"), cas, cas, bezig, bezig, false});
+}

@@ -1,0 +1,49 @@
+#include "import/wedastappen.h"
+
+#include "export/uitwisseling.h"
+#include "import/importerenomzetgegevenskassa.h"
+#include "import/stapbestanden.h"
+#include "import/wedabestanden.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+const QString kFoutBestand = QStringLiteral("C:\\Weda\\error.txt");
+
+} // namespace
+
+QString WedaLeesOpdracht(bool dagafsluiting) {
+    const QString verzoek = dagafsluiting ? QStringLiteral("5012255737703545595959255737")
+                                          : QStringLiteral("5012255737703546595959255737");
+    return WedaRecord(QStringLiteral("KB"), verzoek).leftJustified(130, QLatin1Char('0'));
+}
+
+void WedaStappen(TImporterenOmzetgegevenskassaForm& f) {
+    f.LogRegel(QStringLiteral("Verwijderen oude omzet-tussenbestand"));
+    VerwijderStapBestand(kWedaTotaalBestand);
+    VerwijderStapBestand(kFoutBestand);
+    f.LogRegel(QStringLiteral("Oude omzet-tussenbestand is verwijderd"));
+    SchrijfStapBestand(QStringLiteral("C:\\Weda\\mut.txt"),
+                       {WedaLeesOpdracht(f.DagafsluitingModus && !f.WinkeltotaalModus)});
+    f.LogRegel(f.WinkeltotaalModus ? QStringLiteral("Ophalen winkeltotaal per dag")
+                                   : QStringLiteral("Ophalen plu/bediende/uur-omzet per dag"));
+
+    DriverAanroep a;
+    a.programma = QStringLiteral("C:\\Weda\\RMS");
+    a.werkmap = QStringLiteral("C:\\Weda");
+    a.wacht = DriverWacht::BestandBestaat;
+    a.wachtBestand = kFoutBestand;
+    a.titel = QStringLiteral("RMS");
+    a.toets = DriverToets::WedaFout; // ControleerWedaFoutbestand
+    a.resultaatBestand = kFoutBestand;
+    a.succesMelding = QStringLiteral("Omzet is opgehaald");
+    f.VoerDriverUit(a);
+    QCoreApplication::processEvents();
+
+    // The answer is booked whatever the test said.
+    if (StapBestandBestaat(kWedaTotaalBestand))
+        f.VerwerkKassaBestand(kWedaTotaalBestand);
+    else
+        f.LogRegel(QStringLiteral("Importeren afgebroken; geen omzetbestand van kassa(s) geimporteerd."));
+}
