@@ -379,7 +379,9 @@ TEST(Installatie, DemoDriversZijnTillsimOpElkDriverpad) {
         for (const QString& driver :
              {QString("Kassa/UNIV_DRIVER_IND"), QString("C/program files/dec/digidrv/digidrv"),
               QString("C/MX100/rt_comms"), QString("C/program files/Tec/DCOMbe32/DCombe32cmd.exe"),
-              QString("C/BIZERBA/SEND.BAT"), QString("C/Weda/RMS"), QString("C/Maxima/WMPLW.exe"),
+              QString("C/BIZERBA/SEND.BAT"), QString("C/BIZERBA/Omzet.bat"), QString("C/BIZERBA/Omzetl.bat"),
+              QString("C/BIZERBA/Winkel.bat"), QString("C/CAS/Omzet.bat"), QString("C/CAS/Omzetl.bat"),
+              QString("C/CAS/Winkel.bat"), QString("C/Weda/RMS"), QString("C/Maxima/WMPLW.exe"),
               QString("C/Maxima/WMACVNR.exe"), QString("C/Maxima/WMACPLR.exe"), QString("C/Maxima/WMCLRGT.exe"),
               QString("C/Maxima/WMTOTIK.exe"), QString("C/Mettler/TransLR.exe")}) {
             const QFileInfo link(p.basis + "/" + driver);
@@ -391,7 +393,7 @@ TEST(Installatie, DemoDriversZijnTillsimOpElkDriverpad) {
             EXPECT_TRUE(QFileInfo(p.basis + "/" + map).isDir()) << map.toStdString();
         EXPECT_TRUE(lees(p.programma + "/Kassa.ini").contains("[MACCHI]\r\nADRES=127.0.0.1\r\n"));
         EXPECT_TRUE(QFileInfo(p.tillsimScenario).isFile());
-        for (const char* kassa : {"kassa1", "kassa2", "kassa3", "kassa4", "kassa5"})
+        for (const char* kassa : {"kassa1", "kassa2", "kassa3", "kassa4", "kassa5", "kassa6", "kassa7", "kassa8"})
             EXPECT_TRUE(QFileInfo(p.basis + "/Tillsim/" + kassa + ".sales").isFile()) << kassa << ": a till's register";
         for (const QString& opdracht : {QString("lees-winkeltotaal.txt"), QString("lees-trans.txt"), QString("nul-omzet.txt")})
             EXPECT_TRUE(QFileInfo(p.basis + "/C/Mettler/" + opdracht).isFile()) << opdracht.toStdString();

@@ -1,6 +1,6 @@
 // The till maintenance on the demo company: till 1 "Toonbank vlees" (Digi), till 2 "Toonbank kaas"
-// (Berkel), till 3 "Weegschaal" (Mettler), till 4 (Tec) and till 5 (Dina), and what every export and
-// import needs of a till: a number and a make.
+// (Berkel), till 3 "Weegschaal" (Mettler), till 4 (Tec), till 5 (Dina), till 6 (Bizerba), till 7
+// (Weda) and till 8 (CAS), and what every export and import needs of a till: a number and a make.
 #include "masterdatafixture.h"
 
 #include "masterdata/kassaonderhoud.h"
@@ -153,7 +153,7 @@ TEST_F(Kassas, WijzigenLaatNummerEnLocatieStaan) {
     EXPECT_TRUE(scherm->KassaNummerDBEdit->isReadOnly());
     EXPECT_TRUE(scherm->KassaLocatieDBEdit->isReadOnly());
     EXPECT_FALSE(scherm->AfsluitenBitBtn->isEnabled());
-    typ(scherm->KassaNummerDBEdit, "6");
+    typ(scherm->KassaNummerDBEdit, "9");
     typ(scherm->KassaLocatieDBEdit, "Elders");
     typ(scherm->AfdelingDBEdit, "12");
     typ(scherm->AfdelingDBEdit, "123");
@@ -161,7 +161,7 @@ TEST_F(Kassas, WijzigenLaatNummerEnLocatieStaan) {
     scherm->OpslaanBitBtnClick();
     EXPECT_EQ(opgeslagen(1, "KassaLocatie").toString(), "Toonbank vlees");
     EXPECT_EQ(opgeslagen(1, "Afdeling").toInt(), 12);
-    EXPECT_FALSE(opgeslagen(6, "KassaNummer").isValid());
+    EXPECT_FALSE(opgeslagen(9, "KassaNummer").isValid());
 
     scherm->NieuwBitBtnClick();
     EXPECT_FALSE(scherm->KassaNummerDBEdit->isReadOnly()) << "a new till sets both";
@@ -181,7 +181,7 @@ TEST_F(Kassas, NavigatorVernieuwtMerkEnHandshake) {
     const QList<QPair<pel::ui::DBNavigator::Button, QPair<QString, bool>>> stappen = {
         {pel::ui::DBNavigator::nbNext, {"Berkel", true}},
         {pel::ui::DBNavigator::nbPrior, {"Digi", false}},
-        {pel::ui::DBNavigator::nbLast, {"Dina", false}},
+        {pel::ui::DBNavigator::nbLast, {"CAS", false}},
         {pel::ui::DBNavigator::nbFirst, {"Digi", false}},
     };
     for (const auto& [knop, verwacht] : stappen) {
@@ -222,15 +222,15 @@ TEST_F(Kassas, FoutieveWaardenEnBestaandNummer) {
     EXPECT_TRUE(scherm->Bewerken());
     EXPECT_EQ(scherm->KassaTabel.state(), pel::db::DataSetState::Insert);
     scherm->AnnulerenBitBtnClick();
-    EXPECT_EQ(kolom("Kassa.db", "KassaNummer"), (QStringList{"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(kolom("Kassa.db", "KassaNummer"), (QStringList{"1", "2", "3", "4", "5", "6", "7", "8"}));
 }
 
 TEST_F(Kassas, VerwijderenVraagtBevestigingEnLegeLijstDoetNiets) {
     pel::test::ScriptedDialogs dialogs;
     dialogs.expectQuestion("\nWeet u zeker dat u deze kassa wilt verwijderen ?", false, pel::ui::BoxIcon::Question);
     scherm->VerwijderenBitBtnClick();
-    EXPECT_EQ(kolom("Kassa.db", "KassaNummer"), (QStringList{"1", "2", "3", "4", "5"}));
-    for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(kolom("Kassa.db", "KassaNummer"), (QStringList{"1", "2", "3", "4", "5", "6", "7", "8"}));
+    for (int i = 0; i < 8; ++i) {
         dialogs.expectQuestion("\nWeet u zeker dat u deze kassa wilt verwijderen ?", true);
         scherm->VerwijderenBitBtnClick();
     }

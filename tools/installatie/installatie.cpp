@@ -423,6 +423,36 @@ void vulDemoBedrijf(const QString& map) {
                       {"Omzet", false},
                       {"Facturen", false},
                       {"Result", 0}},
+                     {{"KassaNummer", 6},
+                      {"KassaLocatie", "Weegschaal brood"},
+                      {"Type", "Z"},
+                      {"Afdeling", 3},
+                      {"SchaalNr", 6},
+                      {"MachineNr", 6},
+                      {"Update", false},
+                      {"Omzet", false},
+                      {"Facturen", false},
+                      {"Result", 0}},
+                     {{"KassaNummer", 7},
+                      {"KassaLocatie", "Weegschaal vis"},
+                      {"Type", "W"},
+                      {"Afdeling", 3},
+                      {"SchaalNr", 7},
+                      {"MachineNr", 7},
+                      {"Update", false},
+                      {"Omzet", false},
+                      {"Facturen", false},
+                      {"Result", 0}},
+                     {{"KassaNummer", 8},
+                      {"KassaLocatie", "Weegschaal noten"},
+                      {"Type", "C"},
+                      {"Afdeling", 3},
+                      {"SchaalNr", 8},
+                      {"MachineNr", 8},
+                      {"Update", false},
+                      {"Omzet", false},
+                      {"Facturen", false},
+                      {"Result", 0}},
                  });
 }
 
@@ -946,6 +976,25 @@ QByteArray demoMaximaVerkopen() {
            "502 = today 15:45 2 0 ; 3002 250g 469 ; 3001 300g 435\n";
 }
 
+// The days of till 6 (Bizerba), till 7 (Weda) and till 8 (CAS, read by its receipts), whose batch
+// files and RMS render their answers from them.
+QByteArray demoBizerbaVerkopen() {
+    return "; receipt = date time clerk customer ; plu quantity(g: grams, x: pieces) cents ...\n"
+           "601 = today 08:40 1 0 ; 2001 200g 598 ; 2002 2x 498\n"
+           "602 = today 13:10 2 0 ; 1010 450g 808\n";
+}
+QByteArray demoWedaVerkopen() {
+    return "; receipt = date time clerk customer ; plu quantity(g: grams, x: pieces) cents ...\n"
+           "701 = today 09:15 1 0 ; 1011 600g 629 ; 2002 1x 249\n"
+           "702 = today 16:05 2 0 ; 1001 500g 648\n";
+}
+QByteArray demoCasVerkopen() {
+    return "; receipt = date time clerk customer ; plu quantity(g: grams, x: pieces) cents ...\n"
+           "scale = 8\n"
+           "801 = today 10:20 1 0 ; 3001 400g 580 ; 2002 1x 249\n"
+           "802 = today 14:45 2 0 ; 3002 300g 563\n";
+}
+
 // The demo's substitute drivers: tillsim linked under every driver's path and name (Windows paths
 // on drive C; the older DIGI driver in the installation's "Kassa" folder), with the folders the
 // drivers and their exchange files need. A link that is there already is pointed at this tillsim;
@@ -966,6 +1015,12 @@ void linkDemoDrivers(const InstallatiePaden& p, const QString& tillsim) {
                               QStringLiteral("C:\\MX100\\rt_trans"),
                               QStringLiteral("C:\\Program Files\\Tec\\DCOMbe32\\DCombe32cmd.exe"),
                               QStringLiteral("C:\\BIZERBA\\SEND.BAT"),
+                              QStringLiteral("C:\\BIZERBA\\Omzet.bat"),
+                              QStringLiteral("C:\\BIZERBA\\Omzetl.bat"),
+                              QStringLiteral("C:\\BIZERBA\\Winkel.bat"),
+                              QStringLiteral("C:\\CAS\\Omzet.bat"),
+                              QStringLiteral("C:\\CAS\\Omzetl.bat"),
+                              QStringLiteral("C:\\CAS\\Winkel.bat"),
                               QStringLiteral("C:\\Weda\\RMS"),
                               QStringLiteral("C:\\Maxima\\WMPLW.exe"),
                               QStringLiteral("C:\\Maxima\\WMACVNR.exe"),
@@ -1123,7 +1178,9 @@ InstallatiePaden MaakDemoInstallatie(const QString& basisMap, const QString& til
                                "; Till 3's receipts, from the scale's register.\n"
                                "[m]\nsales = kassa3.sales\n"
                                "; The days of till 4 (TEC) and till 5 (Maxima, department 2).\n"
-                               "[t]\nsales = kassa4.sales\n[n@2]\nsales = kassa5.sales\n");
+                               "[t]\nsales = kassa4.sales\n[n@2]\nsales = kassa5.sales\n"
+                               "; Those of till 6 (Bizerba), till 7 (Weda) and till 8 (CAS).\n"
+                               "[z]\nsales = kassa6.sales\n[w]\nsales = kassa7.sales\n[c]\nsales = kassa8.sales\n");
         const QString tillsimMap = QFileInfo(p.tillsimScenario).absolutePath();
         const std::pair<const char*, QByteArray> registers[] = {
             {"/kassa1.sales", demoDigiFacturen()},
@@ -1131,6 +1188,9 @@ InstallatiePaden MaakDemoInstallatie(const QString& basisMap, const QString& til
             {"/kassa3.sales", demoMettlerVerkopen()},
             {"/kassa4.sales", demoTecVerkopen()},
             {"/kassa5.sales", demoMaximaVerkopen()},
+            {"/kassa6.sales", demoBizerbaVerkopen()},
+            {"/kassa7.sales", demoWedaVerkopen()},
+            {"/kassa8.sales", demoCasVerkopen()},
         };
         for (const auto& [naam, verkopen] : registers)
             if (!QFileInfo::exists(tillsimMap + QLatin1String(naam)))
