@@ -1,11 +1,10 @@
 #include "import/batchstappen.h"
 
+#include "core/colorbtn.h"
 #include "core/hulpfuncties.h"
 #include "import/importerenomzetgegevenskassa.h"
 #include "import/stapbestanden.h"
 #include "platform/widgets/dialogs.h"
-
-#include "core/colorbtn.h"
 
 #include <QCoreApplication>
 
