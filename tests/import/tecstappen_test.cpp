@@ -289,8 +289,9 @@ TEST_F(TecLezing, TheDemoBooksItsTecAndMaximaTills) {
     t.setTableName("Kassa.db");
     t.open();
     for (t.first(); !t.eof(); t.next()) {
+        const int nr = t.fieldByName("KassaNummer").asInteger();
         t.edit();
-        t.fieldByName("Omzet").setAsBoolean(t.fieldByName("KassaNummer").asInteger() >= 4);
+        t.fieldByName("Omzet").setAsBoolean(nr == 4 || nr == 5); // the TEC and the Maxima till
         t.post();
     }
     t.close();
