@@ -122,28 +122,28 @@ TEST_F(Kassas, NieuweKassaZonderNummerWordtGeweigerdEnRealtimebufferInHoofdlette
     dialogs.verify();
     EXPECT_TRUE(scherm->Bewerken());
     EXPECT_TRUE(scherm->KassaNummerDBEdit->hasFocus() || !scherm->isVisible());
-    typ(scherm->KassaNummerDBEdit, "7");
+    typ(scherm->KassaNummerDBEdit, "11");
     EXPECT_EQ(gekozen(), "Digi") << "a new till takes the make shown";
     scherm->HandShakeCheckBox->click();
     scherm->OpslaanBitBtnClick();
     EXPECT_FALSE(scherm->Bewerken());
-    EXPECT_EQ(opgeslagen(7, "Toetsenbord").toString(), "JA");
-    EXPECT_EQ(opgeslagen(7, "Type").toString(), "D");
-    EXPECT_EQ(opgeslagen(7, "HandShake").toBool(), true);
-    EXPECT_FALSE(opgeslagen(7, "Update").isValid() && opgeslagen(7, "Update").toBool());
+    EXPECT_EQ(opgeslagen(11, "Toetsenbord").toString(), "JA");
+    EXPECT_EQ(opgeslagen(11, "Type").toString(), "D");
+    EXPECT_EQ(opgeslagen(11, "HandShake").toBool(), true);
+    EXPECT_FALSE(opgeslagen(11, "Update").isValid() && opgeslagen(11, "Update").toBool());
 
     // The box shows what is stored: an untouched box on a new till is stored as off.
     scherm->NieuwBitBtnClick();
-    typ(scherm->KassaNummerDBEdit, "8");
+    typ(scherm->KassaNummerDBEdit, "12");
     scherm->OpslaanBitBtnClick();
-    EXPECT_EQ(opgeslagen(8, "HandShake").toBool(), true) << "it showed ticked, as the till before";
+    EXPECT_EQ(opgeslagen(12, "HandShake").toBool(), true) << "it showed ticked, as the till before";
     scherm->NieuwBitBtnClick();
-    typ(scherm->KassaNummerDBEdit, "9");
+    typ(scherm->KassaNummerDBEdit, "13");
     scherm->HandShakeCheckBox->click();
     scherm->OpslaanBitBtnClick();
     EXPECT_FALSE(scherm->HandShakeCheckBox->isChecked());
-    EXPECT_EQ(opgeslagen(9, "HandShake").toBool(), false);
-    EXPECT_FALSE(opgeslagen(9, "HandShake").isNull());
+    EXPECT_EQ(opgeslagen(13, "HandShake").toBool(), false);
+    EXPECT_FALSE(opgeslagen(13, "HandShake").isNull());
 }
 
 TEST_F(Kassas, WijzigenLaatNummerEnLocatieStaan) {
