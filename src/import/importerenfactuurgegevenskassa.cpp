@@ -90,6 +90,9 @@ TImporterenFactuurGegevenskassaForm::TImporterenFactuurGegevenskassaForm(QWidget
     ToonLogBitBtn->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
 
     auto* velden = new QFormLayout;
+    // The clearing question is longer than the column is wide: each caption stands above its field, so
+    // that the date is shown whole.
+    velden->setRowWrapPolicy(QFormLayout::WrapAllRows);
     velden->addRow(QStringLiteral("Datum"), DateTimePicker1);
     velden->addRow(QStringLiteral("Factuurgegevens kassa(s) leegmaken ?"), LeegmakenComboBox);
     auto* links = new QVBoxLayout;
