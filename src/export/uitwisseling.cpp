@@ -190,7 +190,7 @@ QString Mx100Record(const QStringList& velden, bool metAanhalingstekens) {
     QStringList uit;
     for (const QString& v : velden)
         uit << (metAanhalingstekens ? QStringLiteral("\"") + RecordTekst(DriverMerk::Mx100, v) + QStringLiteral("\"")
-                                    : zonder(v, {QChar('\r'), QChar('\n')}));
+                                    : zonder(v, {QChar('\r'), QChar('\n'), QChar(',')}));
     return uit.join(QLatin1Char(','));
 }
 

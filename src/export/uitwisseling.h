@@ -5,7 +5,7 @@
 //
 // A text never breaks its record: CR and LF are taken out of every text, and per family the
 // character that would end a field or line there (0x1F for the newer DIGI driver, '"' in quoted
-// MX100 fields, ',' in TEC lines, 0x1B in Weda records).
+// MX100 fields and ',' in plain ones, ',' in TEC lines, 0x1B in Weda records).
 #include "platform/text/format.h"
 
 #include <QFile>
@@ -52,7 +52,8 @@ QString UnivDriverRecord(const QString& sleutelwoord, const QString& operatie, c
 // Newer DIGI driver: the machine number ("00", 1 when 0), the record code, and per field its
 // two-letter tag, its value and the unit separator 0x1F.
 QString DigiDrvRecord(int machineNr, const QString& code, const QList<QPair<QString, QString>>& velden);
-// MX100: comma-separated fields, each in double quotes when quoted (the record number first).
+// MX100: comma-separated fields, each in double quotes when quoted (the record number first); in
+// the plain lines of the customers, clerks and LED texts a comma leaves the field.
 QString Mx100Record(const QStringList& velden, bool metAanhalingstekens);
 // The control file "C:\MX100\FileDef.ctl" that names the data file.
 QStringList Mx100FileDef(const QString& bestandsnaam);
