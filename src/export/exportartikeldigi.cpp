@@ -39,7 +39,6 @@
 
 namespace {
 
-const QString kUpdate = QStringLiteral("Update");
 const QString kNietLeeg = QStringLiteral("Plu-mutatiebestand is NIET leeggemaakt !!!!");
 
 // A whole number of [LETTERTYPE]; anything else stops the window's opening.
@@ -73,29 +72,18 @@ QString tijd() {
 
 } // namespace
 
-TExportArtikelDigiForm::TExportArtikelDigiForm(QWidget* parent) : pel::ui::Form(parent) {
-    setObjectName(QStringLiteral("ExportArtikelDigiForm"));
-    setWindowTitle(QStringLiteral("PLU-mutaties exporteren naar de kassa"));
+TExportArtikelDigiForm::TExportArtikelDigiForm(QWidget* parent)
+    : TKassaExportForm(parent, QStringLiteral("ExportArtikelDigiForm"),
+                       QStringLiteral("PLU-mutaties exporteren naar de kassa"), QStringLiteral("DigiU.dat")) {
     setWindowFlags(pel::ui::noBorderIcons);
-
-    KassaCheckListBox = new pel::ui::CheckListBox(this);
-    KassaCheckListBox->setObjectName(QStringLiteral("KassaCheckListBox"));
     AllCheckBox = new QCheckBox(QStringLiteral("Alle plu's"), this);
     AllCheckBox->setObjectName(QStringLiteral("AllCheckBox"));
     AllCheckBox->setToolTip(
         QStringLiteral("Alleen de artikelen waar 'Export kassa' is aangevinkt in het artikelbestand."));
     ActiePrijzenCheckBox = new QCheckBox(QStringLiteral("Alleen actieprijzen"), this);
     ActiePrijzenCheckBox->setObjectName(QStringLiteral("ActiePrijzenCheckBox"));
-    ExportBitBtn = pel::ui::makeButton(this, "ExportBitBtn", QStringLiteral("Exporteren"));
-    CloseBitBtn = pel::ui::makeButton(this, "CloseBitBtn", QStringLiteral("&Afsluiten"));
-    ToonLogBitBtn = pel::ui::makeButton(this, "ToonLogBitBtn", QStringLiteral("Log"));
-    ToonLogBitBtn->setToolTip(QStringLiteral("Logfile tonen"));
-    FileEdit = new QLineEdit(QStringLiteral("DigiU.dat"), this);
-    FileEdit->setObjectName(QStringLiteral("FileEdit"));
+    FileLabel->hide();
     FileEdit->hide();
-    Communicatie = new DriverCommunicatie(this);
-    Communicatie->LogMemo->setMinimumSize(420, 240);
-    Communicatie->StatusBar->setPanelText(0, QStringLiteral("Status"));
 
     auto* keuzes = new QVBoxLayout;
     keuzes->addWidget(AllCheckBox);
@@ -112,30 +100,20 @@ TExportArtikelDigiForm::TExportArtikelDigiForm(QWidget* parent) : pel::ui::Form(
     hoofd->addWidget(Communicatie->StatusBar);
     resize(560, 480);
     pel::ui::centreOnScreen(*this);
-
-    connect(ExportBitBtn, &QPushButton::clicked, this, &TExportArtikelDigiForm::ExportBitBtnClick);
-    connect(CloseBitBtn, &QPushButton::clicked, this, [this] { Close(); });
-    connect(ToonLogBitBtn, &QPushButton::clicked, Communicatie, &DriverCommunicatie::ToonLogBitBtnClick);
     ensureCreated();
 }
 
 void TExportArtikelDigiForm::FormCreate() {
     const pel::sys::IniFile ini(ProgrammaDirectory() + QStringLiteral("/Kassa.ini"));
-    Instellingen = DriverInstellingen::Lees();
     DigiInstellingen.ExtraOmschrijving =
         ini.readString(QStringLiteral("ARTIKEL"), QStringLiteral("EXTRAOMSCHRIJVING"), QStringLiteral("NEE"));
     DigiInstellingen.Sm70 = ini.readString(QStringLiteral("DIGI"), QStringLiteral("SM70"), QStringLiteral("NEE"));
     DigiInstellingen.OmschrijvingLettertype = lettertype(ini, "PLUOMSCHRIJVING", "8");
     DigiInstellingen.ExtraOmschrijvingLettertype = lettertype(ini, "PLUEXTRAOMSCHRIJVING", "3");
     DigiInstellingen.IngredientLettertype = lettertype(ini, "INGREDIENTOMSCHRIJVING", "3");
-    BasisDirectory = ::BasisDirectory(HoofdDataModule->RuvoSession.config());
-
     Communicatie->LogMemo->setPlainText(QStringLiteral("Selecteer iedere kassa die bijgewerkt moet worden \n"
                                                        "en druk dan op de 'Export' knop."));
-    openTabel(KassaTabel, QStringLiteral("Kassa.db"));
-    KassaTabel.open();
-    VulKassaLijst();
-    Communicatie->ActiefColorBtn->hide();
+    TKassaExportForm::FormCreate();
 }
 
 QPointer<TExportArtikelDigiForm> ExportArtikelDigiForm;
@@ -149,21 +127,8 @@ TExportArtikelDigiForm* MaakExportArtikelDigiForm() {
     return nieuw;
 }
 
-void TExportArtikelDigiForm::FormClose(pel::ui::CloseAction& action) {
-    KassaTabel.close();
-    action = pel::ui::CloseAction::caFree;
-}
-
 bool TExportArtikelDigiForm::Automatisch() {
     return AutomatischOphalen && !HandmatigeActie;
-}
-
-void TExportArtikelDigiForm::VulKassaLijst() {
-    ::VulKassaLijst(KassaTabel, *KassaCheckListBox, kUpdate);
-}
-
-void TExportArtikelDigiForm::BewaarKassaKeuze() {
-    ::BewaarKassaKeuze(KassaTabel, *KassaCheckListBox, kUpdate);
 }
 
 void TExportArtikelDigiForm::ActiePrijzenBepalen(const QDate& datum) {
@@ -174,43 +139,28 @@ void TExportArtikelDigiForm::allePlusLaden() {
     AllePlusLaden([this](const QString& t) { Communicatie->Status(t); });
 }
 
-void TExportArtikelDigiForm::ExportBitBtnClick() {
-    // One run with the tills at a time: a reading or another export in progress refuses this one.
-    CommunicatieSlot slot(LopendeRun);
-    if (!slot.Neem(!(AutomatischOphalen && !HandmatigeActie)))
-        return;
-    ExportBitBtn->setEnabled(false);
-    CloseBitBtn->setEnabled(false);
-    struct WeerAan {
-        TExportArtikelDigiForm* f;
-        ~WeerAan() {
-            f->ExportBitBtn->setEnabled(true);
-            f->CloseBitBtn->setEnabled(true);
-        }
-    } weerAan{this};
-
+bool TExportArtikelDigiForm::VoorExport() {
     if (AllCheckBox->isChecked() &&
         !pel::ui::dialogs().question(QStringLiteral("Alle Plus worden doorgestuurd\n"
                                                     "dit kan even duren, afhankelijk van de snelheid van de "
                                                     "communicatie!\ntoch doorgaan?"),
                                      pel::ui::BoxIcon::Warning))
-        return;
+        return false;
     if (!BestaatArtKassa()) {
         pel::ui::dialogs().error(QStringLiteral("Kan ArtKassa.DB niet vinden!"));
-        return;
+        return false;
     }
     if (AllCheckBox->isChecked())
         allePlusLaden();
     if (ActiePrijzenCheckBox->isChecked())
         ActiePrijzenBepalen(pel::ui::today());
-    BewaarKassaKeuze();
-    UpdateKassas();
+    return true;
 }
 
-bool TExportArtikelDigiForm::exporteerKassa(pel::db::Table& mutaties, const QList<DigiHoofdgroep>& groepen,
-                                            pel::db::Table& kassaGroepen, pel::db::Table* aanvArt) {
-    const QString merk = KassaTabel.fieldByName(QStringLiteral("Type")).asString().trimmed().toUpper();
-    const QString nummer = KassaTabel.fieldByName(QStringLiteral("KassaNummer")).asString();
+bool TExportArtikelDigiForm::exporteerKassa(const QString& merk, pel::db::Table& mutaties,
+                                            const QList<DigiHoofdgroep>& groepen, pel::db::Table& kassaGroepen,
+                                            pel::db::Table* aanvArt) {
+    const QString nummer = KassaTable.fieldByName(QStringLiteral("KassaNummer")).asString();
     if (merk.size() != 1 || !QStringLiteral("DBTNZWMIC").contains(merk)) {
         // A letter no make has: nothing is sent, and the pending changes stay for a corrected till.
         Communicatie->Log(QStringLiteral("Kassa %1: onbekend merk '%2'; er is geen PLU-export gedaan").arg(nummer, merk));
@@ -222,8 +172,8 @@ bool TExportArtikelDigiForm::exporteerKassa(pel::db::Table& mutaties, const QLis
         TRuvoNaarKassaArtikelenQuickReport rapport(mutaties);
         rapport.Toon(this);
     }
-    const KassaDriverGegevens kassa{int(heel(KassaTabel, "MachineNr")), int(heel(KassaTabel, "SchaalNr")),
-                                    int(heel(KassaTabel, "Afdeling"))};
+    const KassaDriverGegevens kassa{int(heel(KassaTable, "MachineNr")), int(heel(KassaTable, "SchaalNr")),
+                                    int(heel(KassaTable, "Afdeling"))};
     const DigiKassa digi{kassa.Afdeling, kassa.MachineNr};
     const PluKassa plu{kassa.Afdeling};
     QList<qint64> nietHeel;
@@ -325,25 +275,17 @@ void TExportArtikelDigiForm::UpdateKassas() {
     Communicatie->LogKop(tijd() + QStringLiteral(" PLU-MUTATIES EXPORTEREN"));
     ExportGelukt = true;
     AantalKassas = 0;
-    bool bewaard = false;
-    try {
+    MetLogfile([&] {
         const QHash<qint64, pel::db::RowValues> verzonden = momentopname();
         mutaties.open();
         kassaGroepen.open();
         const QList<DigiHoofdgroep> groepen = LeesDigiHoofdgroepen(kassaGroepen);
         if (aanvArt.exists())
             aanvArt.open();
-        for (KassaTabel.first(); !KassaTabel.eof(); KassaTabel.next()) {
-            const pel::db::Field& update = KassaTabel.fieldByName(kUpdate);
-            if (update.isNull() || !update.asBoolean())
-                continue;
-            if (!exporteerKassa(mutaties, groepen, kassaGroepen, aanvArt.active() ? &aanvArt : nullptr))
+        LoopKassas([&](const QString& merk) {
+            if (!exporteerKassa(merk, mutaties, groepen, kassaGroepen, aanvArt.active() ? &aanvArt : nullptr))
                 ExportGelukt = false;
-            KassaTabel.edit();
-            KassaTabel.fieldByName(QStringLiteral("Result")).setAsInteger(1);
-            KassaTabel.post();
-            ++AantalKassas;
-        }
+        });
         mutaties.close();
         kassaGroepen.close();
         aanvArt.close();
@@ -362,20 +304,6 @@ void TExportArtikelDigiForm::UpdateKassas() {
             else
                 Communicatie->Log(kNietLeeg);
         }
-
-        Communicatie->Status(QStringLiteral("Einde"));
-        Communicatie->Log(tijd() + QStringLiteral(" Einde exporteren"));
-        Communicatie->Log(QString());
-        Communicatie->Log(QStringLiteral("Export naar %1 Kassa(s)").arg(AantalKassas));
-        if (AantalKassas == 0)
-            pel::ui::dialogs().information(QStringLiteral("\nGeen kassa geselecteerd !"));
-        bewaard = true;
-        Communicatie->BewaarLog();
-    } catch (const std::exception& fout) {
-        if (!bewaard) {
-            Communicatie->Log(pel::ui::errorMessage(fout));
-            Communicatie->BewaarLog();
-        }
-        throw;
-    }
+        SluitRun(QStringLiteral(" Einde exporteren"));
+    });
 }

@@ -9,72 +9,46 @@
 // did not start it; the end-of-day reading makes the window without showing it and calls
 // ExportBitBtnClick.
 #include "export/digiplu.h"
-#include "export/driveraanroep.h"
-#include "export/driverinstellingen.h"
-#include "platform/db/table.h"
-#include "platform/widgets/form.h"
+#include "export/kassaexport.h"
 
 #include <QDate>
 #include <QHash>
 #include <QPointer>
 
-class CommunicatieSlot;
-
 class QCheckBox;
-class QLineEdit;
-class QPushButton;
 
-namespace pel::ui {
-class CheckListBox;
-}
-
-class TExportArtikelDigiForm : public pel::ui::Form {
+class TExportArtikelDigiForm : public TKassaExportForm {
     Q_OBJECT
 public:
     explicit TExportArtikelDigiForm(QWidget* parent = nullptr);
 
     void FormCreate() override;
-    void FormClose(pel::ui::CloseAction& action) override;
-
-    // The whole export; the buttons are enabled again whatever happens.
-    void ExportBitBtnClick();
-    void VulKassaLijst();
-    void BewaarKassaKeuze();
     // The promotion prices valid on `datum` into ArtKassa.DB, with this window's status line.
     void ActiePrijzenBepalen(const QDate& datum);
     // The loop over the ticked tills, the emptying of the change table and the log.
-    void UpdateKassas();
+    void UpdateKassas() override;
 
     // The export at hand runs without questions and previews.
     static bool Automatisch();
 
-    pel::ui::CheckListBox* KassaCheckListBox;
     QCheckBox* AllCheckBox;
     QCheckBox* ActiePrijzenCheckBox;
-    QPushButton* ExportBitBtn;
-    QPushButton* CloseBitBtn;
-    QPushButton* ToonLogBitBtn;
-    QLineEdit* FileEdit; // hidden: "DigiU.dat"
-    DriverCommunicatie* Communicatie; // LogMemo, TotaalMemo, ActiefColorBtn, StatusBar, VertraagTimer
-
-    pel::db::Table KassaTabel;
 
     // Settings of "Kassa.ini", read when the window opens.
-    DriverInstellingen Instellingen;
     DigiPluInstellingen DigiInstellingen;
-    QString BasisDirectory;
 
     bool ExportGelukt = true;
-    int AantalKassas = 0; // tills handled by the last export
-    // A run that made this window to export within it (the end-of-day follow-up): the export
-    // passes through that run's guard instead of taking its own.
-    const CommunicatieSlot* LopendeRun = nullptr;
+
+protected:
+    bool StilleRun() const override { return Automatisch(); }
+    // "Alle plu's" asked and loaded, the change table's presence, today's promotion prices.
+    bool VoorExport() override;
 
 private:
     void allePlusLaden();
     // One till: its PLU file, its driver runs; false when the till's export failed.
-    bool exporteerKassa(pel::db::Table& mutaties, const QList<DigiHoofdgroep>& groepen, pel::db::Table& kassaGroepen,
-                        pel::db::Table* aanvArt);
+    bool exporteerKassa(const QString& merk, pel::db::Table& mutaties, const QList<DigiHoofdgroep>& groepen,
+                        pel::db::Table& kassaGroepen, pel::db::Table* aanvArt);
     // The change table's rows as they are before the first PLU file is written.
     static QHash<qint64, pel::db::RowValues> momentopname();
     // Removes the rows that are still as the snapshot had them.

@@ -9,23 +9,9 @@ namespace {
 const QString kVerstuurd = QStringLiteral("Plu-mutaties naar de kassa verstuurd");
 
 DriverAanroep tecAanroep(int functie, const QString& bestand, int schaalNr, int machineNr) {
-    DriverAanroep a;
-    a.opruimMelding = QStringLiteral("Verwijderen oude TEC-logbestand");
-    a.opruimKlaarMelding = QStringLiteral("Oude TEC-logbestand is verwijderd");
-    a.oudeBestanden = {kTecResultaat};
-    a.programma = kTecProgramma;
-    a.werkmap = kTecWerkmap;
-    a.parameters = TecOpdracht(machineNr, functie, bestand, schaalNr);
-    a.wacht = DriverWacht::BestandBestaat;
-    a.wachtBestand = kTecResultaat;
-    a.titel = QStringLiteral("DCombe32cmd");
+    DriverAanroep a = TecAanroep(machineNr, functie, bestand, NulPatroon(QStringLiteral("00"), double(schaalNr)));
     a.vertraagNaTitel = 1000;
     a.statusNaVertraagNaTitel = QStringLiteral("Controle op communicatie");
-    a.toets = DriverToets::TekstOp;
-    a.resultaatBestand = kTecResultaat;
-    a.regel = 1;
-    a.kolom = 65;
-    a.tekst = QStringLiteral("0000");
     a.succesMelding = kVerstuurd;
     return a;
 }
@@ -38,40 +24,71 @@ bool isHeelGetal(const QString& tekst) {
 
 } // namespace
 
+DriverAanroep UnivDriverAanroep(const QString& basis, const QString& parameters, const QString& logNaam) {
+    DriverAanroep a;
+    a.oudeBestanden = {basis + QStringLiteral("\\kassa\\") + logNaam};
+    a.programma = basis + QStringLiteral("\\kassa\\UNIV_DRIVER_IND");
+    a.werkmap = basis + QStringLiteral("\\kassa");
+    a.parameters = parameters;
+    a.wacht = DriverWacht::BestandBestaat;
+    a.wachtBestand = a.oudeBestanden.first();
+    a.titel = QStringLiteral("DIGI");
+    a.toets = DriverToets::TekstOp;
+    a.resultaatBestand = a.wachtBestand;
+    a.tekst = QStringLiteral("SOK");
+    return a;
+}
+
+DriverAanroep DigiDrvAanroep(const QString& pad, const QString& resultaat, const QStringList& oudeBestanden) {
+    DriverAanroep a;
+    a.opruimMelding = QStringLiteral("Verwijderen vorige statusbestand");
+    a.opruimKlaarMelding = QStringLiteral("vorige statusbestand is verwijderd");
+    for (const QString& oud : oudeBestanden)
+        a.oudeBestanden << KortPad(pad + oud);
+    a.programma = pad + QStringLiteral("\\digidrv");
+    a.werkmap = pad;
+    a.wacht = DriverWacht::StartBestandWeg;
+    a.wachtBestand = KortPad(pad + QStringLiteral("\\in\\start.dat"));
+    a.titel = QStringLiteral("DIGI-Driver");
+    a.toets = DriverToets::CommLog;
+    a.resultaatBestand = pad + resultaat;
+    return a;
+}
+
+DriverAanroep TecAanroep(int machineNr, int functie, const QString& bestand, const QString& laatsteVeld) {
+    DriverAanroep a;
+    a.opruimMelding = QStringLiteral("Verwijderen oude TEC-logbestand");
+    a.opruimKlaarMelding = QStringLiteral("Oude TEC-logbestand is verwijderd");
+    a.oudeBestanden = {kTecResultaat};
+    a.programma = kTecProgramma;
+    a.werkmap = kTecWerkmap;
+    a.parameters = TecOpdracht(machineNr, functie, bestand, laatsteVeld);
+    a.wacht = DriverWacht::BestandBestaat;
+    a.wachtBestand = kTecResultaat;
+    a.titel = QStringLiteral("DCombe32cmd");
+    a.toets = DriverToets::TekstOp;
+    a.resultaatBestand = kTecResultaat;
+    a.regel = 1;
+    a.kolom = 65;
+    a.tekst = QStringLiteral("0000");
+    return a;
+}
+
 QList<DriverAanroep> PluDriverAanroepen(const QString& merk, const KassaDriverGegevens& kassa,
                                          const DriverInstellingen& inst, const QString& basis) {
     DriverAanroep a;
     if (merk == QLatin1String("D") && !inst.NieuweDigiDriver()) {
+        a = UnivDriverAanroep(basis, QStringLiteral("-i digiu.dat -l digiulog.txt"), QStringLiteral("digiulog.txt"));
         a.opruimMelding = QStringLiteral("Verwijderen oude digi-logbestand");
         a.opruimKlaarMelding = QStringLiteral("Oude digi-logbestand is verwijderd");
-        a.oudeBestanden = {basis + QStringLiteral("\\kassa\\digiulog.txt")};
-        a.programma = basis + QStringLiteral("\\kassa\\UNIV_DRIVER_IND");
-        a.werkmap = basis + QStringLiteral("\\kassa");
-        a.parameters = QStringLiteral("-i digiu.dat -l digiulog.txt");
-        a.wacht = DriverWacht::BestandBestaat;
-        a.wachtBestand = basis + QStringLiteral("\\kassa\\digiulog.txt");
-        a.titel = QStringLiteral("DIGI");
-        a.toets = DriverToets::TekstOp;
-        a.resultaatBestand = a.wachtBestand;
-        a.tekst = QStringLiteral("SOK");
         a.succesMelding = kVerstuurd;
         return {a};
     }
     if (merk == QLatin1String("D")) {
-        const QString pad = inst.DigiDriverPad;
-        a.opruimMelding = QStringLiteral("Verwijderen vorige statusbestand");
-        a.opruimKlaarMelding = QStringLiteral("vorige statusbestand is verwijderd");
         // The unit log too: only an answer of this run may be judged.
-        a.oudeBestanden = {KortPad(pad + QStringLiteral("\\out\\receive.dat")),
-                           KortPad(pad + QStringLiteral("\\out\\commlog.csv")),
-                           KortPad(pad + QStringLiteral("\\out\\unitlog.csv"))};
-        a.programma = pad + QStringLiteral("\\digidrv");
-        a.werkmap = pad;
-        a.wacht = DriverWacht::StartBestandWeg;
-        a.wachtBestand = KortPad(pad + QStringLiteral("\\in\\start.dat"));
-        a.titel = QStringLiteral("DIGI-Driver");
-        a.toets = DriverToets::CommLog;
-        a.resultaatBestand = pad + QStringLiteral("\\out\\unitlog.csv");
+        a = DigiDrvAanroep(inst.DigiDriverPad, QStringLiteral("\\out\\unitlog.csv"),
+                           {QStringLiteral("\\out\\receive.dat"), QStringLiteral("\\out\\commlog.csv"),
+                            QStringLiteral("\\out\\unitlog.csv")});
         a.succesMelding = kVerstuurd;
         return {a};
     }
