@@ -2,11 +2,18 @@
 
 #include "core/schermen.h"
 #include "export/exportartikeldigi.h"
+#include "export/exportbediendegegevens.h"
+#include "export/exportklantgegevens.h"
 #include "export/kassabonnenexport.h"
 #include "export/weekcijfers.h"
+#include "export/zenddatumtijd.h"
 
 void ZetExportSchermen(TSchermen& schermen) {
     schermen.Zet<TExportArtikelDigiForm>(QStringLiteral("ExportArtikelDigiForm"));
+    schermen.Zet<TExportKlantGegevensForm>(QStringLiteral("ExportKlantGegevensForm"));
+    schermen.Zet<TExportBediendeGegevensForm>(QStringLiteral("ExportBediendeGegevensForm"));
+    schermen.Zet<TExportLichtkrantenForm>(QStringLiteral("ExportLichtkrantenForm"));
+    schermen.Zet<TZendDatumTijdForm>(QStringLiteral("ZendDatumTijdForm"));
     schermen.Zet<TExporterenImporterenKassabonnenForm>(QStringLiteral("ExporterenImporterenKassabonnenForm"));
     schermen.Zet<TWeekNaarBedrijfsMonitorForm>(QStringLiteral("WeekNaarBedrijfsMonitorForm"));
 }
