@@ -1016,3 +1016,67 @@ TEST(Tillsim, WedaReadCommandsFromTheRegister) {
     EXPECT_EQ(runs[1]["request"].toString(), "5");
     EXPECT_FALSE(runs[3].contains("request"));
 }
+
+// The master-data exports of the customer, clerk, LED-text and date windows: each make journals
+// its data file byte for byte and leaves the result its run is tested on; none of them renders an
+// answer from the register, and a newer-DIGI customer send chooses the section of its code 0102.
+TEST(Tillsim, TheMasterDataExportsOfEveryMakeAreJournaledByteForByte) {
+    const QByteArray data("30,7,Caf\xe9 Noord\r\n32,3,LATE,1,0,9\r\n");
+    const struct {
+        const char* program;
+        QStringList args;
+        const char* dataFile;
+        const char* control; // MX100's FileDef.ctl naming the data file
+        const char* result;
+        QByteArray ok; // what the result's tested place holds
+        int column;
+    } cases[] = {
+        {"C:\\Ruvo\\kassa\\UNIV_DRIVER_IND", {"-i", "digiK.dat", "-l", "digiKlog.txt"}, "C:\\Ruvo\\kassa\\DigiK.dat",
+         nullptr, "C:\\Ruvo\\kassa\\digiKlog.txt", "SOK", 1},
+        {"C:\\MX100\\rt_comms", {}, "C:\\MX100\\debiteur.prg", "Debiteur.prg", "C:\\MX100\\status.log", "OK", 2},
+        {"C:\\MX100\\rt_comms", {}, "C:\\MX100\\bediende.prg", "Bediende.prg", "C:\\MX100\\status.log", "OK", 2},
+        {"C:\\MX100\\rt_comms", {}, "C:\\MX100\\lkrant.prg", "lkrant.prg", "C:\\MX100\\status.log", "OK", 2},
+        {"C:\\Program Files\\Tec\\DCOMbe32\\DCombe32cmd.exe", {"0", "189", "C:\\TEC\\DEBTEC", "01"}, "C:\\TEC\\DEBTEC",
+         nullptr, "C:\\Program Files\\Tec\\DCOMbe32\\Dcombe32.ret", "0000", 65},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dataFile);
+        Sandbox box;
+        box.install(c.program);
+        box.write(c.dataFile, data);
+        if (c.control)
+            box.write("C:\\MX100\\FileDef.ctl", QByteArray(c.control) + "\r\ncsv no 1\r\n");
+        ASSERT_EQ(box.run(c.program, c.args).exitCode, 0);
+        const QList<QJsonObject> journal = box.journal();
+        ASSERT_EQ(journal.size(), 1);
+        const QJsonArray inputs = journal[0]["inputs"].toArray();
+        EXPECT_EQ(readAll(box.journalDir() + "/" + inputs[c.control ? 1 : 0].toObject()["copy"].toString()), data);
+        EXPECT_EQ(readAll(box.host(c.result)).split('\r').first().mid(c.column - 1, c.ok.size()), c.ok);
+        EXPECT_EQ(readAll(box.host(c.dataFile)), data) << "no answer over the data file";
+    }
+
+    for (const char* bestand : {"bediende.txt", "lkrant.txt", "dattijd.txt"}) {
+        SCOPED_TRACE(bestand);
+        Sandbox box;
+        const QString translr = "C:\\Mettler\\TransLR.exe";
+        box.install(translr);
+        const QByteArray record = "0002380000000000311227074500\r\n";
+        box.write(QString("C:\\Mettler\\") + bestand, record);
+        ASSERT_EQ(box.run(translr, {QString("-iC:\\Mettler\\") + bestand, "-oC:\\Mettler\\fout.txt"}).exitCode, 0);
+        EXPECT_EQ(readAll(box.journalDir() + "/" +
+                          box.journal()[0]["inputs"].toArray()[0].toObject()["copy"].toString()),
+                  record);
+        EXPECT_FALSE(QFileInfo::exists(box.host("C:\\Mettler\\fout.txt")));
+        EXPECT_FALSE(readAll(box.host("C:\\Program Files\\Mettler Toledo\\LogFiles\\TransLR.log")).contains("Error"));
+    }
+
+    Sandbox box;
+    const QString digidrv = "C:\\dec\\digidrv\\digidrv";
+    box.install(digidrv);
+    box.scenario("[digidrv@0102]\noutcome = fail\n");
+    box.write("C:\\dec\\digidrv\\in\\Send.dat", "010102\x1f" "AA00000007\x1f\r\n");
+    box.write("C:\\dec\\digidrv\\in\\start.dat", "");
+    ASSERT_EQ(box.run(digidrv, {}).exitCode, 0);
+    EXPECT_TRUE(readAll(box.host("C:\\dec\\digidrv\\out\\commlog.csv")).contains("1;ER"));
+    EXPECT_EQ(readAll(box.journalDir() + "/1-Send.dat"), "010102\x1f" "AA00000007\x1f\r\n");
+}

@@ -21,7 +21,8 @@ ResultFile untested(const QString& where) {
 QList<Profile> buildProfiles() {
     QList<Profile> list;
     // DIGI, older driver: the data and log files are named on the command line
-    // ("-i digiu.dat -l digiulog.txt"), both in the working folder <base>\kassa. An invoice
+    // ("-i digiu.dat -l digiulog.txt" for PLUs, "-i digiK.dat -l digiKlog.txt" for customers), both
+    // in the working folder <base>\kassa. An invoice
     // request ("REV_FAKT_DAY") is answered from the register into the file named by "-o" (digi.h).
     list.append({"univ_driver_ind",
                  'D',
@@ -31,7 +32,8 @@ QList<Profile> buildProfiles() {
                  {"opt:-i|work:digiu.dat"},
                  {}});
     // DIGI, newer driver: takes in\send.dat once in\start.dat exists, removes start.dat when done,
-    // and logs one line per unit, each "0;OK" when it went well.
+    // and logs one line per unit, each "0;OK" when it went well: unitlog.csv, which a PLU export
+    // reads, and commlog.csv, which a customer export (its 0102 lines) reads.
     const ResultFile digiLog{"driver:out\\unitlog.csv", ResultTest::EveryLineBegins, 1, 1, "0;OK", "1;ER"};
     ResultFile commLog = digiLog;
     commLog.where = "driver:out\\commlog.csv";
@@ -43,7 +45,8 @@ QList<Profile> buildProfiles() {
                  {"driver:in\\send.dat"},
                  "driver:in\\start.dat"});
     // MX100: rt_comms takes the control file FileDef.ctl. An export's names its data file
-    // ("DigiU.dat"); summary.log is never read, status.log carries "OK" at characters 2 and 3. A
+    // ("DigiU.dat", "Debiteur.prg", "Bediende.prg", "lkrant.prg"); summary.log is never read,
+    // status.log carries "OK" at characters 2 and 3. A
     // reading's names reports, whose data files tillsim renders from the till's register.
     list.append({"rt_comms",
                  'B',
@@ -54,7 +57,8 @@ QList<Profile> buildProfiles() {
                  {}});
     // rt_trans writes the register's receipt buffer as I_ascii.dat, then tstatus.log.
     list.append({"rt_trans", 'B', {"rt_trans"}, "rt_trans", {untested("work:tstatus.log")}, {"work:FileDef.ctl"}, {}});
-    // TEC (and Macchi, which runs the same program): "<machine> <function> <data file> <scale>".
+    // TEC (and Macchi, which runs the same program): "<machine> <function> <data file> <scale>";
+    // an export's functions (98 PLUs, 93 ingredients, 189 customers) only journal their file.
     // Where the Macchi folder exists the same answer goes into its log as well.
     ResultFile macchiLog = successAt("C:\\Macchi\\macchi.log", 1, 65, "0000", "0001");
     macchiLog.onlyWhereFolderExists = true;
@@ -96,7 +100,9 @@ QList<Profile> buildProfiles() {
                      {},
                      {}});
     // Mettler TransLR: "-i<input> -o<output>"; its log lies in the Mettler log folder ([METTLER]
-    // DRIVERPAD of the installation) and a line with "Error" at characters 46 to 50 fails.
+    // DRIVERPAD of the installation) and a line with "Error" at characters 46 to 50 fails. The
+    // master-data files (plu.txt, btw.txt, afdeling.txt, bediende.txt, lkrant.txt, dattijd.txt)
+    // are journaled and answer nothing.
     list.append({"translr",
                  'M',
                  {"translr"},
