@@ -9,9 +9,13 @@
 #include "core/programmainstellingen.h"
 #include "core/schermen.h"
 #include "export/communicatieslot.h"
+#include "export/exportbediendegegevens.h"
+#include "export/exportklantgegevens.h"
+#include "export/zenddatumtijd.h"
 #include "import/importerenfactuurgegevenskassa.h"
 #include "import/importerenomzetgegevenskassa.h"
 #include "installatie/installatie.h"
+#include "masterdata/rasteronderhoud.h"
 #include "platform/db/config.h"
 #include "platform/db/session.h"
 #include "platform/db/table.h"
@@ -19,6 +23,7 @@
 #include "platform/system/inifile.h"
 #include "platform/system/paths.h"
 #include "platform/text/format.h"
+#include "platform/widgets/checklistbox.h"
 #include "platform/widgets/clock.h"
 #include "platform/widgets/errorhook.h"
 #include "support/demoinstallatie.h"
@@ -209,7 +214,9 @@ TEST_F(HoofdFormTest, MenuBalkOpschriftenEnVerborgenScheiding) {
               QKeySequence(Qt::ALT | Qt::Key_F4));
     EXPECT_EQ(form.MenuItems.value("Helpfunctietoetsen1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F1));
 
-    // An entry whose screen is not there yet says so; the entries without action do nothing.
+    // An entry whose screen is not there (yet) says so; the entries without action do nothing.
+    TSchermen::Programma().Verwijder("ZendDatumTijdForm");
+    TSchermen::Programma().Verwijder("ExportKlantGegevensForm");
     pel::test::ScriptedDialogs dialogs;
     dialogs.expectMessage("Nog niet beschikbaar").expectMessage("Nog niet beschikbaar");
     form.FormActivate();
@@ -1043,6 +1050,83 @@ TEST_F(KlokOphalen, FactuurgegevensVanDeDemoKassa) {
         verzoeken << QString::fromLatin1(r.verzoek).trimmed();
     EXPECT_EQ(verzoeken, QStringList({"REV_FAKT_DAY***REA**\"1\"", "REV_FAKT_DAY***REA**\"1\"",
                                       "REV_FAKT_DAY***REA**\"1\"", "REV_FAKT_DAY***DEL**\"1\""}));
+}
+
+// The customer export opens from its menu entry and its shortcut button, the clerk and LED-text
+// exports from "&Zenden" of their screens, the date window from "&Datum en tijd": each runs on the
+// demo's tills through the substitute drivers, and all but the date window write their blocks into
+// the program's log file.
+TEST_F(KlokOphalen, DeExportVenstersVanDeStamgegevensOpDeDemo) {
+    kassa("DIGI", "NIEUWEDRIVER", "NEE");
+    drivers->installeer("C:\\MX100\\rt_comms");
+    drivers->installeer("C:\\Mettler\\TransLR.exe");
+    QDir().mkpath(drivers->host("C:\\Program Files\\Mettler Toledo\\LogFiles"));
+    THoofdForm form;
+    form.show();
+    form.FormActivate();
+    const auto bevestiging = [](const char* soort, int kassa, const char* plaats) {
+        return QString("%1 zijn verzonden naar kassa %2 %3; druk op OK om door te gaan").arg(soort).arg(kassa).arg(plaats);
+    };
+    // Runs the export window that the modal show brings, with the demo's scale ticked too.
+    const auto exporteer = [](const char* titel, bool weegschaal) {
+        return [titel, weegschaal](QDialog& d) {
+            auto* venster = qobject_cast<TKassaExportForm*>(&d);
+            EXPECT_NE(venster, nullptr) << titel;
+            if (!venster)
+                return int(pel::ui::mrCancel);
+            EXPECT_EQ(venster->windowTitle(), titel);
+            venster->KassaCheckListBox->setChecked(2, weegschaal);
+            venster->ExportBitBtnClick();
+            return int(pel::ui::mrOk);
+        };
+    };
+    // A grid screen whose "&Zenden" opens the export window.
+    const auto zenden = [](QDialog& d) {
+        auto* scherm = qobject_cast<TRasterOnderhoudForm*>(&d);
+        EXPECT_NE(scherm, nullptr);
+        if (scherm)
+            QTest::mouseClick(scherm->ZendenBitBtn, Qt::LeftButton);
+        return int(pel::ui::mrOk);
+    };
+    {
+        pel::test::ScriptedDialogs dozen;
+        for (int i = 0; i < 2; ++i)
+            dozen.expectModal("ExportKlantGegevensForm", exporteer("Klantgegevens exporteren naar de kassa(s)", false))
+                .expectMessage(bevestiging("Klantgegevens", 1, "Toonbank vlees"))
+                .expectMessage(bevestiging("Klantgegevens", 2, "Toonbank kaas"));
+        dozen.expectModalShown("OnderhoudBediendesForm", zenden)
+            .expectModal("ExportBediendeGegevensForm", exporteer("Exporteren bediendes", true))
+            .expectMessage(bevestiging("Bediendegegevens", 2, "Toonbank kaas"))
+            .expectMessage(bevestiging("Bediendegegevens", 3, "Weegschaal"));
+        dozen.expectModalShown("OnderhoudLichtKrantForm", zenden)
+            .expectModal("ExportLichtkrantenForm", exporteer("Exporteren lichtkranten", false))
+            .expectMessage(bevestiging("Lichtkranten", 2, "Toonbank kaas"));
+        dozen.expectModal("ZendDatumTijdForm", [](QDialog& d) {
+            auto* venster = qobject_cast<TZendDatumTijdForm*>(&d);
+            EXPECT_NE(venster, nullptr);
+            if (venster)
+                venster->ZendenBitBtnClick();
+            return int(pel::ui::mrOk);
+        });
+        form.MenuItems.value("Exporterenklantgegevens1")->trigger();
+        form.ExpKlantColorBtn->click();
+        form.MenuItems.value("Bedienden1")->trigger();
+        form.MenuItems.value("Lichtkrant1")->trigger();
+        form.MenuItems.value("Datumentijd1")->trigger();
+        dozen.verify();
+    }
+    QStringList profielen;
+    for (const auto& r : drivers->runs())
+        profielen << r.profiel;
+    EXPECT_EQ(profielen, QStringList({"univ_driver_ind", "rt_comms", "univ_driver_ind", "rt_comms", "rt_comms",
+                                      "translr", "rt_comms", "translr"}))
+        << "the scale is not ticked for the customers (no format) nor for the LED texts";
+    EXPECT_EQ(drivers->runs().size(), 8);
+    const QString log = QString::fromUtf8(pel::test::readAll(sandbox.programDir() + "/pelmora.log"));
+    EXPECT_EQ(log.count(" KLANTEN EXPORTEREN"), 2) << log.toStdString();
+    EXPECT_EQ(log.count(" BEDIENDES EXPORTEREN"), 1);
+    EXPECT_EQ(log.count(" LICHTKRANTEN EXPORTEREN"), 1);
+    EXPECT_EQ(log.count(QString(41, '*')), 8) << "four blocks; the date window writes none";
 }
 
 } // namespace
