@@ -120,7 +120,7 @@ std::optional<KassaExportStap> TExportKlantGegevensForm::StapVoor(const QString&
         // name as typed.
         const QString gelezen =
             naam.compare(kStandaardNaam, Qt::CaseInsensitive) == 0 ? QStringLiteral("digiK.dat") : naam;
-        a = UnivDriverAanroep(BasisDirectory, QStringLiteral("-i ") + gelezen + QStringLiteral(" -l digiKlog.txt"),
+        a = DigiOudAanroep(BasisDirectory, QStringLiteral("-i ") + gelezen + QStringLiteral(" -l digiKlog.txt"),
                               QStringLiteral("digiKlog.txt"));
         a.opruimMelding = QStringLiteral("Verwijderen oude klanten-tussenbestand");
         a.opruimKlaarMelding = QStringLiteral("Oude klanten-tussenbestand is verwijderd");

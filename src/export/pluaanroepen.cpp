@@ -24,7 +24,7 @@ bool isHeelGetal(const QString& tekst) {
 
 } // namespace
 
-DriverAanroep UnivDriverAanroep(const QString& basis, const QString& parameters, const QString& logNaam) {
+DriverAanroep DigiOudAanroep(const QString& basis, const QString& parameters, const QString& logNaam) {
     DriverAanroep a;
     a.oudeBestanden = {basis + QStringLiteral("\\kassa\\") + logNaam};
     a.programma = basis + QStringLiteral("\\kassa\\UNIV_DRIVER_IND");
@@ -78,7 +78,7 @@ QList<DriverAanroep> PluDriverAanroepen(const QString& merk, const KassaDriverGe
                                          const DriverInstellingen& inst, const QString& basis) {
     DriverAanroep a;
     if (merk == QLatin1String("D") && !inst.NieuweDigiDriver()) {
-        a = UnivDriverAanroep(basis, QStringLiteral("-i digiu.dat -l digiulog.txt"), QStringLiteral("digiulog.txt"));
+        a = DigiOudAanroep(basis, QStringLiteral("-i digiu.dat -l digiulog.txt"), QStringLiteral("digiulog.txt"));
         a.opruimMelding = QStringLiteral("Verwijderen oude digi-logbestand");
         a.opruimKlaarMelding = QStringLiteral("Oude digi-logbestand is verwijderd");
         a.succesMelding = kVerstuurd;

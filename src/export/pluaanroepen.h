@@ -20,7 +20,7 @@ QList<DriverAanroep> PluDriverAanroepen(const QString& merk, const KassaDriverGe
 // The runs that the exports of several data kinds share, without their log lines:
 // The older DIGI driver in basisDirectory's "kassa" on the command line parameters, its log
 // `logNaam` there deleted first, waited for and tested for "SOK" at its start.
-DriverAanroep UnivDriverAanroep(const QString& basisDirectory, const QString& parameters, const QString& logNaam);
+DriverAanroep DigiOudAanroep(const QString& basisDirectory, const QString& parameters, const QString& logNaam);
 // The newer DIGI driver in [DIGI] DRIVERPAD: the old answer files deleted, the wait until it has
 // taken its start file, and ControleerCommLog on resultaat ("\out\unitlog.csv", "\out\commlog.csv").
 DriverAanroep DigiDrvAanroep(const QString& driverPad, const QString& resultaat, const QStringList& oudeBestanden);

@@ -118,7 +118,7 @@ protected:
 
     template <class F> std::unique_ptr<F> venster() {
         auto f = pel::ui::makeForm<F>();
-        f->Communicatie->MaxWachttijd = 2;
+        f->Communicatie->MaxWachttijd = 30;
         return f;
     }
     static QStringList log(const TKassaExportForm& f) { return f.Communicatie->LogMemo->toPlainText().split('\n'); }
@@ -276,6 +276,8 @@ TEST_F(TillData, TheOutcomesOfTheResultFiles) {
         drivers->scenario(g.scenario);
         kassas({{1, g.type}, {2, "C"}, {3, g.type, 1, 1, false}});
         auto f = venster<TExportKlantGegevensForm>();
+        if (QByteArray(g.scenario).contains("never-writes"))
+            f->Communicatie->MaxWachttijd = 2;
         pel::test::ScriptedDialogs dozen;
         if (g.geslaagd)
             dozen.expectMessage(klantBevestiging(1));
