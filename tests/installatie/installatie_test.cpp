@@ -192,7 +192,8 @@ TEST(Installatie, DemoBedrijfEenmaal) {
 }
 
 // A company made before a table came gets it at the next refresh, in every company of the list,
-// and keeps the rows of its other tables; a listed company whose folder is gone gets none.
+// and keeps the rows of its other tables; a listed company whose folder is gone gets none (but its
+// head-office batch folder).
 TEST(Installatie, VernieuwenMaaktOntbrekendeTabellenInElkBedrijf) {
     QTemporaryDir dir;
     const auto p = MaakDemoInstallatie(dir.path() + "/demo");
@@ -219,6 +220,20 @@ TEST(Installatie, VernieuwenMaaktOntbrekendeTabellenInElkBedrijf) {
             verwachtDefinitie(p.data + map, def);
     EXPECT_EQ(aantalRijen(bedrijf, "art.DB"), artikelen);
     EXPECT_FALSE(QFileInfo::exists(p.data + "/3"));
+    // Every company of the list has its head-office batch folder, with or without a data folder.
+    for (const char* map : {"/bin/1", "/bin/2", "/bin/3"})
+        EXPECT_TRUE(QFileInfo(p.basis + map).isDir()) << map;
+}
+
+// The head-office batch folders go under "bin" by default, or under the folder set in "Kassa.ini".
+TEST(Installatie, BatchmapPerBedrijf) {
+    QTemporaryDir dir;
+    const auto p = MaakDemoInstallatie(dir.path() + "/demo");
+    EXPECT_TRUE(QFileInfo(p.basis + "/bin/1").isDir());
+    EXPECT_TRUE(lees(p.programma + "/Kassa.ini").contains("[FILIAAL]\r\nBATCHMAP=\r\n"));
+    pel::sys::IniFile(p.programma + "/Kassa.ini").writeString("FILIAAL", "BATCHMAP", p.basis + "/Hoofdkantoor");
+    MaakInstallatie(p.basis);
+    EXPECT_TRUE(QFileInfo(p.basis + "/Hoofdkantoor/1").isDir());
 }
 
 // A real installation finds the drivers' windows on the X11 display; only the demo, whose substitute

@@ -1,6 +1,7 @@
 #include "installatie/installatie.h"
 
 #include "core/backup.h"
+#include "core/hoofdkantoorbatch.h"
 #include "core/bedrijven.h"
 #include "core/tabeldefinities.h"
 #include "platform/db/config.h"
@@ -72,6 +73,7 @@ QList<Instelling> kassaIniStandaard() {
         {"WEDA", "TORVALE", "NEE"},
         {"OMZETTEN", "OMZETCSV", "NEE"},
         {"OMZETTEN", "ANALYSEALLEPLUS", "NEE"},
+        {"FILIAAL", "BATCHMAP", ""}, // the folder of the companies' head-office batch folders; empty: "bin"
     };
 }
 
@@ -198,25 +200,41 @@ void maakTabellen(const QString& map, TabelPlaats plaats) {
     }
 }
 
-// The folders of the companies in the company list that exist.
-QStringList bestaandeBedrijfsMappen(const InstallatiePaden& p) {
-    QStringList mappen;
+// The numbers of the companies in the company list.
+QList<int> bedrijfsNummers(const InstallatiePaden& p) {
+    QList<int> nummers;
     pel::db::Table t;
     t.setDatabaseName(p.data);
     t.setTableName(QStringLiteral("bdrksn.DB"));
     t.open();
-    for (t.first(); !t.eof(); t.next()) {
+    for (t.first(); !t.eof(); t.next())
+        nummers << t.fieldByName(QStringLiteral("Nummer")).asInteger();
+    t.close();
+    return nummers;
+}
+
+// The folders of the companies in the company list that exist.
+QStringList bestaandeBedrijfsMappen(const InstallatiePaden& p) {
+    QStringList mappen;
+    for (const int nummer : bedrijfsNummers(p)) {
         try {
-            const QString map =
-                BedrijfsDataDirectory(p.basis, t.fieldByName(QStringLiteral("Nummer")).asInteger());
+            const QString map = BedrijfsDataDirectory(p.basis, nummer);
             if (QFileInfo(map).isDir())
                 mappen << map;
         } catch (const pel::sys::PathError&) {
             // not a folder of this machine: nothing to refresh there
         }
     }
-    t.close();
     return mappen;
+}
+
+// The head-office batch folder of every company in the company list.
+void maakBatchMappen(const InstallatiePaden& p) {
+    for (const int nummer : bedrijfsNummers(p)) {
+        const QString map = BatchMapHoofdkantoor(p.basis, p.programma, nummer);
+        if (!map.isEmpty())
+            maakMap(map);
+    }
 }
 
 void zetAlias(pel::db::EngineConfig& config, const QString& alias, const QString& pad) {
@@ -1154,6 +1172,7 @@ InstallatiePaden MaakInstallatie(const QString& basisMap) {
         // that a session that names none still sees the locks of the others.
         config.setNetDir(p.basis);
         config.save();
+        maakBatchMappen(p);
     } catch (const pel::db::EngineError& e) {
         throw InstallatieFout(QStringLiteral("Installatie in %1 is mislukt: %2").arg(p.basis, e.message()));
     }
@@ -1245,6 +1264,7 @@ InstallatiePaden MaakDemoInstallatie(const QString& basisMap, const QString& til
         vulIniAan(p.programma + QStringLiteral("/Kassa.ini"), {{"BEDRIJF", "BEDRIJFSNAAM", "Demo Versmarkt"}},
                   true);
         vulIniAan(p.programma + QStringLiteral("/Ruvo.ini"), {{"KASSA", "KASSA", "JA"}}, true);
+        maakBatchMappen(p);
     } catch (const pel::db::EngineError& e) {
         throw InstallatieFout(
             QStringLiteral("Demo-installatie in %1 is mislukt: %2").arg(p.basis, e.message()));
