@@ -431,6 +431,8 @@ TEST(Tillsim, InstalledNameAndFolderChooseTheProfile) {
         {"C:\\Bizerba\\SEND.BAT", "bizerba-send"},
         {"C:\\Maxima\\wmacvnr.EXE", "wmacvnr"},
         {"C:\\Mx100\\RT_TRANS", "rt_trans"},
+        {"C:\\Pelmora\\bin\\1\\VanMid.bat", "vanmid"}, // the head-office batch files, in any folder
+        {"C:\\Pelmora\\bin\\1\\FILTOMID.BAT", "filtomid"},
         {"C:\\Elders\\Winkel.bat", ""}, // shared name, unknown folder
         {"C:\\Tools\\notepad.exe", ""},
     };

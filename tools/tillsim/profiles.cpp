@@ -111,6 +111,12 @@ QList<Profile> buildProfiles() {
                    ResultTest::FailureOnAnyLine, 1, 46, "Error", "Ready"}},
                  {"opt:-i"},
                  {}});
+    // The head-office batch files of a branch, in the company's batch folder: "VanMid.bat" puts
+    // head office's unpacked PLU changes in place, "FilToMid.bat" gathers what goes to head
+    // office. They belong to no make; a scenario's [vanmid] or [filtomid] gives their exit code and
+    // the files they write.
+    for (const QString& name : {QString("vanmid"), QString("filtomid")})
+        list.append({name, QChar(), {name}, name, {}, {}, {}});
     return list;
 }
 
