@@ -181,6 +181,17 @@ TEST_F(ArchiverTest, PacksFolderOrItsContents) {
     arj.start("arj", {"x", "-y", sb.driveC() + "/Pelmora/zovrback.rar", uit2 + "/"});
     ASSERT_TRUE(arj.waitForFinished(30000));
     EXPECT_EQ(contents(uit2).keys(), QStringList({"art.DB", "sub/Kassa.db"}));
+
+    // The e-mail to head office: "a -va -r -jm C:\Hoofd.arj <company>\ToMid" in "C:\".
+    writeAll(sb.driveC() + "/Pelmora/Data/1/ToMid/sub/order.txt", "order");
+    r = run(sb.driveC() + "/Pelmora/bin/arjl", {"a", "-va", "-r", "-jm", "C:\\Hoofd.arj", "C:\\Pelmora\\Data\\1\\ToMid"},
+            sb.driveC());
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QString uit3 = sb.makeDir("uit3");
+    arj.start("arj", {"x", "-y", sb.driveC() + "/Hoofd.arj", uit3 + "/"});
+    ASSERT_TRUE(arj.waitForFinished(30000));
+    ASSERT_EQ(arj.exitCode(), 0);
+    EXPECT_EQ(contents(uit3), (QMap<QString, QByteArray>({{"ToMid/sub/order.txt", "order"}})));
 }
 
 TEST_F(ArchiverTest, PackingFailuresSayWhy) {
@@ -192,6 +203,12 @@ TEST_F(ArchiverTest, PackingFailuresSayWhy) {
         {{"a", "-r", "Q:\\ZovBack.rar", "C:\\"}, "Q"},
         {{"a", "-r", "F:\\geen\\map\\ZovBack.rar", "C:\\"}, "bestaat niet"},
         {{"b", "iets"}, "gebruik"},
+        {{}, "gebruik"},
+        {{"a", "-r", "F:\\ZovBack.rar"}, "gebruik"},
+        {{"a", "-r", "F:\\ZovBack.rar", "C:\\", "C:\\"}, "gebruik"},
+        {{"a", "-q", "F:\\ZovBack.rar", "C:\\"}, "onbekende optie -q"},
+        {{"x", "-v", "-hf2", "-jyno"}, "gebruik"},
+        {{"x", "-v", "--alles", "F:\\ZovBack.rar", "C:\\"}, "onbekende optie --alles"},
     };
     for (const auto& c : cases) {
         const Uitkomst r = run(sb.driveC() + "/rar64", c.args, sb.path("F"));
@@ -254,6 +271,8 @@ TEST_F(ArchiverTest, RefusesWholeArchiveWithUnsafeEntry) {
         {"meer delen", arjArchive({goed}, false, 0x14)},
         {"afgebroken", arjArchive({goed, {"ok/b.txt", "bbbb"}}).left(120)},
         {"na het einde", arjArchive({goed}) + "\x60\xea\x10\x00rest"},
+        {"leeg bestand", QByteArray()},
+        {"geen archief", QByteArray("PK\x03\x04 geen arj")},
     };
     const QString doel = sb.makeDir("C/doel");
     writeAll(doel + "/bestaand.txt", "bestaand");

@@ -8,7 +8,8 @@
 //
 // Paths may be Windows paths (mapped by the installation's drives) or host paths, relative ones
 // to the working folder; the switches of the old archivers are accepted and add nothing (folders
-// are always packed recursively, files replaced without asking). An archive is unpacked only when
+// are always packed recursively, files replaced without asking); any other switch, or too few or
+// too many names, ends with the usage on the error output. An archive is unpacked only when
 // every entry stays inside the target folder as a plain file or folder: one absolute path, other
 // drive, ".." or link refuses the whole archive before anything is written. It first lands in a
 // folder of its own inside the target, is checked again there, and is then moved into place, so
@@ -166,6 +167,19 @@ void unpack(const QString& archiveArg, const QString& targetArg) {
     moveIntoPlace(staging.path(), targetArg);
 }
 
+// The switches of the command lines that the programs give; they change nothing here (see above).
+bool knownSwitch(const QString& option) {
+    static const QStringList known{QStringLiteral("-r"),   QStringLiteral("-y"),   QStringLiteral("-v"),
+                                   QStringLiteral("-va"),  QStringLiteral("-hf2"), QStringLiteral("-jm"),
+                                   QStringLiteral("-jyno")};
+    return known.contains(option, Qt::CaseInsensitive);
+}
+
+QString usage() {
+    return QStringLiteral("gebruik: a [-r] [-va] [-jm] [-y] ARCHIEF MAP | a [...] ARCHIEF MAP\\*.* | "
+                          "x [-v] [-hf2] [-jyno] [-y] ARCHIEF DOELMAP");
+}
+
 void journal(const QStringList& argv) {
     const QString folder = qEnvironmentVariable("TILLSIM_JOURNAL");
     if (folder.isEmpty())
@@ -191,16 +205,21 @@ int main(int argc, char** argv) {
     QStringList args = all.mid(1);
     const QString command = args.isEmpty() ? QString() : args.takeFirst().toLower();
     QStringList operands;
+    QString unknown;
     for (const QString& a : args)
         if (!a.startsWith(u'-'))
             operands << a;
+        else if (unknown.isEmpty() && !knownSwitch(a))
+            unknown = a;
     try {
+        if (!unknown.isEmpty())
+            throw Failure{QStringLiteral("onbekende optie %1\n").arg(unknown) + usage()};
         if (command == QLatin1String("a") && operands.size() == 2)
             pack(operands[0], operands[1]);
         else if (command == QLatin1String("x") && operands.size() == 2)
             unpack(operands[0], operands[1]);
         else
-            throw Failure{QStringLiteral("gebruik: a ARCHIEF MAP | a ARCHIEF MAP\\*.* | x ARCHIEF DOELMAP")};
+            throw Failure{usage()};
     } catch (const Failure& f) {
         say(QFileInfo(all.value(0)).fileName() + QStringLiteral(": ") + f.message);
         return 1;
