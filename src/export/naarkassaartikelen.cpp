@@ -6,15 +6,8 @@
 
 using pel::report::SystemField;
 
-TRuvoNaarKassaArtikelenQuickReport::TRuvoNaarKassaArtikelenQuickReport(pel::db::DataSet& mutaties)
-    : FMutaties(mutaties), FRijen(mutaties) {
-    auto& r = QuickRep;
+void MaakPluLijstKader(pel::report::Report& r, std::initializer_list<PluLijstKop> koppen) {
     r.page.orientation = QPageLayout::Portrait;
-    r.font = QFont(QStringLiteral("Arial"), 9);
-    r.setRowSource(&FRijen);
-    r.printerSetup = RapportPrinterInstellen;
-    r.previewMaximised = true;
-
     auto& kop = r.pageHeader();
     kop.height = 24;
     kop.addLabel(QStringLiteral("BedrijfLabel"), {0, 0, 100, 5}, QString());
@@ -23,24 +16,33 @@ TRuvoNaarKassaArtikelenQuickReport::TRuvoNaarKassaArtikelenQuickReport(pel::db::
     kop.addLabel(QStringLiteral("TitelLabel"), {0, 7, 190, 7}, r.title)
         .setFont(QFont(QStringLiteral("Arial"), 12, QFont::Bold))
         .alignCenter();
-    struct Kop {
-        const char* naam;
-        const char* titel;
-        double x;
-        double breedte;
-        bool rechts;
-    };
-    const Kop koppen[] = {
-        {"KodeKop", "Kode", 0, 18, true},          {"OmschrijvingKop", "Omschrijving", 22, 70, false},
-        {"NieuwKop", "Nieuw", 94, 12, false},      {"VerkoopprijsKop", "Verkoopprijs", 108, 24, true},
-        {"GewijzigdKop", "gewijzigd op", 136, 38, false}, {"ExportKop", "Export", 176, 14, false},
-    };
-    for (const Kop& k : koppen) {
+    for (const PluLijstKop& k : koppen) {
         auto& e = kop.addLabel(QString::fromLatin1(k.naam), {k.x, 16, k.breedte, 5}, QString::fromLatin1(k.titel));
         if (k.rechts)
             e.alignRight();
     }
     kop.addShape(QStringLiteral("KopLijn"), {0, 22, 190, 1}, pel::report::ShapeKind::HorizontalLine);
+    r.pageFooter().height = 6;
+    r.pageFooter()
+        .addSystemData(QStringLiteral("PaginaData"), {150, 1, 40, 5}, SystemField::PageNumber, QStringLiteral("Pagina "))
+        .alignRight();
+}
+
+TRuvoNaarKassaArtikelenQuickReport::TRuvoNaarKassaArtikelenQuickReport(pel::db::DataSet& mutaties)
+    : FMutaties(mutaties), FRijen(mutaties) {
+    auto& r = QuickRep;
+    r.font = QFont(QStringLiteral("Arial"), 9);
+    r.setRowSource(&FRijen);
+    r.printerSetup = RapportPrinterInstellen;
+    r.previewMaximised = true;
+    MaakPluLijstKader(r, {
+                             {"KodeKop", "Kode", 0, 18, true},
+                             {"OmschrijvingKop", "Omschrijving", 22, 70, false},
+                             {"NieuwKop", "Nieuw", 94, 12, false},
+                             {"VerkoopprijsKop", "Verkoopprijs", 108, 24, true},
+                             {"GewijzigdKop", "gewijzigd op", 136, 38, false},
+                             {"ExportKop", "Export", 176, 14, false},
+                         });
 
     auto& regel = r.detail();
     regel.height = 5;
@@ -58,10 +60,6 @@ TRuvoNaarKassaArtikelenQuickReport::TRuvoNaarKassaArtikelenQuickReport(pel::db::
     FExport->DataSet = &mutaties;
     FExport->DataField = QStringLiteral("ExportKassa");
 
-    r.pageFooter().height = 6;
-    r.pageFooter()
-        .addSystemData(QStringLiteral("PaginaData"), {150, 1, 40, 5}, SystemField::PageNumber, QStringLiteral("Pagina "))
-        .alignRight();
     r.beforePrint = [](pel::report::Report& rapport) {
         rapport.element(QStringLiteral("BedrijfLabel")).text = HuidigBedrijfNaam;
     };

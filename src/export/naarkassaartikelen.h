@@ -12,6 +12,20 @@ namespace pel::db {
 class DataSet;
 }
 
+// A column caption of the lists of PLU changes: element name, caption, left edge and width in mm.
+struct PluLijstKop {
+    const char* naam;
+    const char* titel;
+    double x;
+    double breedte;
+    bool rechts;
+};
+
+// The frame of the lists of PLU changes (A4 portrait): in the page header the label "BedrijfLabel"
+// (the company, which the report fills before each run), the time and date of printing, the title
+// and the captions over a line; in the page footer "Pagina " and the page number.
+void MaakPluLijstKader(pel::report::Report& rapport, std::initializer_list<PluLijstKop> koppen);
+
 class TRuvoNaarKassaArtikelenQuickReport {
 public:
     // The lines are the records of `mutaties` (the window's filtered ArtKassa.DB), in its order.
