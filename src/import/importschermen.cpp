@@ -3,7 +3,10 @@
 #include "core/schermen.h"
 #include "import/importerenfactuurgegevenskassa.h"
 #include "import/importerenomzetgegevenskassa.h"
+#include "import/inlezenplumutaties.h"
+#include "import/overzichtplumutaties.h"
 #include "import/omzetuitbonnen.h"
+#include "import/raadplegenkassabonnen.h"
 
 void ZetImportSchermen(TSchermen& schermen) {
     // Made into its global for every opening and only hidden when it closes.
@@ -14,4 +17,7 @@ void ZetImportSchermen(TSchermen& schermen) {
     // Made anew for every opening; it hides itself on closing and goes with the opening.
     schermen.Zet<TImporterenFactuurGegevenskassaForm>(QStringLiteral("ImporterenFactuurGegevenskassaForm"));
     schermen.Zet<TOmzetBerekenenUitBonnenForm>(QStringLiteral("OmzetBerekenenUitBonnenForm"));
+    schermen.Zet<TRaaplegenKassaBonnenForm>(QStringLiteral("RaaplegenKassaBonnenForm"));
+    schermen.Zet<TOverzichtPluMutatiesForm>(QStringLiteral("OverzichtPluMutatiesForm"));
+    schermen.Zet<TInlezenPluMutatiesForm>(QStringLiteral("InlezenPluMutatiesForm"));
 }

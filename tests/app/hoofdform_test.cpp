@@ -14,6 +14,9 @@
 #include "export/zenddatumtijd.h"
 #include "import/importerenfactuurgegevenskassa.h"
 #include "import/importerenomzetgegevenskassa.h"
+#include "import/inlezenplumutaties.h"
+#include "import/overzichtplumutaties.h"
+#include "import/raadplegenkassabonnen.h"
 #include "installatie/installatie.h"
 #include "masterdata/rasteronderhoud.h"
 #include "platform/db/config.h"
@@ -1127,6 +1130,58 @@ TEST_F(KlokOphalen, DeExportVenstersVanDeStamgegevensOpDeDemo) {
     EXPECT_EQ(log.count(" BEDIENDES EXPORTEREN"), 1);
     EXPECT_EQ(log.count(" LICHTKRANTEN EXPORTEREN"), 1);
     EXPECT_EQ(log.count(QString(41, '*')), 8) << "four blocks; the date window writes none";
+}
+
+// The receipts browser and the PLU-change overview open from "&Overzichten", the head-office read-in
+// from "&Filiaal" (shown with the branch switch on), each on the demo company.
+TEST_F(KlokOphalen, OverzichtenEnFiliaalOpenenHunVensters) {
+    pel::sys::IniFile(sandbox.ruvoIni()).writeString("QUANDELIJN", "QUANDELIJN", "JA");
+    THoofdForm form;
+    form.show();
+    form.FormActivate();
+    EXPECT_TRUE(form.Filiaal1->menuAction()->isVisible());
+    QStringList geopend;
+    pel::test::ScriptedDialogs dozen;
+    dozen.expectModalShown("RaaplegenKassaBonnenForm", [&](QDialog& d) {
+        auto* v = qobject_cast<TRaaplegenKassaBonnenForm*>(&d);
+        EXPECT_NE(v, nullptr);
+        if (v) {
+            geopend << v->windowTitle();
+            EXPECT_TRUE(v->KasBnHfdTable.active());
+            EXPECT_EQ(v->KasBnHfdTable.filter().left(8), "Datum >=");
+            v->AfsluitenBitBtnClick();
+        }
+        return int(pel::ui::mrOk);
+    });
+    dozen.expectModalShown("OverzichtPluMutatiesForm", [&](QDialog& d) {
+        auto* v = qobject_cast<TOverzichtPluMutatiesForm*>(&d);
+        EXPECT_NE(v, nullptr);
+        if (v) {
+            geopend << v->windowTitle();
+            v->BeeldschermBitBtnClick();
+            v->AfsluitenBitBtnClick();
+        }
+        return int(pel::ui::mrOk);
+    });
+    dozen.expectModalShown("InlezenPluMutatiesForm", [&](QDialog& d) {
+        auto* v = qobject_cast<TInlezenPluMutatiesForm*>(&d);
+        EXPECT_NE(v, nullptr);
+        if (v) {
+            geopend << v->windowTitle();
+            v->InlezenBitBtnClick(); // the demo has no C:\Filiaal.arj
+        }
+        return int(pel::ui::mrOk);
+    });
+    dozen.expectError("Het bestand C:\\Filiaal.arj met de plu-mutaties van het hoofdkantoor is niet gevonden; er is "
+                      "niets ingelezen.");
+    form.MenuItems.value("Raadplegenkassabonnen1")->trigger();
+    form.MenuItems.value("Plumutaties1")->trigger();
+    form.MenuItems.value("Inlezenplumutatieshoofdkantoor1")->trigger();
+    dozen.verify();
+    EXPECT_EQ(geopend, QStringList({"Raadplegen kassabonnen", "Overzicht/opschonen plu-mutaties",
+                                    "Inlezen Plu-mutaties hoofdkantoor"}));
+    ASSERT_EQ(rapporten->previews.size(), 1u);
+    EXPECT_EQ(rapporten->previews[0].caption, "Overzicht plu-mutaties");
 }
 
 } // namespace
