@@ -41,6 +41,8 @@ PlatformSettings PlatformSettings::load(const QString& iniPath) {
     if (!runner.isEmpty())
         s.compatRunner = runner;
 
+    s.driverLibraryHost =
+        ini.readString(QStringLiteral("Programs"), QStringLiteral("DriverLibraryHost")).trimmed();
     s.printerCatalogue = ini.readString(QStringLiteral("Printers"), QStringLiteral("Catalogue")).trimmed();
     s.titleRegistry = ini.readString(QStringLiteral("Windows"), QStringLiteral("TitleRegistry")).trimmed();
     const QString envRegistry = qEnvironmentVariable("PELMORA_TITLE_REGISTRY");

@@ -4,6 +4,7 @@
 //
 //   [Drives]   C=/home/shop/.wine/drive_c
 //   [Programs] CompatRunner=wine
+//              DriverLibraryHost=/opt/pelmora/bin/drvhost.exe   (loads the tills' driver library file)
 //   [Windows]  TitleBackend=registry|x11
 //              TitleRegistry=/run/user/1000/pelmora-titles
 //   [Printers] Catalogue=/home/shop/printers.ini   (printers of their own instead of the system's)
@@ -23,6 +24,10 @@ struct PlatformSettings {
 
     QMap<QChar, QString> drives; // upper-case letter -> host folder
     QString compatRunner = QStringLiteral("wine");
+    // The program that loads the tills' driver library file (its first argument) and runs one
+    // command per line of its input, answering each with a whole number; empty when there is none.
+    // A Windows program runs through the compatibility runner.
+    QString driverLibraryHost;
     TitleBackend titleBackend = TitleBackend::X11;
     QString titleRegistry;    // folder; empty when none
     QString printerCatalogue; // file of a fixed printer catalogue; empty: the system's printers

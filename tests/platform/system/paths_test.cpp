@@ -72,6 +72,7 @@ TEST(PlatformSettingsTest, ReadsDrivesRunnerAndTitleBackend) {
     QFile f(ini);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[Drives]\nc = /srv/drive_c\nD=/mnt/d\nXY=/onzin\n[Programs]\nCompatRunner=wine64 --x\n"
+            "DriverLibraryHost = /opt/pelmora/drvhost.exe\n"
             "[Windows]\nTitleBackend=Registry\nTitleRegistry=/run/titels\n");
     f.close();
     qunsetenv("PELMORA_TITLE_REGISTRY");
@@ -80,12 +81,14 @@ TEST(PlatformSettingsTest, ReadsDrivesRunnerAndTitleBackend) {
     EXPECT_EQ(s.drives.value('D'), "/mnt/d");
     EXPECT_EQ(s.drives.size(), 2);
     EXPECT_EQ(s.compatRunner, "wine64 --x");
+    EXPECT_EQ(s.driverLibraryHost, "/opt/pelmora/drvhost.exe");
     EXPECT_EQ(s.titleBackend, PlatformSettings::TitleBackend::Registry);
     EXPECT_EQ(s.titleRegistry, "/run/titels");
 
     const PlatformSettings empty = PlatformSettings::load(tmp.filePath("ontbreekt.ini"));
     EXPECT_TRUE(empty.drives.isEmpty());
     EXPECT_EQ(empty.compatRunner, "wine");
+    EXPECT_TRUE(empty.driverLibraryHost.isEmpty());
     EXPECT_EQ(empty.titleBackend, PlatformSettings::TitleBackend::X11);
 
     qputenv("PELMORA_TITLE_REGISTRY", tmp.path().toUtf8());
