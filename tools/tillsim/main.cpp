@@ -3,6 +3,7 @@
 // till", and leaves the result files the scenario asks for.
 #include "digi.h"
 #include "batch.h"
+#include "driverlibrary.h"
 #include "hostpaths.h"
 #include "journal.h"
 #include "listener.h"
@@ -501,6 +502,8 @@ int main(int argc, char** argv) {
             return runWindow(args.mid(2));
         if (args.value(1) == "--macchi-listener")
             return runMacchiListener(args.mid(2), [] { return stopSignal != 0; });
+        if (QFileInfo(programFile(args.value(0))).completeBaseName().compare("drvhost", Qt::CaseInsensitive) == 0)
+            return runDriverLibraryHost(args);
         return run(args);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tillsim: %s\n", e.what());

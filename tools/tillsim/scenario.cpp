@@ -86,7 +86,7 @@ Scenario Scenario::load(const QString& path) {
             continue;
         }
         static const QStringList known{"outcome", "delay", "linger", "hold", "exit", "title", "result",
-                                       "sales", "leave-out", "trailing-empty-line", "window"};
+                                       "sales", "leave-out", "trailing-empty-line", "window", "answer"};
         if (!known.contains(key.toLower()))
             fail(QString("scenario %1 line %2: unknown key '%3'").arg(path).arg(lineNo).arg(key));
         sec.values.insert(key.toLower(), value);
@@ -126,6 +126,8 @@ RunSettings Scenario::settingsFor(const QString& profileKey, QChar make, int pro
                 r.resultFile = v.value();
             else if (v.key() == "sales")
                 r.salesFile = QFileInfo(v.value()).isRelative() ? folder_ + "/" + v.value() : v.value();
+            else if (v.key() == "answer")
+                r.answerFile = QFileInfo(v.value()).isRelative() ? folder_ + "/" + v.value() : v.value();
             else if (v.key() == "leave-out")
                 r.leaveOut = v.value().split(',', Qt::SkipEmptyParts);
             else if (v.key() == "window")

@@ -12,6 +12,8 @@
 //   result = C:\x\y.log    place of the first result file instead of the profile's
 //   sales = till1.sales    the till's register (tools/tillsim/register.h), relative to the scenario;
 //                          the makes that answer from a register render their files from it
+//   answer = rx1.asc       the data a driver-library command that fetches writes into the file its
+//                          command names (relative to the scenario)
 //   leave-out = Bed_x.dat  answer files of the register not written (comma-separated)
 //   trailing-empty-line = yes   every answer file of the register ends with an empty line
 //   window = 300           ms a reading batch's window steps take (batch.h); 0: the batch opens
@@ -54,6 +56,7 @@ struct RunSettings {
     QString title;
     QString resultFile;
     QString salesFile; // host path; empty: an empty register
+    QString answerFile; // host path; empty: none
     QStringList leaveOut;
     bool trailingEmptyLine = false;
     int windowMs = 300;
