@@ -245,6 +245,32 @@ void mettlerWerkTabel(QList<TabelDefinitie>& d) {
                        {werkIndex})});
 }
 
+// The work tables of the till driver library windows: the exported PLUs that may be deleted from
+// the tills (Tempart.db, in four orders), and the orders of one Mettler till (tmpordk.db, made
+// fresh for each till), whose key keeps an order's own row before its articles.
+void kassaBibliotheekWerkTabellen(QList<TabelDefinitie>& d) {
+    IndexDef primair = primaryKey({QStringLiteral("Kode")});
+    primair.name = QStringLiteral("Primaira");
+    const auto op = [](const char* naam, const QStringList& velden) {
+        return secondaryIndex(QString::fromLatin1(naam), velden, false);
+    };
+    d.append({TabelPlaats::Werk,
+              tableDef(QStringLiteral("Tempart.db"),
+                       {geheel("Kode"), tekst("Omschrijving", 30), getal("Verkoopprijs"), geheel("KassagroepKode"),
+                        tekst("OmschrijvingKassaGroep", 40), logisch("Verwijderen")},
+                       {primair, op("Omschrijving", {QStringLiteral("Omschrijving")}),
+                        op("KassagroepKode", {QStringLiteral("KassagroepKode"), QStringLiteral("Omschrijving")}),
+                        op("OmschrijvingKassaGroep",
+                           {QStringLiteral("OmschrijvingKassaGroep"), QStringLiteral("Omschrijving")})})});
+    IndexDef werkIndex = primaryKey({QStringLiteral("Afleverdatum"), QStringLiteral("OrdId"), QStringLiteral("ArtId"),
+                                     QStringLiteral("Artvolgnr")});
+    werkIndex.name = QStringLiteral("Werkindex");
+    d.append({TabelPlaats::Werk,
+              tableDef(QStringLiteral("tmpordk.db"),
+                       {datum("Afleverdatum"), tekst("OrdId", 15), tekst("ArtId", 15), geheel("Artvolgnr")},
+                       {werkIndex})});
+}
+
 QList<TabelDefinitie> maakDefinities() {
     const QString kode = QStringLiteral("Kode");
     const QString nummer = QStringLiteral("Nummer");
@@ -319,6 +345,7 @@ QList<TabelDefinitie> maakDefinities() {
     omzetWerkTabellen(d);
     bedrijfsMonitorTabellen(d);
     mettlerWerkTabel(d);
+    kassaBibliotheekWerkTabellen(d);
 
     d.append({TabelPlaats::ZovReken, tableDef("Systeem.db", {tekst("Soort", 1)}, {})});
     return d;

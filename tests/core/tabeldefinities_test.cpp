@@ -29,8 +29,11 @@ TEST(TabelDefinities, ZijnOnderlingConsistent) {
             if (ix.primary) {
                 ++primair;
                 EXPECT_EQ(i, 0) << "the primary index comes first";
-                // A work table's primary index carries its name WerkIndex.
-                EXPECT_EQ(ix.name, d.plaats == TabelPlaats::Werk ? QStringLiteral("WerkIndex") : QString());
+                // A work table's primary index carries its name: WerkIndex, or the one its run opens it by.
+                const QString naam = t.name == u"Tempart.db"   ? QStringLiteral("Primaira")
+                                     : t.name == u"tmpordk.db" ? QStringLiteral("Werkindex")
+                                                               : QStringLiteral("WerkIndex");
+                EXPECT_EQ(ix.name, d.plaats == TabelPlaats::Werk ? naam : QString());
                 EXPECT_TRUE(ix.unique);
             } else {
                 EXPECT_FALSE(ix.name.isEmpty());
@@ -77,6 +80,10 @@ TEST(TabelDefinities, VeldenZoalsDeSchermenZeGebruiken) {
         {"strign.DB", TabelPlaats::Bedrijf, "ArtikelKode", FieldType::String, 6},
         {"Kassa.db", TabelPlaats::Bedrijf, "Toetsenbord", FieldType::String, 3},
         {"Kassa.db", TabelPlaats::Bedrijf, "Result", FieldType::Integer, 0},
+        {"Tempart.db", TabelPlaats::Werk, "OmschrijvingKassaGroep", FieldType::String, 40},
+        {"Tempart.db", TabelPlaats::Werk, "Verwijderen", FieldType::Boolean, 0},
+        {"tmpordk.db", TabelPlaats::Werk, "Afleverdatum", FieldType::Date, 0},
+        {"tmpordk.db", TabelPlaats::Werk, "ArtId", FieldType::String, 15},
         {"Systeem.db", TabelPlaats::ZovReken, "Soort", FieldType::String, 1},
     };
     for (const auto& g : gevallen) {
@@ -111,6 +118,8 @@ TEST(TabelDefinities, SleutelsEnVerplichteVelden) {
         {"TempKO.db", {"ArtNr"}},
         {"tempkoh.db", {"HfdGroep"}},
         {"TempKSub.db", {"HoofdGroep", "SubGroep"}},
+        {"Tempart.db", {"Kode"}},
+        {"tmpordk.db", {"Afleverdatum", "OrdId", "ArtId", "Artvolgnr"}},
         {"TempKBed.db", {"BedNr"}},
         {"TempKAfr.db", {"AfrekenWijze"}},
     };

@@ -1,7 +1,9 @@
 #pragma once
 // Whole files in one call, for tests that prepare input files or read what the code wrote.
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QString>
 #include <QThread>
@@ -20,6 +22,12 @@ inline void writeAll(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+
+// The same, making the file's folder first.
+inline void maakBestand(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    writeAll(path, bytes);
 }
 
 // Waits until the file exists (another process makes it as a signal); false after ms.
