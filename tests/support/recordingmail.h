@@ -18,8 +18,8 @@ public:
     RecordingMail(const RecordingMail&) = delete;
     RecordingMail& operator=(const RecordingMail&) = delete;
 
-    QList<pel::mail::Message> sent; // every message handed over
-    int answer = 0;                 // what each hand-off returns
+    QList<pel::mail::Message> sent;                        // every message handed over
+    int answer = 0;                                        // what each hand-off returns
     std::function<void(const pel::mail::Message&)> onSend; // runs at the hand-off (to look at files then)
 
 private:

@@ -82,11 +82,12 @@ int runDriverLibraryHost(const QStringList& argv) {
             std::this_thread::sleep_for(std::chrono::milliseconds(settings.holdMs));
             return 0;
         }
-        if (request == "rx1" && !file.isEmpty() && settings.outcome != Outcome::Missing && !settings.answerFile.isEmpty()) {
+        if (request == "rx1" && !file.isEmpty() && settings.outcome != Outcome::Missing &&
+            !settings.answerFile.isEmpty()) {
             QFile from(settings.answerFile);
             QSaveFile to(paths.toHost(file, QDir::currentPath()));
-            if (!from.open(QIODevice::ReadOnly) || !to.open(QIODevice::WriteOnly) || to.write(from.readAll()) < 0 ||
-                !to.commit())
+            if (!from.open(QIODevice::ReadOnly) || !to.open(QIODevice::WriteOnly) ||
+                to.write(from.readAll()) < 0 || !to.commit())
                 std::fprintf(stderr, "drvhost: %s not written\n", qPrintable(file));
         }
         answer(settings.outcome == Outcome::Unreadable ? QByteArray("geen getal")

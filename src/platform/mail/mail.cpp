@@ -32,7 +32,8 @@ public:
         process.setStandardInputFile(QProcess::nullDevice());
         process.start();
         if (!process.waitForStarted(10000)) {
-            qWarning().noquote() << QStringLiteral("%1 kan niet worden gestart: %2").arg(program, process.errorString());
+            qWarning().noquote()
+                << QStringLiteral("%1 kan niet worden gestart: %2").arg(program, process.errorString());
             return kNoMailProgram;
         }
         // The old interface's compose dialog was modal too: wait, but keep the windows painted.

@@ -73,8 +73,8 @@ TEST_F(MailTest, GeeftBerichtAanMailprogramma) {
     nepProgramma(0);
     EXPECT_EQ(pel::mail::sendMail(bericht("hoofd@example.nl")), 0);
     EXPECT_EQ(argumenten(), QStringList({"--utf8", "--subject", "Omzet/Factuurgegevens 15-03-2024", "--body",
-                                         "Factuurgegevens  15-03-2024", "--attach", dir.filePath("C/Hoofd.arj"),
-                                         "mailto:hoofd@example.nl"}));
+                                         "Factuurgegevens  15-03-2024", "--attach",
+                                         dir.filePath("C/Hoofd.arj"), "mailto:hoofd@example.nl"}));
     nepProgramma(3);
     EXPECT_EQ(pel::mail::sendMail(bericht("hoofd@example.nl")), 3);
 }
