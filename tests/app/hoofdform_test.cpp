@@ -3,12 +3,14 @@
 #include "app/pelmora/hoofdform.h"
 #include "app/pelmora/programma.h"
 #include "core/bedrijven.h"
+#include "core/hoofdkantoorbatch.h"
 #include "core/hoofddatamodule.h"
 #include "core/login.h"
 #include "core/opstart.h"
 #include "core/programmainstellingen.h"
 #include "core/schermen.h"
 #include "export/communicatieslot.h"
+#include "export/emailnaarhoofdkantoor.h"
 #include "export/exportbediendegegevens.h"
 #include "export/exportklantgegevens.h"
 #include "export/zenddatumtijd.h"
@@ -32,6 +34,7 @@
 #include "support/demoinstallatie.h"
 #include "support/enginesandbox.h"
 #include "support/fakeclock.h"
+#include "support/recordingmail.h"
 #include "support/files.h"
 #include "support/sandbox.h"
 #include "support/scripteddialogs.h"
@@ -1182,6 +1185,42 @@ TEST_F(KlokOphalen, OverzichtenEnFiliaalOpenenHunVensters) {
                                     "Inlezen Plu-mutaties hoofdkantoor"}));
     ASSERT_EQ(rapporten->previews.size(), 1u);
     EXPECT_EQ(rapporten->previews[0].caption, "Overzicht plu-mutaties");
+}
+
+// With the branch switch on, the Filiaal entry opens the e-mail window on the demo company, and a
+// send runs the company's batch file and the installation's archiver and reaches the mail program.
+TEST_F(KlokOphalen, EmailNaarHoofdkantoorUitHetFiliaalMenu) {
+    pel::sys::IniFile(sandbox.ruvoIni()).writeString("QUANDELIJN", "QUANDELIJN", "JA");
+    pel::db::EngineConfig::instance() = pel::db::EngineConfig(paden.engineConfig);
+    InstalleerInpakProgrammas(paden, qEnvironmentVariable("PELMORA_BUILD_DIR") + "/tools/archiver/pelmora-archiver");
+    drivers->installeer(BatchMapHoofdkantoor() + "/FilToMid.bat");
+    pel::test::maakBestand(HuidigBedrijfDirectory + "/ToMid/facturen.txt", "order\r\n");
+    pel::test::RecordingMail mail;
+    THoofdForm form;
+    form.show();
+    form.FormActivate();
+    ASSERT_TRUE(form.Filiaal1->menuAction()->isVisible());
+    {
+        pel::test::ScriptedDialogs dozen;
+        dozen.expectModal("EmailNaarHoofdkantoorForm", [](QDialog& d) {
+            auto& venster = static_cast<TEmailNaarHoofdkantoorForm&>(d);
+            venster.EmailEdit->setText("hoofd@example.nl");
+            venster.EmailversturenBitBtnClick();
+            return int(pel::ui::mrOk);
+        });
+        dozen.expectMessage("Even wachten tot het kopieren gereed is !!")
+            .expectMessage("Even wachten tot het inpakken gereed is !!")
+            .expectMessage("Einde verzenden Email !!");
+        form.MenuItems.value("EmailHoofdkantoor1")->trigger();
+        dozen.verify();
+    }
+    ASSERT_EQ(mail.sent.size(), 1);
+    EXPECT_EQ(mail.sent[0].recipients.value(0).address, "SMTP:hoofd@example.nl");
+    QStringList profielen;
+    for (const QJsonObject& run : drivers->journaal())
+        profielen << run["profile"].toString();
+    EXPECT_EQ(profielen, QStringList({"filtomid", "arjl"}));
+    EXPECT_EQ(pel::sys::IniFile(sandbox.ruvoIni()).readString("QUANDELIJN", "EMAILHOOFD"), "JA");
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "core/updatetabellen.h"
 #include "core/versioninfo.h"
 #include "export/communicatieslot.h"
+#include "export/verwijderenartikelen.h"
 #include "import/importerenomzetgegevenskassa.h"
 #include "platform/db/table.h"
 #include "platform/system/desktop.h"
@@ -1050,6 +1051,23 @@ void THoofdForm::Sysmon1Click() {
     auto* monitor = new TSysMonForm(this);
     monitor->setAttribute(Qt::WA_DeleteOnClose);
     monitor->Show();
+}
+
+void THoofdForm::Exporterenartikelgegevensnaarkassa1Click() {
+    OpenScherm(QStringLiteral("ExportArtikelForm"), TOpening::Gewoon);
+}
+
+void THoofdForm::Exporterenartikelgroepgegevensnaarkassa1Click() {
+    OpenScherm(QStringLiteral("ExportArtikelgroepForm"), TOpening::Gewoon);
+}
+
+void THoofdForm::Verwijderenvankassaorders1Click() {
+    OpenScherm(QStringLiteral("VerwijderenKassaOrdersForm"), TOpening::Gewoon);
+}
+
+void THoofdForm::Verwijderenvankassaartikelen1Click() {
+    // Shown without waiting; it frees itself when it closes.
+    (new TArtProgressForm(this))->Show();
 }
 
 void THoofdForm::Inhoudsopgave1Click() {

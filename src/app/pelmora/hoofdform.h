@@ -121,6 +121,12 @@ public:
     void Sysmon1Click();
     void Inhoudsopgave1Click();
     void Locatie1Click() {}
+    // The old article exports and the till driver library windows, shown modally; the article
+    // progress window without waiting.
+    void Exporterenartikelgegevensnaarkassa1Click();
+    void Exporterenartikelgroepgegevensnaarkassa1Click();
+    void Verwijderenvankassaorders1Click();
+    void Verwijderenvankassaartikelen1Click();
 
     // Mouse over a shortcut button or its label: that button white and focused; over the
     // background: every button its own colour again.
