@@ -3,7 +3,9 @@
 // a database folder, as a cursor. Table names in the text are the tables' file names without
 // extension ("SELECT * FROM art WHERE Kode BETWEEN :Van AND :Tot ORDER BY Kode"). Parameter values
 // are always bound, never pasted into the text. lower() and upper() fold every letter (QString's
-// case mapping), not only ASCII, so "lower(Omschrijving) LIKE :p" finds "PATÉ" by "%paté%".
+// case mapping), not only ASCII, so "lower(Omschrijving) LIKE :p" finds "PATÉ" by "%paté%". The
+// collation FOLD compares texts without regard to case and accents ("ORDER BY Omschrijving COLLATE
+// FOLD" puts "Édammer" after "Brie" and "ijsbergsla" before "KAAS"; texts that differ only so are equal).
 #include "platform/db/dataset.h"
 
 #include <QPointer>

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QUrl>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace pel::db {
@@ -65,11 +66,56 @@ void foldCase(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }
 
+// A text as the collation FOLD compares it: without accents (decomposed, the marks dropped) and
+// case-folded, so that "Édammer" compares as "edammer".
+QString folded(const char* text, int size) {
+    const QString decomposed = QString::fromUtf8(text, size).normalized(QString::NormalizationForm_D);
+    QString out;
+    out.reserve(decomposed.size());
+    for (const QChar c : decomposed) {
+        const auto category = c.category();
+        if (category != QChar::Mark_NonSpacing && category != QChar::Mark_SpacingCombining &&
+            category != QChar::Mark_Enclosing)
+            out += c;
+    }
+    return out.toCaseFolded();
+}
+
+// The collation FOLD: texts ordered and compared without regard to case and accents, so that an
+// order by description puts "ijsbergsla" and "Édammer" among the other words instead of after
+// "Z", and texts that differ only so are equal. ASCII texts are compared byte by byte with A to Z
+// folded, which orders them exactly as the folded comparison does.
+int compareFolded(void*, int size1, const void* text1, int size2, const void* text2) {
+    const auto* a = static_cast<const unsigned char*>(text1);
+    const auto* b = static_cast<const unsigned char*>(text2);
+    const auto full = [&] {
+        const int c = QString::compare(folded(static_cast<const char*>(text1), size1),
+                                       folded(static_cast<const char*>(text2), size2), Qt::CaseSensitive);
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    };
+    const int common = std::min(size1, size2);
+    for (int i = 0; i < common; ++i) {
+        if (a[i] >= 0x80 || b[i] >= 0x80)
+            return full();
+        const int x = (a[i] >= 'A' && a[i] <= 'Z') ? a[i] | 0x20 : a[i];
+        const int y = (b[i] >= 'A' && b[i] <= 'Z') ? b[i] | 0x20 : b[i];
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    // One text begins the other; what the longer one goes on with may be accents only.
+    const auto* rest = size1 > size2 ? a : b;
+    for (int i = common; i < std::max(size1, size2); ++i)
+        if (rest[i] >= 0x80)
+            return full();
+    return size1 == size2 ? 0 : size1 < size2 ? -1 : 1;
+}
+
 void installCaseFunctions(sqlite3* db) {
     static int upper = 1;
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     sqlite3_create_function_v2(db, "lower", 1, flags, nullptr, foldCase, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "upper", 1, flags, &upper, foldCase, nullptr, nullptr, nullptr);
+    sqlite3_create_collation_v2(db, "FOLD", SQLITE_UTF8, nullptr, compareFolded, nullptr);
 }
 
 struct Connection {

@@ -344,26 +344,28 @@ TEST(QueryTest, SelectsWithBoundParameters) {
     EXPECT_EQ(q.recordCount(), 2);
 }
 
+// A table art.DB of numbers and descriptions (a null QString: no description).
+void maakArt(EngineSandbox& box, const QList<QPair<int, QString>>& rijen) {
+    TableDef def;
+    def.fields = {fieldDef("Kode", FieldType::Integer), fieldDef("Omschrijving", FieldType::String, 33)};
+    def.indexes = {primaryKey({"Kode"})};
+    createTable(box.path("art.DB"), def);
+    auto t = box.table("art.DB");
+    t->open();
+    for (const auto& [k, o] : rijen) {
+        t->append();
+        t->fieldByName("Kode").setAsInteger(k);
+        if (!o.isNull())
+            t->fieldByName("Omschrijving").setAsString(o);
+        t->post();
+    }
+}
+
 // lower() and upper() treat letters outside ASCII as they treat A to Z, so a search on the
 // lower-cased text finds a description whatever its case; other values pass unchanged.
 TEST(QueryTest, LowerAndUpperFoldEveryLetter) {
     EngineSandbox box;
-    TableDef def;
-    def.fields = {fieldDef("Kode", FieldType::Integer), fieldDef("Omschrijving", FieldType::String, 30)};
-    def.indexes = {primaryKey({"Kode"})};
-    createTable(box.path("art.DB"), def);
-    {
-        auto t = box.table("art.DB");
-        t->open();
-        for (const auto& [k, o] : QList<QPair<int, QString>>{{1, "PATÉ ARDENNER"}, {2, "Crème fraîche"},
-                                                            {3, "PATE"}, {4, QString()}}) {
-            t->append();
-            t->fieldByName("Kode").setAsInteger(k);
-            if (!o.isNull())
-                t->fieldByName("Omschrijving").setAsString(o);
-            t->post();
-        }
-    }
+    maakArt(box, {{1, "PATÉ ARDENNER"}, {2, "Crème fraîche"}, {3, "PATE"}, {4, QString()}});
     Query q;
     q.setSession(box.session.get());
     q.setDatabaseName(box.folder());
@@ -386,6 +388,41 @@ TEST(QueryTest, LowerAndUpperFoldEveryLetter) {
     EXPECT_EQ(q.fieldByName("Getal").asInteger(), 2) << "a number stays a number";
     q.last();
     EXPECT_TRUE(q.fieldByName("Groot").isNull());
+}
+
+// The collation FOLD orders and bounds texts without regard to case and accents: a description
+// beginning with a small or accented letter lies among the others, and a longer text beginning with
+// the upper bound lies beyond it.
+TEST(QueryTest, CollationFoldIgnoresCaseAndAccents) {
+    EngineSandbox box;
+    maakArt(box, {{1, "VISSTICK"}, {2, "ijsbergsla"}, {3, "Édammer"}, {4, "KAAS"}, {5, "vis"}, {6, "Brie"},
+                  {7, "edam"}, {8, "Zeeuws"}, {9, "e\u0301clair"}, {10, QString()}});
+    Query q;
+    q.setSession(box.session.get());
+    q.setDatabaseName(box.folder());
+    const auto kodes = [&] {
+        q.open();
+        QList<int> found;
+        for (; !q.eof(); q.next())
+            found << q.fieldByName("Kode").asInteger();
+        q.close();
+        return found;
+    };
+    q.setSql("SELECT Kode FROM art ORDER BY Omschrijving COLLATE FOLD, Kode");
+    EXPECT_EQ(kodes(), (QList<int>{10, 6, 9, 7, 3, 2, 4, 5, 1, 8}));
+    q.setSql("SELECT Kode FROM art WHERE Omschrijving COLLATE FOLD BETWEEN :Van AND :Tot ORDER BY "
+             "Omschrijving COLLATE FOLD, Kode");
+    struct Geval {
+        QString van, tot;
+        QList<int> kodes;
+    };
+    for (const Geval& g : {Geval{"KAAS", "VIS", {4, 5}}, Geval{"a", "EDAMMER", {6, 9, 7, 3}},
+                           Geval{QString(33, u' '), QString(33, u'Z'), {6, 9, 7, 3, 2, 4, 5, 1, 8}},
+                           Geval{"ÉCLAIR", "éclair", {9}}, Geval{"' OR '1'='1", "' OR '1'='1", {}}}) {
+        q.setParam("Van", g.van);
+        q.setParam("Tot", g.tot);
+        EXPECT_EQ(kodes(), g.kodes) << g.van.toStdString() << " .. " << g.tot.toStdString();
+    }
 }
 
 // A parameter finds a row by any value the table holds: the query encodes values as the storage does
