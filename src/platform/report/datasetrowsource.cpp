@@ -17,6 +17,10 @@ bool DataSetRowSource::eof() const {
     return cursor_.eof();
 }
 
+qint64 DataSetRowSource::rowCount() const {
+    return cursor_.recordCount();
+}
+
 QVariant DataSetRowSource::value(const QString& field) const {
     auto it = fields_.constFind(field);
     if (it == fields_.constEnd())

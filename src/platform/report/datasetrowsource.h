@@ -17,6 +17,7 @@ public:
     void next() override;
     bool eof() const override;
     QVariant value(const QString& field) const override; // invalid for a field the cursor lacks
+    qint64 rowCount() const override;                      // the cursor's record count
 
 private:
     pel::db::DataSet& cursor_;

@@ -13,7 +13,7 @@ namespace pel::report {
 
 class LayoutRun {
 public:
-    explicit LayoutRun(Report& r) : r_(r) {}
+    LayoutRun(Report& r, LayoutObserver* observer) : r_(r), observer_(observer) {}
     PageSet run();
 
 private:
@@ -32,7 +32,13 @@ private:
     void addToSums();
     QVariant groupKey(const Group& g);
 
+    void rowDone();
+
     Report& r_;
+    LayoutObserver* observer_;
+    qint64 rows_ = -1; // the source's row count; -1: unknown
+    qint64 rowsDone_ = 0;
+    int percent_ = 0;
     Context& ctx_ = r_.context_;
     PageSet out_;
     QRectF area_;       // inside the margins
@@ -122,6 +128,8 @@ PageSet LayoutRun::run() {
     bool any = false;
     if (src) {
         src->first();
+        if (observer_)
+            rows_ = src->rowCount();
         while (!src->eof()) {
             // The outermost group whose key changed: its footers and those inside it close,
             // then its header and those inside it open.
@@ -158,6 +166,7 @@ PageSet LayoutRun::run() {
             }
             remember();
             src->next();
+            rowDone();
         }
     }
 
@@ -179,7 +188,20 @@ PageSet LayoutRun::run() {
             p.prefix + QString::number(p.number) + QStringLiteral(" van ") + total;
     ctx_.source_ = nullptr;
     ctx_.sums_ = nullptr;
+    if (observer_ && percent_ < 100)
+        observer_->progress(100);
     return std::move(out_);
+}
+
+void LayoutRun::rowDone() {
+    ++rowsDone_;
+    if (!observer_ || rows_ <= 0)
+        return;
+    const int percent = int(std::min<qint64>(100, rowsDone_ * 100 / rows_));
+    if (percent > percent_) {
+        percent_ = percent;
+        observer_->progress(percent);
+    }
 }
 
 void LayoutRun::collectFooterFields(const Band& band) {
@@ -243,12 +265,14 @@ void LayoutRun::startPage() {
 }
 
 void LayoutRun::endPage() {
-    if (!r_.pageFooter_)
-        return;
-    y_ = area_.bottom() - r_.pageFooter_->height;
-    inPageFrame_ = true;
-    printBand(*r_.pageFooter_, false);
-    inPageFrame_ = false;
+    if (r_.pageFooter_) {
+        y_ = area_.bottom() - r_.pageFooter_->height;
+        inPageFrame_ = true;
+        printBand(*r_.pageFooter_, false);
+        inPageFrame_ = false;
+    }
+    if (observer_)
+        observer_->pageFinished(out_.setup, out_.pages.back(), int(out_.pages.size()));
 }
 
 void LayoutRun::newPage() {
@@ -376,7 +400,11 @@ QString LayoutRun::textOf(const Element& e) {
 }
 
 PageSet Report::layout() {
-    LayoutRun run(*this);
+    return layout(nullptr);
+}
+
+PageSet Report::layout(LayoutObserver* observer) {
+    LayoutRun run(*this, observer);
     return run.run();
 }
 

@@ -58,4 +58,16 @@ struct PageSet {
     QStringList textLines() const;
 };
 
+// Told while a report is laid out, so that a preview can show the pages as they are produced.
+class LayoutObserver {
+public:
+    virtual ~LayoutObserver() = default;
+    // Page `number` (1, 2, ...) is complete. Texts that give the page count ("Pagina 1 van 3")
+    // have it only in the page set that the layout returns.
+    virtual void pageFinished(const PageSetup& setup, const Page& page, int number) = 0;
+    // The share of the rows laid out so far (0 to 100), each time it grows, when the rows' count
+    // is known; 100 when the layout ends.
+    virtual void progress(int percent) { (void)percent; }
+};
+
 } // namespace pel::report

@@ -259,7 +259,15 @@ void Report::addSum(const QString& name, std::function<double(const Context&)> v
 
 void Report::preview(bool modal, QWidget* parent) {
     PreviewRequest request;
-    request.pages = layout();
+    std::weak_ptr<bool> alive = alive_;
+    if (previewHandler)
+        request.produce = [this, alive](LayoutObserver* observer) {
+            if (alive.expired() || !*alive.lock())
+                return PageSet();
+            return layout(observer);
+        };
+    else
+        request.pages = layout();
     request.caption = title;
     request.modal = modal;
     request.parent = parent;
@@ -267,7 +275,6 @@ void Report::preview(bool modal, QWidget* parent) {
     request.printOptions = printOptions;
     // Printing from the preview runs the report again (fresh totals) while the report exists;
     // once it is gone the preview prints the pages it shows.
-    std::weak_ptr<bool> alive = alive_;
     request.relayout = [this, alive]() -> std::optional<PageSet> {
         if (alive.expired() || !*alive.lock())
             return std::nullopt;
@@ -280,7 +287,10 @@ void Report::preview(bool modal, QWidget* parent) {
             printerSetup(*this);
         return printOptions;
     };
-    reportOutput().preview(std::move(request));
+    if (previewHandler)
+        previewHandler(std::move(request));
+    else
+        reportOutput().preview(std::move(request));
 }
 
 void Report::print() {

@@ -7,6 +7,7 @@
 // its constructor and binds its handlers to the bands' before-print hooks.
 #include "platform/report/pageset.h"
 #include "platform/report/printing.h"
+#include "platform/report/reportoutput.h"
 #include "platform/report/rowsource.h"
 
 #include <QDateTime>
@@ -247,6 +248,8 @@ public:
     const Context& context() const { return context_; }
 
     PageSet layout();
+    // The same, telling the observer (when not null) of every page and the progress on the way.
+    PageSet layout(LayoutObserver* observer);
 
     // Printer and paper bin for print() and for printing from the preview.
     PrintOptions printOptions;
@@ -255,6 +258,10 @@ public:
     // noticed when it is printed to.
     std::function<void(Report&)> printerSetup;
     bool previewMaximised = false;
+    // When set, preview() hands its request here instead of to the report output, without pages
+    // but with its producer (PreviewRequest::produce): a window of the program's own that shows
+    // itself and then takes the pages as the layout makes them.
+    std::function<void(PreviewRequest)> previewHandler;
 
     // Shows the report through the current report output (see reportoutput.h); printing from the
     // preview runs the report again while this report exists.

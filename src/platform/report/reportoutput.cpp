@@ -25,6 +25,8 @@ std::unique_ptr<ReportOutput> setReportOutput(std::unique_ptr<ReportOutput> outp
 }
 
 void ScreenReportOutput::preview(PreviewRequest request) {
+    if (request.produce && request.pages.pages.empty())
+        request.pages = request.produce(nullptr);
     if (request.modal) {
         PreviewWindow window(request.parent);
         if (request.maximised)
@@ -46,6 +48,8 @@ void ScreenReportOutput::print(const PageSet& pages, const PrintOptions& options
 }
 
 void CapturingReportOutput::preview(PreviewRequest request) {
+    if (request.produce && request.pages.pages.empty())
+        request.pages = request.produce(nullptr);
     if (printFromPreview) {
         std::optional<PageSet> again = request.relayout ? request.relayout() : std::nullopt;
         print(again ? *again : request.pages, printOptionsOf(request));

@@ -15,6 +15,9 @@ namespace pel::report {
 
 struct PreviewRequest {
     PageSet pages;
+    // Lays the report out while the preview is shown, telling the observer of each page (a
+    // request of Report::previewHandler, whose pages are empty until it ran).
+    std::function<PageSet(LayoutObserver* observer)> produce;
     // Runs the report again for printing from the preview (fresh totals); nullopt, or no
     // function, prints the pages shown.
     std::function<std::optional<PageSet>()> relayout;

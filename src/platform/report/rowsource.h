@@ -20,6 +20,9 @@ public:
     // The current row's value of a field (names without regard to case); an invalid QVariant for
     // a field the source does not have or a null value.
     virtual QVariant value(const QString& field) const = 0;
+    // How many rows first() begins, when the source knows it (for the progress a layout shows);
+    // -1 when it does not.
+    virtual qint64 rowCount() const { return -1; }
 };
 
 // Rows in memory, each a list of values in the order of the field names.
@@ -30,6 +33,7 @@ public:
     void next() override;
     bool eof() const override { return pos_ >= rows_.size(); }
     QVariant value(const QString& field) const override;
+    qint64 rowCount() const override { return qint64(rows_.size()); }
 
     void append(QVariantList row) { rows_.push_back(std::move(row)); }
     std::size_t size() const { return rows_.size(); }

@@ -1,6 +1,7 @@
 // Output of a page set: PDF (checked with poppler's tools), printing with a paper bin through the
 // CUPS job path, and the preview window's navigation, modal and non-modal.
 #include "platform/report/painter.h"
+#include "platform/report/pageview.h"
 #include "platform/report/previewwindow.h"
 #include "platform/report/printercatalogue.h"
 #include "platform/report/printing.h"
@@ -20,6 +21,8 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <numeric>
 #include <ostream>
 
 using namespace pel::report;
@@ -272,6 +275,76 @@ TEST_F(OutputTest, TheWholePageFitsTheMaximisedPreview) {
         << page.width() << "x" << page.height() << " in " << view.width() << "x" << view.height();
     EXPECT_LE(page.height(), view.height());
     EXPECT_LE(page.width(), view.width());
+}
+
+// A report whose preview goes to a window of the program's own hands over its producer instead of
+// pages: the layout tells each page as it is finished and the share of the rows done, so a page
+// view shows page 1 while the later pages are still being laid out; the returned page set has the
+// page counts filled in.
+TEST_F(OutputTest, PagesReachTheViewWhileTheReportIsLaidOut) {
+    VectorRowSource rows({"Nr"}, {});
+    for (int i = 1; i <= 200; ++i)
+        rows.append({i});
+    Report report("Lang");
+    report.page.size = QPageSize::A6;
+    report.pageHeader().height = 8;
+    report.pageHeader().addSystemData("Blad", {0, 0, 40, 6}, SystemField::PageOfPages, "Blad ");
+    report.detail().height = 5;
+    report.detail().addDataText("Nr", {0, 0, 10, 5}, "Nr");
+    report.setRowSource(&rows);
+
+    struct Kijker : LayoutObserver {
+        PageView view;
+        std::vector<int> numbers, percents;
+        std::vector<int> shownWhenFinished; // the page the view showed as each page came
+        void pageFinished(const PageSetup& setup, const Page& page, int number) override {
+            numbers.push_back(number);
+            view.appendPage(setup, page);
+            shownWhenFinished.push_back(view.currentPage());
+        }
+        void progress(int percent) override { percents.push_back(percent); }
+    } kijker;
+    std::optional<PreviewRequest> handed;
+    report.previewHandler = [&](PreviewRequest request) { handed = std::move(request); };
+    report.preview(false);
+    ASSERT_TRUE(handed);
+    EXPECT_EQ(handed->pages.pageCount(), 0);
+    ASSERT_TRUE(handed->produce);
+    const PageSet pages = handed->produce(&kijker);
+
+    ASSERT_GT(pages.pageCount(), 3);
+    std::vector<int> expected(pages.pageCount());
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(kijker.numbers, expected);
+    EXPECT_EQ(kijker.shownWhenFinished, std::vector<int>(pages.pageCount(), 1));
+    EXPECT_EQ(kijker.view.pageCount(), pages.pageCount());
+    EXPECT_EQ(kijker.view.pageSet().pages[1].textLines().at(1), pages.pages[1].textLines().at(1));
+    // The arriving pages lack the count; the finished set has it.
+    EXPECT_EQ(kijker.view.pageSet().pages[0].textLines().at(0), "Blad ");
+    EXPECT_EQ(pages.pages[0].textLines().at(0), QStringLiteral("Blad 1 van %1").arg(pages.pageCount()));
+    ASSERT_FALSE(kijker.percents.empty());
+    EXPECT_TRUE(std::is_sorted(kijker.percents.begin(), kijker.percents.end()));
+    EXPECT_EQ(std::adjacent_find(kijker.percents.begin(), kijker.percents.end()), kijker.percents.end());
+    EXPECT_EQ(kijker.percents.size(), 100u); // 200 rows: every percent once
+    EXPECT_EQ(kijker.percents.back(), 100);
+
+    // Without an observer, and through the report output, nothing changes.
+    EXPECT_EQ(report.layout().textLines(), pages.textLines());
+    report.previewHandler = nullptr;
+    ScopedCapturingOutput output;
+    report.preview(false);
+    ASSERT_EQ(output->previews.size(), 1u);
+    EXPECT_EQ(output->previews[0].pages.textLines(), pages.textLines());
+
+    // A source that does not know its count gives no steps, only the end.
+    CallbackRowSource callback([](int n, QVariantHash& row) {
+        row.insert("Nr", n);
+        return n < 30;
+    });
+    report.setRowSource(&callback);
+    kijker.percents.clear();
+    report.layout(&kijker);
+    EXPECT_EQ(kijker.percents, std::vector<int>{100});
 }
 
 TEST_F(OutputTest, ModalPreviewReturnsWhenClosed) {
