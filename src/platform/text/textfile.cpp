@@ -92,6 +92,12 @@ void writeTextLines(const QString& hostPath, const QStringList& lines) {
 
 TextFileWriter::TextFileWriter(const QString& hostPath)
     : path_(hostPath), file_(std::make_unique<QSaveFile>(hostPath)) {
+    // The new file replaces the old one by a rename, which only asks the folder's permission: an
+    // existing file that this process may not write (one made read-only) is refused here instead,
+    // as writing it in place would be. Opened for appending, so nothing of it changes.
+    if (QFile existing(hostPath); existing.exists() && !existing.open(QIODevice::WriteOnly | QIODevice::Append))
+        throw TextFileError(
+            QStringLiteral("Bestand '%1' kan niet worden geschreven: %2").arg(hostPath, existing.errorString()));
     if (!file_->open(QIODevice::WriteOnly))
         fail();
 }

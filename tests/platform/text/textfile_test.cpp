@@ -1,4 +1,5 @@
 #include "platform/text/textfile.h"
+#include "support/writeprotection.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,4 +105,32 @@ TEST(TextFileWriter, TheFileTakesItsNameOnlyWhenComplete) {
 
     EXPECT_THROW(TextFileWriter(dir.filePath("geen/map/x.csv")), TextFileError);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("geen")));
+}
+
+// A file made read-only is not replaced behind its back: the writer refuses it before writing,
+// and the file and its folder stay as they were.
+TEST(TextFileWriter, AReadOnlyFileIsRefused) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Artikel.csv");
+    writeTextLines(path, {"vorige"});
+    {
+        pel::test::HonourWriteProtection alsGebruiker;
+        pel::test::WriteProtected alleenLezen(path);
+        try {
+            TextFileWriter w(path);
+            w.writeLine("nieuw");
+            w.commit();
+            ADD_FAILURE() << "expected a refusal";
+        } catch (const TextFileError& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Bestand '%1' kan niet worden geschreven").arg(path)))
+                << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(readTextLines(path), QStringList{"vorige"});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Artikel.csv"});
+    // Writable again, it is replaced as before.
+    TextFileWriter w(path);
+    w.writeLine("nieuw");
+    w.commit();
+    EXPECT_EQ(readTextLines(path), QStringList{"nieuw"});
 }
