@@ -2,7 +2,9 @@
 
 #include "core/schermen.h"
 #include "masterdata/actieprijzen.h"
+#include "masterdata/afdrukkenartikelen.h"
 #include "masterdata/artikelonderhoud.h"
+#include "masterdata/diversehulpprogrammas.h"
 #include "masterdata/kassaonderhoud.h"
 #include "masterdata/rasterschermen.h"
 #include "masterdata/zoekveldonderhoud.h"
@@ -15,5 +17,10 @@ void ZetStamgegevensSchermen(TSchermen& schermen) {
     schermen.Zet<TOnderhoudArtikelgroepenForm>(QStringLiteral("OnderhoudArtikelgroepenForm"));
     schermen.Zet<TOnderhoudKassaGroepenForm>(QStringLiteral("OnderhoudKassaGroepenForm"));
     schermen.Zet<TOnderhoudAfrekenwijzenForm>(QStringLiteral("OnderhoudAfrekenwijzenForm"));
+    schermen.Zet<TAfdrukkenArtikelenForm>(QStringLiteral("AfdrukkenArtikelenForm"));
+    // The utilities window has no owner.
+    schermen.Zet(QStringLiteral("DiverseHulpprogrammasForm"), [](QWidget*) -> std::unique_ptr<pel::ui::Form> {
+        return pel::ui::makeForm<TDiverseHulpprogrammasForm>();
+    });
     ZetRasterSchermen(schermen);
 }

@@ -4,7 +4,9 @@
 #include "masterdatafixture.h"
 
 #include "masterdata/actieprijzen.h"
+#include "masterdata/afdrukkenartikelen.h"
 #include "masterdata/artikelonderhoud.h"
+#include "masterdata/diversehulpprogrammas.h"
 #include "masterdata/kassaonderhoud.h"
 #include "masterdata/rasterschermen.h"
 #include "masterdata/zoekveldonderhoud.h"
@@ -53,6 +55,8 @@ TEST_F(Schermgrootte, ElkSchermPastOp800x600) {
     bekijk(*pel::ui::makeForm<TOnderhoudBtwKodesForm>());
     bekijk(*pel::ui::makeForm<TOnderhoudLichtKrantForm>());
     bekijk(*pel::ui::makeForm<TOnderhoudAfdelingenForm>());
+    bekijk(*pel::ui::makeForm<TAfdrukkenArtikelenForm>());
+    bekijk(*pel::ui::makeForm<TDiverseHulpprogrammasForm>());
     bekijk(*pel::ui::makeForm<TZoekenArtikelForm>());
     bekijk(*pel::ui::makeForm<TZoekenArtikelOpTekstForm>());
     module->ArtikelGroepenTabel.open();
