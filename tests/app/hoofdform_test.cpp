@@ -19,6 +19,8 @@
 #include "import/inlezenplumutaties.h"
 #include "import/overzichtplumutaties.h"
 #include "import/raadplegenkassabonnen.h"
+#include "masterdata/afdrukkenartikelen.h"
+#include "masterdata/melkorisantpreview.h"
 #include "installatie/installatie.h"
 #include "masterdata/rasteronderhoud.h"
 #include "platform/db/config.h"
@@ -42,9 +44,11 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -1007,6 +1011,79 @@ TEST_F(KlokOphalen, DeKlokLeestDeDemoKassaOpHaarTijdZonderVenster) {
     form.OphalenTimerTimer();
     EXPECT_EQ(drivers->journaal().size(), 1) << "a minute is read once";
     dozen.verify();
+}
+
+// "&Algemeen", "&Overzichten", "&Plu overzicht" lists the demo's articles in "Rapportage" while the
+// PLU list stays open, and F5 and F12 open the utilities window. With PELMORA_SCHERMAFDRUKKEN set to
+// a folder, the preview is saved there at 800x600 and on a large screen.
+TEST_F(KlokOphalen, PluOverzichtEnHulpprogrammasVanDeDemo) {
+    THoofdForm form;
+    form.show();
+    form.FormActivate();
+    ASSERT_TRUE(form.Toegang());
+    pel::db::Table artikelen;
+    artikelen.setDatabaseName(paden.data + "/1");
+    artikelen.setTableName("art.DB");
+    artikelen.open();
+    QStringList demo;
+    for (artikelen.first(); !artikelen.eof(); artikelen.next())
+        demo << artikelen.fieldByName("Kode").asString() + " " + artikelen.fieldByName("Omschrijving").asString();
+    ASSERT_FALSE(demo.isEmpty());
+
+    QStringList regels, status;
+    pel::test::ScriptedDialogs dozen;
+    dozen.expectModalShown("AfdrukkenArtikelenForm", [&](QDialog& d) {
+        auto& lijst = static_cast<TAfdrukkenArtikelenForm&>(d);
+        EXPECT_EQ(lijst.windowTitle(), "Afdrukken plu's");
+        QTest::mouseClick(lijst.UitvoerenBitBtn, Qt::LeftButton);
+        TMelkorisantPreviewForm& rapportage = *lijst.MelkorisantPreviewForm;
+        EXPECT_TRUE(rapportage.isVisible());
+        EXPECT_EQ(rapportage.windowTitle(), "Rapportage");
+        EXPECT_TRUE(d.isVisible()) << "the PLU list stays open";
+        regels = rapportage.QRPreview1->pageSet().textLines();
+        status << rapportage.StatusBar1->Panels().at(0).Text;
+        const QString map = qEnvironmentVariable("PELMORA_SCHERMAFDRUKKEN");
+        for (const QSize grootte : {QSize(800, 600), QSize(1920, 1080)}) {
+            rapportage.resize(grootte);
+            QApplication::processEvents();
+            if (!map.isEmpty()) {
+                QDir().mkpath(map);
+                rapportage.grab().save(QStringLiteral("%1/Rapportage-%2x%3.png")
+                                           .arg(map)
+                                           .arg(grootte.width())
+                                           .arg(grootte.height()));
+            }
+        }
+        QTest::mouseClick(rapportage.SluitenToolButton, Qt::LeftButton);
+        EXPECT_FALSE(rapportage.isVisible());
+        QTest::mouseClick(lijst.AfsluitenBitBtn, Qt::LeftButton);
+        return int(pel::ui::mrOk);
+    });
+    QAction* overzichten = form.MenuItems.value("AlgemeenOverzichten1");
+    ASSERT_NE(overzichten, nullptr);
+    EXPECT_EQ(overzichten->text(), "&Overzichten");
+    QAction* pluOverzicht = form.MenuItems.value("Pluoverzicht1");
+    ASSERT_NE(pluOverzicht, nullptr);
+    EXPECT_EQ(pluOverzicht->text(), "&Plu overzicht");
+    pluOverzicht->trigger();
+    dozen.verify();
+    EXPECT_EQ(status, QStringList{"Pagina 1 van 1"});
+    for (const QString& artikel : demo)
+        EXPECT_TRUE(std::any_of(regels.begin(), regels.end(),
+                                [&](const QString& r) { return r.startsWith(artikel + " "); }))
+            << artikel.toStdString();
+
+    int hulpprogrammas = 0;
+    for (Qt::Key toetsF : {Qt::Key_F5, Qt::Key_F12}) {
+        dozen.expectModalShown("DiverseHulpprogrammasForm", [&](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), "Diverse hulpprogramma's");
+            ++hulpprogrammas;
+            return int(pel::ui::mrCancel);
+        });
+        toets(form, toetsF);
+        dozen.verify();
+    }
+    EXPECT_EQ(hulpprogrammas, 2);
 }
 
 // The invoice import opens from its menu entry, its shortcut button and that button's label; a run
