@@ -11,6 +11,7 @@
 #include "platform/db/tabletools.h"
 #include "platform/widgets/dialogs.h"
 #include "ratioreporter.h"
+#include "stilledialogen.h"
 
 #include <QApplication>
 #include <QDir>
@@ -40,22 +41,6 @@ pel::db::TableDef proefDef(bool nieuw) {
     return def;
 }
 
-// Answers Yes to every question and shows nothing.
-class StilleDialogen : public pel::ui::DialogService {
-public:
-    void message(const QString&) override {}
-    void information(const QString&) override {}
-    void warning(const QString&) override {}
-    void error(const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
-    bool errorOkCancel(const QString&) override { return false; }
-    bool question(const QString&, pel::ui::BoxIcon) override { return true; }
-    int questionYesNoCancel(const QString&, pel::ui::BoxIcon) override { return pel::ui::mrYes; }
-    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override { return {}; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString folderName(const QString&, const QString&) override { return {}; }
-    int showModal(QDialog&) override { return pel::ui::mrCancel; }
-};
 
 struct Omgeving {
     QTemporaryDir map;
@@ -64,7 +49,7 @@ struct Omgeving {
     std::unique_ptr<THoofdDataModule> module;
     QString werk;   // the work folder with the new version
     QString oud;    // a company's table before the update, copied in before each run
-    StilleDialogen dialogen;
+    StilleDialogen dialogen{true};
 };
 
 void vul(pel::db::Table& t) {

@@ -12,32 +12,45 @@
 //   Next                                                                   (target: at most 1.5x)
 // "1e vrije nummer" over PLUs 1 to 100,000, up to the new record with the number
 //     vs. a raw loop of prepared indexed selects for 1 to 100,001         (target: at most 3x)
+// "Afdrukken plu's" over 50,000 articles against a plain engine read of the same rows (a table
+// cursor from the first to the last article, reading the ten fields of the file), in the same run:
+//   the file "C:\Artikel.csv", from Uitvoeren to the message
+//   the full list's page set: the selection query opened and the report laid out
+//   the same, up to the first page that "Rapportage" can show
 // After the runs it prints each ratio and how much the resident memory grew while the windows
 // searched again and again.
 #include "core/alignedit.h"
 #include "core/hoofddatamodule.h"
 #include "core/tabeldefinities.h"
+#include "masterdata/afdrukkenartikelen.h"
 #include "masterdata/artikelonderhoud.h"
+#include "masterdata/overzichtartikelen.h"
 #include "masterdata/zoekvensters.h"
 #include "platform/db/config.h"
 #include "platform/db/storage.h"
 #include "platform/db/tabletools.h"
 #include "platform/widgets/dbnavigator.h"
+#include "platform/system/paths.h"
+#include "platform/widgets/dialogs.h"
 #include "platform/widgets/dbgrid.h"
 #include "platform/widgets/gridmodel.h"
 #include "platform/widgets/maskedit.h"
 #include "ratioreporter.h"
 #include "residentmemory.h"
+#include "stilledialogen.h"
 
 #include <QAbstractButton> // the forms' headers lean on the precompiled header for it
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 
@@ -65,9 +78,12 @@ QString omschrijving(int i) {
 }
 
 constexpr int kKlein = 100;
+constexpr int kPluLijst = 50'000;
 
 QString bedrijfMap(int artikelen) {
-    return artikelen == kArtikelen ? werkMap().path() : werkMap().filePath(QStringLiteral("klein"));
+    if (artikelen == kArtikelen)
+        return werkMap().path();
+    return werkMap().filePath(artikelen == kKlein ? QStringLiteral("klein") : QStringLiteral("plulijst"));
 }
 
 // A company folder with every company table and `artikelen` articles 1, 2, ... (priced, grouped,
@@ -125,13 +141,25 @@ THoofdDataModule& module() {
         return *dm;
     maakBedrijf(kArtikelen);
     maakBedrijf(kKlein);
+    maakBedrijf(kPluLijst);
+    // The company list, for the company's name in the full PLU list.
+    const QString bedrijven = werkMap().filePath(QStringLiteral("bedrijven"));
+    QDir().mkpath(bedrijven);
+    for (const pel::db::TableDef& def : TabelDefinities(TabelPlaats::Bedrijven))
+        pel::db::createTableStorage(pel::db::resolveTablePath(bedrijven, def.name), def);
     config = std::make_unique<pel::db::EngineConfig>(werkMap().filePath(QStringLiteral("engine.cfg")));
     config->addAlias(QStringLiteral("RuvoDatabase"), {QStringLiteral("PATH=") + werkMap().path()});
+    config->addAlias(QStringLiteral("RuvoBedrijven"), {QStringLiteral("PATH=") + bedrijven});
+    // Drive C of the PLU list's file.
+    const QString c = werkMap().filePath(QStringLiteral("C"));
+    QDir().mkpath(c);
+    pel::sys::PathMapper::instance().setDrive(u'C', c);
     dm = std::make_unique<THoofdDataModule>();
     dm->RuvoSession.setConfig(config.get());
     dm->RuvoSession.setNetFileDir(werkMap().path());
     dm->RuvoSession.open();
     dm->RuvoDatabase.open();
+    dm->RuvoBedrijfDatabase.open();
     dm->ArtikelTabel.open();
     HoofdDataModule = dm.get();
     return *dm;
@@ -302,6 +330,82 @@ void Engine_EersteVrije(benchmark::State& state) {
     }
 }
 
+// The plain engine read: every article by a table cursor, the file's ten fields of each.
+void Engine_ArtikelenLezen(benchmark::State& state) {
+    auto& m = opBedrijf(kPluLijst);
+    const char* const velden[] = {"Kode",      "Omschrijving", "Eenheid",     "Verkoopprijs", "BTW",
+                                  "ArtikelgroepKassa", "Kostprijs", "Gistverlies", "Barcodesoort", "BarCode"};
+    for (auto _ : state) {
+        pel::db::Table t;
+        t.setSession(&m.RuvoSession);
+        t.setDatabaseName(QStringLiteral("RuvoDatabase"));
+        t.setTableName(QStringLiteral("art.DB"));
+        t.setIndexFieldNames(QStringLiteral("Kode"));
+        t.open();
+        int rijen = 0;
+        for (t.first(); !t.eof(); t.next()) {
+            for (const char* veld : velden)
+                benchmark::DoNotOptimize(t.fieldByName(QString::fromLatin1(veld)).value());
+            ++rijen;
+        }
+        if (rijen != kPluLijst)
+            state.SkipWithError("not every article read");
+    }
+}
+
+void PluLijst_Csv(benchmark::State& state) {
+    opBedrijf(kPluLijst);
+    StilleDialogen stil(false); // the closing message
+    pel::ui::DialogService* vorige = pel::ui::setDialogService(&stil);
+    auto lijst = pel::ui::makeForm<TAfdrukkenArtikelenForm>();
+    lijst->CsvRadioButton->setChecked(true);
+    for (auto _ : state)
+        lijst->UitvoerenBitBtnClick();
+    const QString bestand = pel::sys::hostPath(TAfdrukkenArtikelenForm::kCsvBestand);
+    state.counters["bytes"] = double(QFileInfo(bestand).size());
+    pel::ui::setDialogService(vorige);
+}
+
+// Remembers when the first page came and how many pages there were.
+struct EerstePagina : pel::report::LayoutObserver {
+    std::chrono::steady_clock::time_point begin, eerste;
+    int bladen = 0;
+    void pageFinished(const pel::report::PageSetup&, const pel::report::Page&, int number) override {
+        if (number == 1)
+            eerste = std::chrono::steady_clock::now();
+        bladen = number;
+    }
+};
+
+void PluLijst_Bladen(benchmark::State& state) {
+    auto& m = opBedrijf(kPluLijst);
+    TOntwerpOverzichtArtikelForm lijst(m.AfdrukkenArtikelQuery);
+    m.AfdrukkenArtikelQuery.setSql(
+        QStringLiteral("SELECT * FROM art WHERE Kode BETWEEN :dVan AND :dTotEnMet ORDER BY Kode"));
+    m.AfdrukkenArtikelQuery.setParam(QStringLiteral("dVan"), 1);
+    m.AfdrukkenArtikelQuery.setParam(QStringLiteral("dTotEnMet"), 99999999);
+    double eerste = 0, geheel = 0;
+    int bladen = 0;
+    for (auto _ : state) {
+        EerstePagina kijker;
+        kijker.begin = std::chrono::steady_clock::now();
+        m.AfdrukkenArtikelQuery.close();
+        m.AfdrukkenArtikelQuery.open();
+        const pel::report::PageSet pagina = lijst.OverzichtArtikelQuickRep.layout(&kijker);
+        const auto eind = std::chrono::steady_clock::now();
+        eerste += std::chrono::duration<double, std::milli>(kijker.eerste - kijker.begin).count();
+        geheel += std::chrono::duration<double, std::milli>(eind - kijker.begin).count();
+        bladen = pagina.pageCount();
+    }
+    m.AfdrukkenArtikelQuery.close();
+    state.counters["bladen"] = bladen;
+    state.counters["eerste_blad_ms"] = eerste / double(state.iterations());
+    state.counters["alle_bladen_ms"] = geheel / double(state.iterations());
+}
+
+BENCHMARK(Engine_ArtikelenLezen)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(PluLijst_Csv)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(PluLijst_Bladen)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(Raw_TekstZoeken)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(Engine_TekstZoeken)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(Raw_PluVernauwen)->Unit(benchmark::kMillisecond)->Repetitions(5);
@@ -338,6 +442,11 @@ int main(int argc, char** argv) {
     reporter.printRatios("Ratio 1e vrije nummer / raw indexed selects (same run):",
                          {
                              {"1e vrije nummer over 1 to 100,000", "Raw_EersteVrije", "Engine_EersteVrije", 3.0},
+                         });
+    reporter.printRatios("Ratio PLU list of 50,000 articles / plain engine read of the rows (same run):",
+                         {
+                             {"C:\\Artikel.csv", "Engine_ArtikelenLezen", "PluLijst_Csv", 0},
+                             {"Full list, its page set", "Engine_ArtikelenLezen", "PluLijst_Bladen", 0},
                          });
     std::printf("  resident memory: %ld kB before the runs, %ld kB after\n", voor, residentKb());
     std::fflush(stdout);
