@@ -310,11 +310,14 @@ void writeOutput(const Profile& profile, const RunSettings& settings, const Cont
     }
 }
 
-// A window of a batch's communication program: tillsim itself, holding the title for a while.
+// A window of a batch's communication program: tillsim itself, holding the title until the batch
+// closes it. The batch decides when each window drops, so the order of the titles does not hang on
+// how fast a loaded machine runs the window's own timer.
 class BatchWindow {
 public:
-    BatchWindow(const QString& title, int ms, const QString& registry) {
-        process_.start(QCoreApplication::applicationFilePath(), {"--window", title, QString::number(ms), registry});
+    BatchWindow(const QString& title, const QString& registry) {
+        process_.start(QCoreApplication::applicationFilePath(),
+                       {"--window", title, QString::number(kLongestWindowMs), registry});
         if (!process_.waitForStarted(10000))
             throw std::runtime_error("the batch window cannot be started");
         // Up before the batch goes on, so that the windows overlap as the real programs' do.
@@ -328,22 +331,20 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
-    ~BatchWindow() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.terminate();
-            process_.waitForFinished(5000);
-        }
-    }
+    ~BatchWindow() { close(); }
     BatchWindow(const BatchWindow&) = delete;
     BatchWindow& operator=(const BatchWindow&) = delete;
-    // False when a stop signal came first.
-    bool waitGone() {
-        while (stopSignal == 0 && !process_.waitForFinished(10)) {
+    // The window drops: its program ends and its title has gone when this returns.
+    void close() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.terminate();
+            process_.waitForFinished(10000);
         }
-        return stopSignal == 0;
     }
 
 private:
+    // A window that its batch never closed (the batch was killed) still ends.
+    static constexpr int kLongestWindowMs = 120000;
     QProcess process_;
 };
 
@@ -361,7 +362,7 @@ int runBatch(const Profile& profile, const RunSettings& settings, const Context&
     const QString idle = "tillsim";
     if (!pauseFor(step))
         return stopped + stopSignal;
-    std::optional<BatchWindow> window(std::in_place, second, 2 * step, registry);
+    std::optional<BatchWindow> window(std::in_place, second, registry);
     if (!pauseFor(step / 2))
         return stopped + stopSignal;
     own.setTitle(idle);
@@ -369,9 +370,12 @@ int runBatch(const Profile& profile, const RunSettings& settings, const Context&
         if (!pauseFor(step))
             return stopped + stopSignal;
         own.setTitle(first);
-        if (!window->waitGone() || !pauseFor(step))
+        if (!pauseFor(step / 2))
             return stopped + stopSignal;
-        window.emplace(second, 2 * step, registry);
+        window->close();
+        if (!pauseFor(step))
+            return stopped + stopSignal;
+        window.emplace(second, registry);
         if (!pauseFor(step / 2))
             return stopped + stopSignal;
         own.setTitle(idle);
@@ -379,8 +383,9 @@ int runBatch(const Profile& profile, const RunSettings& settings, const Context&
     if (!pauseFor(step / 2))
         return stopped + stopSignal;
     writeOutput(profile, settings, c, {});
-    if (!window->waitGone())
+    if (!pauseFor(step / 2))
         return stopped + stopSignal;
+    window->close();
     return settings.exitCode;
 }
 
