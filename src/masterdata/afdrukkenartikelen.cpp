@@ -96,6 +96,8 @@ TAfdrukkenArtikelenForm::TAfdrukkenArtikelenForm(QWidget* parent) : pel::ui::For
     boven->addWidget(UitvoerGroupBox);
     hoofd->addLayout(boven);
     hoofd->addLayout(pel::ui::buttonRow({UitvoerenBitBtn}, {AfsluitenBitBtn}));
+    // Centred at the size its layout gives it, so that it stands whole on a small screen.
+    adjustSize();
     pel::ui::centreOnScreen(*this);
 
     connect(OpNummerRadioButton, &QRadioButton::clicked, this, &TAfdrukkenArtikelenForm::OpNummerRadioButtonClick);
