@@ -13,10 +13,14 @@
 #include "demobedrijf.h"
 
 #include <QRegularExpression>
+#include "support/cupsserver.h"
 #include "support/printers.h"
 #include "support/scripteddialogs.h"
 
 #include <QGroupBox>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -98,6 +102,13 @@ protected:
     };
 };
 
+const QStringList kVerwacht{"Slagerij Test",
+                            "Overzicht plu-mutaties",
+                            "Kode Omschrijving Verkoopprijs gewijzigd op Nieuw Export",
+                            "2002 Runderlappen 14,50 13-12-2025 09:41:05 [X] [X]",
+                            "3003 Gehakt h.o.h. 0,99 14-12-2025 07:05:59 [ ] [X]",
+                            "Pagina 1"};
+
 } // namespace
 
 // Beeld&scherm: the rows that go to the tills in Kode order, the price with a decimal comma, the
@@ -112,12 +123,6 @@ TEST_F(PluMutaties, RapportOpSchermEnPrinter) {
     EXPECT_EQ(v->OpschonenGroupBox->title(), "Opschonen plu-mutaties");
     EXPECT_TRUE(v->BeeldschermBitBtn->isDefault());
     EXPECT_EQ(HuidigBedrijfNaam, "Slagerij Test");
-    const QStringList kVerwacht{"Slagerij Test",
-                                "Overzicht plu-mutaties",
-                                "Kode Omschrijving Verkoopprijs gewijzigd op Nieuw Export",
-                                "2002 Runderlappen 14,50 13-12-2025 09:41:05 [X] [X]",
-                                "3003 Gehakt h.o.h. 0,99 14-12-2025 07:05:59 [ ] [X]",
-                                "Pagina 1"};
     {
         pel::report::ScopedCapturingOutput uitvoer;
         v->BeeldschermBitBtnClick();
@@ -150,6 +155,39 @@ TEST_F(PluMutaties, RapportOpSchermEnPrinter) {
                   QStringList({"Slagerij Test", "Overzicht plu-mutaties",
                                "Kode Omschrijving Verkoopprijs gewijzigd op Nieuw Export", "Pagina 1"}));
     }
+    v->AfsluitenBitBtnClick();
+}
+
+// "&Printer" through a real CUPS scheduler: the job reaches the printer chosen for "DiversenPrinter",
+// not the default printer, as a PDF with the lines of the report.
+TEST_F(PluMutaties, PrinterDruktAfViaCups) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        GTEST_SKIP() << "pdftotext not installed";
+    pel::test::CupsServer cups;
+    ASSERT_TRUE(cups.running());
+    ASSERT_TRUE(cups.addPrinter("Kantoor", true));
+    ASSERT_TRUE(cups.addPrinter("Diversen"));
+    pel::report::ScopedPrinterCatalogue systeem{std::make_unique<pel::report::SystemPrinterCatalogue>()};
+    auto vorige = pel::report::setReportOutput(nullptr); // the real printing
+    const auto herstel = qScopeGuard([&] { pel::report::setReportOutput(std::move(vorige)); });
+    pel::sys::RegistryStore(PrinterSleutel()).writeString("DiversenPrinter", "Diversen");
+    mutaties(kDrie);
+    auto* v = venster();
+    v->PrinterBitBtnClick();
+    const QStringList opdrachten = cups.waitForJobs("Diversen", 1);
+    ASSERT_EQ(opdrachten.size(), 1);
+    EXPECT_TRUE(cups.jobs("Kantoor").isEmpty());
+    QProcess tekst;
+    tekst.start("pdftotext", {"-layout", opdrachten[0], "-"});
+    ASSERT_TRUE(tekst.waitForFinished(60000));
+    QStringList regels;
+    for (QString r : QString::fromUtf8(tekst.readAllStandardOutput()).split('\n'))
+        if (!(r = r.simplified()).isEmpty())
+            regels << r;
+    // The check boxes are drawn, not written.
+    QStringList verwacht = kVerwacht;
+    verwacht.replaceInStrings(QRegularExpression(" \\[[X ]\\]"), "");
+    EXPECT_EQ(zonderMoment(regels), verwacht);
     v->AfsluitenBitBtnClick();
 }
 

@@ -5,6 +5,7 @@
 // a week at a year edge, printing from the preview and to the default printer, a close during a
 // run to the printer, and a second process holding the company's work tables.
 #include "omzetvenster.h"
+#include "support/cupsserver.h"
 
 #include "reports/analyserapport.h"
 #include "reports/omzetanalyse.h"
@@ -349,6 +350,32 @@ TEST_F(OmzetAnalyse, PrinterPrintsTheLinesOfThePreviewOnTheDefaultPrinter) {
     EXPECT_EQ(regels(paginas[0]), regels(voorbeeld));
     EXPECT_FALSE(werkTabelBestaat()) << "deleted after the print";
     pdfHeeftDeRegels(bestanden[0], paginas[0]);
+}
+
+// The same through a real CUPS scheduler: the job reaches its default printer, a PDF printer, and
+// holds the lines and totals of the preview.
+TEST_F(OmzetAnalyse, PrinterPrintsThroughCupsOnItsDefaultPrinter) {
+    ScriptedDialogs dialogs;
+    auto& v = analyse();
+    analyseWeek(2024, 11);
+    const PageSet voorbeeld = toon();
+    pel::test::CupsServer cups;
+    ASSERT_TRUE(cups.running());
+    ASSERT_TRUE(cups.addPrinter("Kantoor"));
+    ASSERT_TRUE(cups.addPrinter("Pdf", true));
+    pel::report::ScopedPrinterCatalogue systeem{std::make_unique<pel::report::SystemPrinterCatalogue>()};
+    auto* print = new BewaardePrint;
+    auto vorigeUitvoer = pel::report::setReportOutput(std::unique_ptr<pel::report::ReportOutput>(print));
+    v.PrinterBitBtnClick();
+    const std::vector<PageSet> paginas = print->paginas;
+    pel::report::setReportOutput(std::move(vorigeUitvoer));
+    ASSERT_EQ(paginas.size(), 1u);
+    EXPECT_EQ(regels(paginas[0]), regels(voorbeeld));
+    const QStringList opdrachten = cups.waitForJobs("Pdf", 1);
+    ASSERT_EQ(opdrachten.size(), 1);
+    EXPECT_TRUE(cups.jobs("Kantoor").isEmpty());
+    pdfHeeftDeRegels(opdrachten[0], paginas[0]);
+    EXPECT_FALSE(werkTabelBestaat()) << "deleted after the print";
 }
 
 TEST_F(OmzetAnalyse, ACloseDuringARunToThePrinterWaitsForItsEnd) {

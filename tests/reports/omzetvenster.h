@@ -12,6 +12,7 @@
 #include "platform/db/tabletools.h"
 #include "platform/report/painter.h"
 #include "platform/report/printercatalogue.h"
+#include "platform/report/printing.h"
 #include "platform/report/reportoutput.h"
 #include "platform/system/inifile.h"
 #include "platform/text/format.h"
@@ -94,6 +95,17 @@ public:
 
 private:
     QString map_;
+};
+
+// The real printing (to whatever print server libcups is pointed at), keeping each page set printed.
+class BewaardePrint : public pel::report::ReportOutput {
+public:
+    void preview(pel::report::PreviewRequest) override { ADD_FAILURE() << "no preview when printing"; }
+    void print(const PageSet& pages, const pel::report::PrintOptions& options) override {
+        paginas.push_back(pages);
+        pel::report::printPageSet(pages, options);
+    }
+    std::vector<PageSet> paginas;
 };
 
 // The words of the PDF are those of the page set's text rendering, in reading order.

@@ -4,9 +4,6 @@
 #include "platform/report/printercatalogue.h"
 #include "platform/report/report.h"
 
-#include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QTemporaryDir>
 
 #include <cups/cups.h>
@@ -18,16 +15,20 @@ namespace {
 
 int cupsSubmit(const QString& printer, const QString& pdfPath, const QString& title,
                const JobOptions& options, QString& errorText) {
-    QByteArray dest = printer.toUtf8();
-    if (dest.isEmpty()) {
-        cups_dest_t* def = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
-        if (!def) {
+    const QByteArray wanted = printer.toUtf8();
+    cups_dest_t* found =
+        cupsGetNamedDest(CUPS_HTTP_DEFAULT, wanted.isEmpty() ? nullptr : wanted.constData(), nullptr);
+    if (!found) {
+        if (cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
+            errorText = QStringLiteral("het afdruksysteem (CUPS) is niet bereikbaar");
+        else if (wanted.isEmpty())
             errorText = QStringLiteral("Er is geen standaardprinter ingesteld.");
-            return 0;
-        }
-        dest = def->name;
-        cupsFreeDests(1, def);
+        else
+            errorText = QStringLiteral("het afdruksysteem kent deze printer niet");
+        return 0;
     }
+    const QByteArray dest = found->name;
+    cupsFreeDests(1, found);
     cups_option_t* opts = nullptr;
     int count = 0;
     for (const auto& [name, value] : options)
@@ -77,33 +78,6 @@ void checkChoice(const PrintOptions& options) {
     throw ReportError(QStringLiteral("%1 heeft geen papierinvoer '%2'; er is niets afgedrukt.").arg(printer, bin));
 }
 
-void printWithQt(const PageSet& pages, const PrintOptions& options) {
-    QPrinter printer(QPrinter::HighResolution);
-    // Qt prints only on the system's own printers (a fixed catalogue may name others).
-    if (!options.printerName.isEmpty()) {
-        if (!QPrinterInfo::availablePrinterNames().contains(options.printerName))
-            throw printerNotFound(options.printerName);
-        printer.setPrinterName(options.printerName);
-    } else if (QPrinterInfo::defaultPrinterName().isEmpty()) {
-        throw noDefaultPrinter();
-    }
-    printer.setDocName(pages.title);
-    printer.setFullPage(true);
-    printer.setPageLayout(pages.setup.pageLayout());
-    printer.setCopyCount(std::max(1, options.copies));
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw ReportError(
-            QStringLiteral("Afdrukken op %1 is niet gelukt.").arg(printerLabel(options.printerName)));
-    const double k = printer.resolution() / 25.4;
-    for (int i = 0; i < pages.pageCount(); ++i) {
-        if (i > 0)
-            printer.newPage();
-        paintPage(painter, pages.pages[std::size_t(i)], k);
-    }
-    painter.end();
-}
-
 } // namespace
 
 JobOptions cupsJobOptions(const PrintOptions& options) {
@@ -124,10 +98,6 @@ JobSubmitter setJobSubmitter(JobSubmitter replacement) {
 
 void printPageSet(const PageSet& pages, const PrintOptions& options) {
     checkChoice(options);
-    if (options.paperBin.trimmed().isEmpty()) {
-        printWithQt(pages, options);
-        return;
-    }
     QTemporaryDir dir;
     if (!dir.isValid())
         throw ReportError(QStringLiteral("Er kan geen tijdelijke map voor de afdruk worden gemaakt."));

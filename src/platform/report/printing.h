@@ -1,8 +1,8 @@
 #pragma once
-// Printing a page set. Without a paper bin the pages go through QPrinter to the chosen printer (an
-// empty name means the default printer). Qt knows no paper sources on Linux, so with a bin the
-// pages are written to a temporary PDF that is handed to CUPS with the printer's input slot as a
-// job option.
+// Printing a page set: the pages are written to a temporary PDF that is handed to CUPS for the
+// chosen printer (an empty name means the default printer), with the printer's input slot and the
+// number of copies as job options. CUPS answers whether it took the job, so a printer that refuses
+// it is an error (Qt's own print engine drops that answer, and it knows no paper sources on Linux).
 #include "platform/report/pageset.h"
 
 #include <QByteArray>

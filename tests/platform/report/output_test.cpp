@@ -1,5 +1,6 @@
 // Output of a page set: PDF (checked with poppler's tools), printing with a paper bin through the
-// CUPS job path, and the preview window's navigation, modal and non-modal.
+// CUPS job path, printing to a real CUPS scheduler, and the preview window's navigation, modal and
+// non-modal.
 #include "platform/report/painter.h"
 #include "platform/report/pageview.h"
 #include "platform/report/previewwindow.h"
@@ -8,6 +9,7 @@
 #include "platform/report/report.h"
 #include "platform/report/reportoutput.h"
 #include "platform/text/format.h"
+#include "support/cupsserver.h"
 #include "support/printers.h"
 #include "support/scripteddialogs.h"
 
@@ -162,6 +164,71 @@ TEST_F(OutputTest, PaperBinBecomesTheInputSlotOfTheCupsJob) {
         EXPECT_EQ(e.message(), "Afdrukken op printer 'Kantoor' is niet gelukt: client-error-not-found");
     }
     setJobSubmitter(previous);
+}
+
+// The whole way to a print server: the system's catalogue lists the scheduler's printers and its
+// default, a printer's bins come from its description, a print without a bin goes through Qt and
+// one with a bin through libcups with the input slot, and each job arrives as the PDF of the pages.
+TEST_F(OutputTest, PrintsReachARealCupsScheduler) {
+    if (!havePoppler())
+        GTEST_SKIP() << "pdftoppm/pdftotext not installed";
+    pel::test::CupsServer cups;
+    ASSERT_TRUE(cups.running());
+    ASSERT_TRUE(cups.addPrinter("Kantoor", true));
+    ASSERT_TRUE(cups.addPrinter("Etiketten"));
+    ScopedPrinterCatalogue system{std::make_unique<SystemPrinterCatalogue>()};
+    QStringList names = printerCatalogue().printerNames();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Etiketten", "Kantoor"}));
+    EXPECT_EQ(printerCatalogue().defaultPrinterName(), "Kantoor");
+    const std::vector<PaperBin> bins = printerCatalogue().paperBins("Etiketten");
+    ASSERT_EQ(bins.size(), 2u);
+    EXPECT_EQ(bins[0].keyword, "Tray1");
+    EXPECT_EQ(bins[1].keyword, "Tray2");
+    EXPECT_EQ(bins[1].name, "Lade 2");
+
+    const PageSet pages = threePages();
+    printPageSet(pages, {"Etiketten", "", 1});
+    printPageSet(pages, {"Etiketten", "Tray2", 1});
+    printPageSet(pages, {"", "", 1});
+    const QStringList etiketten = cups.waitForJobs("Etiketten", 2);
+    const QStringList kantoor = cups.waitForJobs("Kantoor", 1);
+    ASSERT_EQ(etiketten.size(), 2);
+    ASSERT_EQ(kantoor.size(), 1);
+    EXPECT_FALSE(pel::test::CupsServer::jobOptions(etiketten[0]).contains("InputSlot=Tray2"));
+    EXPECT_TRUE(pel::test::CupsServer::jobOptions(etiketten[1]).contains("InputSlot=Tray2"))
+        << pel::test::CupsServer::jobOptions(etiketten[1]).toStdString();
+    for (const QString& pdf : etiketten + kantoor) {
+        QProcess text;
+        text.start("pdftotext", {"-layout", pdf, "-"});
+        ASSERT_TRUE(text.waitForFinished(60000));
+        EXPECT_EQ(words(QString::fromUtf8(text.readAllStandardOutput())), words(pages.textLines().join("\n")))
+            << pdf.toStdString();
+    }
+
+    // A printer that no longer accepts jobs is an error either way, and nothing arrives.
+    ASSERT_TRUE(cups.refuseJobs("Etiketten"));
+    for (const char* bin : {"Tray2", ""}) {
+        SCOPED_TRACE(bin);
+        try {
+            printPageSet(pages, {"Etiketten", bin, 1});
+            ADD_FAILURE() << "expected an error";
+        } catch (const ReportError& e) {
+            EXPECT_TRUE(e.message().startsWith("Afdrukken op printer 'Etiketten' is niet gelukt: "))
+                << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(cups.jobs("Etiketten").size(), 2);
+
+    // A printer that a fixed catalogue names but the print system does not know.
+    ScopedPrinterCatalogue fixed{std::make_unique<FixedPrinterCatalogue>(
+        std::vector<FixedPrinterCatalogue::Printer>{{"Elders", {}}}, "Elders")};
+    try {
+        printPageSet(pages, {"Elders", "", 1});
+        ADD_FAILURE() << "expected an error";
+    } catch (const ReportError& e) {
+        EXPECT_EQ(e.message(), "Afdrukken op printer 'Elders' is niet gelukt: het afdruksysteem kent deze printer niet");
+    }
 }
 
 TEST_F(OutputTest, AChoiceThePrintersDoNotHaveIsReportedAndNothingPrinted) {
