@@ -19,7 +19,11 @@ int cupsSubmit(const QString& printer, const QString& pdfPath, const QString& ti
     cups_dest_t* found =
         cupsGetNamedDest(CUPS_HTTP_DEFAULT, wanted.isEmpty() ? nullptr : wanted.constData(), nullptr);
     if (!found) {
-        if (cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
+        // libcups says "not found" also when no scheduler answers: ask the scheduler itself.
+        http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
+        if (http)
+            httpClose(http);
+        if (!http)
             errorText = QStringLiteral("het afdruksysteem (CUPS) is niet bereikbaar");
         else if (wanted.isEmpty())
             errorText = QStringLiteral("Er is geen standaardprinter ingesteld.");

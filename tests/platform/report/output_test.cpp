@@ -14,6 +14,7 @@
 #include "support/scripteddialogs.h"
 
 #include <QDir>
+#include <cups/cups.h>
 #include <QLabel>
 #include <QScrollArea>
 #include <QProcess>
@@ -229,6 +230,28 @@ TEST_F(OutputTest, PrintsReachARealCupsScheduler) {
     } catch (const ReportError& e) {
         EXPECT_EQ(e.message(), "Afdrukken op printer 'Elders' is niet gelukt: het afdruksysteem kent deze printer niet");
     }
+}
+
+// With no scheduler answering, a print says so instead of blaming the printer.
+TEST_F(OutputTest, APrintWithoutAPrintServerSaysSo) {
+    const QByteArray socket = dir.filePath("geen-cups.sock").toLocal8Bit();
+    const QByteArray previous = qgetenv("CUPS_SERVER");
+    const bool had = qEnvironmentVariableIsSet("CUPS_SERVER");
+    qputenv("CUPS_SERVER", socket);
+    cupsSetServer(socket.constData());
+    for (const char* bin : {"", "Tray2"})
+        try {
+            printPageSet(threePages(), {"Kantoor", bin, 1});
+            ADD_FAILURE() << "expected an error";
+        } catch (const ReportError& e) {
+            EXPECT_EQ(e.message(), "Afdrukken op printer 'Kantoor' is niet gelukt: het afdruksysteem (CUPS) is niet bereikbaar")
+                << bin;
+        }
+    if (had)
+        qputenv("CUPS_SERVER", previous);
+    else
+        qunsetenv("CUPS_SERVER");
+    cupsSetServer(nullptr);
 }
 
 TEST_F(OutputTest, AChoiceThePrintersDoNotHaveIsReportedAndNothingPrinted) {
