@@ -118,7 +118,13 @@ QByteArray readAllOf(const QString& pad) {
 //     tillsim answered at once (each half of the tills after its own AllePlusLaden, since the
 //     driver kind is one setting); a figure, the driver starts dominate it.
 
-constexpr int kPluArtikelen = 20'000;
+// PELMORA_BENCH_PLU_ARTIKELEN sets a smaller number for an instruction count under callgrind.
+int pluArtikelen() {
+    static const int n = qEnvironmentVariableIntValue("PELMORA_BENCH_PLU_ARTIKELEN") > 0
+                             ? qEnvironmentVariableIntValue("PELMORA_BENCH_PLU_ARTIKELEN")
+                             : 20'000;
+    return n;
+}
 
 QString pluMap() {
     return sandbox().path() + "/plu";
@@ -146,7 +152,7 @@ void preparePlu() {
     const pel::db::TableDef art = *ZoekTabelDefinitie(QStringLiteral("art.DB"));
     auto opslag = pel::db::openTableStorage(pluBedrijf() + "/art.DB", false);
     opslag->beginTransaction();
-    for (int i = 1; i <= kPluArtikelen; ++i) {
+    for (int i = 1; i <= pluArtikelen(); ++i) {
         pel::db::RowValues rij(art.fields.size());
         const auto zet = [&](const char* veld, const QVariant& w) { rij[art.fieldIndex(QString::fromLatin1(veld))] = w; };
         zet("Kode", qint64(i));
@@ -203,14 +209,15 @@ void preparePlu() {
     schrijfTienBestanden(mutaties);
 }
 
-// The till groups and the filtered change table, as the export reads them.
+// The till groups and the filtered change table, as the export reads them: one export's DIGI
+// files, so a till whose file is the same as the one before gets it without a new walk.
 void schrijfTienBestanden(pel::db::Table& mutaties) {
-    const DigiKassa kassa{1, 1};
     const DigiPluInstellingen inst;
-    for (int k = 0; k < 5; ++k)
-        SchrijfDigiOudPlu(pluMap() + "/Kassa/DigiU.dat", mutaties, kassa, {}, inst);
-    for (int k = 0; k < 5; ++k)
-        SchrijfDigiNieuwPlu(driveC() + "/program files/dec/digidrv", mutaties, kassa, inst);
+    DigiPluBestanden bestanden;
+    for (int k = 1; k <= 5; ++k)
+        bestanden.SchrijfOud(pluMap() + "/Kassa/DigiU.dat", mutaties, DigiKassa{1, k}, {}, inst);
+    for (int k = 1; k <= 5; ++k)
+        bestanden.SchrijfNieuw(driveC() + "/program files/dec/digidrv", mutaties, DigiKassa{1, k}, inst);
 }
 
 void openMutaties(pel::db::Table& mutaties) {

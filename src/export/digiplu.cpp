@@ -6,6 +6,7 @@
 #include "platform/db/field.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -141,44 +142,87 @@ QString DigiNieuwPluRegel(const PluArtikel& a, const DigiKassa& kassa, const Dig
              eenheid + nul("000000", a.KantelAantal2) + centen("000000", a.KantelPrijs2) +
              QStringLiteral("00000000000") + eenheid + QStringLiteral("00");
 
-    QList<QPair<QString, QString>> velden{
-        {"AA", nul("000000", a.Kode)},
-        {"AB", nul("0000", kassa.Afdeling)},
-        {"AD", eenheid + Vlag(IsNegPlu(DriverMerk::DigiNieuw, a.NegPlu)) + QStringLiteral("01000010100000")},
-        {"AE", QStringLiteral("0") + nul("0", uurloon) + QStringLiteral("00000000000000")},
-        {"AF", QStringLiteral("1111000000000110")},
-        {"BD", nul("00", bc.soort)},
-        {"BG", bc.nummer},
-    };
-    if (a.THTEtiket == QLatin1String("J"))
-        velden.append({"CB", nul("000", a.DagenHoudbaar)});
-    velden += {
-        {"CC", cc},
-        {"DA", nul("0000", a.ArtikelgroepKassa)},
-        {"DB", BtwCode(DriverMerk::DigiNieuw, a.Btw)},
-        {"EA", ea},
-        {"GA", nul("00000000", a.Tarra)},
-        {"PB", centen("00000000", a.Verkoopprijs)},
-        {"PC", centen("00000000", a.TweedePrijs)},
-        {"PF", staffels ? QStringLiteral("021") : QStringLiteral("000")},
-        {"PG", staffels ? QStringLiteral("1111111") : QStringLiteral("0000000")},
-        {"PH", staffels ? QStringLiteral("0101201131122099") : QStringLiteral("0000000000000000")},
-        {"PI", staffels ? QStringLiteral("00002359") : QStringLiteral("00000000")},
-        {"PJ", pj},
-        {"VH", nul("0000", a.EtiketFormaat.value_or(1))},
-        {"TB", QStringLiteral("0") + QString::number(inst.OmschrijvingLettertype) + QStringLiteral("000000") +
-                   omschrijving},
-        {"WA", ingredienten},
-    };
     // The PLU line has the separator after its record code too.
-    return DigiDrvRecord(int(kassa.MachineNr), QStringLiteral("0101") + QChar(0x1F), velden);
+    static const QString code = QStringLiteral("0101") + QChar(0x1F);
+    DigiDrvRegel r(int(kassa.MachineNr), code);
+    const auto veld = [&](const char* label, const QString& waarde) { r.Veld(QLatin1StringView(label, 2), waarde); };
+    veld("AA", nul("000000", a.Kode));
+    veld("AB", nul("0000", kassa.Afdeling));
+    veld("AD", eenheid + Vlag(IsNegPlu(DriverMerk::DigiNieuw, a.NegPlu)) + QStringLiteral("01000010100000"));
+    veld("AE", QStringLiteral("0") + nul("0", uurloon) + QStringLiteral("00000000000000"));
+    veld("AF", QStringLiteral("1111000000000110"));
+    veld("BD", nul("00", bc.soort));
+    veld("BG", bc.nummer);
+    if (a.THTEtiket == QLatin1String("J"))
+        veld("CB", nul("000", a.DagenHoudbaar));
+    veld("CC", cc);
+    veld("DA", nul("0000", a.ArtikelgroepKassa));
+    veld("DB", BtwCode(DriverMerk::DigiNieuw, a.Btw));
+    veld("EA", ea);
+    veld("GA", nul("00000000", a.Tarra));
+    veld("PB", centen("00000000", a.Verkoopprijs));
+    veld("PC", centen("00000000", a.TweedePrijs));
+    veld("PF", staffels ? QStringLiteral("021") : QStringLiteral("000"));
+    veld("PG", staffels ? QStringLiteral("1111111") : QStringLiteral("0000000"));
+    veld("PH", staffels ? QStringLiteral("0101201131122099") : QStringLiteral("0000000000000000"));
+    veld("PI", staffels ? QStringLiteral("00002359") : QStringLiteral("00000000"));
+    veld("PJ", pj);
+    veld("VH", nul("0000", a.EtiketFormaat.value_or(1)));
+    veld("TB", QStringLiteral("0") + QString::number(inst.OmschrijvingLettertype) + QStringLiteral("000000") + omschrijving);
+    veld("WA", ingredienten);
+    return r.Tekst();
 }
 
-bool SchrijfDigiOudPlu(const QString& bestand, pel::db::DataSet& mutaties, const DigiKassa& kassa,
-                       const QList<DigiHoofdgroep>& groepen, const DigiPluInstellingen& inst) {
-    UitwisselBestand uit(bestand);
+namespace {
+
+QString instellingenSleutel(const DigiKassa& kassa, const DigiPluInstellingen& inst) {
+    return QStringLiteral("%1|%2|%3|%4|%5|%6")
+        .arg(kassa.Afdeling)
+        .arg(inst.ExtraOmschrijving, inst.Sm70)
+        .arg(inst.OmschrijvingLettertype)
+        .arg(inst.ExtraOmschrijvingLettertype)
+        .arg(inst.IngredientLettertype);
+}
+
+QString machineTekst(const DigiKassa& kassa) {
+    return DigiDrvRegel(int(kassa.MachineNr), QString()).Tekst();
+}
+
+// The bytes of a newer driver's file with another two-digit machine number before each line;
+// every line ends in CR LF and holds neither byte inside (texts lose them).
+QByteArray andereMachine(QByteArray bytes, const QString& machine) {
+    const QByteArray nr = machine.toLatin1();
+    char* d = bytes.data();
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i + 1 < n;) {
+        d[i] = nr[0];
+        d[i + 1] = nr[1];
+        const char* eind = static_cast<const char*>(memchr(d + i, '\n', size_t(n - i)));
+        if (!eind)
+            break;
+        i = eind - d + 1;
+    }
+    return bytes;
+}
+
+} // namespace
+
+bool DigiPluBestanden::SchrijfOud(const QString& bestand, pel::db::DataSet& mutaties, const DigiKassa& kassa,
+                                  const QList<DigiHoofdgroep>& groepen, const DigiPluInstellingen& inst) {
+    QString sleutel = instellingenSleutel(kassa, inst);
+    for (const DigiHoofdgroep& g : groepen)
+        sleutel += QLatin1Char('|') + QString::number(g.Kode) + QLatin1Char('=') + g.Omschrijving;
+    if (oud_ && oud_->sleutel == sleutel) {
+        UitwisselBestand uit(bestand);
+        uit.Bytes(oud_->bytes);
+        uit.Sluit();
+        return oud_->gevonden;
+    }
+    oud_.reset();
+    Inhoud inhoud{sleutel, QString(), QByteArray(), false};
+    UitwisselBestand uit(bestand, onthouden_ ? &inhoud.bytes : nullptr);
     bool kop = false;
-    const bool gevonden = LoopPluMutaties(mutaties, [&](const PluArtikel& a) {
+    inhoud.gevonden = LoopPluMutaties(mutaties, [&](const PluArtikel& a) {
         if (!kop) {
             uit.Regels(DigiOudKopRecords(kassa, groepen));
             kop = true;
@@ -186,17 +230,51 @@ bool SchrijfDigiOudPlu(const QString& bestand, pel::db::DataSet& mutaties, const
         uit.Regel(DigiOudArtRecord(a, kassa, inst));
     });
     uit.Sluit();
+    const bool gevonden = inhoud.gevonden;
+    if (onthouden_)
+        oud_ = std::move(inhoud);
     return gevonden;
+}
+
+bool DigiPluBestanden::SchrijfNieuw(const QString& driverPad, pel::db::DataSet& mutaties, const DigiKassa& kassa,
+                                    const DigiPluInstellingen& inst) {
+    const QString sleutel = instellingenSleutel(kassa, inst);
+    const QString machine = machineTekst(kassa);
+    const QString send = KortPad(driverPad + QStringLiteral("\\in\\Send.dat"));
+    bool gevonden = false;
+    if (nieuw_ && nieuw_->sleutel == sleutel &&
+        (nieuw_->machine == machine || (nieuw_->machine.size() == 2 && machine.size() == 2))) {
+        if (nieuw_->machine != machine) {
+            nieuw_->bytes = andereMachine(std::move(nieuw_->bytes), machine);
+            nieuw_->machine = machine;
+        }
+        UitwisselBestand uit(send);
+        uit.Bytes(nieuw_->bytes);
+        uit.Sluit();
+        gevonden = nieuw_->gevonden;
+    } else {
+        nieuw_.reset();
+        Inhoud inhoud{sleutel, machine, QByteArray(), false};
+        UitwisselBestand uit(send, onthouden_ ? &inhoud.bytes : nullptr);
+        inhoud.gevonden =
+            LoopPluMutaties(mutaties, [&](const PluArtikel& a) { uit.Regel(DigiNieuwPluRegel(a, kassa, inst)); });
+        uit.Sluit();
+        gevonden = inhoud.gevonden;
+        if (onthouden_)
+            nieuw_ = std::move(inhoud);
+    }
+    UitwisselBestand(KortPad(driverPad + QStringLiteral("\\in\\start.dat"))).Sluit();
+    return gevonden;
+}
+
+bool SchrijfDigiOudPlu(const QString& bestand, pel::db::DataSet& mutaties, const DigiKassa& kassa,
+                       const QList<DigiHoofdgroep>& groepen, const DigiPluInstellingen& inst) {
+    return DigiPluBestanden(false).SchrijfOud(bestand, mutaties, kassa, groepen, inst);
 }
 
 bool SchrijfDigiNieuwPlu(const QString& driverPad, pel::db::DataSet& mutaties, const DigiKassa& kassa,
                          const DigiPluInstellingen& inst) {
-    UitwisselBestand uit(KortPad(driverPad + QStringLiteral("\\in\\Send.dat")));
-    const bool gevonden =
-        LoopPluMutaties(mutaties, [&](const PluArtikel& a) { uit.Regel(DigiNieuwPluRegel(a, kassa, inst)); });
-    uit.Sluit();
-    UitwisselBestand(KortPad(driverPad + QStringLiteral("\\in\\start.dat"))).Sluit();
-    return gevonden;
+    return DigiPluBestanden(false).SchrijfNieuw(driverPad, mutaties, kassa, inst);
 }
 
 QList<DigiHoofdgroep> LeesDigiHoofdgroepen(pel::db::DataSet& artGpnK) {

@@ -4,9 +4,12 @@
 // per PLU) with its empty start file.
 #include "export/pluartikel.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace pel::db {
 class DataSet;
@@ -51,6 +54,30 @@ bool SchrijfDigiOudPlu(const QString& bestand, pel::db::DataSet& mutaties, const
 // line was written. True when there was an eligible record.
 bool SchrijfDigiNieuwPlu(const QString& driverPad, pel::db::DataSet& mutaties, const DigiKassa& kassa,
                          const DigiPluInstellingen& inst);
+
+// The DIGI PLU files of one export. A till whose file holds the same bytes as the one written
+// before it gets those bytes without the change records being walked and encoded again: the older
+// driver's file depends on the department, the main groups and the settings only, the newer
+// driver's as well, but for the machine number that begins each line. The change table counts as
+// it was at the first till of a kind; make one for each export.
+class DigiPluBestanden {
+public:
+    explicit DigiPluBestanden(bool onthouden = true) : onthouden_(onthouden) {}
+    bool SchrijfOud(const QString& bestand, pel::db::DataSet& mutaties, const DigiKassa& kassa,
+                    const QList<DigiHoofdgroep>& groepen, const DigiPluInstellingen& inst);
+    bool SchrijfNieuw(const QString& driverPad, pel::db::DataSet& mutaties, const DigiKassa& kassa,
+                      const DigiPluInstellingen& inst);
+
+private:
+    struct Inhoud {
+        QString sleutel;  // what the bytes depend on
+        QString machine;  // the machine number at the start of each line (newer driver)
+        QByteArray bytes;
+        bool gevonden = false;
+    };
+    bool onthouden_;
+    std::optional<Inhoud> oud_, nieuw_; // the last file of each driver
+};
 
 // The till groups in Kode order.
 QList<DigiHoofdgroep> LeesDigiHoofdgroepen(pel::db::DataSet& artGpnK);

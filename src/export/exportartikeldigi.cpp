@@ -159,7 +159,7 @@ bool TExportArtikelDigiForm::VoorExport() {
 
 bool TExportArtikelDigiForm::exporteerKassa(const QString& merk, pel::db::Table& mutaties,
                                             const QList<DigiHoofdgroep>& groepen, pel::db::Table& kassaGroepen,
-                                            pel::db::Table* aanvArt) {
+                                            pel::db::Table* aanvArt, DigiPluBestanden& digiBestanden) {
     const QString nummer = KassaTable.fieldByName(QStringLiteral("KassaNummer")).asString();
     if (merk.size() != 1 || !QStringLiteral("DBTNZWMIC").contains(merk)) {
         // A letter no make has: nothing is sent, and the pending changes stay for a corrected till.
@@ -180,9 +180,9 @@ bool TExportArtikelDigiForm::exporteerKassa(const QString& merk, pel::db::Table&
     bool gevonden = false;
     try {
         if (merk == QLatin1String("D"))
-            gevonden = nieuw ? SchrijfDigiNieuwPlu(Instellingen.DigiDriverPad, mutaties, digi, DigiInstellingen)
-                             : SchrijfDigiOudPlu(BasisDirectory + QStringLiteral("\\Kassa\\") + FileEdit->text(),
-                                                 mutaties, digi, groepen, DigiInstellingen);
+            gevonden = nieuw ? digiBestanden.SchrijfNieuw(Instellingen.DigiDriverPad, mutaties, digi, DigiInstellingen)
+                             : digiBestanden.SchrijfOud(BasisDirectory + QStringLiteral("\\Kassa\\") + FileEdit->text(),
+                                                        mutaties, digi, groepen, DigiInstellingen);
         else if (merk == QLatin1String("B"))
             gevonden = SchrijfMx100Plu(QStringLiteral("C:\\MX100\\"), mutaties, aanvArt, plu);
         else if (merk == QLatin1String("T"))
@@ -282,8 +282,11 @@ void TExportArtikelDigiForm::UpdateKassas() {
         const QList<DigiHoofdgroep> groepen = LeesDigiHoofdgroepen(kassaGroepen);
         if (aanvArt.exists())
             aanvArt.open();
+        // The DIGI tills that get the same file get it without a new walk over the change table.
+        DigiPluBestanden digiBestanden;
         LoopKassas([&](const QString& merk) {
-            if (!exporteerKassa(merk, mutaties, groepen, kassaGroepen, aanvArt.active() ? &aanvArt : nullptr))
+            if (!exporteerKassa(merk, mutaties, groepen, kassaGroepen, aanvArt.active() ? &aanvArt : nullptr,
+                                digiBestanden))
                 ExportGelukt = false;
         });
         mutaties.close();

@@ -48,7 +48,7 @@ private:
     void allePlusLaden();
     // One till: its PLU file, its driver runs; false when the till's export failed.
     bool exporteerKassa(const QString& merk, pel::db::Table& mutaties, const QList<DigiHoofdgroep>& groepen,
-                        pel::db::Table& kassaGroepen, pel::db::Table* aanvArt);
+                        pel::db::Table& kassaGroepen, pel::db::Table* aanvArt, DigiPluBestanden& digiBestanden);
     // The change table's rows as they are before the first PLU file is written.
     static QHash<qint64, pel::db::RowValues> momentopname();
     // Removes the rows that are still as the snapshot had them.

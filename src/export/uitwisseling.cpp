@@ -57,8 +57,10 @@ qint64 macht10(int n) {
 }
 
 QString zonder(QString tekst, std::initializer_list<QChar> tekens) {
+    // Most texts hold none of them: then the text is handed back as it is, without a copy.
     for (QChar c : tekens)
-        tekst.remove(c);
+        if (tekst.contains(c))
+            tekst.remove(c);
     return tekst;
 }
 
@@ -179,11 +181,29 @@ QString UnivDriverRecord(const QString& sleutelwoord, const QString& operatie, c
     return sleutelwoord.leftJustified(15, QLatin1Char('*')) + operatie + velden;
 }
 
+DigiDrvRegel::DigiDrvRegel(int machineNr, const QString& code) {
+    regel_.reserve(512);
+    regel_ += NulPatroon(QLatin1StringView("00"), double(machineNr == 0 ? 1 : machineNr));
+    regel_ += code;
+}
+
+void DigiDrvRegel::Veld(QLatin1StringView label, const QString& waarde) {
+    regel_ += label;
+    regel_ += RecordTekst(DriverMerk::DigiNieuw, waarde);
+    regel_ += QChar(0x1F);
+}
+
+void DigiDrvRegel::Veld(const QString& label, const QString& waarde) {
+    regel_ += label;
+    regel_ += RecordTekst(DriverMerk::DigiNieuw, waarde);
+    regel_ += QChar(0x1F);
+}
+
 QString DigiDrvRecord(int machineNr, const QString& code, const QList<QPair<QString, QString>>& velden) {
-    QString regel = NulPatroon(QStringLiteral("00"), double(machineNr == 0 ? 1 : machineNr)) + code;
+    DigiDrvRegel regel(machineNr, code);
     for (const auto& [label, waarde] : velden)
-        regel += label + RecordTekst(DriverMerk::DigiNieuw, waarde) + QChar(0x1F);
-    return regel;
+        regel.Veld(label, waarde);
+    return regel.Tekst();
 }
 
 QString Mx100Record(const QStringList& velden, bool metAanhalingstekens) {
@@ -251,7 +271,7 @@ QStringList EtiketRegels(const QString& etiket) {
     return t.split(QLatin1Char('\n'));
 }
 
-UitwisselBestand::UitwisselBestand(const QString& pad) : pad_(pad) {
+UitwisselBestand::UitwisselBestand(const QString& pad, QByteArray* kopie) : pad_(pad), kopie_(kopie) {
     QString host;
     try {
         host = pel::sys::hostPath(pad);
@@ -263,10 +283,35 @@ UitwisselBestand::UitwisselBestand(const QString& pad) : pad_(pad) {
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw pel::text::TextFileError(
             QStringLiteral("Bestand '%1' kan niet worden geschreven: %2").arg(pad, file_.errorString()));
+    if (kopie_)
+        kopie_->clear();
+}
+
+UitwisselBestand::~UitwisselBestand() {
+    if (file_.isOpen())
+        schrijfBuffer(); // a writer that was not closed still leaves what it wrote
+}
+
+namespace {
+constexpr qsizetype kBufferGrootte = 256 * 1024;
+}
+
+void UitwisselBestand::schrijfBuffer() {
+    if (buffer_.isEmpty())
+        return;
+    if (file_.write(buffer_) != buffer_.size())
+        fout_ = true;
+    buffer_.clear();
 }
 
 void UitwisselBestand::Regel(const QString& regel) {
-    file_.write(pel::text::toCp1252(regel) + "\r\n");
+    const qsizetype begin = buffer_.size();
+    buffer_ += pel::text::toCp1252(regel);
+    buffer_ += "\r\n";
+    if (kopie_)
+        kopie_->append(buffer_.constData() + begin, buffer_.size() - begin);
+    if (buffer_.size() >= kBufferGrootte)
+        schrijfBuffer();
 }
 
 void UitwisselBestand::Regels(const QStringList& regels) {
@@ -274,8 +319,21 @@ void UitwisselBestand::Regels(const QStringList& regels) {
         Regel(r);
 }
 
+void UitwisselBestand::Bytes(const QByteArray& bytes) {
+    if (kopie_)
+        kopie_->append(bytes);
+    if (buffer_.size() + bytes.size() < kBufferGrootte) {
+        buffer_ += bytes;
+        return;
+    }
+    schrijfBuffer();
+    if (file_.write(bytes) != bytes.size())
+        fout_ = true;
+}
+
 void UitwisselBestand::Sluit() {
-    const bool goed = file_.flush() && file_.error() == QFileDevice::NoError;
+    schrijfBuffer();
+    const bool goed = !fout_ && file_.flush() && file_.error() == QFileDevice::NoError;
     const QString fout = file_.errorString();
     file_.close();
     if (!goed)

@@ -52,6 +52,17 @@ QString UnivDriverRecord(const QString& sleutelwoord, const QString& operatie, c
 // Newer DIGI driver: the machine number ("00", 1 when 0), the record code, and per field its
 // two-letter tag, its value and the unit separator 0x1F.
 QString DigiDrvRecord(int machineNr, const QString& code, const QList<QPair<QString, QString>>& velden);
+// The same record built field by field, for writers of many records.
+class DigiDrvRegel {
+public:
+    DigiDrvRegel(int machineNr, const QString& code);
+    void Veld(QLatin1StringView label, const QString& waarde);
+    void Veld(const QString& label, const QString& waarde);
+    const QString& Tekst() const { return regel_; }
+
+private:
+    QString regel_;
+};
 // MX100: comma-separated fields, each in double quotes when quoted (the record number first); in
 // the plain lines of the customers, clerks and LED texts a comma leaves the field.
 QString Mx100Record(const QStringList& velden, bool metAanhalingstekens);
@@ -83,14 +94,24 @@ QStringList EtiketRegels(const QString& etiket);
 // An exchange file being written: Windows-1252, every line ended by CR LF, emptied when opened.
 // Control characters (0x0A, 0x1B, 0x1F) and every Windows-1252 character go out as their byte.
 // The folder must exist: a missing one is an error (pel::text::TextFileError with a Dutch text).
+// Lines are gathered and written in large pieces. With a copy set, every byte written goes into
+// it as well (a writer that hands the same file to several tills encodes it once).
 class UitwisselBestand {
 public:
-    explicit UitwisselBestand(const QString& pad); // Windows or host path
+    explicit UitwisselBestand(const QString& pad, QByteArray* kopie = nullptr); // Windows or host path
+    ~UitwisselBestand();
+    UitwisselBestand(UitwisselBestand&&) = delete;
     void Regel(const QString& regel);
     void Regels(const QStringList& regels);
+    void Bytes(const QByteArray& bytes); // bytes as they are, line ends included
     void Sluit(); // flushes; throws TextFileError when the data could not be written
 
 private:
+    void schrijfBuffer();
+
     QString pad_;
     QFile file_;
+    QByteArray buffer_;
+    QByteArray* kopie_;
+    bool fout_ = false;
 };

@@ -185,4 +185,38 @@ TEST_F(DigiPlu, AMissingFolderIsAnErrorNamingTheFile) {
     EXPECT_FALSE(QFileInfo::exists(sb.path("nergens/in/start.dat")));
 }
 
+// One export's files for several tills: each till's file is byte for byte what a writer of its
+// own gives, whether the bytes are encoded anew or taken over from the till before.
+TEST_F(DigiPlu, TheTillsOfOneExportGetTheFilesOfTheirOwnWriter) {
+    vulMutaties();
+    QDir().mkpath(sb.path("Kassa"));
+    QDir().mkpath(sb.path("eigen/in"));
+    QDir().mkpath(sb.path("digidrv/in"));
+    const QList<DigiHoofdgroep> hoofdgroepen = LeesDigiHoofdgroepen(groepen);
+    DigiPluInstellingen sm70;
+    sm70.Sm70 = "JA";
+    struct Till {
+        DigiKassa kassa;
+        DigiPluInstellingen inst;
+        QList<DigiHoofdgroep> groepen;
+    };
+    const QList<Till> tills{{{3, 1}, {}, hoofdgroepen}, {{3, 2}, {}, hoofdgroepen}, {{4, 2}, {}, hoofdgroepen},
+                            {{4, 2}, {}, {}},           {{4, 0}, {}, {}},           {{4, 7}, {}, {}},
+                            {{4, 123}, {}, {}},         {{4, 7}, {}, {}},           {{4, 7}, sm70, {}}};
+    DigiPluBestanden export_;
+    for (const Till& t : tills) {
+        const QString what = QString("till %1/%2").arg(t.kassa.Afdeling).arg(t.kassa.MachineNr);
+        EXPECT_TRUE(export_.SchrijfOud(sb.path("Kassa/DigiU.dat"), mutaties, t.kassa, t.groepen, t.inst));
+        SchrijfDigiOudPlu(sb.path("Kassa/eigen.dat"), mutaties, t.kassa, t.groepen, t.inst);
+        EXPECT_EQ(pel::test::readAll(sb.path("Kassa/DigiU.dat")), pel::test::readAll(sb.path("Kassa/eigen.dat")))
+            << what.toStdString();
+        EXPECT_TRUE(export_.SchrijfNieuw(sb.path("digidrv"), mutaties, t.kassa, t.inst));
+        SchrijfDigiNieuwPlu(sb.path("eigen"), mutaties, t.kassa, t.inst);
+        const QByteArray send = pel::test::readAll(sb.path("digidrv/in/Send.dat"));
+        EXPECT_EQ(send, pel::test::readAll(sb.path("eigen/in/Send.dat"))) << what.toStdString();
+        EXPECT_EQ(send.count("\r\n"), 3);
+        EXPECT_TRUE(QFileInfo::exists(sb.path("digidrv/in/start.dat")));
+    }
+}
+
 } // namespace
