@@ -22,48 +22,6 @@ bool eigenVeld(const QString& naam) {
            naam.compare(kTijd, Qt::CaseInsensitive) == 0;
 }
 
-// Copies the source's fields into the target's edit buffer; false when one was skipped.
-bool kopieerVelden(pel::db::Table& doel, pel::db::DataSet& bron, bool metKode) {
-    bool volledig = true;
-    for (pel::db::Field* veld : bron.fields()) {
-        const QString& naam = veld->fieldName();
-        if (eigenVeld(naam) || (!metKode && naam.compare(kKode, Qt::CaseInsensitive) == 0))
-            continue;
-        pel::db::Field* doelVeld = doel.findField(naam);
-        if (!doelVeld) {
-            volledig = false;
-            continue;
-        }
-        try {
-            doelVeld->setValue(veld->value());
-        } catch (const pel::db::EngineError&) {
-            volledig = false; // a value the target refuses
-        }
-    }
-    return volledig;
-}
-
-// The stamps of the moment of writing, from the program's clock.
-bool zetStempels(pel::db::Table& doel) {
-    const QDateTime nu = pel::ui::now();
-    bool volledig = true;
-    const std::pair<const QString*, QString> stempels[] = {
-        {&kDatum, pel::text::dateToStr(nu.date())},
-        {&kTijd, pel::text::timeToStr(nu.time())},
-    };
-    for (const auto& [naam, tekst] : stempels) {
-        pel::db::Field* veld = doel.findField(*naam);
-        if (!veld)
-            continue;
-        try {
-            veld->setAsString(tekst);
-        } catch (const pel::db::EngineError&) {
-            volledig = false;
-        }
-    }
-    return volledig;
-}
-
 // Posts the target's row; on failure the row is given up and the target is back in browse mode.
 bool plaats(pel::db::Table& doel) {
     try {
@@ -74,36 +32,6 @@ bool plaats(pel::db::Table& doel) {
             doel.cancel();
         return false;
     }
-}
-
-bool schrijf(pel::db::Table& doel, pel::db::DataSet& bron, bool nieuweRij, bool nieuwArtikel, bool* geschreven) {
-    if (geschreven)
-        *geschreven = false;
-    if (!doel.active() || !bron.active())
-        return false;
-    try {
-        if (nieuweRij)
-            doel.append();
-        else
-            doel.edit();
-    } catch (const pel::db::EngineError&) {
-        return false; // held by another user, or read only
-    }
-    bool volledig = kopieerVelden(doel, bron, nieuweRij);
-    volledig = zetStempels(doel) && volledig;
-    if (nieuweRij)
-        if (pel::db::Field* nieuw = doel.findField(kNieuw)) {
-            try {
-                nieuw->setAsBoolean(nieuwArtikel);
-            } catch (const pel::db::EngineError&) {
-                volledig = false;
-            }
-        }
-    if (!plaats(doel))
-        return false;
-    if (geschreven)
-        *geschreven = true;
-    return volledig;
 }
 
 } // namespace
@@ -119,9 +47,95 @@ bool BestaatArtKassa() {
 }
 
 bool WerkArtKassaBij(pel::db::Table& artKassa, pel::db::DataSet& bron, bool* geschreven) {
-    return schrijf(artKassa, bron, false, false, geschreven);
+    return ArtKassaSchrijver(artKassa, bron).WerkBij(geschreven);
 }
 
 bool VoegArtKassaToe(pel::db::Table& artKassa, pel::db::DataSet& bron, bool nieuwArtikel, bool* geschreven) {
-    return schrijf(artKassa, bron, true, nieuwArtikel, geschreven);
+    return ArtKassaSchrijver(artKassa, bron).VoegToe(nieuwArtikel, geschreven);
+}
+
+void ArtKassaSchrijver::koppel() {
+    gekoppeld_ = true;
+    for (pel::db::Field* veld : bron_.fields()) {
+        const QString& naam = veld->fieldName();
+        if (eigenVeld(naam))
+            continue;
+        velden_.push_back({veld, doel_.findField(naam), naam.compare(kKode, Qt::CaseInsensitive) == 0});
+    }
+    datum_.veld = doel_.findField(kDatum);
+    tijd_.veld = doel_.findField(kTijd);
+    nieuw_ = doel_.findField(kNieuw);
+}
+
+// Copies the source's fields into the target's edit buffer; false when one was skipped.
+bool ArtKassaSchrijver::kopieer(bool metKode) {
+    bool volledig = true;
+    for (const Veld& v : velden_) {
+        if (v.kode && !metKode)
+            continue;
+        if (!v.doel) {
+            volledig = false;
+            continue;
+        }
+        try {
+            v.doel->setValue(v.bron->value());
+        } catch (const pel::db::EngineError&) {
+            volledig = false; // a value the target refuses
+        }
+    }
+    return volledig;
+}
+
+// One stamp: the text as the field takes it, or the value it made of the same text before.
+bool ArtKassaSchrijver::stempel(Stempel& s, const QString& tekst) {
+    if (!s.veld)
+        return true;
+    try {
+        if (s.waarde.isValid() && s.tekst == tekst) {
+            s.veld->setValue(s.waarde);
+        } else {
+            s.waarde = QVariant();
+            s.veld->setAsString(tekst);
+            s.tekst = tekst;
+            s.waarde = s.veld->value();
+        }
+        return true;
+    } catch (const pel::db::EngineError&) {
+        s.waarde = QVariant();
+        return false;
+    }
+}
+
+bool ArtKassaSchrijver::schrijf(bool nieuweRij, bool nieuwArtikel, bool* geschreven) {
+    if (geschreven)
+        *geschreven = false;
+    if (!doel_.active() || !bron_.active())
+        return false;
+    if (!gekoppeld_)
+        koppel();
+    try {
+        if (nieuweRij)
+            doel_.append();
+        else
+            doel_.edit();
+    } catch (const pel::db::EngineError&) {
+        return false; // held by another user, or read only
+    }
+    bool volledig = kopieer(nieuweRij);
+    // The stamps of the moment of writing, from the program's clock.
+    const QDateTime nu = pel::ui::now();
+    volledig = stempel(datum_, pel::text::dateToStr(nu.date())) && volledig;
+    volledig = stempel(tijd_, pel::text::timeToStr(nu.time())) && volledig;
+    if (nieuweRij && nieuw_) {
+        try {
+            nieuw_->setAsBoolean(nieuwArtikel);
+        } catch (const pel::db::EngineError&) {
+            volledig = false;
+        }
+    }
+    if (!plaats(doel_))
+        return false;
+    if (geschreven)
+        *geschreven = true;
+    return volledig;
 }

@@ -26,9 +26,13 @@
 // (perhaps without some fields), false when nothing was written (the target is back in browse
 // mode). Posting inside a grouped transaction is the caller's affair.
 #include <QString>
+#include <QVariant>
+
+#include <vector>
 
 namespace pel::db {
 class DataSet;
+class Field;
 class Table;
 } // namespace pel::db
 
@@ -48,3 +52,36 @@ bool WerkArtKassaBij(pel::db::Table& artKassa, pel::db::DataSet& bron, bool* ges
 // finds every row.
 bool VoegArtKassaToe(pel::db::Table& artKassa, pel::db::DataSet& bron, bool nieuwArtikel,
                      bool* geschreven = nullptr);
+
+// The same two writers for many rows between the same two open tables (a whole table logged at
+// once): the fields are matched by name once, and the stamps are taken from the clock for every
+// row but converted only when the second changes. Both tables keep their fields meanwhile.
+class ArtKassaSchrijver {
+public:
+    ArtKassaSchrijver(pel::db::Table& artKassa, pel::db::DataSet& bron) : doel_(artKassa), bron_(bron) {}
+    bool WerkBij(bool* geschreven = nullptr) { return schrijf(false, false, geschreven); }
+    bool VoegToe(bool nieuwArtikel, bool* geschreven = nullptr) { return schrijf(true, nieuwArtikel, geschreven); }
+
+private:
+    struct Veld {
+        pel::db::Field* bron;
+        pel::db::Field* doel; // nullptr: the target lacks it
+        bool kode;
+    };
+    struct Stempel {
+        pel::db::Field* veld = nullptr;
+        QString tekst;  // the stamp as last written
+        QVariant waarde; // and the value the field made of it
+    };
+    bool schrijf(bool nieuweRij, bool nieuwArtikel, bool* geschreven);
+    void koppel();
+    bool kopieer(bool metKode);
+    bool stempel(Stempel& s, const QString& tekst);
+
+    pel::db::Table& doel_;
+    pel::db::DataSet& bron_;
+    bool gekoppeld_ = false;
+    std::vector<Veld> velden_;
+    Stempel datum_, tijd_;
+    pel::db::Field* nieuw_ = nullptr;
+};

@@ -198,6 +198,35 @@ TEST_F(PluMutatiesTest, NietGeschrevenLaatDeTabelInBladerstand) {
     EXPECT_EQ(m->fieldByName("Omschrijving").asString(), "KIPFILET");
 }
 
+// One writer for many rows, as a whole table is logged: each row carries the stamps of its own
+// moment, also when the clock moves on between rows, and the rows are what the single writers give.
+TEST_F(PluMutatiesTest, EenSchrijverVoorVeleRijen) {
+    auto m = mutaties();
+    ArtKassaSchrijver schrijver(*m, *artikel);
+    const QList<std::pair<int, QTime>> rijen{{1, QTime(9, 5, 7)}, {2, QTime(9, 5, 7)}, {3, QTime(9, 5, 8)}};
+    for (const auto& [kode, tijd] : rijen) {
+        klok.set(QDateTime(QDate(2024, 3, 15), tijd));
+        artikel->edit();
+        zet(*artikel, {{"Kode", kode}, {"Omschrijving", QString("ARTIKEL %1").arg(kode)}});
+        artikel->post();
+        bool geschreven = false;
+        EXPECT_TRUE(schrijver.VoegToe(kode == 2, &geschreven));
+        EXPECT_TRUE(geschreven);
+    }
+    klok.set(QDateTime(QDate(2024, 3, 16), QTime(0, 0, 1)));
+    ASSERT_TRUE(m->locate("Kode", 3));
+    EXPECT_TRUE(schrijver.WerkBij()); // the source still on Kode 3
+    const QStringList verwacht{"1 ARTIKEL 1 15-03-2024 09:05:07 False", "2 ARTIKEL 2 15-03-2024 09:05:07 True",
+                               "3 ARTIKEL 3 16-03-2024 00:00:01 False"};
+    QStringList gezien;
+    for (m->first(); !m->eof(); m->next())
+        gezien << QStringList{m->fieldByName("Kode").asString(), m->fieldByName("Omschrijving").asString(),
+                              m->fieldByName("Datum").asString(), m->fieldByName("Tijd").asString(),
+                              m->fieldByName("Nieuw").asString()}
+                      .join(' ');
+    EXPECT_EQ(gezien, verwacht);
+}
+
 TEST(BestaatArtKassa, HetBestandInDeMapVanDeBedrijfsdatabase) {
     pel::test::Sandbox box;
     const QString map = box.makeDir("bedrijf");
