@@ -89,17 +89,36 @@ QString DigiOudArtRecord(const PluArtikel& a, const DigiKassa& kassa, const Digi
                                       QStringLiteral("0000000"),
                                   "0000000000000");
     const QString omschrijving = VasteTekst(regelTekst(a.Omschrijving), 30);
-    QString v = nul("00", kassa.Afdeling) + nul("0000", a.Kode) + EenheidCode(DriverMerk::DigiOud, a.Eenheid, a.NegPlu) +
-                omschrijving;
+    QString v;
+    v.reserve(640);
+    v += nul("00", kassa.Afdeling);
+    v += nul("0000", a.Kode);
+    v += EenheidCode(DriverMerk::DigiOud, a.Eenheid, a.NegPlu);
+    v += omschrijving;
     for (int i = 0; i < 3; ++i)
         v += inst.MetExtraOmschrijving() ? VasteTekst(regelTekst(etiket.value(i)), 30) : Spaties(30);
-    v += nul("0000", a.ArtikelgroepKassa) + QStringLiteral("0001") + BtwCode(DriverMerk::DigiOud, a.Btw) +
-         nul("0000", a.Tarra) + nul("00", bc.soort) + bc.nummer + centen("00000000", a.Verkoopprijs) +
-         QStringLiteral("00000000") + QStringLiteral("00000000") + nul("00000000", a.KantelAantal1) +
-         centen("00000000", a.KantelPrijs1) + nul("00000000", a.KantelAantal2) + centen("00000000", a.KantelPrijs2) +
-         retourTekstOud(a) + nul("000", a.DagenHoudbaar) + QStringLiteral("1") +
-         Vlag(IsNegPlu(DriverMerk::DigiOud, a.NegPlu)) + QStringLiteral("000000") + QStringLiteral("000") +
-         omschrijving + QString(40, QLatin1Char('0')) + etiketOud(etiket);
+    v += nul("0000", a.ArtikelgroepKassa);
+    v += QLatin1StringView("0001");
+    v += BtwCode(DriverMerk::DigiOud, a.Btw);
+    v += nul("0000", a.Tarra);
+    v += nul("00", bc.soort);
+    v += bc.nummer;
+    v += centen("00000000", a.Verkoopprijs);
+    v += QLatin1StringView("00000000");
+    v += QLatin1StringView("00000000");
+    v += nul("00000000", a.KantelAantal1);
+    v += centen("00000000", a.KantelPrijs1);
+    v += nul("00000000", a.KantelAantal2);
+    v += centen("00000000", a.KantelPrijs2);
+    v += retourTekstOud(a);
+    v += nul("000", a.DagenHoudbaar);
+    v += QLatin1Char('1');
+    v += Vlag(IsNegPlu(DriverMerk::DigiOud, a.NegPlu));
+    v += QLatin1StringView("000000");
+    v += QLatin1StringView("000");
+    v += omschrijving;
+    v += QString(40, QLatin1Char('0'));
+    v += etiketOud(etiket);
     return UnivDriverRecord(QStringLiteral("ART"), QStringLiteral("WRI01"), v);
 }
 

@@ -9,6 +9,11 @@ namespace {
 using pel::db::DataSet;
 using pel::db::Field;
 
+bool voorKassa(const Field* exportKassa, const Field* artikelgroepKassa) {
+    return exportKassa && !exportKassa->isNull() && exportKassa->asBoolean() && artikelgroepKassa &&
+           !artikelgroepKassa->isNull();
+}
+
 // The fields a walk reads, looked up once per walk rather than once per record.
 struct PluVelden {
     explicit PluVelden(const DataSet& t) {
@@ -27,10 +32,7 @@ struct PluVelden {
         *BarcodeSoort, *UurloonKode, *ArtikelgroepKassa, *ExportKassa, *KantelPrijs1, *KantelAantal1, *KantelPrijs2,
         *KantelAantal2, *Tarra, *NegPlu, *RetourPrijs, *EtiketFormaat, *TweedePrijs;
 
-    bool VoorKassa() const {
-        return ExportKassa && !ExportKassa->isNull() && ExportKassa->asBoolean() && ArtikelgroepKassa &&
-               !ArtikelgroepKassa->isNull();
-    }
+    bool VoorKassa() const { return voorKassa(ExportKassa, ArtikelgroepKassa); }
     PluArtikel Lees() const;
 };
 
@@ -93,6 +95,14 @@ PluArtikel PluArtikel::Lees(const DataSet& t) {
 
 bool IsPluVoorKassa(const DataSet& t) {
     return PluVelden(t).VoorKassa();
+}
+
+PluVoorKassaToets::PluVoorKassaToets(const DataSet& tabel)
+    : exportKassa_(tabel.findField(QStringLiteral("ExportKassa"))),
+      artikelgroepKassa_(tabel.findField(QStringLiteral("ArtikelgroepKassa"))) {}
+
+bool PluVoorKassaToets::operator()() const {
+    return voorKassa(exportKassa_, artikelgroepKassa_);
 }
 
 bool LoopPluMutaties(DataSet& tabel, const std::function<void(const PluArtikel&)>& schrijf) {

@@ -8,7 +8,8 @@
 
 namespace pel::db {
 class DataSet;
-}
+class Field;
+} // namespace pel::db
 
 // One change record (ArtKassa.DB carries art.DB's fields). Numbers that may be empty in the table
 // are optional where a writer treats empty apart from 0.
@@ -45,6 +46,17 @@ struct PluArtikel {
 
 // A change record goes to the tills when ExportKassa is true and ArtikelgroepKassa is filled.
 bool IsPluVoorKassa(const pel::db::DataSet& tabel);
+
+// The same rule for the records of a walk over one data set, its two fields looked up once.
+class PluVoorKassaToets {
+public:
+    explicit PluVoorKassaToets(const pel::db::DataSet& tabel);
+    bool operator()() const;
+
+private:
+    const pel::db::Field* exportKassa_;
+    const pel::db::Field* artikelgroepKassa_;
+};
 
 // The writers' short forms of the field encodings: a number with a zero pattern ("0000") and money
 // in whole cents with one.

@@ -359,14 +359,28 @@ QStringList MettlerPluRecords(const PluArtikel& a, const PluKassa& kassa, const 
                         nul("000000", a.Kode);
     const QString btw = BtwCode(DriverMerk::Mettler, a.Btw);
     QStringList uit;
-    uit << MettlerRecord(207, kop + mettlerBarcode(a) + VasteTekst(RecordTekst(DriverMerk::Mettler, a.Omschrijving), 100) +
-                                  MettlerTeken(a.NegPlu) + centen("0000000", a.Verkoopprijs) +
-                                  QStringLiteral("00000000") + btw + btw + QStringLiteral("000000000000") +
-                                  QStringLiteral("+") + centen("0000000", a.KantelPrijs1) + QStringLiteral("+") +
-                                  centen("0000000", a.KantelPrijs2) + nul("00000000", a.KantelAantal1) +
-                                  nul("00000000", a.KantelAantal2) + nul("0000", a.ArtikelgroepKassa) +
-                                  QStringLiteral("00") + EenheidCode(DriverMerk::Mettler, a.Eenheid, a.NegPlu, preset == 1) +
-                                  QStringLiteral("000000000"));
+    QString v;
+    v.reserve(256);
+    v += kop;
+    v += mettlerBarcode(a);
+    v += VasteTekst(RecordTekst(DriverMerk::Mettler, a.Omschrijving), 100);
+    v += MettlerTeken(a.NegPlu);
+    v += centen("0000000", a.Verkoopprijs);
+    v += QLatin1StringView("00000000");
+    v += btw;
+    v += btw;
+    v += QLatin1StringView("000000000000");
+    v += QLatin1Char('+');
+    v += centen("0000000", a.KantelPrijs1);
+    v += QLatin1Char('+');
+    v += centen("0000000", a.KantelPrijs2);
+    v += nul("00000000", a.KantelAantal1);
+    v += nul("00000000", a.KantelAantal2);
+    v += nul("0000", a.ArtikelgroepKassa);
+    v += QLatin1StringView("00");
+    v += EenheidCode(DriverMerk::Mettler, a.Eenheid, a.NegPlu, preset == 1);
+    v += QLatin1StringView("000000000");
+    uit << MettlerRecord(207, v);
     if (a.DagenHoudbaar != 0 || a.RetourPrijs)
         uit << MettlerRecord(208, kop + nul("00", a.EtiketFormaat.value_or(0)) +
                                       QString(36, QLatin1Char('0')) +

@@ -9,6 +9,8 @@
 #include "platform/text/format.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSet>
 #include <stdexcept>
 
 namespace {
@@ -26,18 +28,22 @@ void meld(const PluStatus& status, const QString& tekst) {
     QCoreApplication::processEvents();
 }
 
+[[noreturn]] void geenMutatie(const QVariant& kode) {
+    throw std::runtime_error(QStringLiteral("Plu %1 kan niet in het plu-mutatiebestand worden gezet")
+                                 .arg(kode.toString())
+                                 .toStdString());
+}
+
 // The change record of the article (art on its row): brought up to date or added.
-void schrijfMutatie(pel::db::Table& artKassa, pel::db::Table& art) {
+void schrijfMutatie(pel::db::Table& artKassa, pel::db::Table& art, ArtKassaSchrijver& schrijver) {
     const QVariant kode = art.fieldValue(QStringLiteral("Kode"));
     bool geschreven = false;
     if (artKassa.findKey({kode}))
-        WerkArtKassaBij(artKassa, art, &geschreven);
+        schrijver.WerkBij(&geschreven);
     else
-        VoegArtKassaToe(artKassa, art, false, &geschreven);
+        schrijver.VoegToe(false, &geschreven);
     if (!geschreven)
-        throw std::runtime_error(QStringLiteral("Plu %1 kan niet in het plu-mutatiebestand worden gezet")
-                                     .arg(kode.toString())
-                                     .toStdString());
+        geenMutatie(kode);
 }
 
 // Money with four decimals.
@@ -59,11 +65,39 @@ void AllePlusLaden(const PluStatus& status) {
     artKassa.open();
     artKassa.emptyTable();
     meld(status, QStringLiteral("Begin met opbouwen plu-mutatiebestand"));
+    ArtKassaSchrijver schrijver(artKassa, art);
+    const PluVoorKassaToets voorKassa(art);
+    const pel::db::Field& artKode = art.fieldByName(QStringLiteral("Kode"));
+    // The table was emptied in this group, so it holds only the rows written here: an article
+    // whose whole-number Kode was not written yet is added without a search for it.
+    const pel::db::Field* mutatieKode = artKassa.findField(QStringLiteral("Kode"));
+    const bool heleKodes = mutatieKode && mutatieKode->dataType() == artKode.dataType() &&
+                           (artKode.dataType() == pel::db::FieldType::Integer ||
+                            artKode.dataType() == pel::db::FieldType::LargeInt ||
+                            artKode.dataType() == pel::db::FieldType::Smallint);
+    QSet<qint64> geschrevenKodes;
     qint64 nr = 0;
+    QElapsedTimer sinds;
+    sinds.start();
     for (art.first(); !art.eof(); art.next()) {
-        if (IsPluVoorKassa(art))
-            schrijfMutatie(artKassa, art);
-        meld(status, QStringLiteral("Bezig met evalueren van record %1 van %2").arg(++nr).arg(aantal));
+        if (voorKassa()) {
+            const QVariant kode = artKode.value();
+            if (heleKodes && kode.typeId() == QMetaType::LongLong && !geschrevenKodes.contains(kode.toLongLong())) {
+                bool geschreven = false;
+                schrijver.VoegToe(false, &geschreven);
+                if (!geschreven)
+                    geenMutatie(kode);
+                geschrevenKodes.insert(kode.toLongLong());
+            } else {
+                schrijfMutatie(artKassa, art, schrijver);
+            }
+        }
+        // The count as it goes, without redrawing for every record.
+        ++nr;
+        if (nr == aantal || sinds.elapsed() >= 50) {
+            meld(status, QStringLiteral("Bezig met evalueren van record %1 van %2").arg(nr).arg(aantal));
+            sinds.restart();
+        }
     }
     artKassa.close();
     groep.commit();
@@ -86,6 +120,7 @@ void ActiePrijzenBepalen(const QDate& datum, const PluStatus& status) {
         const pel::db::Field& f = t.fieldByName(veld);
         return f.isNull() ? 0.0 : f.asFloat();
     };
+    ArtKassaSchrijver schrijver(artKassa, art);
     for (acties.first(); !acties.eof(); acties.next()) {
         const QVariant kode = acties.fieldValue(QStringLiteral("ArtikelKode"));
         if (kode.isNull() || !art.findKey({kode}) || !IsPluVoorKassa(art))
@@ -106,7 +141,7 @@ void ActiePrijzenBepalen(const QDate& datum, const PluStatus& status) {
             for (int i = 0; i < 4; ++i)
                 waarden[i + 1] = getal(acties, QString::fromLatin1(velden[i]));
         }
-        schrijfMutatie(artKassa, art);
+        schrijfMutatie(artKassa, art, schrijver);
         artKassa.edit();
         artKassa.fieldByName(QStringLiteral("Verkoopprijs")).setAsFloat(vierDecimalen(waarden[0]));
         for (int i = 0; i < 4; ++i) // prices and quantities in turn

@@ -56,14 +56,6 @@ qint64 macht10(int n) {
     return r;
 }
 
-QString zonder(QString tekst, std::initializer_list<QChar> tekens) {
-    // Most texts hold none of them: then the text is handed back as it is, without a copy.
-    for (QChar c : tekens)
-        if (tekst.contains(c))
-            tekst.remove(c);
-    return tekst;
-}
-
 } // namespace
 
 QString Spaties(int aantal) {
@@ -75,7 +67,15 @@ QString LinkerDeel(const QString& tekst, int aantal) {
 }
 
 QString VasteTekst(const QString& tekst, int breedte) {
-    return LinkerDeel(tekst + Spaties(breedte), breedte);
+    if (breedte <= 0)
+        return QString();
+    if (tekst.size() >= breedte)
+        return tekst.left(breedte);
+    QString uit;
+    uit.reserve(breedte);
+    uit.append(tekst);
+    uit.append(QString(breedte - tekst.size(), QLatin1Char(' ')));
+    return uit;
 }
 
 namespace {
@@ -134,20 +134,77 @@ QString Vlag(bool aan) {
     return aan ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-QString RecordTekst(DriverMerk merk, const QString& tekst) {
-    const QString schoon = zonder(tekst, {QChar('\r'), QChar('\n')});
+namespace {
+
+// The framing character of the family besides CR and LF; a null character for none.
+QChar framingVan(DriverMerk merk) {
     switch (merk) {
     case DriverMerk::DigiNieuw:
-        return zonder(schoon, {QChar(0x1F)});
+        return QChar(0x1F);
     case DriverMerk::Mx100:
-        return zonder(schoon, {QChar('"')});
+        return QChar('"');
     case DriverMerk::Tec:
-        return zonder(schoon, {QChar(',')});
+        return QChar(',');
     case DriverMerk::Weda:
-        return zonder(schoon, {QChar(0x1B)});
+        return QChar(0x1B);
     default:
-        return schoon;
+        return QChar();
     }
+}
+
+// Appends the text without CR, LF and `framing` (a null character: none besides them).
+void voegSchoonToe(QString& uit, QStringView tekst, QChar framing) {
+    const auto weg = [framing](QChar c) { return c == u'\r' || c == u'\n' || (!framing.isNull() && c == framing); };
+    qsizetype begin = 0;
+    const qsizetype n = tekst.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!weg(tekst[i]))
+            continue;
+        uit.append(tekst.mid(begin, i - begin));
+        begin = i + 1;
+    }
+    uit.append(tekst.mid(begin));
+}
+
+bool isSchoon(QStringView tekst, QChar framing) {
+    for (QChar c : tekst)
+        if (c == u'\r' || c == u'\n' || (!framing.isNull() && c == framing))
+            return false;
+    return true;
+}
+
+// The fields joined by the separator, each cleaned of CR, LF and `framing` and put between
+// `haakje` when that is not null.
+QString verbind(const QStringList& velden, QChar scheiding, QChar framing, QChar haakje = QChar()) {
+    qsizetype lengte = 0;
+    for (const QString& v : velden)
+        lengte += v.size() + 3;
+    QString uit;
+    uit.reserve(lengte);
+    bool eerste = true;
+    for (const QString& v : velden) {
+        if (!eerste)
+            uit.append(scheiding);
+        eerste = false;
+        if (!haakje.isNull())
+            uit.append(haakje);
+        voegSchoonToe(uit, v, framing);
+        if (!haakje.isNull())
+            uit.append(haakje);
+    }
+    return uit;
+}
+
+} // namespace
+
+QString RecordTekst(DriverMerk merk, const QString& tekst) {
+    const QChar framing = framingVan(merk);
+    if (isSchoon(tekst, framing))
+        return tekst; // most texts: as they are, without a copy
+    QString uit;
+    uit.reserve(tekst.size());
+    voegSchoonToe(uit, tekst, framing);
+    return uit;
 }
 
 QString BtwCode(DriverMerk merk, const QString& btw) {
@@ -189,13 +246,13 @@ DigiDrvRegel::DigiDrvRegel(int machineNr, const QString& code) {
 
 void DigiDrvRegel::Veld(QLatin1StringView label, const QString& waarde) {
     regel_ += label;
-    regel_ += RecordTekst(DriverMerk::DigiNieuw, waarde);
+    voegSchoonToe(regel_, waarde, QChar(0x1F));
     regel_ += QChar(0x1F);
 }
 
 void DigiDrvRegel::Veld(const QString& label, const QString& waarde) {
     regel_ += label;
-    regel_ += RecordTekst(DriverMerk::DigiNieuw, waarde);
+    voegSchoonToe(regel_, waarde, QChar(0x1F));
     regel_ += QChar(0x1F);
 }
 
@@ -207,11 +264,8 @@ QString DigiDrvRecord(int machineNr, const QString& code, const QList<QPair<QStr
 }
 
 QString Mx100Record(const QStringList& velden, bool metAanhalingstekens) {
-    QStringList uit;
-    for (const QString& v : velden)
-        uit << (metAanhalingstekens ? QStringLiteral("\"") + RecordTekst(DriverMerk::Mx100, v) + QStringLiteral("\"")
-                                    : zonder(v, {QChar('\r'), QChar('\n'), QChar(',')}));
-    return uit.join(QLatin1Char(','));
+    return metAanhalingstekens ? verbind(velden, QLatin1Char(','), QLatin1Char('"'), QLatin1Char('"'))
+                               : verbind(velden, QLatin1Char(','), QLatin1Char(','));
 }
 
 QStringList Mx100FileDef(const QString& bestandsnaam) {
@@ -234,10 +288,7 @@ QString MettlerRecord(int recordNr, const QString& velden) {
 }
 
 QString TecRegel(const QStringList& velden) {
-    QStringList uit;
-    for (const QString& v : velden)
-        uit << RecordTekst(DriverMerk::Tec, v);
-    return uit.join(QLatin1Char(','));
+    return verbind(velden, QLatin1Char(','), QLatin1Char(','));
 }
 
 QString TecOpdracht(int machineNr, int functie, const QString& bestand, int schaalNr) {
