@@ -3,11 +3,17 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <QHash>
+#include <QVarLengthArray>
+
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
+#include <string_view>
 
 namespace pel::text {
 
@@ -35,29 +41,36 @@ qint64 pow10(int n) {
     return r;
 }
 
-// Builds a decimal from its digit strings; fraction digits that do not fit are rounded away
-// (half away from zero). Returns false when the integer part alone does not fit.
-bool buildDecimal(const QString& intDigits, QString fracDigits, bool negative, Decimal& out) {
-    QString intPart = intDigits;
-    while (intPart.size() > 1 && intPart.front() == u'0')
-        intPart.remove(0, 1);
-    if (intPart == u"0")
-        intPart.clear();
-    if (intPart.size() > kMaxDigits)
+// Builds a decimal from its digit strings (ASCII digits only); fraction digits that do not fit are
+// rounded away (half away from zero). Returns false when the integer part alone does not fit.
+bool buildDecimal(std::string_view intPart, std::string_view fracDigits, bool negative, Decimal& out) {
+    while (intPart.size() > 1 && intPart.front() == '0')
+        intPart.remove_prefix(1);
+    if (intPart == "0")
+        intPart = {};
+    if (intPart.size() > std::size_t(kMaxDigits))
         return false;
-    const int room = kMaxDigits - int(intPart.size());
+    const std::size_t room = std::size_t(kMaxDigits) - intPart.size();
     bool roundUp = false;
     if (fracDigits.size() > room) {
-        roundUp = fracDigits.at(room) >= u'5';
-        fracDigits.truncate(room);
+        roundUp = fracDigits[room] >= '5';
+        fracDigits = fracDigits.substr(0, room);
     }
     qint64 units = 0;
-    for (QChar c : intPart + fracDigits)
-        units = units * 10 + (c.unicode() - u'0');
+    for (const char c : intPart)
+        units = units * 10 + (c - '0');
+    for (const char c : fracDigits)
+        units = units * 10 + (c - '0');
     if (roundUp)
         ++units;
     out = Decimal::fromUnits(negative ? -units : units, int(fracDigits.size()));
     return true;
+}
+
+bool buildDecimal(const QString& intDigits, const QString& fracDigits, bool negative, Decimal& out) {
+    const QByteArray i = intDigits.toLatin1(), f = fracDigits.toLatin1();
+    return buildDecimal(std::string_view(i.constData(), std::size_t(i.size())),
+                        std::string_view(f.constData(), std::size_t(f.size())), negative, out);
 }
 
 QString pad(int value, int width) {
@@ -87,13 +100,13 @@ Decimal Decimal::fromDouble(double v) {
     auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
     if (res.ec != std::errc())
         throw ConversionError(QStringLiteral("'%1' is te groot").arg(v));
-    QString text = QString::fromLatin1(buf, res.ptr - buf);
-    bool negative = text.startsWith(u'-');
+    std::string_view text(buf, std::size_t(res.ptr - buf));
+    const bool negative = !text.empty() && text.front() == '-';
     if (negative)
-        text.remove(0, 1);
-    const qsizetype point = text.indexOf(u'.');
+        text.remove_prefix(1);
+    const std::size_t point = text.find('.');
     Decimal d;
-    if (!buildDecimal(text.left(point < 0 ? text.size() : point), point < 0 ? QString() : text.mid(point + 1),
+    if (!buildDecimal(text.substr(0, point), point == std::string_view::npos ? std::string_view() : text.substr(point + 1),
                       negative, d))
         throw ConversionError(QStringLiteral("'%1' is te groot").arg(v, 0, 'g', 17));
     return d;
@@ -167,6 +180,8 @@ struct Section {
     int maxDec = 0;          // placeholders after the point
     int minDec = 0;          // up to the last '0' after the point
     bool grouping = false;
+    // Only placeholders, ',' and at most one '.': the text is the digits alone (see renderDigits).
+    bool plain = false;
 };
 
 QStringList splitSections(const QString& pattern) {
@@ -221,6 +236,10 @@ Section analyse(const QString& text) {
         }
     }
     s.minInt = firstZero < 0 ? 0 : s.intPlaceholders - firstZero;
+    const bool onlyDigits = std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c == u'0' || c == u'#' || c == u',' || c == u'.';
+    });
+    s.plain = onlyDigits && text.count(u'.') <= 1 && s.intPlaceholders + s.maxDec > 0;
     return s;
 }
 
@@ -294,28 +313,96 @@ QString render(const Section& s, const QString& plain, bool negative) {
     return negative ? u'-' + out : out;
 }
 
+// What render gives for a plain section: the integer digits (grouped by three when the section
+// groups) and the fraction after the decimal comma, built at once from the rounded value's units.
+QString renderDigits(const Section& s, const Decimal& rounded, bool negative) {
+    const quint64 units = rounded.units() < 0 ? 0 - quint64(rounded.units()) : quint64(rounded.units());
+    const int scale = std::max(0, rounded.scale());
+    quint64 div = 1;
+    for (int i = 0; i < scale; ++i)
+        div *= 10;
+    char whole[24];
+    int n = 0;
+    for (quint64 w = units / div; w > 0; w /= 10)
+        whole[n++] = char('0' + w % 10); // backwards
+    char frac[24];
+    const int f = scale;
+    quint64 rest = units % div;
+    for (int i = f - 1; i >= 0; --i, rest /= 10)
+        frac[i] = char('0' + rest % 10);
+    const int fracLen = std::max(f, s.maxDec);
+    int keep = fracLen;
+    while (keep > s.minDec && (keep > f ? true : frac[keep - 1] == '0'))
+        --keep;
+    const int digits = std::max(n, s.minInt);
+
+    QVarLengthArray<char16_t, 64> out;
+    if (negative)
+        out.append(u'-');
+    for (int j = 0; j < digits; ++j) {
+        const int fromRight = digits - 1 - j;
+        out.append(fromRight < n ? char16_t(whole[fromRight]) : u'0');
+        if (s.grouping && fromRight > 0 && fromRight % 3 == 0)
+            out.append(kThousandSeparator.unicode());
+    }
+    if (keep > 0) {
+        out.append(kDecimalSeparator.unicode());
+        for (int i = 0; i < keep; ++i)
+            out.append(i < f ? char16_t(frac[i]) : u'0');
+    }
+    return QString(reinterpret_cast<const QChar*>(out.constData()), out.size());
+}
+
+QString renderValue(const Section& s, const Decimal& rounded, bool negative) {
+    return s.plain ? renderDigits(s, rounded, negative) : render(s, rounded.toString(), negative);
+}
+
+// A pattern taken apart once: its sections, the first analysed, and the negative and zero sections
+// when they are there and not empty.
+struct Pattern {
+    qsizetype sections = 0;
+    Section first;
+    std::optional<Section> negative;
+    std::optional<Section> zero;
+};
+
+const Pattern& parsed(const QString& pattern) {
+    // Reports format every line through the same few patterns.
+    thread_local QHash<QString, Pattern> known;
+    const auto it = known.constFind(pattern);
+    if (it != known.constEnd())
+        return *it;
+    if (known.size() >= 256)
+        known.clear();
+    const QStringList sections = splitSections(pattern);
+    Pattern p;
+    p.sections = sections.size();
+    p.first = analyse(sections.at(0));
+    if (sections.size() >= 2 && !sections.at(1).isEmpty())
+        p.negative = analyse(sections.at(1));
+    if (sections.size() >= 3 && !sections.at(2).isEmpty())
+        p.zero = analyse(sections.at(2));
+    return *known.insert(pattern, std::move(p));
+}
+
 } // namespace
 
 QString formatDecimal(const QString& pattern, const Decimal& value) {
     if (pattern.isEmpty())
         return floatToStr(value.toDouble());
-    const QStringList sections = splitSections(pattern);
-    const Section first = analyse(sections.at(0));
+    const Pattern& p = parsed(pattern);
     const Decimal absValue = value.isNegative() ? Decimal::fromUnits(-value.units(), value.scale()) : value;
-    const Decimal firstRounded = absValue.rounded(first.maxDec);
+    const Decimal firstRounded = absValue.rounded(p.first.maxDec);
     if (firstRounded.units() == 0) {
         // A zero section that is there but empty ("0.00;0;") prints zero as nothing: the
         // article list relies on it for blank price cells.
-        if (sections.size() >= 3)
-            return sections.at(2).isEmpty() ? QString()
-                                            : render(analyse(sections.at(2)), firstRounded.toString(), false);
-        return render(first, firstRounded.toString(), false); // no "-0,00"
+        if (p.sections >= 3)
+            return p.zero ? renderValue(*p.zero, firstRounded, false) : QString();
+        return renderValue(p.first, firstRounded, false); // no "-0,00"
     }
-    if (value.isNegative() && sections.size() >= 2 && !sections.at(1).isEmpty()) {
-        const Section neg = analyse(sections.at(1));
-        return render(neg, absValue.rounded(neg.maxDec).toString(), false);
-    }
-    return render(first, firstRounded.toString(), value.isNegative());
+    if (value.isNegative() && p.negative)
+        return renderValue(*p.negative, absValue.rounded(p.negative->maxDec), false);
+    return renderValue(p.first, firstRounded, value.isNegative());
 }
 
 QString formatFloat(const QString& pattern, double value) {

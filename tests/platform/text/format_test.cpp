@@ -55,6 +55,31 @@ TEST(FormatFloat, PatternsInUse) {
             << c.pattern << " " << c.value;
 }
 
+// A pattern of digits alone is printed the short way; an empty quoted text changes nothing in what
+// a pattern prints but takes it the long way, so both must agree on every kind of value.
+TEST(FormatFloat, DigitPatternsAsTheLongWay) {
+    const char* patterns[] = {"0.00",     "0.000",  "0",    "###,###,##0.00", "###,###,##0.000", "###,###,##0",
+                              "##,###,##0.000", "0.0", "##0.0", "0000",  "#.##",  "0.0#", "#,##0", ".00"};
+    std::mt19937_64 rnd(20261217);
+    std::vector<double> values = {0, -0.0, 0.005, -0.005, 0.5, 999.995, 1234567.891, -1234567.891, 1e-9, 12.3456789,
+                                  99999999999.995, 123456789012.5, 1e16, -1e16};
+    for (int i = 0; i < 3000; ++i) {
+        values.push_back(double(qint64(rnd() % 20000000) - 10000000) / std::pow(10.0, int(rnd() % 6)));
+        values.push_back(std::ldexp(double(rnd() % (1ULL << 53)), int(rnd() % 70) - 60) * (rnd() % 2 ? 1 : -1));
+    }
+    for (const char* p : patterns) {
+        const QString kort = QString::fromLatin1(p);
+        const QString lang = kort + QStringLiteral("''");
+        for (double v : values)
+            ASSERT_EQ(formatFloat(kort, v), formatFloat(lang, v)) << p << " " << v;
+        for (const QString& sectie : {QStringLiteral(";(%1);"), QStringLiteral(";%1;%1")}) {
+            const QString met = kort + sectie.arg(kort), metLang = lang + sectie.arg(lang);
+            for (double v : values)
+                ASSERT_EQ(formatFloat(met, v), formatFloat(metLang, v)) << qPrintable(met) << " " << v;
+        }
+    }
+}
+
 TEST(FormatFloat, DecimalAndSpecialValues) {
     EXPECT_EQ(formatDecimal("###,###,##0.00", Decimal::fromString("-1234.565")), "-1.234,57");
     EXPECT_EQ(formatDecimal("0.000", Decimal::fromUnits(5, 0)), "5,000");
