@@ -55,16 +55,18 @@ void LoopDagenVanPeriode(pel::db::Table& dag, const TPeriode& periode, bool perP
     });
     pel::db::Field& datum = dag.fieldByName(QStringLiteral("Datum"));
     int teller = 0;
-    const auto loop = [&] {
+    // toetsen: each row's date is tested against the period; within a range of one day in the
+    // period every row's date is that day.
+    const auto loop = [&](bool toetsen) {
         for (dag.first(); !dag.eof(); dag.next()) {
             if (++teller % 8192 == 0)
                 QCoreApplication::processEvents(); // the window keeps painting; a close waits for the run
-            if (periode.Bevat(datum.asDate()))
+            if (!toetsen || periode.Bevat(datum.asDate()))
                 rij();
         }
     };
     if (!perPeriode) {
-        loop(); // every row of the table, in key order
+        loop(true); // every row of the table, in key order
         return;
     }
     // Day by day over the days of the period, each day's rows in key order: a range per day keeps
@@ -72,6 +74,6 @@ void LoopDagenVanPeriode(pel::db::Table& dag, const TPeriode& periode, bool perP
     for (QDate d = eerste; d <= laatste; d = d.addDays(1))
         if (periode.Bevat(d)) {
             dag.setRange({d}, {d});
-            loop();
+            loop(false);
         }
 }
