@@ -7,6 +7,8 @@
 
 #include <QComboBox>
 
+#include <iterator>
+
 using pel::report::Band;
 using pel::report::ShapeKind;
 using pel::text::formatFloat;
@@ -44,6 +46,7 @@ TOmzetAnalyseQuickReport::TOmzetAnalyseQuickReport(TOmzetAnalyseForm& venster) :
     regel.name = QStringLiteral("RegelQRBand");
     regel.height = 4.5;
     MaakRegelLabels(regel, kKolommen);
+    regelLabels_ = RegelLabels(regel, kKolommen);
     regel.beforePrint = [this](Band& b) { return RegelQRBandBeforePrint(b); };
 
     auto& som = r.summary();
@@ -72,7 +75,6 @@ void TOmzetAnalyseQuickReport::OpenTabellen() {
     InBedrijf(ArtTable, QStringLiteral("art.DB"), QStringLiteral("Kode"));
     TempTable.open();
     ArtTable.open();
-    artikelen_ = LeesArtikelen(ArtTable);
 }
 
 void TOmzetAnalyseQuickReport::SluitTabellen() {
@@ -88,20 +90,20 @@ void TOmzetAnalyseQuickReport::QuickRepBeforePrint() {
         QStringLiteral("Kassagroep: ") + venster_.KassagroepComboBox->currentText();
     SomOmzet = SomGewicht = SomStuks = SomBrutoWinst = CumPercentage = 0;
     Teller = 0;
+    velden_.emplace(TempTable);
 }
 
-bool TOmzetAnalyseQuickReport::RegelQRBandBeforePrint(Band& band) {
-    const int plu = int(TempTable.fieldByName(QStringLiteral("ArtNr")).asInteger());
-    static const TPassArtikel geen;
-    const auto gevonden = artikelen_.constFind(plu);
-    const TPassArtikel& a = gevonden != artikelen_.constEnd() ? *gevonden : geen;
+bool TOmzetAnalyseQuickReport::RegelQRBandBeforePrint(Band&) {
+    const TWerkRegelVelden& v = *velden_;
+    const int plu = int(v.ArtNr.asInteger());
+    const TPassArtikel& a = venster_.Artikel(plu);
     if (!venster_.InKassagroep(a.ArtikelgroepKassa))
         return false;
     if (++Teller > venster_.AantalRegels)
         return false;
-    const double omzet = TempTable.fieldByName(QStringLiteral("Omzet")).asFloat();
-    const double gewicht = TempTable.fieldByName(QStringLiteral("Gewicht")).asFloat();
-    const double stuks = TempTable.fieldByName(QStringLiteral("Stuks")).asFloat();
+    const double omzet = v.Omzet.asFloat();
+    const double gewicht = v.Gewicht.asFloat();
+    const double stuks = v.Stuks.asFloat();
 
     double winst = 0;
     if (a.Bestaat && !a.Kostprijs.isNull()) {
@@ -122,18 +124,21 @@ bool TOmzetAnalyseQuickReport::RegelQRBandBeforePrint(Band& band) {
         // The share as it is shown, rounded to cents, is what adds up.
         CumPercentage += pel::text::Decimal::fromDouble(perc).rounded(2).toDouble();
     }
-    const auto zet = [&band](const char* naam, const QString& tekst) {
-        band.element(QString::fromLatin1(naam) + QStringLiteral("QRLabel")).text = tekst;
+    // The value labels in the order of kKolommen.
+    const QString teksten[] = {
+        QString::number(plu),
+        a.Omschrijving,
+        deler != 0 ? formatFloat(kGeldMasker, omzet / deler) : QStringLiteral("0,00"),
+        formatFloat(kKgKolom, gewicht),
+        formatFloat(kStuksMasker, stuks),
+        formatFloat(kGeldMasker, omzet),
+        formatFloat(kGeldMasker, winst),
+        aandeel,
+        formatFloat(kGeldMasker, CumPercentage),
     };
-    zet("Kode", QString::number(plu));
-    zet("Omschrijving", a.Omschrijving);
-    zet("GemPrs", deler != 0 ? formatFloat(kGeldMasker, omzet / deler) : QStringLiteral("0,00"));
-    zet("Kg", formatFloat(QStringLiteral("##,###,##0.000"), gewicht));
-    zet("Stuks", formatFloat(kStuksMasker, stuks));
-    zet("Omzet", formatFloat(kGeldMasker, omzet));
-    zet("BrutoWinst", formatFloat(kGeldMasker, winst));
-    zet("OmzPerc", aandeel);
-    zet("CumPerc", formatFloat(kGeldMasker, CumPercentage));
+    static_assert(std::size(teksten) == std::size(kKolommen));
+    for (std::size_t i = 0; i < std::size(teksten); ++i)
+        regelLabels_[i]->text = teksten[i];
     return true;
 }
 

@@ -5,9 +5,13 @@
 #include "platform/db/table.h"
 #include "platform/report/datasetrowsource.h"
 #include "platform/report/report.h"
+#include "reports/omzetrapporten.h"
 #include "reports/omzetten.h"
 
 #include <QHash>
+
+#include <optional>
+#include <vector>
 
 class TOmzetAnalyseForm;
 
@@ -31,9 +35,10 @@ public:
     int Teller = 0;
 
 private:
-    TOmzetAnalyseForm& venster_;
+    TOmzetAnalyseForm& venster_; // its run's articles give the rows' descriptions
     pel::report::DataSetRowSource rijen_;
-    QHash<int, TPassArtikel> artikelen_; // the rows' articles by Kode
+    std::vector<pel::report::Element*> regelLabels_;
+    std::optional<TWerkRegelVelden> velden_;
 };
 
 // The report of the run in progress.

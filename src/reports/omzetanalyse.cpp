@@ -208,6 +208,11 @@ void TOmzetAnalyseForm::Afdrukken() {
 
     DestroyTables();
     PrepareTables();
+    // The articles, read once for the sums, the rows the report prints and its lines.
+    const auto vergeten = qScopeGuard([this] { artikelen_.clear(); });
+    ArtTable.open();
+    artikelen_ = LeesArtikelen(ArtTable);
+    ArtTable.close();
     vulWerkTabel(Periode->Periode());
     bepaalOmzetBasis();
 
@@ -260,9 +265,7 @@ void TOmzetAnalyseForm::vulWerkTabel(const TPeriode& periode) {
                                                       : Maat::Omzet;
     const bool meest = MeestRadioButton->isChecked();
 
-    ArtTable.open();
-    const QHash<int, TPassArtikel> artikelen = LeesArtikelen(ArtTable);
-    ArtTable.close();
+    const QHash<int, TPassArtikel>& artikelen = artikelen_;
     // The cost price of a PLU's article, 0 without one.
     const auto inkoop = [&artikelen](int plu) {
         const auto a = artikelen.constFind(plu);
@@ -350,14 +353,6 @@ void TOmzetAnalyseForm::vulWerkTabel(const TPeriode& periode) {
 
 void TOmzetAnalyseForm::bepaalOmzetBasis() {
     // Over exactly the rows the report prints: the first N of the chosen till group in index order.
-    QHash<int, int> groepen;
-    if (GekozenKassagroep != 0) {
-        ArtTable.open();
-        const QHash<int, TPassArtikel> artikelen = LeesArtikelen(ArtTable);
-        for (auto a = artikelen.cbegin(); a != artikelen.cend(); ++a)
-            groepen.insert(a.key(), a->ArtikelgroepKassa);
-        ArtTable.close();
-    }
     TempTable.open();
     const auto sluiten = qScopeGuard([this] { TempTable.close(); });
     pel::db::Field& artNr = TempTable.fieldByName(QStringLiteral("ArtNr"));
@@ -365,10 +360,16 @@ void TOmzetAnalyseForm::bepaalOmzetBasis() {
     qint64 basis = 0;
     int rijen = 0;
     for (TempTable.first(); !TempTable.eof() && rijen < AantalRegels; TempTable.next()) {
-        if (!InKassagroep(groepen.value(int(artNr.asInteger()), 0)))
+        if (!InKassagroep(Artikel(int(artNr.asInteger())).ArtikelgroepKassa))
             continue;
         ++rijen;
         basis += VastePunt(omzet.asFloat());
     }
     OmzetBasis = UitVastePunt(basis);
+}
+
+const TPassArtikel& TOmzetAnalyseForm::Artikel(int plu) const {
+    static const TPassArtikel geen;
+    const auto a = artikelen_.constFind(plu);
+    return a != artikelen_.constEnd() ? *a : geen;
 }

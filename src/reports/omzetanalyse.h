@@ -44,6 +44,9 @@ public:
     void PrepareTables();
     void DestroyTables();
 
+    // The article of a PLU (one without an article when art.DB has none), read once when the run
+    // began; for the run's sums, the rows its report prints and their lines.
+    const TPassArtikel& Artikel(int plu) const;
     // Whether a PLU of this article's till group (0 without an article) belongs to the chosen group.
     bool InKassagroep(int artikelgroepKassa) const {
         return GekozenKassagroep == 0 || artikelgroepKassa == GekozenKassagroep;
@@ -98,6 +101,7 @@ private:
     void bepaalOmzetBasis();
 
     TRapportRun run_{*this};
+    QHash<int, TPassArtikel> artikelen_;
 };
 
 // The window the menu opened last (the menu's handle); the report reads its choices.

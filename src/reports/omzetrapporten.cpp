@@ -11,6 +11,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <iterator>
 #include <functional>
 
 using pel::report::Band;
@@ -225,7 +226,11 @@ QRectF plek(const char* naam, double y) {
     return KolomPlek(kPluKolommen, naam, y);
 }
 
+const QString kBrwPerc = QStringLiteral("0.0");
+
 } // namespace
+
+const QString kKgKolom = QStringLiteral("##,###,##0.000");
 
 TOmzetKassaPluQuickReport::TOmzetKassaPluQuickReport(TOmzettenForm& venster) : venster_(venster), rijen_(TempTable) {
     OmzetKassaPluQuickReport = this;
@@ -242,6 +247,7 @@ TOmzetKassaPluQuickReport::TOmzetKassaPluQuickReport(TOmzettenForm& venster) : v
     regel.name = QStringLiteral("RegelQRBand");
     regel.height = 4.5;
     MaakRegelLabels(regel, kPluKolommen);
+    regelLabels_ = RegelLabels(regel, kPluKolommen);
     regel.beforePrint = [this](Band& b) { return RegelQRBandBeforePrint(b); };
 
     auto& som = r.summary();
@@ -266,15 +272,11 @@ TOmzetKassaPluQuickReport::~TOmzetKassaPluQuickReport() {
 
 void TOmzetKassaPluQuickReport::OpenTabellen() {
     InBedrijf(TempTable, QStringLiteral("TempKO.db"));
-    InBedrijf(ArtTable, QStringLiteral("Art.db"), QStringLiteral("Kode"));
     TempTable.open();
-    ArtTable.open();
-    artikelen_ = LeesArtikelen(ArtTable);
 }
 
 void TOmzetKassaPluQuickReport::SluitTabellen() {
     TempTable.close();
-    ArtTable.close();
 }
 
 void TOmzetKassaPluQuickReport::QuickRepBeforePrint() {
@@ -284,20 +286,31 @@ void TOmzetKassaPluQuickReport::QuickRepBeforePrint() {
     QuickRep.element(QStringLiteral("KassagroepQRLabel")).text =
         QStringLiteral("Kassagroep: ") + venster_.KassagroepComboBox->currentText();
     SomOmzet = SomGewicht = SomStuks = SomBrutoWinst = SomNetto = 0;
+    velden_.emplace(TempTable);
 }
 
-bool TOmzetKassaPluQuickReport::RegelQRBandBeforePrint(Band& band) {
-    const int plu = int(TempTable.fieldByName(QStringLiteral("ArtNr")).asInteger());
-    static const TPassArtikel geen;
-    const auto gevonden = artikelen_.constFind(plu);
-    const TPassArtikel& a = gevonden != artikelen_.constEnd() ? *gevonden : geen;
+TWerkRegelVelden::TWerkRegelVelden(pel::db::Table& werk)
+    : ArtNr(werk.fieldByName(QStringLiteral("ArtNr"))), Omzet(werk.fieldByName(QStringLiteral("Omzet"))),
+      Gewicht(werk.fieldByName(QStringLiteral("Gewicht"))), Stuks(werk.fieldByName(QStringLiteral("Stuks"))) {}
+
+std::vector<pel::report::Element*> RegelLabels(Band& regel, TRapportKolommen kolommen) {
+    std::vector<pel::report::Element*> labels;
+    for (const TRapportKolom& k : kolommen)
+        labels.push_back(&regel.element(QString::fromLatin1(k.naam) + QStringLiteral("QRLabel")));
+    return labels;
+}
+
+bool TOmzetKassaPluQuickReport::RegelQRBandBeforePrint(Band&) {
+    const TWerkRegelVelden& v = *velden_;
+    const int plu = int(v.ArtNr.asInteger());
+    const TPassArtikel& a = venster_.PassArtikel(plu);
     const QString& omschrijving = a.Omschrijving;
     // The till-group choice filters the printed lines only.
     if (venster_.GekozenKassagroep != 0 && a.ArtikelgroepKassa != venster_.GekozenKassagroep)
         return false;
-    const double omzet = TempTable.fieldByName(QStringLiteral("Omzet")).asFloat();
-    const double gewicht = TempTable.fieldByName(QStringLiteral("Gewicht")).asFloat();
-    const double stuks = TempTable.fieldByName(QStringLiteral("Stuks")).asFloat();
+    const double omzet = v.Omzet.asFloat();
+    const double gewicht = v.Gewicht.asFloat();
+    const double stuks = v.Stuks.asFloat();
 
     double netto = 0, winst = 0, perc = 0;
     if (a.Bestaat && !a.Kostprijs.isNull()) {
@@ -315,19 +328,22 @@ bool TOmzetKassaPluQuickReport::RegelQRBandBeforePrint(Band& band) {
     const TOverzichtTotalen& t = venster_.OverzichtTotalen;
     const bool perKilo = a.Eenheid == u"gewicht";
     const double deler = perKilo ? gewicht : stuks;
-    const auto zet = [&band](const char* naam, const QString& tekst) {
-        band.element(QString::fromLatin1(naam) + QStringLiteral("QRLabel")).text = tekst;
+    // The value labels in the order of kPluKolommen.
+    const QString teksten[] = {
+        QString::number(plu),
+        omschrijving,
+        deler != 0 ? formatFloat(kGeld, omzet / deler) : QStringLiteral("0,00"),
+        formatFloat(kKgKolom, gewicht),
+        formatFloat(kStuks, stuks),
+        formatFloat(kGeld, omzet),
+        formatFloat(kGeld, winst),
+        perKilo ? OmzetAandeel(gewicht, t.TotaalGewicht) : QString(),
+        OmzetAandeel(omzet, t.TotaalOmzet),
+        formatFloat(kBrwPerc, perc),
     };
-    zet("Kode", QString::number(plu));
-    zet("Omschrijving", omschrijving);
-    zet("GemPrs", deler != 0 ? formatFloat(kGeld, omzet / deler) : QStringLiteral("0,00"));
-    zet("Kg", formatFloat(QStringLiteral("##,###,##0.000"), gewicht));
-    zet("Stuks", formatFloat(kStuks, stuks));
-    zet("Omzet", formatFloat(kGeld, omzet));
-    zet("BrutoWinst", formatFloat(kGeld, winst));
-    zet("GewPerc", perKilo ? OmzetAandeel(gewicht, t.TotaalGewicht) : QString());
-    zet("OmzPerc", OmzetAandeel(omzet, t.TotaalOmzet));
-    zet("BrwPerc", formatFloat(QStringLiteral("0.0"), perc));
+    static_assert(std::size(teksten) == std::size(kPluKolommen));
+    for (std::size_t i = 0; i < std::size(teksten); ++i)
+        regelLabels_[i]->text = teksten[i];
     return true;
 }
 

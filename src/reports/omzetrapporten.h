@@ -9,7 +9,9 @@
 
 #include <QHash>
 
+#include <optional>
 #include <span>
+#include <vector>
 
 
 // The three titles of a report: " Jaar" (the design title), " Datum" and " Van".
@@ -59,6 +61,19 @@ QRectF KolomPlek(TRapportKolommen kolommen, const char* naam, double y, double h
 double MaakKolomKoppen(pel::report::Band& kop, double y, TRapportKolommen kolommen);
 // The value labels of a line, one per column (those in `behalve` left out).
 void MaakRegelLabels(pel::report::Band& regel, TRapportKolommen kolommen, std::initializer_list<const char*> behalve = {});
+// The value labels of a line, one per column, in the columns' order (after MaakRegelLabels): a
+// report sets them for every line without looking them up by name.
+std::vector<pel::report::Element*> RegelLabels(pel::report::Band& regel, TRapportKolommen kolommen);
+// The mask of the "Kg" column of the PLU and analysis lines.
+extern const QString kKgKolom;
+// The fields of a work-table row that a report line reads, looked up once per print (table open).
+struct TWerkRegelVelden {
+    explicit TWerkRegelVelden(pel::db::Table& werk);
+    pel::db::Field& ArtNr;
+    pel::db::Field& Omzet;
+    pel::db::Field& Gewicht;
+    pel::db::Field& Stuks;
+};
 // Sets the text of an element of a band, looked up by name.
 void ZetTekst(pel::report::Band& band, const QString& naam, const QString& tekst);
 
@@ -87,13 +102,13 @@ public:
 
     pel::report::Report QuickRep{QStringLiteral("Omzet per plu per week")};
     pel::db::Table TempTable;
-    pel::db::Table ArtTable;
     double SomOmzet = 0, SomGewicht = 0, SomStuks = 0, SomBrutoWinst = 0, SomNetto = 0;
 
 private:
-    TOmzettenForm& venster_;
+    TOmzettenForm& venster_; // its pass's articles give the lines' descriptions
     pel::report::DataSetRowSource rijen_;
-    QHash<int, TPassArtikel> artikelen_; // the lines' articles by Kode
+    std::vector<pel::report::Element*> regelLabels_;
+    std::optional<TWerkRegelVelden> velden_;
 };
 
 // "Omzet totaal per week": one page, filled at its start from the window's OverzichtTotalen.

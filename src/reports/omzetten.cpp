@@ -455,7 +455,7 @@ TDagCijferVelden::TDagCijferVelden(pel::db::Table& dag)
 TDagOmzetVelden::TDagOmzetVelden(pel::db::Table& dag)
     : TDagCijferVelden(dag), ArtNr(dag.fieldByName(QStringLiteral("ArtNr"))) {}
 
-const TPassArtikel& TOmzettenForm::PassArtikel(int plu) {
+const TPassArtikel& TOmzettenForm::PassArtikel(int plu) const {
     static const TPassArtikel geen;
     const auto it = artikelen_.constFind(plu);
     return it != artikelen_.constEnd() ? *it : geen;
@@ -467,6 +467,8 @@ void TOmzettenForm::VoerPassUit(const TPass& pass) {
         OverzichtTotalen.TotaalBtwHoog = OverzichtTotalen.TotaalBasisHoog = 0;
         OverzichtTotalen.TotaalBasisNul = 0;
     }
+    // The articles stay at hand for the pass's report, which prints their descriptions.
+    const auto vergeten = qScopeGuard([this] { artikelen_.clear(); });
     if (pass.Artikelen) {
         ArtTable.open();
         artikelen_ = LeesArtikelen(ArtTable);
@@ -476,7 +478,6 @@ void TOmzettenForm::VoerPassUit(const TPass& pass) {
         const auto sluiten = qScopeGuard([this] {
             if (ArtTable.active())
                 ArtTable.close();
-            artikelen_.clear();
         });
         rapport = pass.Vul();
     }

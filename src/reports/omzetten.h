@@ -180,9 +180,9 @@ public:
     void AfdrukkenTotaal();
 
     // One pass through the frame: zero the VAT totals when it fills them, read the articles when it
-    // looks them up, fill its work table and totals (Vul; false: no report, as for the CSV), the
-    // shop totals of KasDgDiv.db, the pointer back to normal, and its report (Rapport) to the
-    // preview or the printer.
+    // looks them up (kept for its report), fill its work table and totals (Vul; false: no report, as
+    // for the CSV), the shop totals of KasDgDiv.db, the pointer back to normal, and its report
+    // (Rapport) to the preview or the printer.
     struct TPass {
         bool BtwTotalen = false;
         bool Artikelen = true; // the articles at hand for PassArtikel while Vul runs
@@ -202,8 +202,8 @@ public:
     // Shows the report in preview (maximised, until it closes) or prints it at once on the
     // default printer.
     void ToonRapport(pel::report::Report& rapport);
-    // The article of a PLU as a pass sees it (art.DB must be open in ArtTable).
-    const TPassArtikel& PassArtikel(int plu);
+    // The article of a PLU as a pass and its report see it: art.DB read once when the pass began.
+    const TPassArtikel& PassArtikel(int plu) const;
     // The sum of a column of a work table (open), added as money values of four decimals.
     static double WerkTabelTotaal(pel::db::Table& werkTabel, const QString& veld);
     // The file name of today's PLU CSV, "c:\Csv\PluOmzet-yyyymmdd.csv".
