@@ -4,8 +4,13 @@
 
 #include "platform/db/errors.h"
 #include "platform/db/tabletools.h"
+#include "platform/db/valuecodec.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <sqlite3.h>
+
+#include <iterator>
 
 using namespace pel::db;
 using namespace pel::db::test;
@@ -131,6 +136,46 @@ TEST_F(TableTest, ValuesRoundTripWithNullKeptApart) {
     }
     EXPECT_EQ(r->fieldByName("Klein").asInteger(), 0);
     EXPECT_EQ(r->fieldByName("Tekst").asString(), "");
+}
+
+// Stored values are read back as decodeValue reads their stored form, also the texts that another
+// program may have left in a file: a date text that is no date of the calendar reads as null.
+TEST_F(TableTest, StoredTextsReadAsTheirFieldTypes) {
+    createTable(box.path("art.DB"), articleDef());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(box.path("art.DB")).constData(), &db), SQLITE_OK);
+    const char* datums[] = {"2024-02-29", "2023-02-29", "2023-13-01", "0000-01-01", "9999-12-31",
+                            "2024-3-5",   "2024/03/05", "2024-03-05T10:00", "2024-03-0x", ""};
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO data (Kode, Omschrijving, Prijs, Datum) VALUES (?, ?, ?, ?)", -1,
+                                 &st, nullptr),
+              SQLITE_OK);
+    for (int i = 0; i < int(std::size(datums)); ++i) {
+        sqlite3_bind_int(st, 1, i + 1);
+        sqlite3_bind_text(st, 2, "Kaas", -1, SQLITE_STATIC);
+        sqlite3_bind_double(st, 3, 1.25 * i);
+        sqlite3_bind_text(st, 4, datums[i], -1, SQLITE_STATIC);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_DONE);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+
+    auto t = box.table("art.DB");
+    t->open();
+    int i = 0;
+    for (t->first(); !t->eof(); t->next(), ++i) {
+        const QVariant verwacht = decodeValue(QString::fromLatin1(datums[i]), FieldType::Date);
+        EXPECT_EQ(t->fieldByName("Datum").value(), verwacht) << datums[i];
+        EXPECT_EQ(t->fieldByName("Kode").value().typeId(), QMetaType::LongLong);
+        EXPECT_EQ(t->fieldByName("Omschrijving").value(), QVariant(QStringLiteral("Kaas")));
+        EXPECT_EQ(t->fieldByName("Prijs").value(), QVariant(1.25 * i));
+    }
+    EXPECT_EQ(i, int(std::size(datums)));
+    t->first();
+    EXPECT_EQ(t->fieldByName("Datum").asDate(), QDate(2024, 2, 29));
+    t->next();
+    EXPECT_TRUE(t->fieldByName("Datum").isNull());
 }
 
 TEST(ValueTest, MoneyRoundsHalfAwayFromZeroOnTheDecimalValue) {
