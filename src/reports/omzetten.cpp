@@ -29,6 +29,7 @@
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 TOmzettenForm* OmzettenForm = nullptr;
@@ -152,8 +153,16 @@ void TWerkTabelTeller::telInTabel(const QVariantList& sleutel, std::initializer_
 }
 
 void TWerkTabelTeller::Schrijf() {
-    if (perRij_ || rijen_.empty())
+    if (perRij_ || rijen_.empty() || geschreven_)
         return;
+    if (!perGetal_.isEmpty()) {
+        // Keys of one whole number go in in key order, the order in which a walk reads them back.
+        std::sort(rijen_.begin(), rijen_.end(), [](const Rij& a, const Rij& b) {
+            return a.sleutel.front().toLongLong() < b.sleutel.front().toLongLong();
+        });
+        perGetal_.clear();
+        geordend_ = true;
+    }
     pel::db::Transaction groep(werk_.session(), {werk_.filePath()});
     QList<pel::db::Field*> sleutel;
     for (const QString& v : sleutelVelden_)
@@ -171,7 +180,23 @@ void TWerkTabelTeller::Schrijf() {
         werk_.post();
     }
     groep.commit();
-    rijen_.clear();
+    geschreven_ = true;
+}
+
+std::optional<double> TWerkTabelTeller::Totaal(qsizetype kolom) const {
+    if (perRij_ || !geordend_ || !geschreven_ || kolom >= kolommen_.size())
+        return std::nullopt;
+    const size_t k = size_t(kolom);
+    if (kolommen_[kolom].Soort == Som::Vast) {
+        qint64 som = 0;
+        for (const Rij& r : rijen_)
+            som += r.vast[k];
+        return UitVastePunt(som);
+    }
+    double som = 0;
+    for (const Rij& r : rijen_)
+        som += r.drijvend[k];
+    return som;
 }
 
 namespace {
@@ -573,6 +598,14 @@ void TOmzettenForm::AfdrukkenPerPlu() {
         if (CSVCheckBox->isChecked()) {
             schrijfPluCsv();
             return false;
+        }
+        // The totals as a walk over the work table adds them, from the sums just written when
+        // they are at hand.
+        const std::optional<double> omzetTotaal = werk.Totaal(0), gewichtTotaal = werk.Totaal(1);
+        if (omzetTotaal && gewichtTotaal) {
+            OverzichtTotalen.TotaalOmzet = *omzetTotaal;
+            OverzichtTotalen.TotaalGewicht = *gewichtTotaal;
+            return true;
         }
         double totaalGewicht = 0;
         for (TempPluTable.first(); !TempPluTable.eof(); TempPluTable.next())

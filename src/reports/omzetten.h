@@ -79,6 +79,10 @@ public:
     void Tel(const QVariantList& sleutel, std::initializer_list<double> waarden);
     void Tel(qint64 sleutel, std::initializer_list<double> waarden); // a key of one whole number
     void Schrijf();
+    // After Schrijf, for keys of one whole number summed in memory: the sum of a column (by its
+    // place) as a walk over the work table in its key order adds the written values, fixed point
+    // for a fixed-point column; nullopt otherwise.
+    std::optional<double> Totaal(qsizetype kolom) const;
 
 private:
     struct Rij {
@@ -95,6 +99,8 @@ private:
     QList<Kolom> kolommen_;
     bool perRij_;
     std::vector<Rij> rijen_;
+    bool geordend_ = false;   // in key order
+    bool geschreven_ = false; // in the work table
     QHash<qint64, int> perGetal_;
     QHash<QString, int> perTekst_;
 };
