@@ -31,7 +31,12 @@ QRectF plek(const char* naam, double y) {
 
 } // namespace
 
-TOmzetAnalyseQuickReport::TOmzetAnalyseQuickReport(TOmzetAnalyseForm& venster) : venster_(venster), rijen_(TempTable) {
+bool TOmzetAnalyseQuickReport::TRangRijen::eof() const {
+    return DataSetRowSource::eof() || rapport_.Teller >= rapport_.venster_.AantalRegels;
+}
+
+TOmzetAnalyseQuickReport::TOmzetAnalyseQuickReport(TOmzetAnalyseForm& venster)
+    : venster_(venster), rijen_(TempTable, *this) {
     OmzetAnalyseQuickReport = this;
     auto& r = QuickRep;
     r.font = QFont(QStringLiteral("Arial"), 8);

@@ -35,8 +35,19 @@ public:
     int Teller = 0;
 
 private:
+    // The ranked rows up to the one that made the group's N rows full: no row after it prints.
+    class TRangRijen : public pel::report::DataSetRowSource {
+    public:
+        TRangRijen(pel::db::DataSet& cursor, const TOmzetAnalyseQuickReport& rapport)
+            : DataSetRowSource(cursor), rapport_(rapport) {}
+        bool eof() const override;
+
+    private:
+        const TOmzetAnalyseQuickReport& rapport_;
+    };
+
     TOmzetAnalyseForm& venster_; // its run's articles give the rows' descriptions
-    pel::report::DataSetRowSource rijen_;
+    TRangRijen rijen_;
     std::vector<pel::report::Element*> regelLabels_;
     std::optional<TWerkRegelVelden> velden_;
 };

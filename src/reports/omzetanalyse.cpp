@@ -323,7 +323,9 @@ void TOmzetAnalyseForm::vulWerkTabel(const TPeriode& periode) {
         const int plu = int(v->ArtNr.asInteger());
         int& i = plek[plu];
         if (i == 0) {
+            // The cost price the last day's row would give: the article's, the same for every row.
             sommen.push_back(PluSom{plu});
+            sommen.back().Inkoop = inkoop(plu);
             i = int(sommen.size());
         }
         PluSom& som = sommen[size_t(i - 1)];
@@ -331,7 +333,6 @@ void TOmzetAnalyseForm::vulWerkTabel(const TPeriode& periode) {
         som.Stuks += VastePunt(v->Stuks.asFloat());
         som.Gewicht += v->Gewicht.asFloat();
         som.Transacties += VastePunt(v->OmzetKlanten.asFloat());
-        som.Inkoop = inkoop(plu);
     });
     if (sommen.empty())
         return;
