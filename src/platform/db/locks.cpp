@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSysInfo>
 #include <QThread>
 #include <QUuid>
@@ -184,7 +185,8 @@ struct Stmt {
     const QString& folder;
     sqlite3_stmt* st;
     Stmt(sqlite3* db, const QString& folder, sqlite3_stmt* st) : db(db), folder(folder), st(st) {}
-    ~Stmt() {
+    ~Stmt() { done(); }
+    void done() { // finished with: another statement may run
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
     }
@@ -209,6 +211,37 @@ struct Stmt {
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
     }
 };
+
+// The user of the first live holder among a query's lock rows (owner, token, user), or empty; the
+// rows of `self` (when given) are passed over and reported in mine, and the locks of each dead
+// process met on the way are dropped once the query is done.
+template <typename Alive, typename Drop>
+QString liveHolder(Stmt& st, const QString* self, bool* mine, const Alive& alive, const Drop& drop) {
+    QStringList dead;
+    QString holder;
+    while (st.step()) {
+        if (self && st.text(0) == *self) {
+            *mine = true;
+            continue;
+        }
+        const QString token = st.text(1);
+        if (dead.contains(token))
+            continue;
+        if (alive(token)) {
+            holder = st.text(2);
+            break;
+        }
+        dead << token;
+    }
+    st.done();
+    for (const QString& token : dead)
+        drop(token);
+    return holder;
+}
+
+void dropDead(sqlite3* db, const QString& folder, sqlite3_stmt* del, const QString& token) {
+    Stmt(db, folder, del).bind(1, token).step();
+}
 
 } // namespace
 
@@ -426,40 +459,29 @@ QString LockRegistry::conflict(const QString& table, qint64 record, const QStrin
     const QString sql =
         QStringLiteral("SELECT owner, token, user FROM locks WHERE tbl=? AND rec=? AND kind IN (%1)%2")
             .arg(kinds, includeSelf ? QString() : QStringLiteral(" AND owner<>?"));
-    QStringList dead;
-    QString holder;
-    {
-        Stmt st(db_, folder_, statement(sql.toUtf8()));
-        st.bind(1, table).bind(2, record);
-        if (!includeSelf)
-            st.bind(3, owner_);
-        while (st.step()) {
-            const QString token = st.text(1);
-            if (dead.contains(token))
-                continue;
-            if (ownerAlive(token)) {
-                holder = st.text(2);
-                break;
-            }
-            dead << token;
-        }
-    }
-    for (const QString& token : dead) {
-        Stmt del(db_, folder_, statement("DELETE FROM locks WHERE token=?"));
-        del.bind(1, token).step();
-    }
-    return holder;
+    Stmt st(db_, folder_, statement(sql.toUtf8()));
+    st.bind(1, table).bind(2, record);
+    if (!includeSelf)
+        st.bind(3, owner_);
+    return liveHolder(st, nullptr, nullptr, [this](const QString& t) { return ownerAlive(t); },
+                      [this](const QString& t) { dropDead(db_, folder_, statement("DELETE FROM locks WHERE token=?"), t); });
 }
 
 void LockRegistry::lockRecord(const QString& table, qint64 record, const QString& label) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     begin();
     try {
-        const QString holder = conflict(table, record, QStringLiteral("'R'"), false);
+        // The record's locks in one read: a live other owner's refuses it, dead owners' go, and
+        // one of this owner's own makes a new one needless.
+        bool mine = false;
+        Stmt st(db_, folder_, statement("SELECT owner, token, user FROM locks WHERE tbl=? AND rec=? AND kind='R'"));
+        st.bind(1, table).bind(2, record);
+        const QString holder = liveHolder(
+            st, &owner_, &mine, [this](const QString& t) { return ownerAlive(t); },
+            [this](const QString& t) { dropDead(db_, folder_, statement("DELETE FROM locks WHERE token=?"), t); });
         if (!holder.isEmpty())
             throw RecordLocked(label, holder);
-        Stmt mine(db_, folder_, statement("SELECT 1 FROM locks WHERE tbl=? AND rec=? AND kind='R' AND owner=?"));
-        if (!mine.bind(1, table).bind(2, record).bind(3, owner_).step()) {
+        if (!mine) {
             Stmt ins(db_, folder_, statement("INSERT INTO locks (tbl, rec, kind, owner, token, user) VALUES (?,?,'R',?,?,?)"));
             ins.bind(1, table).bind(2, record).bind(3, owner_).bind(4, processToken()).bind(5, user_).step();
         }
@@ -547,11 +569,30 @@ void LockRegistry::unlockRecords(const QList<QPair<QString, qint64>>& records) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (records.isEmpty())
         return;
+    QHash<QString, QSet<qint64>> byTable;
+    for (const auto& [table, record] : records)
+        byTable[table].insert(record);
     begin();
     try {
-        for (const auto& [table, record] : records) {
-            Stmt del(db_, folder_, statement("DELETE FROM locks WHERE tbl=? AND rec=? AND kind='R' AND owner=?"));
-            del.bind(1, table).bind(2, record).bind(3, owner_).step();
+        for (auto it = byTable.cbegin(); it != byTable.cend(); ++it) {
+            const QString& table = it.key();
+            // When these are all of the owner's record locks on the table, one statement removes them.
+            bool all = it->size() > 8;
+            if (all) {
+                Stmt held(db_, folder_, statement("SELECT rec FROM locks WHERE tbl=? AND kind='R' AND owner=?"));
+                held.bind(1, table).bind(2, owner_);
+                while (all && held.step())
+                    all = it->contains(sqlite3_column_int64(held.st, 0));
+            }
+            if (all) {
+                Stmt del(db_, folder_, statement("DELETE FROM locks WHERE tbl=? AND kind='R' AND owner=?"));
+                del.bind(1, table).bind(2, owner_).step();
+                continue;
+            }
+            for (qint64 record : *it) {
+                Stmt del(db_, folder_, statement("DELETE FROM locks WHERE tbl=? AND rec=? AND kind='R' AND owner=?"));
+                del.bind(1, table).bind(2, record).bind(3, owner_).step();
+            }
         }
         commit();
     } catch (...) {
