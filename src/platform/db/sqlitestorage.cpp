@@ -8,11 +8,13 @@
 
 #include "platform/db/busywait.h"
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QDebug>
 #include <QUuid>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <optional>
@@ -385,6 +387,7 @@ SqliteStorage::SqliteStorage(const QString& path, bool readOnly) : path_(path), 
     def_.name = fi.fileName();
     QStringList cols{QStringLiteral("_id")};
     for (int i = 0; i < def_.fields.size(); ++i) {
+        quotedNames_ << q(def_.fields[i].name);
         cols << quoted(i);
         if (def_.fields[i].type == FieldType::AutoInc)
             autoIncFields_ << i;
@@ -634,14 +637,51 @@ QString SqliteStorage::tableRef() const {
 }
 
 QString SqliteStorage::quoted(int field) const {
-    return q(def_.fields.at(field).name);
+    return quotedNames_.at(field);
 }
 
 QString SqliteStorage::orderTerm(int field, bool caseInsensitive) const {
     return sqliteDialect().orderTerm(quoted(field), caseInsensitive && isText(def_.fields.at(field).type));
 }
 
+namespace {
+
+// The commonest values bound as encodeValue() stores them, without making the stored value first;
+// false for anything else.
+bool bindDirectly(sqlite3_stmt* st, int index, const QVariant& value, FieldType type) {
+    const auto among = [type](std::initializer_list<FieldType> kinds) {
+        return std::find(kinds.begin(), kinds.end(), type) != kinds.end();
+    };
+    const void* data = value.constData();
+    if (value.typeId() == QMetaType::LongLong &&
+        among({FieldType::Smallint, FieldType::Integer, FieldType::Word, FieldType::AutoInc, FieldType::LargeInt})) {
+        sqlite3_bind_int64(st, index, *static_cast<const qint64*>(data));
+        return true;
+    }
+    if (value.typeId() == QMetaType::Double && among({FieldType::Float, FieldType::Currency, FieldType::BCD})) {
+        sqlite3_bind_double(st, index, *static_cast<const double*>(data));
+        return true;
+    }
+    char date[10];
+    if (type == FieldType::Date && value.typeId() == QMetaType::QDate &&
+        storedDateText(*static_cast<const QDate*>(data), date)) {
+        sqlite3_bind_text(st, index, date, 10, SQLITE_TRANSIENT);
+        return true;
+    }
+    char time[8];
+    if (type == FieldType::Time && value.typeId() == QMetaType::QTime &&
+        storedTimeText(*static_cast<const QTime*>(data), time)) {
+        sqlite3_bind_text(st, index, time, 8, SQLITE_TRANSIENT);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void bindValue(sqlite3_stmt* st, int index, const QVariant& value, FieldType type) {
+    if (bindDirectly(st, index, value, type))
+        return;
     const QVariant stored = encodeValue(value, type);
     switch (stored.typeId()) {
     case QMetaType::UnknownType:
@@ -937,10 +977,79 @@ void SqliteStorage::selectionCondition(const SortOrder& order, const RowSelectio
     }
 }
 
+std::optional<QList<StoredRow>> SqliteStorage::readFromKey(const ReadRequest& request) {
+    // Forward over an ascending order from a key without nulls on its leading fields, in no range
+    // or filter, compared as stored (no case rule on a text field): the one row-value comparison
+    // that read() would build for it, whose text is kept per shape.
+    const SortOrder& order = request.order;
+    const RowSelection& sel = request.selection;
+    if (!request.from || request.from->id || !request.forward || order.descending || !sel.low.isEmpty() ||
+        !sel.high.isEmpty() || (sel.filter && !sel.filter->isEmpty()))
+        return std::nullopt;
+    const QVariantList& key = request.from->key;
+    const int m = int(std::min(key.size(), qsizetype(order.fields.size())));
+    if (m == 0)
+        return std::nullopt;
+    for (int i = 0; i < m; ++i) {
+        if (key[i].isNull() || !key[i].isValid())
+            return std::nullopt;
+        if (order.caseInsensitive && isText(def_.fields[order.fields[i]].type))
+            return std::nullopt;
+    }
+    const bool inclusive = request.from->inclusive;
+    const SeekSql* shape = nullptr;
+    for (const SeekSql& s : seekSql_)
+        if (s.keyFields == m && s.inclusive == inclusive && s.caseInsensitive == order.caseInsensitive &&
+            s.fields == order.fields && s.schema == schema_) {
+            shape = &s;
+            break;
+        }
+    if (!shape) {
+        QString orderBy;
+        for (int f : order.fields)
+            orderBy += orderTerm(f, order.caseInsensitive) + QStringLiteral(" ASC,");
+        orderBy += QStringLiteral("_id ASC");
+        QStringList cols, marks;
+        for (int i = 0; i < m; ++i) {
+            cols << quoted(order.fields[i]);
+            marks << QStringLiteral("?");
+        }
+        const QString where = QStringLiteral("1 AND (%1) %2 (%3)")
+                                  .arg(cols.join(u','), inclusive ? QStringLiteral(">=") : QStringLiteral(">"),
+                                       marks.join(u','));
+        if (seekSql_.size() >= 16)
+            seekSql_.clear();
+        seekSql_.append({order.fields, m, inclusive, order.caseInsensitive, schema_,
+                         QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4%5")
+                             .arg(columnList_, tableRef(), where, orderBy, sqliteDialect().limit())});
+        shape = &seekSql_.last();
+    }
+    sqlite3_stmt* st = prepare(shape->sql);
+    for (int i = 0; i < m; ++i)
+        bindValue(st, i + 1, key[i], def_.fields[order.fields[i]].type);
+    sqlite3_bind_int(st, m + 1, request.limit);
+    QList<StoredRow> rows;
+    rows.reserve(std::min(request.limit, 4096));
+    readAll(st, rows);
+    return rows;
+}
+
+void SqliteStorage::readAll(sqlite3_stmt* st, QList<StoredRow>& rows) {
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        rows.append(readCurrent(st));
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    if (rc != SQLITE_DONE)
+        fail(QStringLiteral("lezen"));
+}
+
 QList<StoredRow> SqliteStorage::read(const ReadRequest& request) {
     const SortOrder& order = request.order;
     const RowSelection& sel = request.selection;
     const bool up = request.forward != order.descending;
+    if (std::optional<QList<StoredRow>> rows = readFromKey(request))
+        return std::move(*rows);
     QString orderBy;
     for (int f : order.fields)
         orderBy +=
@@ -965,13 +1074,7 @@ QList<StoredRow> SqliteStorage::read(const ReadRequest& request) {
         for (const auto& p : extraParams)
             bindValue(st, i++, p.first, p.second);
         sqlite3_bind_int(st, i, request.limit - int(rows.size()));
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-            rows.append(readCurrent(st));
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
-        if (rc != SQLITE_DONE)
-            fail(QStringLiteral("lezen"));
+        readAll(st, rows);
     };
     QString extra;
     QList<QPair<QVariant, FieldType>> extraParams;

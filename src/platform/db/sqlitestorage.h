@@ -122,6 +122,8 @@ private:
     RowValues prepareRow(const RowValues& values, bool forInsert);
     void bindRow(sqlite3_stmt* st, const RowValues& values, int first);
     StoredRow readCurrent(sqlite3_stmt* st) const;
+    std::optional<QList<StoredRow>> readFromKey(const ReadRequest& request);
+    void readAll(sqlite3_stmt* st, QList<StoredRow>& rows); // the statement's rows, appended
     QString tableRef() const;
     QString quoted(int field) const;
     QString orderTerm(int field, bool caseInsensitive) const;
@@ -151,6 +153,18 @@ private:
     quint64 localChanges_ = 0;
     QList<int> autoIncFields_;
     QString columnList_;
+    QStringList quotedNames_; // each field's quoted column name
+    // The text of the commonest read, a search from a key on the order's leading fields, by its
+    // shape (built once, as its building costs more than SQLite's answer).
+    struct SeekSql {
+        QList<int> fields;
+        int keyFields;
+        bool inclusive;
+        bool caseInsensitive;
+        QString schema;
+        QString sql;
+    };
+    QList<SeekSql> seekSql_;
     static constexpr int kFixedCount = 10;
     sqlite3_stmt* fixedOwn_[kFixedCount] = {};   // on db_
     sqlite3_stmt* fixedGroup_[kFixedCount] = {}; // on the group's connection

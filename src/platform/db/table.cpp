@@ -28,6 +28,16 @@ struct Table::Impl {
     QVariantList masterValues;
     bool masterEmpty = false;
     std::optional<StoredRow> justWritten; // what the last Post stored, for reading it back at once
+    // The row the last search found inside a grouped transaction, with the transaction and the
+    // table's change count then. The group holds the write locks of its files from its start, so
+    // nobody else changes them meanwhile: as long as no cursor of this process wrote the table
+    // since, an Edit of that row finds it as it is without reading it again.
+    struct Found {
+        StoredRow row;
+        quint64 serial = 0;
+        quint64 changes = 0;
+    };
+    std::optional<Found> found;
 };
 
 
@@ -161,6 +171,7 @@ void Table::doClose() {
         session().transactionGroup()->release(*d_->storage);
     d_->inGroup = false;
     d_->groupSerial = 0;
+    d_->found.reset();
     if (d_->storage) {
         d_->storage.reset();
         openregistry::closed(d_->path);
@@ -351,6 +362,10 @@ std::optional<StoredRow> Table::fetchRow(RowId id) {
     if (auto row = std::exchange(d_->justWritten, std::nullopt); row && row->id == id)
         return row;
     joinTransaction();
+    if (auto found = std::exchange(d_->found, std::nullopt);
+        found && found->row.id == id && inRunningGroup() && found->serial == session().transactionSerial() &&
+        found->changes == d_->changes->load())
+        return std::move(found->row);
     return d_->storage->readRow(id);
 }
 
@@ -375,8 +390,11 @@ std::optional<StoredRow> Table::seek(const QVariantList& key, bool inclusive) {
     request.from = KeyPosition{key, std::nullopt, inclusive};
     request.limit = 1;
     const QList<StoredRow> rows = d_->storage->read(request);
+    d_->found.reset();
     if (rows.isEmpty())
         return std::nullopt;
+    if (inRunningGroup())
+        d_->found = Impl::Found{rows.first(), session().transactionSerial(), d_->changes->load()};
     return rows.first();
 }
 

@@ -12,17 +12,42 @@ QString timeText(const QTime& t) {
 }
 
 QString dateText(const QDate& d) {
-    int y = 0, m = 0, day = 0;
-    d.getDate(&y, &m, &day);
-    if (!d.isValid() || y < 1 || y > 9999)
-        return d.toString(QStringLiteral("yyyy-MM-dd"));
     // Written by hand: every key and search of a day table passes a date through here.
-    const char16_t text[10] = {char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
-                               char16_t(u'0' + y % 10),    u'-',
-                               char16_t(u'0' + m / 10),    char16_t(u'0' + m % 10),
-                               u'-',                       char16_t(u'0' + day / 10),
-                               char16_t(u'0' + day % 10)};
-    return QString(reinterpret_cast<const QChar*>(text), 10);
+    char text[10];
+    if (!storedDateText(d, text))
+        return d.toString(QStringLiteral("yyyy-MM-dd"));
+    return QString::fromLatin1(text, 10);
+}
+
+// "yyyy-MM-dd" and "HH:mm:ss" as dateText and timeText write them, read by hand: every row of a
+// day or receipt table that is read passes through here. Anything else goes to Qt's ISO reader.
+int digits(QStringView s, qsizetype from, qsizetype count) {
+    int n = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+QDate dateFromText(const QString& text) {
+    if (text.size() == 10 && text[4] == u'-' && text[7] == u'-') {
+        const int y = digits(text, 0, 4), m = digits(text, 5, 2), d = digits(text, 8, 2);
+        if (y > 0 && m >= 0 && d >= 0)
+            return QDate(y, m, d);
+    }
+    return QDate::fromString(text, Qt::ISODate);
+}
+
+QTime timeFromText(const QString& text) {
+    if (text.size() == 8 && text[2] == u':' && text[5] == u':') {
+        const int h = digits(text, 0, 2), m = digits(text, 3, 2), s = digits(text, 6, 2);
+        if (h >= 0 && h < 24 && m >= 0 && m < 60 && s >= 0 && s < 60)
+            return QTime(h, m, s);
+    }
+    return QTime::fromString(text, Qt::ISODateWithMs);
 }
 
 QDateTime asDateTime(const QVariant& v) {
@@ -59,7 +84,35 @@ FieldType typeOfValue(const QVariant& v) {
     }
 }
 
+void twoDigits(char* at, int n) {
+    at[0] = char('0' + n / 10);
+    at[1] = char('0' + n % 10);
+}
+
 } // namespace
+
+bool storedDateText(const QDate& date, char (&text)[10]) {
+    int y = 0, m = 0, d = 0;
+    date.getDate(&y, &m, &d);
+    if (!date.isValid() || y < 1 || y > 9999)
+        return false;
+    twoDigits(text, y / 100);
+    twoDigits(text + 2, y % 100);
+    text[4] = text[7] = '-';
+    twoDigits(text + 5, m);
+    twoDigits(text + 8, d);
+    return true;
+}
+
+bool storedTimeText(const QTime& time, char (&text)[8]) {
+    if (!time.isValid() || time.msec() != 0)
+        return false;
+    twoDigits(text, time.hour());
+    twoDigits(text + 3, time.minute());
+    twoDigits(text + 6, time.second());
+    text[2] = text[5] = ':';
+    return true;
+}
 
 QVariant encodeValue(const QVariant& value, FieldType type) {
     if (!value.isValid() || value.isNull())
@@ -120,11 +173,11 @@ QVariant decodeValue(QVariant stored, FieldType type) {
     case FieldType::BCD:
         return stored.typeId() == QMetaType::Double ? stored : QVariant(stored.toDouble());
     case FieldType::Date: {
-        const QDate d = QDate::fromString(stored.toString(), Qt::ISODate);
+        const QDate d = dateFromText(stored.toString());
         return d.isValid() ? QVariant(d) : QVariant();
     }
     case FieldType::Time: {
-        const QTime t = QTime::fromString(stored.toString(), Qt::ISODateWithMs);
+        const QTime t = timeFromText(stored.toString());
         return t.isValid() ? QVariant(t) : QVariant();
     }
     case FieldType::DateTime: {

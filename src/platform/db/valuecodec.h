@@ -6,6 +6,7 @@
 //   (milliseconds only when there are any). These texts sort in time order.
 #include "platform/db/fielddef.h"
 
+#include <QDateTime>
 #include <QStringView>
 #include <QVariant>
 
@@ -18,6 +19,11 @@ QVariant encodeValue(const QVariant& value, FieldType type);
 // A stored form read back as the field type's representation (see storage.h); a text that is no
 // valid date or time reads as null. Unknown gives the stored form itself.
 QVariant decodeValue(QVariant stored, FieldType type);
+
+// The stored text of a date of the years 1 to 9999 and of a valid time without milliseconds, in
+// ASCII; false, and nothing written, for any other.
+bool storedDateText(const QDate& date, char (&text)[10]);
+bool storedTimeText(const QTime& time, char (&text)[8]);
 
 // Compares texts as SQLite does: BINARY is code-point order (memcmp of UTF-8), NOCASE folds only
 // the ASCII letters.

@@ -260,6 +260,48 @@ TEST_F(GroupTest, RecordLocksLastUntilTheGroupEnds) {
     }
 }
 
+// Many rows of one table written in a group are released together at its end, but a lock the
+// same session took outside the group (a record still being edited) stays; an Edit in the group
+// finds what another cursor of the process wrote to the row after it was found.
+TEST_F(GroupTest, TheGroupsLocksGoTogetherAndAnEditSeesTheLatestRow) {
+    makeTable(a = box.path("Kassa.db"), 30);
+    auto editing = box.table("Kassa.db");
+    editing->open();
+    ASSERT_TRUE(editing->findKey({25}));
+    editing->edit(); // outside the group, held on
+    auto first = box.table("Kassa.db");
+    auto second = box.table("Kassa.db");
+    first->open();
+    second->open();
+    box.session->startTransaction({a});
+    for (int n = 1; n <= 20; ++n) {
+        ASSERT_TRUE(first->findKey({n}));
+        first->edit();
+        first->fieldByName("Naam").setAsString(QStringLiteral("Groep %1").arg(n));
+        first->post();
+    }
+    ASSERT_TRUE(first->findKey({21}));
+    ASSERT_TRUE(second->findKey({21}));
+    second->edit();
+    second->fieldByName("Naam").setAsString(QStringLiteral("Tweede"));
+    second->post();
+    first->edit();
+    EXPECT_EQ(first->fieldByName("Naam").asString(), "Tweede");
+    first->fieldByName("Naam").setAsString(QStringLiteral("Tweede en eerste"));
+    first->post();
+    EXPECT_FALSE(editableByOthers(a, 3));
+    box.session->commit();
+    for (int n : {1, 3, 20, 21})
+        EXPECT_TRUE(editableByOthers(a, n)) << n;
+    EXPECT_FALSE(editableByOthers(a, 25));
+    editing->cancel();
+    EXPECT_TRUE(editableByOthers(a, 25));
+    const QStringList rows = rowsOf(a);
+    EXPECT_EQ(rows.value(2), "3 Groep 3");
+    EXPECT_EQ(rows.value(20), "21 Tweede en eerste");
+    EXPECT_EQ(rows.value(24), "25 Rij 25");
+}
+
 // What a group meets in the middle: a file that disappears, a folder that turns read-only, a disk
 // that fills. The group is rolled back, every table is as before, the user gets the engine's
 // message and the group's locks are gone.
