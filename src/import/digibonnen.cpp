@@ -1,7 +1,8 @@
 #include "import/digibonnen.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -274,8 +275,9 @@ std::optional<DigiTransactie> LeesDigiTransactie(const QString& regel, int machi
 }
 
 QDateTime DigiDatumTijd(const QString& tekst) {
-    static const QRegularExpression twaalf(QStringLiteral("^\\d{12}$"));
-    if (twaalf.match(tekst).hasMatch()) {
+    const bool twaalfCijfers =
+        tekst.size() == 12 && std::all_of(tekst.cbegin(), tekst.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (twaalfCijfers) {
         const QDate d(tekst.mid(4, 4).toInt(), tekst.mid(2, 2).toInt(), tekst.left(2).toInt());
         const QTime tijd(tekst.mid(8, 2).toInt(), tekst.mid(10, 2).toInt());
         if (d.isValid() && tijd.isValid())

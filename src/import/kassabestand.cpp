@@ -306,12 +306,31 @@ QStringList ScheidingsVelden(const QString& regel, QChar scheiding) {
 
 bool DigiVelden(const QString& regel, int machineNummer, const QString& code, QHash<QString, QString>& velden) {
     velden.clear();
-    const QString prefix = QStringLiteral("%1").arg(machineNummer, 3, 10, QLatin1Char('0')) + code;
-    if (regel.left(7) != prefix)
+    // The machine number as the prefix spells it, made once per number (every line is tested).
+    thread_local int vorigNummer = 0;
+    thread_local QString nummerTekst;
+    if (nummerTekst.isNull() || vorigNummer != machineNummer) {
+        nummerTekst = QStringLiteral("%1").arg(machineNummer, 3, 10, QLatin1Char('0'));
+        vorigNummer = machineNummer;
+    }
+    const QStringView kop = QStringView(regel).left(7);
+    if (kop.size() != nummerTekst.size() + code.size() || !kop.startsWith(nummerTekst) ||
+        kop.sliced(nummerTekst.size()) != code)
         return false;
-    const QStringList delen = ScheidingsVelden(regel, QChar(31));
-    for (int i = 1; i < delen.size(); ++i) // the first is the prefix
-        velden.insert(delen[i].left(2), delen[i].mid(2));
+    // The fields between the separators; the text before the first is the prefix.
+    const QChar scheiding(31);
+    qsizetype begin = regel.indexOf(scheiding);
+    if (begin < 0)
+        return true;
+    for (++begin;;) {
+        const qsizetype eind = regel.indexOf(scheiding, begin);
+        if (eind < 0)
+            break;
+        const QStringView deel = QStringView(regel).sliced(begin, eind - begin);
+        velden.insert(deel.first(std::min<qsizetype>(2, deel.size())).toString(),
+                      deel.size() > 2 ? deel.sliced(2).toString() : QString());
+        begin = eind + 1;
+    }
     return true;
 }
 
