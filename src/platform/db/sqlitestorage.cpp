@@ -708,23 +708,6 @@ void bindValue(sqlite3_stmt* st, int index, const QVariant& value, FieldType typ
 
 namespace {
 
-// A stored date "yyyy-mm-dd" of ASCII digits read straight from its text, as decodeValue reads it
-// (an impossible date is null); nullopt for any other text.
-std::optional<QVariant> storedDate(const char* text, int bytes) {
-    if (bytes != 10 || text[4] != '-' || text[7] != '-')
-        return std::nullopt;
-    int parts[3] = {};
-    const int starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
-    for (int p = 0; p < 3; ++p)
-        for (int i = starts[p]; i < starts[p] + lengths[p]; ++i) {
-            if (text[i] < '0' || text[i] > '9')
-                return std::nullopt;
-            parts[p] = parts[p] * 10 + (text[i] - '0');
-        }
-    const QDate d = parts[0] > 0 ? QDate(parts[0], parts[1], parts[2]) : QDate();
-    return d.isValid() ? QVariant(d) : QVariant();
-}
-
 bool isIntegerType(FieldType type) {
     return type == FieldType::Smallint || type == FieldType::Integer || type == FieldType::Word ||
            type == FieldType::AutoInc || type == FieldType::LargeInt;
@@ -759,8 +742,8 @@ QVariant columnValue(sqlite3_stmt* st, int column, FieldType type) {
         const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
         const int bytes = sqlite3_column_bytes(st, column);
         if (type == FieldType::Date)
-            if (std::optional<QVariant> d = storedDate(text, bytes))
-                return *d;
+            if (const std::optional<QDate> d = storedDateOf(text, bytes))
+                return d->isValid() ? QVariant(*d) : QVariant();
         stored = QString::fromUtf8(text, bytes);
         if (type == FieldType::String || type == FieldType::Memo || type == FieldType::FmtMemo ||
             type == FieldType::Unknown)

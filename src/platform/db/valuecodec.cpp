@@ -1,5 +1,7 @@
 #include "platform/db/valuecodec.h"
 
+#include <optional>
+
 #include <QByteArray>
 #include <QDateTime>
 
@@ -21,10 +23,18 @@ QString dateText(const QDate& d) {
 
 // "yyyy-MM-dd" and "HH:mm:ss" as dateText and timeText write them, read by hand: every row of a
 // day or receipt table that is read passes through here. Anything else goes to Qt's ISO reader.
-int digits(QStringView s, qsizetype from, qsizetype count) {
+char16_t code(QChar c) {
+    return c.unicode();
+}
+char16_t code(char c) {
+    return char16_t(uchar(c));
+}
+
+template <typename Text>
+int digits(const Text& s, qsizetype from, qsizetype count) {
     int n = 0;
     for (qsizetype i = from; i < from + count; ++i) {
-        const char16_t c = s[i].unicode();
+        const char16_t c = code(s[i]);
         if (c < u'0' || c > u'9')
             return -1;
         n = n * 10 + (c - u'0');
@@ -32,12 +42,19 @@ int digits(QStringView s, qsizetype from, qsizetype count) {
     return n;
 }
 
+template <typename Text>
+std::optional<QDate> plainStoredDate(const Text& text, qsizetype size) {
+    if (size != 10 || code(text[4]) != u'-' || code(text[7]) != u'-')
+        return std::nullopt;
+    const int y = digits(text, 0, 4), m = digits(text, 5, 2), d = digits(text, 8, 2);
+    if (y < 0 || m < 0 || d < 0)
+        return std::nullopt;
+    return y > 0 ? QDate(y, m, d) : QDate();
+}
+
 QDate dateFromText(const QString& text) {
-    if (text.size() == 10 && text[4] == u'-' && text[7] == u'-') {
-        const int y = digits(text, 0, 4), m = digits(text, 5, 2), d = digits(text, 8, 2);
-        if (y > 0 && m >= 0 && d >= 0)
-            return QDate(y, m, d);
-    }
+    if (const std::optional<QDate> d = plainStoredDate(text, text.size()))
+        return *d;
     return QDate::fromString(text, Qt::ISODate);
 }
 
@@ -90,6 +107,10 @@ void twoDigits(char* at, int n) {
 }
 
 } // namespace
+
+std::optional<QDate> storedDateOf(const char* text, qsizetype bytes) {
+    return plainStoredDate(text, bytes);
+}
 
 bool storedDateText(const QDate& date, char (&text)[10]) {
     int y = 0, m = 0, d = 0;

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QStringView>
 #include <QVariant>
+#include <optional>
 
 namespace pel::db {
 
@@ -23,6 +24,9 @@ QVariant decodeValue(QVariant stored, FieldType type);
 // The stored text of a date of the years 1 to 9999 and of a valid time without milliseconds, in
 // ASCII; false, and nothing written, for any other.
 bool storedDateText(const QDate& date, char (&text)[10]);
+// A date stored as "yyyy-mm-dd" of ASCII digits, read straight from its text (UTF-8 of `bytes`
+// bytes): the date, invalid when the digits make no date; nullopt for a text of any other form.
+std::optional<QDate> storedDateOf(const char* text, qsizetype bytes);
 bool storedTimeText(const QTime& time, char (&text)[8]);
 
 // Compares texts as SQLite does: BINARY is code-point order (memcmp of UTF-8), NOCASE folds only
