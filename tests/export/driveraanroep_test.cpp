@@ -411,7 +411,9 @@ TEST_F(DriverRun, TheOlderDigiLogCheckAndARunsOwnFailureLine) {
 // A log with the time (the import windows') may take a run's outcome line without it: the other
 // lines of the run keep the time.
 TEST_F(DriverRun, TheOutcomeLineWithoutTheTimeWhereTheLogHasIt) {
-    schrijf("C:\\Driver\\log.sh", "#!/bin/sh\nprintf \"$2\" > \"$1\"\n");
+    // The status file appears whole (written under another name, then renamed), as the run waits
+    // only for it to exist.
+    schrijf("C:\\Driver\\log.sh", "#!/bin/sh\nprintf \"$2\" > \"$1.tmp\" && mv \"$1.tmp\" \"$1\"\n");
     QFile::setPermissions(host("C:\\Driver\\log.sh"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     dc->LogMetTijd = true;
     const QRegularExpression metTijd("^\\d\\d:\\d\\d:\\d\\d weg$");

@@ -7,10 +7,12 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +85,19 @@ public:
             const qsizetype at = line.indexOf("] <- ");
             if (at >= 0)
                 out << QString::fromUtf8(line.mid(at + 5)).trimmed();
+        }
+        return out;
+    }
+    // The commands, once `last` is among them: the server logs a command a little after the client
+    // has sent it (QUIT may still be on its way when the client has gone), so wait for it up to
+    // waitMs.
+    QStringList commandsUntil(const QString& last, int waitMs = 10000) const {
+        QElapsedTimer timer;
+        timer.start();
+        QStringList out = commands();
+        while (!out.contains(last) && timer.elapsed() < waitMs) {
+            QThread::msleep(20);
+            out = commands();
         }
         return out;
     }

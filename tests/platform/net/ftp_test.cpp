@@ -100,7 +100,7 @@ TEST_F(FtpTest, SendsOverTlsAndReplaces) {
         ASSERT_TRUE(ftp.put(file("b.rar", tweede), "zovrback.rar").ok);
         EXPECT_EQ(pel::test::readAll(server.root() + "/Backup/42/zovrback.rar"), tweede) << "replaced, not appended";
     }
-    const QStringList commands = server.commands();
+    const QStringList commands = server.commandsUntil("QUIT");
     const qsizetype auth = commands.indexOf("AUTH TLS");
     const qsizetype user = commands.indexOf("USER " + kUser);
     ASSERT_GE(auth, 0) << commands.join(" | ").toStdString();
