@@ -9,17 +9,17 @@
 #include "platform/db/busywait.h"
 #include <QDate>
 #include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDebug>
 #include <QUuid>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <fcntl.h>
 #include <optional>
 #include <sqlite3.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -212,8 +212,9 @@ void SqliteTransactionGroup::attach(const QString& path) {
         throw EngineError(QStringLiteral("Table does not exist.\nTable: %1").arg(path));
     const QString schema = QStringLiteral("t%1").arg(files_.size());
     sqlite3_stmt* attach = nullptr;
-    int rc = sqlite3_prepare_v2(db_, QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema).toUtf8().constData(),
-                                -1, &attach, nullptr);
+    int rc =
+        sqlite3_prepare_v2(db_, QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema).toUtf8().constData(),
+                           -1, &attach, nullptr);
     if (rc == SQLITE_OK) {
         const QByteArray p = QFile::encodeName(path);
         sqlite3_bind_text(attach, 1, p.constData(), int(p.size()), SQLITE_TRANSIENT);
@@ -247,8 +248,8 @@ void SqliteTransactionGroup::enlist(TableStorage& storage) {
     auto* sqlite = dynamic_cast<SqliteStorage*>(&storage);
     const QString path = openregistry::key(storage.filePath());
     if (!sqlite || !files_.contains(path))
-        throw EngineError(
-            QStringLiteral("Tabel '%1' hoort niet bij de lopende transactie").arg(fileLabel(storage.filePath())));
+        throw EngineError(QStringLiteral("Tabel '%1' hoort niet bij de lopende transactie")
+                              .arg(fileLabel(storage.filePath())));
     checkRunning();
     if (enlisted_.contains(sqlite))
         return;
@@ -450,8 +451,9 @@ void SqliteStorage::create(const QString& path, const TableDef& def) {
             cols << q(f.name) + u' ' + sqlType(f.type);
         // The new file is nobody's until it is renamed: it is written without a journal or syncs,
         // and synced once as a whole before the rename.
-        QString sql = QStringLiteral("PRAGMA synchronous=OFF;PRAGMA journal_mode=OFF;BEGIN;PRAGMA application_id=%1;")
-                          .arg(kApplicationId);
+        QString sql =
+            QStringLiteral("PRAGMA synchronous=OFF;PRAGMA journal_mode=OFF;BEGIN;PRAGMA application_id=%1;")
+                .arg(kApplicationId);
         sql += QStringLiteral("CREATE TABLE data (%1);").arg(cols.join(u','));
         sql += QStringLiteral(
             "CREATE TABLE _pel_fields (pos INTEGER PRIMARY KEY, name TEXT NOT NULL, type TEXT NOT "
@@ -654,11 +656,13 @@ bool bindDirectly(sqlite3_stmt* st, int index, const QVariant& value, FieldType 
     };
     const void* data = value.constData();
     if (value.typeId() == QMetaType::LongLong &&
-        among({FieldType::Smallint, FieldType::Integer, FieldType::Word, FieldType::AutoInc, FieldType::LargeInt})) {
+        among({FieldType::Smallint, FieldType::Integer, FieldType::Word, FieldType::AutoInc,
+               FieldType::LargeInt})) {
         sqlite3_bind_int64(st, index, *static_cast<const qint64*>(data));
         return true;
     }
-    if (value.typeId() == QMetaType::Double && among({FieldType::Float, FieldType::Currency, FieldType::BCD})) {
+    if (value.typeId() == QMetaType::Double &&
+        among({FieldType::Float, FieldType::Currency, FieldType::BCD})) {
         sqlite3_bind_double(st, index, *static_cast<const double*>(data));
         return true;
     }
@@ -997,9 +1001,10 @@ std::optional<QList<StoredRow>> SqliteStorage::readFromKey(const ReadRequest& re
             cols << quoted(order.fields[i]);
             marks << QStringLiteral("?");
         }
-        const QString where = QStringLiteral("1 AND (%1) %2 (%3)")
-                                  .arg(cols.join(u','), inclusive ? QStringLiteral(">=") : QStringLiteral(">"),
-                                       marks.join(u','));
+        const QString where =
+            QStringLiteral("1 AND (%1) %2 (%3)")
+                .arg(cols.join(u','), inclusive ? QStringLiteral(">=") : QStringLiteral(">"),
+                     marks.join(u','));
         if (seekSql_.size() >= 16)
             seekSql_.clear();
         seekSql_.append({order.fields, m, inclusive, order.caseInsensitive, schema_,
@@ -1106,7 +1111,8 @@ QList<StoredRow> SqliteStorage::read(const ReadRequest& request) {
     }
     // The rows with a null leading key and the others, one after the other in the order of travel.
     // Null keys lie before a position with a value, and every value lies after a null position.
-    const QString nullLead = apart ? QString() : QStringLiteral(" AND %1 IS NULL").arg(quoted(order.fields[0]));
+    const QString nullLead =
+        apart ? QString() : QStringLiteral(" AND %1 IS NULL").arg(quoted(order.fields[0]));
     auto readNullLead = [&] {
         if (fromNull)
             run(apart ? Rows::NullLead : Rows::All, nullLead + extra, extraParams, sel);
@@ -1255,10 +1261,14 @@ void SqliteStorage::checkRequired(const RowValues& values) const {
 }
 
 RowValues SqliteStorage::prepareRow(const RowValues& values, bool forInsert) {
-    RowValues row;
-    row.reserve(def_.fields.size());
+    // Mostly the values come from a cursor's buffer, which holds them coerced already: the row
+    // then shares the caller's list, and only a value that needs it is replaced.
+    RowValues row = values;
+    if (row.size() != def_.fields.size())
+        row.resize(def_.fields.size());
     for (int i = 0; i < def_.fields.size(); ++i)
-        row.append(coerceValue(i < values.size() ? values[i] : QVariant(), def_.fields[i]));
+        if (!isCoerced(std::as_const(row)[i], def_.fields[i]))
+            row[i] = coerceValue(std::as_const(row)[i], def_.fields[i]);
     for (int f : autoIncFields_) {
         const QString key = QStringLiteral("autoinc:") + def_.fields[f].name;
         sqlite3_stmt* st =
@@ -1291,9 +1301,47 @@ RowValues SqliteStorage::prepareRow(const RowValues& values, bool forInsert) {
     return row;
 }
 
+namespace {
+
+// The UTF-8 of a text into a buffer that keeps its room: ASCII (the common case) narrowed in place.
+void utf8Into(QByteArray& buffer, const QString& text) {
+    const qsizetype n = text.size();
+    buffer.resize(n);
+    const char16_t* from = reinterpret_cast<const char16_t*>(text.utf16());
+    char* to = buffer.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (from[i] >= 0x80) {
+            buffer = text.toUtf8();
+            return;
+        }
+        to[i] = char(from[i]);
+    }
+}
+
+} // namespace
+
+// Every parameter of the row's statement: nulls are what clearing leaves, texts are bound from the
+// row's buffers (valid until the next row is bound), the rest as bindValue() binds them.
 void SqliteStorage::bindRow(sqlite3_stmt* st, const RowValues& values, int first) {
-    for (int i = 0; i < def_.fields.size(); ++i)
-        bindValue(st, first + i, values[i], def_.fields[i].type);
+    sqlite3_clear_bindings(st);
+    const qsizetype n = def_.fields.size();
+    if (textBuffers_.size() < size_t(n))
+        textBuffers_.resize(size_t(n));
+    for (qsizetype i = 0; i < n; ++i) {
+        const QVariant& v = values[i];
+        if (!v.isValid() || v.isNull())
+            continue;
+        const FieldType type = def_.fields[i].type;
+        if (v.typeId() == QMetaType::QString && isText(type)) {
+            QByteArray& utf8 = textBuffers_[size_t(i)];
+            utf8Into(utf8, *static_cast<const QString*>(v.constData()));
+            sqlite3_bind_text(st, first + int(i), utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+        } else if (v.typeId() == QMetaType::Bool && type == FieldType::Boolean) {
+            sqlite3_bind_int64(st, first + int(i), *static_cast<const bool*>(v.constData()) ? 1 : 0);
+        } else {
+            bindValue(st, first + int(i), v, type);
+        }
+    }
 }
 
 RowId SqliteStorage::insertRow(const RowValues& values) {
@@ -1304,7 +1352,6 @@ RowId SqliteStorage::insertRow(const RowValues& values) {
         bindRow(st, row, 1);
         const int rc = sqlite3_step(st);
         sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
         if (rc != SQLITE_DONE)
             raise(conn(), rc, def_.name, QStringLiteral("toevoegen"));
         const RowId id = sqlite3_last_insert_rowid(conn());
@@ -1329,7 +1376,6 @@ void SqliteStorage::updateRow(RowId id, const RowValues& values) {
         sqlite3_bind_int64(st, int(def_.fields.size()) + 1, id);
         const int rc = sqlite3_step(st);
         sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
         if (rc != SQLITE_DONE)
             raise(conn(), rc, def_.name, QStringLiteral("wijzigen"));
         if (sqlite3_changes(conn()) == 0)
@@ -1417,7 +1463,8 @@ quint64 SqliteStorage::changeStamp() {
     auto& cache = statements_;
     sqlite3_stmt* st = cache.value(QStringLiteral("PRAGMA data_version"));
     if (!st) {
-        const int rc = sqlite3_prepare_v3(db_, "PRAGMA data_version", -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+        const int rc =
+            sqlite3_prepare_v3(db_, "PRAGMA data_version", -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
         if (rc != SQLITE_OK)
             raise(db_, rc, def_.name, QStringLiteral("lezen"));
         cache.insert(QStringLiteral("PRAGMA data_version"), st);

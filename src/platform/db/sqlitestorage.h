@@ -10,6 +10,7 @@
 #include <QSet>
 #include <functional>
 #include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -169,6 +170,9 @@ private:
     sqlite3_stmt* fixedOwn_[kFixedCount] = {};   // on db_
     sqlite3_stmt* fixedGroup_[kFixedCount] = {}; // on the group's connection
     std::optional<StoredRow> lastWritten_;
+    // The UTF-8 of each text field of the row being written, bound without a copy; each buffer
+    // keeps its room from row to row.
+    std::vector<QByteArray> textBuffers_;
 };
 
 } // namespace pel::db

@@ -125,7 +125,8 @@ public:
 // before it begins. anchorFolder: a folder every machine sharing the files sees (the network
 // control folder). Throws EngineError for a file that is missing, not one of our tables, of a back
 // end that cannot group its files, or for more files than one group can hold.
-std::unique_ptr<TransactionGroup> beginTransactionGroup(const QStringList& files, const QString& anchorFolder);
+std::unique_ptr<TransactionGroup> beginTransactionGroup(const QStringList& files,
+                                                        const QString& anchorFolder);
 // How many table files one grouped transaction can hold.
 int transactionGroupLimit();
 // Whether the file's back end can take part in a grouped transaction (dBase files cannot).
@@ -149,5 +150,8 @@ int compareKeys(const QVariantList& a, const QVariantList& b, bool caseInsensiti
 // Converts a value to the representation of a field type (see above); throws ValidationError with
 // a Dutch message when it does not fit. Texts are cut to the field's size.
 QVariant coerceValue(const QVariant& value, const FieldDef& field);
+// Whether a value is already what coerceValue makes of it (null, or the field type's
+// representation within the field's size, range and decimals), so that it can be taken as it is.
+bool isCoerced(const QVariant& value, const FieldDef& field);
 
 } // namespace pel::db

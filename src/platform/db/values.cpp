@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace pel::db {
@@ -199,7 +200,88 @@ int compareKeys(const QVariantList& a, const QVariantList& b, bool caseInsensiti
     return 0;
 }
 
+namespace {
+
+// The bounds of an integer field type.
+std::pair<qint64, qint64> integerRange(FieldType type) {
+    switch (type) {
+    case FieldType::Smallint:
+        return {-32768, 32767};
+    case FieldType::Word:
+        return {0, 65535};
+    case FieldType::Integer:
+    case FieldType::AutoInc:
+        return {std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
+    default:
+        return {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()};
+    }
+}
+
+int bcdPlaces(const FieldDef& field) {
+    return field.size > 0 ? field.size : 4;
+}
+
+} // namespace
+
+bool isCoerced(const QVariant& value, const FieldDef& field) {
+    if (!value.isValid())
+        return true;
+    if (value.isNull())
+        return false; // a null of some type: made a plain null
+    const int type = value.typeId();
+    const void* data = value.constData();
+    switch (field.type) {
+    case FieldType::String:
+        return type == QMetaType::QString &&
+               (field.size <= 0 || static_cast<const QString*>(data)->size() <= field.size);
+    case FieldType::Memo:
+    case FieldType::FmtMemo:
+        return type == QMetaType::QString;
+    case FieldType::Smallint:
+    case FieldType::Integer:
+    case FieldType::Word:
+    case FieldType::AutoInc:
+    case FieldType::LargeInt: {
+        if (type != QMetaType::LongLong)
+            return false;
+        const qint64 n = *static_cast<const qint64*>(data);
+        const auto [lo, hi] = integerRange(field.type);
+        return n >= lo && n <= hi;
+    }
+    case FieldType::Boolean:
+        return type == QMetaType::Bool;
+    case FieldType::Float:
+        return type == QMetaType::Double;
+    case FieldType::Currency:
+    case FieldType::BCD: {
+        if (type != QMetaType::Double)
+            return false;
+        const double d = *static_cast<const double*>(data);
+        const double r = roundTo(d, field.type == FieldType::Currency ? 4 : bcdPlaces(field));
+        return std::memcmp(&r, &d, sizeof d) == 0; // the same double, bit for bit
+    }
+    case FieldType::Date:
+        return type == QMetaType::QDate && static_cast<const QDate*>(data)->isValid();
+    case FieldType::Time:
+        return type == QMetaType::QTime && static_cast<const QTime*>(data)->isValid();
+    case FieldType::DateTime:
+        return type == QMetaType::QDateTime && static_cast<const QDateTime*>(data)->isValid();
+    case FieldType::Bytes:
+    case FieldType::VarBytes:
+        return type == QMetaType::QByteArray &&
+               (field.size <= 0 || static_cast<const QByteArray*>(data)->size() <= field.size);
+    case FieldType::Blob:
+    case FieldType::Graphic:
+        return type == QMetaType::QByteArray;
+    case FieldType::Unknown:
+        return true;
+    }
+    return false;
+}
+
 QVariant coerceValue(const QVariant& value, const FieldDef& field) {
+    if (isCoerced(value, field))
+        return value;
     if (!value.isValid() || value.isNull())
         return {};
     switch (field.type) {
@@ -219,13 +301,7 @@ QVariant coerceValue(const QVariant& value, const FieldDef& field) {
     case FieldType::AutoInc:
     case FieldType::LargeInt: {
         const qint64 n = toInteger(value, field);
-        qint64 lo = std::numeric_limits<qint64>::min(), hi = std::numeric_limits<qint64>::max();
-        if (field.type == FieldType::Smallint)
-            lo = -32768, hi = 32767;
-        else if (field.type == FieldType::Word)
-            lo = 0, hi = 65535;
-        else if (field.type == FieldType::Integer || field.type == FieldType::AutoInc)
-            lo = std::numeric_limits<qint32>::min(), hi = std::numeric_limits<qint32>::max();
+        const auto [lo, hi] = integerRange(field.type);
         if (n < lo || n > hi)
             refuse(QStringLiteral("%1 valt buiten het bereik van veld '%2' (%3 tot en met %4)")
                        .arg(n)
@@ -251,7 +327,7 @@ QVariant coerceValue(const QVariant& value, const FieldDef& field) {
     case FieldType::Currency:
         return roundTo(toFloat(value, field), 4);
     case FieldType::BCD:
-        return roundTo(toFloat(value, field), field.size > 0 ? field.size : 4);
+        return roundTo(toFloat(value, field), bcdPlaces(field));
     case FieldType::Date: {
         const QDate d = toDate(value, field);
         return d.isValid() ? QVariant(d) : QVariant();

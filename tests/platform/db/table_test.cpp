@@ -5,6 +5,7 @@
 #include "platform/db/errors.h"
 #include "platform/db/tabletools.h"
 #include "platform/db/valuecodec.h"
+#include "support/printers.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -144,11 +145,12 @@ TEST_F(TableTest, StoredTextsReadAsTheirFieldTypes) {
     createTable(box.path("art.DB"), articleDef());
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(box.path("art.DB")).constData(), &db), SQLITE_OK);
-    const char* datums[] = {"2024-02-29", "2023-02-29", "2023-13-01", "0000-01-01", "9999-12-31",
+    const char* datums[] = {"2024-02-29", "2023-02-29", "2023-13-01",       "0000-01-01", "9999-12-31",
                             "2024-3-5",   "2024/03/05", "2024-03-05T10:00", "2024-03-0x", ""};
     sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO data (Kode, Omschrijving, Prijs, Datum) VALUES (?, ?, ?, ?)", -1,
-                                 &st, nullptr),
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "INSERT INTO data (Kode, Omschrijving, Prijs, Datum) VALUES (?, ?, ?, ?)",
+                                 -1, &st, nullptr),
               SQLITE_OK);
     for (int i = 0; i < int(std::size(datums)); ++i) {
         sqlite3_bind_int(st, 1, i + 1);
@@ -192,6 +194,129 @@ TEST(ValueTest, MoneyRoundsHalfAwayFromZeroOnTheDecimalValue) {
           Case{&bcd2, 1.005, 1.01}, Case{&bcd2, -0.125, -0.13}, Case{&bcd2, 19.99, 19.99}}) {
         EXPECT_EQ(coerceValue(c.in, *c.field).toDouble(), c.out) << c.in;
     }
+}
+
+// A value that is taken as it is (isCoerced) is just what coercion makes of it, and what coercion
+// makes is taken as it is the next time: a row coerced by the cursor is not coerced again.
+TEST(ValueTest, ATakenValueIsWhatCoercionMakesOfIt) {
+    const FieldDef tekst = fieldDef("Tekst", FieldType::String, 3), memo = fieldDef("Memo", FieldType::Memo),
+                   klein = fieldDef("Klein", FieldType::Smallint),
+                   heel = fieldDef("Heel", FieldType::Integer), woord = fieldDef("Woord", FieldType::Word),
+                   groot = fieldDef("Groot", FieldType::LargeInt),
+                   vlag = fieldDef("Vlag", FieldType::Boolean), getal = fieldDef("Getal", FieldType::Float),
+                   geld = fieldDef("Geld", FieldType::Currency), bcd = fieldDef("Bcd", FieldType::BCD, 2),
+                   datum = fieldDef("Datum", FieldType::Date), tijd = fieldDef("Tijd", FieldType::Time),
+                   moment = fieldDef("Moment", FieldType::DateTime),
+                   bytes = fieldDef("Bytes", FieldType::Bytes, 2), blob = fieldDef("Blob", FieldType::Blob);
+    struct Case {
+        const FieldDef* field;
+        QVariant value;
+        bool taken;
+    };
+    const Case cases[] = {
+        {&tekst, QVariant(), true},
+        {&tekst, QVariant::fromValue(nullptr), false},
+        {&tekst, QStringLiteral("abc"), true},
+        {&tekst, QStringLiteral("abcd"), false},
+        {&tekst, QString(), true},
+        {&tekst, 12, false},
+        {&memo, QString(5000, u'm'), true},
+        {&memo, QByteArray("memo"), false},
+        {&klein, QVariant::fromValue<qint64>(-32768), true},
+        {&klein, QVariant::fromValue<qint64>(32768), false},
+        {&klein, 7, false},
+        {&heel, QVariant::fromValue<qint64>(2147483647), true},
+        {&heel, QVariant::fromValue<qint64>(2147483648LL), false},
+        {&woord, QVariant::fromValue<qint64>(-1), false},
+        {&groot, QVariant::fromValue<qint64>(9'000'000'000LL), true},
+        {&groot, QStringLiteral("12"), false},
+        {&vlag, true, true},
+        {&vlag, QVariant::fromValue<qint64>(1), false},
+        {&getal, 12.5, true},
+        {&getal, 12, false},
+        {&geld, 1.2345, true},
+        {&geld, 1.23456, false},
+        {&geld, -0.0, true},
+        {&bcd, 19.99, true},
+        {&bcd, 2.675, false},
+        {&datum, QDate(2024, 2, 29), true},
+        {&datum, QDate(), false},
+        {&datum, QStringLiteral("2024-02-29"), false},
+        {&datum, QDateTime(QDate(2024, 2, 29), QTime(10, 0)), false},
+        {&tijd, QTime(13, 45, 10, 250), true},
+        {&moment, QDateTime(QDate(2024, 3, 15), QTime(8, 0)), true},
+        {&moment, QDate(2024, 3, 15), false},
+        {&bytes, QByteArray("ab"), true},
+        {&bytes, QByteArray("abc"), false},
+        {&blob, QByteArray(4000, 'b'), true},
+        {&blob, QStringLiteral("tekst"), false},
+    };
+    for (const Case& c : cases) {
+        const std::string wat = c.field->name.toStdString() + " " + c.value.toString().left(20).toStdString();
+        EXPECT_EQ(isCoerced(c.value, *c.field), c.taken) << wat;
+        QVariant gemaakt;
+        try {
+            gemaakt = coerceValue(c.value, *c.field);
+        } catch (const ValidationError&) {
+            EXPECT_FALSE(c.taken) << wat; // refused, as out of range
+            continue;
+        }
+        EXPECT_TRUE(isCoerced(gemaakt, *c.field)) << wat;
+        if (c.taken) {
+            EXPECT_EQ(gemaakt.typeId(), c.value.typeId()) << wat;
+            EXPECT_EQ(gemaakt, c.value) << wat;
+        }
+    }
+}
+
+// Rows written one after another through the same statement: each text is stored as its UTF-8
+// (an empty text as an empty text), and a field left empty is null, also after a row that filled
+// it and when an update empties it.
+TEST_F(TableTest, WrittenTextsAreTheirUtf8AndEmptyFieldsStayNull) {
+    createTable(box.path("art.DB"), articleDef());
+    auto t = box.table("art.DB");
+    t->open();
+    const QString teksten[] = {QStringLiteral("Kaas"), QString::fromUtf8("Cr\u00e8me \u20ac"), QString(),
+                               QStringLiteral(""), QString::fromUtf8("\U0001F600 ok")};
+    int kode = 0;
+    for (const QString& tekst : teksten) {
+        t->append();
+        t->fieldByName("Kode").setAsInteger(++kode);
+        if (!tekst.isNull())
+            t->fieldByName("Omschrijving").setAsString(tekst);
+        if (kode % 2)
+            t->fieldByName("Groep").setAsString(QStringLiteral("G%1").arg(kode));
+        t->post();
+    }
+    ASSERT_TRUE(t->findKey({1}));
+    t->edit();
+    t->fieldByName("Groep").clear();
+    t->fieldByName("Omschrijving").setAsString(QStringLiteral("Brie"));
+    t->post();
+    t->close();
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(box.path("art.DB")).constData(), &db, SQLITE_OPEN_READONLY,
+                              nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db, "SELECT Kode, Omschrijving, Groep FROM data ORDER BY Kode", -1, &st, nullptr),
+        SQLITE_OK);
+    QStringList gezien;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const auto kolom = [&](int i) {
+            if (sqlite3_column_type(st, i) == SQLITE_NULL)
+                return QStringLiteral("null");
+            return QStringLiteral("'%1'").arg(QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i)));
+        };
+        gezien << QStringLiteral("%1 %2 %3").arg(sqlite3_column_int(st, 0)).arg(kolom(1), kolom(2));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    EXPECT_EQ(gezien, (QStringList{"1 'Brie' null", QString::fromUtf8("2 'Cr\u00e8me \u20ac' null"),
+                                   "3 null 'G3'", "4 '' null", QString::fromUtf8("5 '\U0001F600 ok' 'G5'")}));
 }
 
 TEST_F(TableTest, RefusedValuesRaiseValidationErrors) {
@@ -354,7 +479,10 @@ const QList<OrderIndex> kOrderIndexes = {
     {"", [](const OrderRow& r) { return QVariantList{r.nr}; }},
     {"Naam", [](const OrderRow& r) { return QVariantList{r.naam}; }, true},
     {"GroepAf", [](const OrderRow& r) { return QVariantList{r.groep}; }, false, true},
-    {"GroepNaam", [](const OrderRow& r) { return QVariantList{r.groep, r.naam}; }},
+    {"GroepNaam",
+     [](const OrderRow& r) {
+         return QVariantList{r.groep, r.naam};
+     }},
 };
 
 const OrderIndex& orderIndex(const char* name) {
