@@ -122,10 +122,12 @@ bool ArtKassaSchrijver::schrijf(bool nieuweRij, bool nieuwArtikel, bool* geschre
         return false; // held by another user, or read only
     }
     bool volledig = kopieer(nieuweRij);
-    // The stamps of the moment of writing, from the program's clock.
-    const QDateTime nu = pel::ui::now();
-    volledig = stempel(datum_, pel::text::dateToStr(nu.date())) && volledig;
-    volledig = stempel(tijd_, pel::text::timeToStr(nu.time())) && volledig;
+    // The stamps of the moment of writing, from the program's clock, to the second.
+    const QDateTime nu = pel::ui::nowToTheSecond();
+    if (!moment_.datum.isValid() || nu.date() != moment_.datum || nu.time() != moment_.tijd)
+        moment_ = {nu.date(), nu.time(), pel::text::dateToStr(nu.date()), pel::text::timeToStr(nu.time())};
+    volledig = stempel(datum_, moment_.datumTekst) && volledig;
+    volledig = stempel(tijd_, moment_.tijdTekst) && volledig;
     if (nieuweRij && nieuw_) {
         try {
             nieuw_->setAsBoolean(nieuwArtikel);

@@ -25,6 +25,7 @@
 // gives false as well. `geschreven`, when given, tells the two apart: true when the row was posted
 // (perhaps without some fields), false when nothing was written (the target is back in browse
 // mode). Posting inside a grouped transaction is the caller's affair.
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 
@@ -55,12 +56,14 @@ bool VoegArtKassaToe(pel::db::Table& artKassa, pel::db::DataSet& bron, bool nieu
 
 // The same two writers for many rows between the same two open tables (a whole table logged at
 // once): the fields are matched by name once, and the stamps are taken from the clock for every
-// row but converted only when the second changes. Both tables keep their fields meanwhile.
+// row to the second and converted only when the second changes. Both tables keep their fields meanwhile.
 class ArtKassaSchrijver {
 public:
     ArtKassaSchrijver(pel::db::Table& artKassa, pel::db::DataSet& bron) : doel_(artKassa), bron_(bron) {}
     bool WerkBij(bool* geschreven = nullptr) { return schrijf(false, false, geschreven); }
-    bool VoegToe(bool nieuwArtikel, bool* geschreven = nullptr) { return schrijf(true, nieuwArtikel, geschreven); }
+    bool VoegToe(bool nieuwArtikel, bool* geschreven = nullptr) {
+        return schrijf(true, nieuwArtikel, geschreven);
+    }
 
 private:
     struct Veld {
@@ -70,7 +73,7 @@ private:
     };
     struct Stempel {
         pel::db::Field* veld = nullptr;
-        QString tekst;  // the stamp as last written
+        QString tekst;   // the stamp as last written
         QVariant waarde; // and the value the field made of it
     };
     bool schrijf(bool nieuweRij, bool nieuwArtikel, bool* geschreven);
@@ -83,5 +86,10 @@ private:
     bool gekoppeld_ = false;
     std::vector<Veld> velden_;
     Stempel datum_, tijd_;
+    struct Moment {
+        QDate datum;
+        QTime tijd;
+        QString datumTekst, tijdTekst;
+    } moment_; // the second of the last row and its stamps as texts
     pel::db::Field* nieuw_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QThread>
 #include <cmath>
+#include <limits>
 
 namespace pel::ui {
 namespace {
@@ -41,6 +42,24 @@ Clock* setClock(Clock* c) {
 QDateTime now() {
     return clock().now();
 }
+QDateTime nowToTheSecond() {
+    if (current) {
+        const QDateTime t = current->now();
+        return t.addMSecs(-t.time().msec());
+    }
+    // Within one second of UTC the local time's second stays the same: the offset from UTC is
+    // whole seconds, and it changes on a whole second.
+    thread_local qint64 second = std::numeric_limits<qint64>::min();
+    thread_local QDateTime atSecond;
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    const qint64 s = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+    if (s != second) {
+        atSecond = QDateTime::fromMSecsSinceEpoch(s * 1000);
+        second = s;
+    }
+    return atSecond;
+}
+
 QDate today() {
     return clock().now().date();
 }

@@ -28,6 +28,10 @@ Clock& clock();
 Clock* setClock(Clock* clock);
 
 QDateTime now();
+// now() without its milliseconds, for stamps that many rows take within one second: the system
+// clock works the local time out once per second (each time costs a look at the time zone file);
+// another clock is asked every time.
+QDateTime nowToTheSecond();
 QDate today();
 QTime currentTime();
 void delay(int ms);

@@ -20,6 +20,27 @@ TEST(Clock, FakeClockStandsStillAdvancesOnDelayAndIsRemovedAfterwards) {
     EXPECT_LE(qAbs(pel::ui::now().secsTo(QDateTime::currentDateTime())), 1);
 }
 
+// To the second: the fake clock's moment as it is set, without its milliseconds, and the system
+// clock's moment of the current second, the same for every question within it.
+TEST(Clock, NowToTheSecondDropsTheMillisecondsOfEitherClock) {
+    {
+        pel::test::FakeClock fake(QDateTime(QDate(2024, 3, 15), QTime(9, 59, 59, 750)));
+        EXPECT_EQ(pel::ui::nowToTheSecond(), QDateTime(QDate(2024, 3, 15), QTime(9, 59, 59)));
+        fake.advance(300);
+        EXPECT_EQ(pel::ui::nowToTheSecond(), QDateTime(QDate(2024, 3, 15), QTime(10, 0, 0)));
+    }
+    for (int i = 0; i < 3; ++i) {
+        const QDateTime voor = pel::ui::now();
+        const QDateTime seconde = pel::ui::nowToTheSecond();
+        const QDateTime na = pel::ui::now();
+        EXPECT_EQ(seconde.time().msec(), 0);
+        EXPECT_EQ(seconde.timeSpec(), voor.timeSpec());
+        EXPECT_LE(voor.addMSecs(-voor.time().msec()), seconde);
+        EXPECT_LE(seconde, na);
+        pel::ui::delay(350);
+    }
+}
+
 TEST(Clock, SystemDelayIsScaledAndKeepsEventsFlowing) {
     struct Scale {
         ~Scale() { pel::ui::setDelayScale(1.0); }
