@@ -5,6 +5,8 @@
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 
+#include <QTemporaryFile>
+
 #include <cmath>
 #include <cstring>
 
@@ -70,14 +72,16 @@ QString etiketOud(const QStringList& regels) {
 QStringList DigiOudKopRecords(const DigiKassa& kassa, const QList<DigiHoofdgroep>& groepen) {
     const QString afd = nul("00", kassa.Afdeling);
     QStringList r{
-        UnivDriverRecord(QStringLiteral("AFDELING"), QStringLiteral("WRI01"), afd + VasteTekst(QStringLiteral("WINKEL"), 30)),
+        UnivDriverRecord(QStringLiteral("AFDELING"), QStringLiteral("WRI01"),
+                         afd + VasteTekst(QStringLiteral("WINKEL"), 30)),
         UnivDriverRecord(QStringLiteral("BTW"), QStringLiteral("WRI011"), afd + QStringLiteral("0600")),
         UnivDriverRecord(QStringLiteral("BTW"), QStringLiteral("WRI012"), afd + QStringLiteral("1900")),
         UnivDriverRecord(QStringLiteral("BTW"), QStringLiteral("WRI013"), afd + QStringLiteral("0000")),
     };
     for (const DigiHoofdgroep& g : groepen)
         r << UnivDriverRecord(QStringLiteral("HOOFDGROEP"), QStringLiteral("WRI01"),
-                              nul("000", g.Kode) + afd + QStringLiteral("1") + VasteTekst(regelTekst(g.Omschrijving), 30));
+                              nul("000", g.Kode) + afd + QStringLiteral("1") +
+                                  VasteTekst(regelTekst(g.Omschrijving), 30));
     return r;
 }
 
@@ -85,8 +89,8 @@ QString DigiOudArtRecord(const PluArtikel& a, const DigiKassa& kassa, const Digi
     const QStringList etiket = EtiketRegels(a.Etiket);
     const bool stuks = a.Stuks();
     const Barcode bc = barcodeVan(a, stuks ? 3 : 2,
-                                  (stuks ? QStringLiteral("25") : QStringLiteral("28")) + nul("0000", a.Kode) +
-                                      QStringLiteral("0000000"),
+                                  (stuks ? QStringLiteral("25") : QStringLiteral("28")) +
+                                      nul("0000", a.Kode) + QStringLiteral("0000000"),
                                   "0000000000000");
     const QString omschrijving = VasteTekst(regelTekst(a.Omschrijving), 30);
     QString v;
@@ -125,8 +129,8 @@ QString DigiOudArtRecord(const PluArtikel& a, const DigiKassa& kassa, const Digi
 QString DigiNieuwPluRegel(const PluArtikel& a, const DigiKassa& kassa, const DigiPluInstellingen& inst) {
     const QStringList etiket = EtiketRegels(a.Etiket);
     const QString eenheid = EenheidCode(DriverMerk::DigiNieuw, a.Eenheid, a.NegPlu);
-    const Barcode bc = barcodeVan(a, 5, QStringLiteral("21") + nul("0000", a.Kode) + QStringLiteral("000000000"),
-                                  "000000000000000");
+    const Barcode bc = barcodeVan(
+        a, 5, QStringLiteral("21") + nul("0000", a.Kode) + QStringLiteral("000000000"), "000000000000000");
     const qint64 uurloon = !a.UurloonKode || *a.UurloonKode > 1 ? 1 : *a.UurloonKode;
     const bool staffels = a.HeeftStaffels();
 
@@ -139,9 +143,10 @@ QString DigiNieuwPluRegel(const PluArtikel& a, const DigiKassa& kassa, const Dig
         cc = nul("000", *a.RetourPrijs);
     else
         cc = QStringLiteral("-") + nul("00", std::fabs(*a.RetourPrijs));
-    const QString ea = leeg(a.RetourPrijs) ? QStringLiteral("+0000")
-                                           : (*a.RetourPrijs > 0 ? QStringLiteral("+") : QStringLiteral("-")) +
-                                                 nul("0000", std::fabs(*a.RetourPrijs));
+    const QString ea = leeg(a.RetourPrijs)
+                           ? QStringLiteral("+0000")
+                           : (*a.RetourPrijs > 0 ? QStringLiteral("+") : QStringLiteral("-")) +
+                                 nul("0000", std::fabs(*a.RetourPrijs));
 
     QString omschrijving = a.Omschrijving;
     if (inst.MetExtraOmschrijving())
@@ -157,14 +162,17 @@ QString DigiNieuwPluRegel(const PluArtikel& a, const DigiKassa& kassa, const Dig
 
     QString pj = QString(50, QLatin1Char('0'));
     if (staffels)
-        pj = nul("000000", a.KantelAantal1) + centen("000000", a.KantelPrijs1) + QStringLiteral("00000000000") +
-             eenheid + nul("000000", a.KantelAantal2) + centen("000000", a.KantelPrijs2) +
-             QStringLiteral("00000000000") + eenheid + QStringLiteral("00");
+        pj = nul("000000", a.KantelAantal1) + centen("000000", a.KantelPrijs1) +
+             QStringLiteral("00000000000") + eenheid + nul("000000", a.KantelAantal2) +
+             centen("000000", a.KantelPrijs2) + QStringLiteral("00000000000") + eenheid +
+             QStringLiteral("00");
 
     // The PLU line has the separator after its record code too.
     static const QString code = QStringLiteral("0101") + QChar(0x1F);
     DigiDrvRegel r(int(kassa.MachineNr), code);
-    const auto veld = [&](const char* label, const QString& waarde) { r.Veld(QLatin1StringView(label, 2), waarde); };
+    const auto veld = [&](const char* label, const QString& waarde) {
+        r.Veld(QLatin1StringView(label, 2), waarde);
+    };
     veld("AA", nul("000000", a.Kode));
     veld("AB", nul("0000", kassa.Afdeling));
     veld("AD", eenheid + Vlag(IsNegPlu(DriverMerk::DigiNieuw, a.NegPlu)) + QStringLiteral("01000010100000"));
@@ -187,7 +195,8 @@ QString DigiNieuwPluRegel(const PluArtikel& a, const DigiKassa& kassa, const Dig
     veld("PI", staffels ? QStringLiteral("00002359") : QStringLiteral("00000000"));
     veld("PJ", pj);
     veld("VH", nul("0000", a.EtiketFormaat.value_or(1)));
-    veld("TB", QStringLiteral("0") + QString::number(inst.OmschrijvingLettertype) + QStringLiteral("000000") + omschrijving);
+    veld("TB", QStringLiteral("0") + QString::number(inst.OmschrijvingLettertype) + QStringLiteral("000000") +
+                   omschrijving);
     veld("WA", ingredienten);
     return r.Tekst();
 }
@@ -207,24 +216,49 @@ QString machineTekst(const DigiKassa& kassa) {
     return DigiDrvRegel(int(kassa.MachineNr), QString()).Tekst();
 }
 
-// The bytes of a newer driver's file with another two-digit machine number before each line;
-// every line ends in CR LF and holds neither byte inside (texts lose them).
-QByteArray andereMachine(QByteArray bytes, const QString& machine) {
+// A temporary file for the bytes of one export's file, or none when it cannot be made.
+std::unique_ptr<QTemporaryFile> nieuweKopie() {
+    auto kopie = std::make_unique<QTemporaryFile>();
+    if (!kopie->open())
+        return nullptr;
+    return kopie;
+}
+
+// Writes the kept bytes into `uit` piece by piece; with `machine` (two characters) in place of the
+// first two bytes of every line (every line ends in CR LF and holds neither byte inside: texts
+// lose them). False when the copy cannot be read whole.
+bool schrijfKopie(QTemporaryFile& kopie, UitwisselBestand& uit, const QString& machine = QString()) {
+    if (!kopie.seek(0))
+        return false;
     const QByteArray nr = machine.toLatin1();
-    char* d = bytes.data();
-    const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i + 1 < n;) {
-        d[i] = nr[0];
-        d[i + 1] = nr[1];
-        const char* eind = static_cast<const char*>(memchr(d + i, '\n', size_t(n - i)));
-        if (!eind)
-            break;
-        i = eind - d + 1;
+    int vervangen = nr.isEmpty() ? 0 : 2; // bytes of the line's start still to replace
+    QByteArray stuk(64 * 1024, Qt::Uninitialized);
+    const qint64 grootte = kopie.size();
+    for (qint64 gelezen = 0; gelezen < grootte;) {
+        const qint64 n = kopie.read(stuk.data(), stuk.size());
+        if (n <= 0)
+            return false;
+        gelezen += n;
+        char* d = stuk.data();
+        for (qsizetype i = 0; i < n && !nr.isEmpty();) {
+            while (vervangen > 0 && i < n)
+                d[i++] = nr[2 - vervangen--];
+            const char* eind = static_cast<const char*>(memchr(d + i, '\n', size_t(n - i)));
+            if (!eind)
+                break;
+            i = eind - d + 1;
+            vervangen = 2;
+        }
+        uit.Bytes(QByteArrayView(d, n));
     }
-    return bytes;
+    return true;
 }
 
 } // namespace
+
+DigiPluBestanden::DigiPluBestanden(bool onthouden) : onthouden_(onthouden) {}
+
+DigiPluBestanden::~DigiPluBestanden() = default;
 
 bool DigiPluBestanden::SchrijfOud(const QString& bestand, pel::db::DataSet& mutaties, const DigiKassa& kassa,
                                   const QList<DigiHoofdgroep>& groepen, const DigiPluInstellingen& inst) {
@@ -233,13 +267,14 @@ bool DigiPluBestanden::SchrijfOud(const QString& bestand, pel::db::DataSet& muta
         sleutel += QLatin1Char('|') + QString::number(g.Kode) + QLatin1Char('=') + g.Omschrijving;
     if (oud_ && oud_->sleutel == sleutel) {
         UitwisselBestand uit(bestand);
-        uit.Bytes(oud_->bytes);
-        uit.Sluit();
-        return oud_->gevonden;
+        if (schrijfKopie(*oud_->bytes, uit)) {
+            uit.Sluit();
+            return oud_->gevonden;
+        }
     }
     oud_.reset();
-    Inhoud inhoud{sleutel, QString(), QByteArray(), false};
-    UitwisselBestand uit(bestand, onthouden_ ? &inhoud.bytes : nullptr);
+    Inhoud inhoud{sleutel, QString(), onthouden_ ? nieuweKopie() : nullptr, false};
+    UitwisselBestand uit(bestand, inhoud.bytes.get());
     bool kop = false;
     inhoud.gevonden = LoopPluMutaties(mutaties, [&](const PluArtikel& a) {
         if (!kop) {
@@ -250,36 +285,36 @@ bool DigiPluBestanden::SchrijfOud(const QString& bestand, pel::db::DataSet& muta
     });
     uit.Sluit();
     const bool gevonden = inhoud.gevonden;
-    if (onthouden_)
+    if (uit.KopieVolledig())
         oud_ = std::move(inhoud);
     return gevonden;
 }
 
-bool DigiPluBestanden::SchrijfNieuw(const QString& driverPad, pel::db::DataSet& mutaties, const DigiKassa& kassa,
-                                    const DigiPluInstellingen& inst) {
+bool DigiPluBestanden::SchrijfNieuw(const QString& driverPad, pel::db::DataSet& mutaties,
+                                    const DigiKassa& kassa, const DigiPluInstellingen& inst) {
     const QString sleutel = instellingenSleutel(kassa, inst);
     const QString machine = machineTekst(kassa);
     const QString send = KortPad(driverPad + QStringLiteral("\\in\\Send.dat"));
     bool gevonden = false;
+    bool geschreven = false;
     if (nieuw_ && nieuw_->sleutel == sleutel &&
         (nieuw_->machine == machine || (nieuw_->machine.size() == 2 && machine.size() == 2))) {
-        if (nieuw_->machine != machine) {
-            nieuw_->bytes = andereMachine(std::move(nieuw_->bytes), machine);
-            nieuw_->machine = machine;
-        }
         UitwisselBestand uit(send);
-        uit.Bytes(nieuw_->bytes);
-        uit.Sluit();
-        gevonden = nieuw_->gevonden;
-    } else {
+        if (schrijfKopie(*nieuw_->bytes, uit, nieuw_->machine == machine ? QString() : machine)) {
+            uit.Sluit();
+            gevonden = nieuw_->gevonden;
+            geschreven = true;
+        }
+    }
+    if (!geschreven) {
         nieuw_.reset();
-        Inhoud inhoud{sleutel, machine, QByteArray(), false};
-        UitwisselBestand uit(send, onthouden_ ? &inhoud.bytes : nullptr);
-        inhoud.gevonden =
-            LoopPluMutaties(mutaties, [&](const PluArtikel& a) { uit.Regel(DigiNieuwPluRegel(a, kassa, inst)); });
+        Inhoud inhoud{sleutel, machine, onthouden_ ? nieuweKopie() : nullptr, false};
+        UitwisselBestand uit(send, inhoud.bytes.get());
+        inhoud.gevonden = LoopPluMutaties(
+            mutaties, [&](const PluArtikel& a) { uit.Regel(DigiNieuwPluRegel(a, kassa, inst)); });
         uit.Sluit();
         gevonden = inhoud.gevonden;
-        if (onthouden_)
+        if (uit.KopieVolledig())
             nieuw_ = std::move(inhoud);
     }
     UitwisselBestand(KortPad(driverPad + QStringLiteral("\\in\\start.dat"))).Sluit();
@@ -300,7 +335,8 @@ QList<DigiHoofdgroep> LeesDigiHoofdgroepen(pel::db::DataSet& artGpnK) {
     QList<DigiHoofdgroep> groepen;
     for (artGpnK.first(); !artGpnK.eof(); artGpnK.next()) {
         const pel::db::Field& kode = artGpnK.fieldByName(QStringLiteral("Kode"));
-        groepen.append({kode.isNull() ? 0 : kode.asInteger(), artGpnK.fieldByName(QStringLiteral("Omschrijving")).asString()});
+        groepen.append({kode.isNull() ? 0 : kode.asInteger(),
+                        artGpnK.fieldByName(QStringLiteral("Omschrijving")).asString()});
     }
     return groepen;
 }

@@ -9,7 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
+
+class QTemporaryFile;
 
 namespace pel::db {
 class DataSet;
@@ -58,11 +61,14 @@ bool SchrijfDigiNieuwPlu(const QString& driverPad, pel::db::DataSet& mutaties, c
 // The DIGI PLU files of one export. A till whose file holds the same bytes as the one written
 // before it gets those bytes without the change records being walked and encoded again: the older
 // driver's file depends on the department, the main groups and the settings only, the newer
-// driver's as well, but for the machine number that begins each line. The change table counts as
-// it was at the first till of a kind; make one for each export.
+// driver's as well, but for the machine number that begins each line. The bytes are kept in a
+// temporary file of the export (a file of this size in memory would cost more than it saves);
+// when it cannot be made or read, the records are walked again. The change table counts as it was
+// at the first till of a kind; make one for each export.
 class DigiPluBestanden {
 public:
-    explicit DigiPluBestanden(bool onthouden = true) : onthouden_(onthouden) {}
+    explicit DigiPluBestanden(bool onthouden = true);
+    ~DigiPluBestanden();
     bool SchrijfOud(const QString& bestand, pel::db::DataSet& mutaties, const DigiKassa& kassa,
                     const QList<DigiHoofdgroep>& groepen, const DigiPluInstellingen& inst);
     bool SchrijfNieuw(const QString& driverPad, pel::db::DataSet& mutaties, const DigiKassa& kassa,
@@ -70,9 +76,9 @@ public:
 
 private:
     struct Inhoud {
-        QString sleutel;  // what the bytes depend on
-        QString machine;  // the machine number at the start of each line (newer driver)
-        QByteArray bytes;
+        QString sleutel;                       // what the bytes depend on
+        QString machine;                       // the machine number at the start of each line (newer driver)
+        std::unique_ptr<QTemporaryFile> bytes; // the file as written
         bool gevonden = false;
     };
     bool onthouden_;

@@ -154,7 +154,9 @@ QChar framingVan(DriverMerk merk) {
 
 // Appends the text without CR, LF and `framing` (a null character: none besides them).
 void voegSchoonToe(QString& uit, QStringView tekst, QChar framing) {
-    const auto weg = [framing](QChar c) { return c == u'\r' || c == u'\n' || (!framing.isNull() && c == framing); };
+    const auto weg = [framing](QChar c) {
+        return c == u'\r' || c == u'\n' || (!framing.isNull() && c == framing);
+    };
     qsizetype begin = 0;
     const qsizetype n = tekst.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -296,8 +298,8 @@ QString TecOpdracht(int machineNr, int functie, const QString& bestand, int scha
 }
 
 QString TecOpdracht(int machineNr, int functie, const QString& bestand, const QString& laatsteVeld) {
-    return QString::number(machineNr) + QLatin1Char(' ') + QString::number(functie) + QLatin1Char(' ') + bestand +
-           QLatin1Char(' ') + laatsteVeld;
+    return QString::number(machineNr) + QLatin1Char(' ') + QString::number(functie) + QLatin1Char(' ') +
+           bestand + QLatin1Char(' ') + laatsteVeld;
 }
 
 QString MaximaRegel(const QStringList& velden) {
@@ -305,8 +307,8 @@ QString MaximaRegel(const QStringList& velden) {
 }
 
 QString MaximaOpdracht(int afdeling, const QString& aantal, const QString& bestand) {
-    return QStringLiteral("S ") + QString::number(afdeling) + QStringLiteral(" 0 ") + aantal + QLatin1Char(' ') +
-           bestand;
+    return QStringLiteral("S ") + QString::number(afdeling) + QStringLiteral(" 0 ") + aantal +
+           QLatin1Char(' ') + bestand;
 }
 
 QString BizerbaRegel(const QStringList& velden) {
@@ -322,7 +324,13 @@ QStringList EtiketRegels(const QString& etiket) {
     return t.split(QLatin1Char('\n'));
 }
 
-UitwisselBestand::UitwisselBestand(const QString& pad, QByteArray* kopie) : pad_(pad), kopie_(kopie) {
+namespace {
+// The buffer's size: pieces large enough for few writes, small enough to be taken from memory in
+// use (a large block would be fresh memory for every file).
+constexpr qsizetype kBufferGrootte = 64 * 1024;
+} // namespace
+
+UitwisselBestand::UitwisselBestand(const QString& pad, QIODevice* kopie) : pad_(pad), kopie_(kopie) {
     QString host;
     try {
         host = pel::sys::hostPath(pad);
@@ -334,8 +342,7 @@ UitwisselBestand::UitwisselBestand(const QString& pad, QByteArray* kopie) : pad_
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw pel::text::TextFileError(
             QStringLiteral("Bestand '%1' kan niet worden geschreven: %2").arg(pad, file_.errorString()));
-    if (kopie_)
-        kopie_->clear();
+    buffer_.reserve(kBufferGrootte + kBufferGrootte / 2);
 }
 
 UitwisselBestand::~UitwisselBestand() {
@@ -343,24 +350,23 @@ UitwisselBestand::~UitwisselBestand() {
         schrijfBuffer(); // a writer that was not closed still leaves what it wrote
 }
 
-namespace {
-constexpr qsizetype kBufferGrootte = 256 * 1024;
+void UitwisselBestand::schrijf(QByteArrayView bytes) {
+    if (file_.write(bytes.data(), bytes.size()) != bytes.size())
+        fout_ = true;
+    if (kopie_ && !kopieFout_ && kopie_->write(bytes.data(), bytes.size()) != bytes.size())
+        kopieFout_ = true;
 }
 
 void UitwisselBestand::schrijfBuffer() {
     if (buffer_.isEmpty())
         return;
-    if (file_.write(buffer_) != buffer_.size())
-        fout_ = true;
-    buffer_.clear();
+    schrijf(buffer_);
+    buffer_.resize(0); // keeps its room
 }
 
 void UitwisselBestand::Regel(const QString& regel) {
-    const qsizetype begin = buffer_.size();
-    buffer_ += pel::text::toCp1252(regel);
-    buffer_ += "\r\n";
-    if (kopie_)
-        kopie_->append(buffer_.constData() + begin, buffer_.size() - begin);
+    pel::text::appendCp1252(buffer_, regel);
+    buffer_.append("\r\n", 2);
     if (buffer_.size() >= kBufferGrootte)
         schrijfBuffer();
 }
@@ -370,16 +376,13 @@ void UitwisselBestand::Regels(const QStringList& regels) {
         Regel(r);
 }
 
-void UitwisselBestand::Bytes(const QByteArray& bytes) {
-    if (kopie_)
-        kopie_->append(bytes);
+void UitwisselBestand::Bytes(QByteArrayView bytes) {
     if (buffer_.size() + bytes.size() < kBufferGrootte) {
-        buffer_ += bytes;
+        buffer_.append(bytes);
         return;
     }
     schrijfBuffer();
-    if (file_.write(bytes) != bytes.size())
-        fout_ = true;
+    schrijf(bytes);
 }
 
 void UitwisselBestand::Sluit() {
@@ -387,6 +390,9 @@ void UitwisselBestand::Sluit() {
     const bool goed = !fout_ && file_.flush() && file_.error() == QFileDevice::NoError;
     const QString fout = file_.errorString();
     file_.close();
+    if (kopie_ && !kopieFout_ && qobject_cast<QFileDevice*>(kopie_) &&
+        !static_cast<QFileDevice*>(kopie_)->flush())
+        kopieFout_ = true;
     if (!goed)
         throw pel::text::TextFileError(
             QStringLiteral("Bestand '%1' kan niet worden geschreven: %2").arg(pad_, fout));

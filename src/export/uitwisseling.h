@@ -94,24 +94,28 @@ QStringList EtiketRegels(const QString& etiket);
 // An exchange file being written: Windows-1252, every line ended by CR LF, emptied when opened.
 // Control characters (0x0A, 0x1B, 0x1F) and every Windows-1252 character go out as their byte.
 // The folder must exist: a missing one is an error (pel::text::TextFileError with a Dutch text).
-// Lines are gathered and written in large pieces. With a copy set, every byte written goes into
-// it as well (a writer that hands the same file to several tills encodes it once).
+// Lines are gathered and written in pieces of one buffer that is kept for the whole file. With a
+// copy set, every piece written goes into it as well (a writer that hands the same file to
+// several tills encodes it once).
 class UitwisselBestand {
 public:
-    explicit UitwisselBestand(const QString& pad, QByteArray* kopie = nullptr); // Windows or host path
+    explicit UitwisselBestand(const QString& pad, QIODevice* kopie = nullptr); // Windows or host path
     ~UitwisselBestand();
     UitwisselBestand(UitwisselBestand&&) = delete;
     void Regel(const QString& regel);
     void Regels(const QStringList& regels);
-    void Bytes(const QByteArray& bytes); // bytes as they are, line ends included
-    void Sluit(); // flushes; throws TextFileError when the data could not be written
+    void Bytes(QByteArrayView bytes); // bytes as they are, line ends included
+    void Sluit();                     // flushes; throws TextFileError when the data could not be written
+    bool KopieVolledig() const { return kopie_ && !kopieFout_; } // every byte went into the copy
 
 private:
     void schrijfBuffer();
+    void schrijf(QByteArrayView bytes);
 
     QString pad_;
     QFile file_;
     QByteArray buffer_;
-    QByteArray* kopie_;
+    QIODevice* kopie_;
     bool fout_ = false;
+    bool kopieFout_ = false;
 };

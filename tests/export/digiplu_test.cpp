@@ -219,4 +219,47 @@ TEST_F(DigiPlu, TheTillsOfOneExportGetTheFilesOfTheirOwnWriter) {
     }
 }
 
+// A file of several pieces as it is copied for the next tills: the records' Send.dat lines are
+// 1,285 bytes each (CR LF included), so line 52 begins at byte 65,535 and its machine number is
+// split between the first two 64 KB pieces of the copy; every line still gets the till's number.
+TEST_F(DigiPlu, AFileOfManyPiecesIsCopiedWithEveryLinesMachineNumber) {
+    QDir().mkpath(sb.path("Kassa"));
+    QDir().mkpath(sb.path("eigen/in"));
+    QDir().mkpath(sb.path("digidrv/in"));
+    const auto artikel = [&](int kode, int etiket) {
+        voegToe(mutaties, {{"Kode", kode},
+                           {"Omschrijving", "Artikel"},
+                           {"Eenheid", "kg"},
+                           {"Verkoopprijs", 1.25},
+                           {"ArtikelgroepKassa", 4},
+                           {"ExportKassa", true},
+                           {"Etiket", QString(etiket, 'x')}});
+    };
+    artikel(1, 0);
+    SchrijfDigiNieuwPlu(sb.path("eigen"), mutaties, kassa, {});
+    const int etiket = 1285 - int(QFileInfo(sb.path("eigen/in/Send.dat")).size());
+    ASSERT_GT(etiket, 0);
+    for (mutaties.first(); !mutaties.eof();)
+        mutaties.deleteRecord();
+    for (int kode = 1; kode <= 60; ++kode)
+        artikel(kode, etiket);
+    const QList<DigiKassa> tills{{3, 1}, {3, 2}, {3, 7}, {3, 1}, {5, 2}};
+    DigiPluBestanden export_;
+    for (const DigiKassa& t : tills) {
+        const QString what = QString("till %1/%2").arg(t.Afdeling).arg(t.MachineNr);
+        EXPECT_TRUE(export_.SchrijfOud(sb.path("Kassa/DigiU.dat"), mutaties, t, {}, {}));
+        SchrijfDigiOudPlu(sb.path("Kassa/eigen.dat"), mutaties, t, {}, {});
+        EXPECT_EQ(pel::test::readAll(sb.path("Kassa/DigiU.dat")),
+                  pel::test::readAll(sb.path("Kassa/eigen.dat")))
+            << what.toStdString();
+        EXPECT_TRUE(export_.SchrijfNieuw(sb.path("digidrv"), mutaties, t, {}));
+        SchrijfDigiNieuwPlu(sb.path("eigen"), mutaties, t, {});
+        const QByteArray send = pel::test::readAll(sb.path("digidrv/in/Send.dat"));
+        EXPECT_EQ(send, pel::test::readAll(sb.path("eigen/in/Send.dat"))) << what.toStdString();
+        EXPECT_EQ(send.size(), 60 * 1285);
+        EXPECT_EQ(send.mid(65533, 4), "\r\n" + QString("%1").arg(t.MachineNr, 2, 10, QChar('0')).toLatin1())
+            << what.toStdString();
+    }
+}
+
 } // namespace

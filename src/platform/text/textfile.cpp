@@ -9,15 +9,10 @@
 
 namespace pel::text {
 
-QByteArray toCp1252(const QString& text) {
-    // Most text is ASCII or Latin-1 outside 0x80..0x9F, where the code page is Latin-1 itself:
-    // taken over byte for byte without opening a converter.
-    const bool latin1 = std::all_of(text.begin(), text.end(), [](QChar c) {
-        const char16_t u = c.unicode();
-        return u < 0x80 || (u >= 0xA0 && u <= 0xFF);
-    });
-    if (latin1)
-        return text.toLatin1();
+namespace {
+
+// Text with a character outside ASCII and Latin-1's 0xA0..0xFF, through the converter.
+QByteArray throughConverter(QStringView text) {
     QStringEncoder encoder("windows-1252");
     QByteArray out = encoder(text);
     if (!encoder.hasError())
@@ -32,10 +27,39 @@ QByteArray toCp1252(const QString& text) {
         if (text.at(i).isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate())
             len = 2;
         QStringEncoder one("windows-1252");
-        const QByteArray b = one(QStringView(text).mid(i, len));
+        const QByteArray b = one(text.mid(i, len));
         out += one.hasError() || b.size() != 1 ? QByteArray("?") : b;
         i += len - 1;
     }
+    return out;
+}
+
+} // namespace
+
+void appendCp1252(QByteArray& out, QStringView text) {
+    // Most text is ASCII or Latin-1 outside 0x80..0x9F, where the code page is Latin-1 itself:
+    // taken over byte for byte without opening a converter.
+    const qsizetype n = text.size();
+    if (n == 0)
+        return;
+    const qsizetype start = out.size();
+    out.resize(start + n);
+    char* to = out.data() + start;
+    const char16_t* from = text.utf16();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = from[i];
+        if (u >= 0x80 && (u < 0xA0 || u > 0xFF)) {
+            out.resize(start);
+            out += throughConverter(text);
+            return;
+        }
+        to[i] = char(u);
+    }
+}
+
+QByteArray toCp1252(const QString& text) {
+    QByteArray out;
+    appendCp1252(out, text);
     return out;
 }
 
@@ -95,9 +119,10 @@ TextFileWriter::TextFileWriter(const QString& hostPath)
     // The new file replaces the old one by a rename, which only asks the folder's permission: an
     // existing file that this process may not write (one made read-only) is refused here instead,
     // as writing it in place would be. Opened for appending, so nothing of it changes.
-    if (QFile existing(hostPath); existing.exists() && !existing.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw TextFileError(
-            QStringLiteral("Bestand '%1' kan niet worden geschreven: %2").arg(hostPath, existing.errorString()));
+    if (QFile existing(hostPath);
+        existing.exists() && !existing.open(QIODevice::WriteOnly | QIODevice::Append))
+        throw TextFileError(QStringLiteral("Bestand '%1' kan niet worden geschreven: %2")
+                                .arg(hostPath, existing.errorString()));
     if (!file_->open(QIODevice::WriteOnly))
         fail();
 }

@@ -27,6 +27,8 @@ private:
 };
 
 QByteArray toCp1252(const QString& text);
+// The same bytes appended to `out` (a line added to a buffer of many).
+void appendCp1252(QByteArray& out, QStringView text);
 QString fromCp1252(const QByteArray& bytes);
 
 // Splits Windows-1252 bytes into lines: CR LF, LF or a lone CR ends a line; a final line break
