@@ -19,11 +19,24 @@ using pluveld::nul;
 // no whole number keeps the default number, while the kind still comes from BarcodeSoort.
 struct Barcode {
     qint64 soort;
-    QString nummer;
+    std::optional<qint64> nummer; // none: the default
+
+    // Appends the number: its own in the zero pattern, or the default, which is `voor`, the PLU
+    // in four digits and `na`.
+    void VoegToe(QString& regel, const char* patroon, const PluArtikel& a, QLatin1StringView voor,
+                 QLatin1StringView na) const {
+        if (nummer) {
+            nul(regel, patroon, *nummer);
+            return;
+        }
+        regel += voor;
+        nul(regel, "0000", a.Kode);
+        regel += na;
+    }
 };
 
-Barcode barcodeVan(const PluArtikel& a, qint64 soort, const QString& standaard, const char* patroon) {
-    Barcode b{soort, standaard};
+Barcode barcodeVan(const PluArtikel& a, qint64 soort) {
+    Barcode b{soort, std::nullopt};
     const QString tekst = a.Barcode.trimmed();
     if (tekst.isEmpty())
         return b;
@@ -31,7 +44,7 @@ Barcode barcodeVan(const PluArtikel& a, qint64 soort, const QString& standaard, 
     bool goed = false;
     const qint64 getal = tekst.toLongLong(&goed);
     if (goed && !tekst.startsWith(QLatin1Char('+')))
-        b.nummer = nul(patroon, getal);
+        b.nummer = getal;
     return b;
 }
 
@@ -88,116 +101,144 @@ QStringList DigiOudKopRecords(const DigiKassa& kassa, const QList<DigiHoofdgroep
 QString DigiOudArtRecord(const PluArtikel& a, const DigiKassa& kassa, const DigiPluInstellingen& inst) {
     const QStringList etiket = EtiketRegels(a.Etiket);
     const bool stuks = a.Stuks();
-    const Barcode bc = barcodeVan(a, stuks ? 3 : 2,
-                                  (stuks ? QStringLiteral("25") : QStringLiteral("28")) +
-                                      nul("0000", a.Kode) + QStringLiteral("0000000"),
-                                  "0000000000000");
+    const Barcode bc = barcodeVan(a, stuks ? 3 : 2);
     const QString omschrijving = VasteTekst(regelTekst(a.Omschrijving), 30);
-    QString v;
+    QString v = UnivDriverRecord(QStringLiteral("ART"), QStringLiteral("WRI01"), QString());
     v.reserve(640);
-    v += nul("00", kassa.Afdeling);
-    v += nul("0000", a.Kode);
+    nul(v, "00", kassa.Afdeling);
+    nul(v, "0000", a.Kode);
     v += EenheidCode(DriverMerk::DigiOud, a.Eenheid, a.NegPlu);
     v += omschrijving;
     for (int i = 0; i < 3; ++i)
         v += inst.MetExtraOmschrijving() ? VasteTekst(regelTekst(etiket.value(i)), 30) : Spaties(30);
-    v += nul("0000", a.ArtikelgroepKassa);
+    nul(v, "0000", a.ArtikelgroepKassa);
     v += QLatin1StringView("0001");
     v += BtwCode(DriverMerk::DigiOud, a.Btw);
-    v += nul("0000", a.Tarra);
-    v += nul("00", bc.soort);
-    v += bc.nummer;
-    v += centen("00000000", a.Verkoopprijs);
+    nul(v, "0000", a.Tarra);
+    nul(v, "00", bc.soort);
+    bc.VoegToe(v, "0000000000000", a, stuks ? QLatin1StringView("25") : QLatin1StringView("28"),
+               QLatin1StringView("0000000"));
+    centen(v, "00000000", a.Verkoopprijs);
     v += QLatin1StringView("00000000");
     v += QLatin1StringView("00000000");
-    v += nul("00000000", a.KantelAantal1);
-    v += centen("00000000", a.KantelPrijs1);
-    v += nul("00000000", a.KantelAantal2);
-    v += centen("00000000", a.KantelPrijs2);
+    nul(v, "00000000", a.KantelAantal1);
+    centen(v, "00000000", a.KantelPrijs1);
+    nul(v, "00000000", a.KantelAantal2);
+    centen(v, "00000000", a.KantelPrijs2);
     v += retourTekstOud(a);
-    v += nul("000", a.DagenHoudbaar);
+    nul(v, "000", a.DagenHoudbaar);
     v += QLatin1Char('1');
     v += Vlag(IsNegPlu(DriverMerk::DigiOud, a.NegPlu));
     v += QLatin1StringView("000000");
     v += QLatin1StringView("000");
     v += omschrijving;
-    v += QString(40, QLatin1Char('0'));
+    v += QLatin1StringView("0000000000000000000000000000000000000000"); // 40
     v += etiketOud(etiket);
-    return UnivDriverRecord(QStringLiteral("ART"), QStringLiteral("WRI01"), v);
+    return v;
 }
 
 QString DigiNieuwPluRegel(const PluArtikel& a, const DigiKassa& kassa, const DigiPluInstellingen& inst) {
     const QStringList etiket = EtiketRegels(a.Etiket);
     const QString eenheid = EenheidCode(DriverMerk::DigiNieuw, a.Eenheid, a.NegPlu);
-    const Barcode bc = barcodeVan(
-        a, 5, QStringLiteral("21") + nul("0000", a.Kode) + QStringLiteral("000000000"), "000000000000000");
+    const Barcode bc = barcodeVan(a, 5);
     const qint64 uurloon = !a.UurloonKode || *a.UurloonKode > 1 ? 1 : *a.UurloonKode;
     const bool staffels = a.HeeftStaffels();
 
-    QString cc;
-    if (inst.Sm70 != QLatin1String("JA"))
-        cc = nul("000", a.DagenHoudbaar);
-    else if (leeg(a.RetourPrijs))
-        cc = QStringLiteral("000");
-    else if (*a.RetourPrijs > 0)
-        cc = nul("000", *a.RetourPrijs);
-    else
-        cc = QStringLiteral("-") + nul("00", std::fabs(*a.RetourPrijs));
-    const QString ea = leeg(a.RetourPrijs)
-                           ? QStringLiteral("+0000")
-                           : (*a.RetourPrijs > 0 ? QStringLiteral("+") : QStringLiteral("-")) +
-                                 nul("0000", std::fabs(*a.RetourPrijs));
+    // The PLU line has the separator after its record code too.
+    static const QString code = QStringLiteral("0101") + QChar(0x1F);
+    DigiDrvRegel r(int(kassa.MachineNr), code);
+    // Digits and codes go in as they are written; texts are cleaned of the framing characters.
+    const auto cijfers = [&](const char* label, auto&& waarde) {
+        r.VeldZonderTekst(QLatin1StringView(label, 2), waarde);
+    };
+    const auto vast = [&](const char* label, const char* waarde) {
+        r.VeldZonderTekst(QLatin1StringView(label, 2), [&](QString& s) { s += QLatin1StringView(waarde); });
+    };
+    const auto nulVeld = [&](const char* label, const char* patroon, auto waarde) {
+        r.VeldZonderTekst(QLatin1StringView(label, 2), [&](QString& s) { nul(s, patroon, waarde); });
+    };
+    const auto centenVeld = [&](const char* label, const char* patroon, double bedrag) {
+        r.VeldZonderTekst(QLatin1StringView(label, 2), [&](QString& s) { centen(s, patroon, bedrag); });
+    };
+    nulVeld("AA", "000000", a.Kode);
+    nulVeld("AB", "0000", kassa.Afdeling);
+    cijfers("AD", [&](QString& s) {
+        s += eenheid;
+        s += Vlag(IsNegPlu(DriverMerk::DigiNieuw, a.NegPlu));
+        s += QLatin1StringView("01000010100000");
+    });
+    cijfers("AE", [&](QString& s) {
+        s += QLatin1Char('0');
+        nul(s, "0", uurloon);
+        s += QLatin1StringView("00000000000000");
+    });
+    vast("AF", "1111000000000110");
+    nulVeld("BD", "00", bc.soort);
+    cijfers("BG", [&](QString& s) {
+        bc.VoegToe(s, "000000000000000", a, QLatin1StringView("21"), QLatin1StringView("000000000"));
+    });
+    if (a.THTEtiket == QLatin1String("J"))
+        nulVeld("CB", "000", a.DagenHoudbaar);
+    cijfers("CC", [&](QString& s) {
+        if (inst.Sm70 != QLatin1String("JA"))
+            nul(s, "000", a.DagenHoudbaar);
+        else if (leeg(a.RetourPrijs))
+            s += QLatin1StringView("000");
+        else if (*a.RetourPrijs > 0)
+            nul(s, "000", *a.RetourPrijs);
+        else {
+            s += QLatin1Char('-');
+            nul(s, "00", std::fabs(*a.RetourPrijs));
+        }
+    });
+    nulVeld("DA", "0000", a.ArtikelgroepKassa);
+    cijfers("DB", [&](QString& s) { s += BtwCode(DriverMerk::DigiNieuw, a.Btw); });
+    cijfers("EA", [&](QString& s) {
+        if (leeg(a.RetourPrijs)) {
+            s += QLatin1StringView("+0000");
+            return;
+        }
+        s += *a.RetourPrijs > 0 ? QLatin1Char('+') : QLatin1Char('-');
+        nul(s, "0000", std::fabs(*a.RetourPrijs));
+    });
+    nulVeld("GA", "00000000", a.Tarra);
+    centenVeld("PB", "00000000", a.Verkoopprijs);
+    centenVeld("PC", "00000000", a.TweedePrijs);
+    vast("PF", staffels ? "021" : "000");
+    vast("PG", staffels ? "1111111" : "0000000");
+    vast("PH", staffels ? "0101201131122099" : "0000000000000000");
+    vast("PI", staffels ? "00002359" : "00000000");
+    cijfers("PJ", [&](QString& s) {
+        if (!staffels) {
+            s += QLatin1StringView("00000000000000000000000000000000000000000000000000"); // 50
+            return;
+        }
+        nul(s, "000000", a.KantelAantal1);
+        centen(s, "000000", a.KantelPrijs1);
+        s += QLatin1StringView("00000000000");
+        s += eenheid;
+        nul(s, "000000", a.KantelAantal2);
+        centen(s, "000000", a.KantelPrijs2);
+        s += QLatin1StringView("00000000000");
+        s += eenheid;
+        s += QLatin1StringView("00");
+    });
+    nulVeld("VH", "0000", a.EtiketFormaat.value_or(1));
 
-    QString omschrijving = a.Omschrijving;
+    QString omschrijving = QLatin1Char('0') + QString::number(inst.OmschrijvingLettertype) +
+                           QLatin1StringView("000000") + a.Omschrijving;
     if (inst.MetExtraOmschrijving())
         for (int i = 0; i < 3; ++i)
             if (!etiket.value(i).isEmpty())
                 omschrijving += QStringLiteral("~0") + QString::number(inst.ExtraOmschrijvingLettertype) +
                                 QStringLiteral("010000") + etiket.at(i);
+    r.Veld(QLatin1StringView("TB"), omschrijving);
     const QString ingredientKop = QString::number(inst.IngredientLettertype) + QStringLiteral("010000");
-    QString ingredienten = QStringLiteral("0") + ingredientKop + etiket.value(0);
+    QString ingredienten = QLatin1Char('0') + ingredientKop + etiket.value(0);
     for (int i = 1; i < 6; ++i)
         if (!etiket.value(i).isEmpty())
             ingredienten += QStringLiteral("~0") + ingredientKop + etiket.at(i);
-
-    QString pj = QString(50, QLatin1Char('0'));
-    if (staffels)
-        pj = nul("000000", a.KantelAantal1) + centen("000000", a.KantelPrijs1) +
-             QStringLiteral("00000000000") + eenheid + nul("000000", a.KantelAantal2) +
-             centen("000000", a.KantelPrijs2) + QStringLiteral("00000000000") + eenheid +
-             QStringLiteral("00");
-
-    // The PLU line has the separator after its record code too.
-    static const QString code = QStringLiteral("0101") + QChar(0x1F);
-    DigiDrvRegel r(int(kassa.MachineNr), code);
-    const auto veld = [&](const char* label, const QString& waarde) {
-        r.Veld(QLatin1StringView(label, 2), waarde);
-    };
-    veld("AA", nul("000000", a.Kode));
-    veld("AB", nul("0000", kassa.Afdeling));
-    veld("AD", eenheid + Vlag(IsNegPlu(DriverMerk::DigiNieuw, a.NegPlu)) + QStringLiteral("01000010100000"));
-    veld("AE", QStringLiteral("0") + nul("0", uurloon) + QStringLiteral("00000000000000"));
-    veld("AF", QStringLiteral("1111000000000110"));
-    veld("BD", nul("00", bc.soort));
-    veld("BG", bc.nummer);
-    if (a.THTEtiket == QLatin1String("J"))
-        veld("CB", nul("000", a.DagenHoudbaar));
-    veld("CC", cc);
-    veld("DA", nul("0000", a.ArtikelgroepKassa));
-    veld("DB", BtwCode(DriverMerk::DigiNieuw, a.Btw));
-    veld("EA", ea);
-    veld("GA", nul("00000000", a.Tarra));
-    veld("PB", centen("00000000", a.Verkoopprijs));
-    veld("PC", centen("00000000", a.TweedePrijs));
-    veld("PF", staffels ? QStringLiteral("021") : QStringLiteral("000"));
-    veld("PG", staffels ? QStringLiteral("1111111") : QStringLiteral("0000000"));
-    veld("PH", staffels ? QStringLiteral("0101201131122099") : QStringLiteral("0000000000000000"));
-    veld("PI", staffels ? QStringLiteral("00002359") : QStringLiteral("00000000"));
-    veld("PJ", pj);
-    veld("VH", nul("0000", a.EtiketFormaat.value_or(1)));
-    veld("TB", QStringLiteral("0") + QString::number(inst.OmschrijvingLettertype) + QStringLiteral("000000") +
-                   omschrijving);
-    veld("WA", ingredienten);
+    r.Veld(QLatin1StringView("WA"), ingredienten);
     return r.Tekst();
 }
 

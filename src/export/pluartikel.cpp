@@ -131,4 +131,25 @@ QString centen(const char* patroon, double bedrag) {
     return Centen(QLatin1StringView(patroon), bedrag);
 }
 
+namespace {
+qsizetype nullenIn(const char* patroon) {
+    qsizetype n = 0;
+    for (; *patroon; ++patroon)
+        n += *patroon == '0';
+    return n;
+}
+} // namespace
+
+void nul(QString& regel, const char* patroon, double waarde) {
+    VoegNulPatroonToe(regel, nullenIn(patroon), waarde);
+}
+
+void nul(QString& regel, const char* patroon, qint64 waarde) {
+    VoegNulPatroonToe(regel, nullenIn(patroon), pel::text::Decimal::fromUnits(waarde, 0));
+}
+
+void centen(QString& regel, const char* patroon, double bedrag) {
+    VoegCentenToe(regel, nullenIn(patroon), bedrag);
+}
+
 } // namespace pluveld

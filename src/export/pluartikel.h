@@ -64,6 +64,10 @@ namespace pluveld {
 QString nul(const char* patroon, double waarde);
 QString nul(const char* patroon, qint64 waarde);
 QString centen(const char* patroon, double bedrag);
+// The same appended to a line being built.
+void nul(QString& regel, const char* patroon, double waarde);
+void nul(QString& regel, const char* patroon, qint64 waarde);
+void centen(QString& regel, const char* patroon, double bedrag);
 } // namespace pluveld
 
 // Walks the table from its first record in its order and hands every eligible record to `schrijf`;

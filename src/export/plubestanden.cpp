@@ -131,43 +131,68 @@ bool SchrijfMx100Plu(const QString& map, pel::db::DataSet& mutaties, pel::db::Da
 // ---------------------------------------------------------------------------------------------
 // TEC
 
+namespace {
+
+// The start of every TEC line of an article: the department and the PLU as "00" and four digits.
+void tecBegin(QString& r, const PluArtikel& a, const PluKassa& kassa) {
+    nul(r, "00", kassa.Afdeling);
+    r += QLatin1StringView(",00");
+    nul(r, "0000", a.Kode);
+}
+
+} // namespace
+
+// The fields hold no comma (their texts lose it), so the line is built as it is written.
 QStringList TecIngredientRegels(const PluArtikel& a, const PluKassa& kassa) {
     const QStringList etiket = EtiketRegels(a.Etiket);
     QStringList uit;
     if (etiket.isEmpty())
         return uit;
-    const QString afdeling = nul("00", kassa.Afdeling);
-    const QString kode = QStringLiteral("00") + nul("0000", a.Kode);
-    auto ingredient = [&](int nr, const QString& tekst) {
-        uit << TecRegel({afdeling, kode, nul("00", qint64(nr)), RecordTekst(DriverMerk::Tec, tekst).leftJustified(45),
-                          QStringLiteral("00")});
+    uit.reserve(qMax<qsizetype>(etiket.size(), 5));
+    auto ingredient = [&](int nr, QStringView tekst) {
+        QString r;
+        r.reserve(64 + tekst.size());
+        tecBegin(r, a, kassa);
+        r += QLatin1Char(',');
+        nul(r, "00", qint64(nr));
+        r += QLatin1Char(',');
+        VoegRecordTekstToe(r, DriverMerk::Tec, tekst, 45);
+        r += QLatin1StringView(",00");
+        uit << r;
     };
     for (int i = 0; i < etiket.size(); ++i)
         if (!etiket.at(i).isEmpty())
             ingredient(i, etiket.at(i));
     for (int i = int(etiket.size()); i <= 4; ++i)
-        ingredient(i, QString());
+        ingredient(i, QStringView());
     return uit;
 }
 
 QString TecPluRegel(const PluArtikel& a, const PluKassa& kassa) {
-    const QString kode = QStringLiteral("00") + nul("0000", a.Kode);
-    return TecRegel({
-        nul("00", kassa.Afdeling),
-        kode,
-        QStringLiteral("000001"),
-        nul("0000", a.ArtikelgroepKassa),
-        kode,
-        RecordTekst(DriverMerk::Tec, a.Omschrijving).leftJustified(26) + Spaties(26),
-        nul("0000", a.DagenHoudbaar),
-        nul("0000", a.DagenHoudbaar),
-        BtwCode(DriverMerk::Tec, a.Btw),
-        centen("000000", a.Verkoopprijs),
-        nul("000000", a.Tarra),
-        QStringLiteral("000000"),
-        EenheidCode(DriverMerk::Tec, a.Eenheid, a.NegPlu),
-        QString(26, QLatin1Char('0')),
-    });
+    QString r;
+    r.reserve(160);
+    tecBegin(r, a, kassa);
+    r += QLatin1StringView(",000001,");
+    nul(r, "0000", a.ArtikelgroepKassa);
+    r += QLatin1StringView(",00");
+    nul(r, "0000", a.Kode);
+    r += QLatin1Char(',');
+    VoegRecordTekstToe(r, DriverMerk::Tec, a.Omschrijving, 26);
+    r += Spaties(26);
+    r += QLatin1Char(',');
+    nul(r, "0000", a.DagenHoudbaar);
+    r += QLatin1Char(',');
+    nul(r, "0000", a.DagenHoudbaar);
+    r += QLatin1Char(',');
+    r += BtwCode(DriverMerk::Tec, a.Btw);
+    r += QLatin1Char(',');
+    centen(r, "000000", a.Verkoopprijs);
+    r += QLatin1Char(',');
+    nul(r, "000000", a.Tarra);
+    r += QLatin1StringView(",000000,");
+    r += EenheidCode(DriverMerk::Tec, a.Eenheid, a.NegPlu);
+    r += QLatin1StringView(",00000000000000000000000000"); // 26
+    return r;
 }
 
 bool SchrijfTecPlu(const QString& pluBestand, const QString& ingredientBestand, pel::db::DataSet& mutaties,

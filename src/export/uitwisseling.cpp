@@ -3,7 +3,9 @@
 #include "platform/system/paths.h"
 #include "platform/text/textfile.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 
 namespace {
 
@@ -80,21 +82,31 @@ QString VasteTekst(const QString& tekst, int breedte) {
 
 namespace {
 
-// The digits of a rounded whole number, zero-padded to `breedte`, in one string.
-QString nulCijfers(qsizetype breedte, const Decimal& waarde) {
+// Room for `n` more characters at the end of the line, to be written through the pointer.
+char16_t* erbij(QString& regel, qsizetype n) {
+    const qsizetype oud = regel.size();
+    regel.resize(oud + n);
+    return reinterpret_cast<char16_t*>(regel.data()) + oud;
+}
+
+// The digits of a rounded whole number, zero-padded to `breedte`, appended in one piece.
+void voegNulCijfersToe(QString& uit, qsizetype breedte, const Decimal& waarde) {
     const Decimal heel = waarde.rounded(0);
     const qint64 getal = heel.units() / macht10(heel.scale());
     const quint64 grootte = getal < 0 ? 0 - quint64(getal) : quint64(getal);
     char cijfers[24];
     const int n = int(std::to_chars(cijfers, cijfers + sizeof cijfers, grootte).ptr - cijfers);
     const qsizetype nullen = qMax<qsizetype>(0, breedte - n);
-    QString uit;
-    uit.reserve((getal < 0 ? 1 : 0) + nullen + n);
+    char16_t* p = erbij(uit, (getal < 0 ? 1 : 0) + nullen + n);
     if (getal < 0)
-        uit.append(QLatin1Char('-'));
-    for (qsizetype i = 0; i < nullen; ++i)
-        uit.append(QLatin1Char('0'));
-    uit.append(QLatin1StringView(cijfers, n));
+        *p++ = u'-';
+    p = std::fill_n(p, nullen, u'0');
+    std::copy(cijfers, cijfers + n, p);
+}
+
+QString nulCijfers(qsizetype breedte, const Decimal& waarde) {
+    QString uit;
+    voegNulCijfersToe(uit, breedte, waarde);
     return uit;
 }
 
@@ -128,6 +140,18 @@ QString Centen(const QString& patroon, double bedrag) {
 
 QString Centen(QLatin1StringView patroon, double bedrag) {
     return NulPatroon(patroon, inCenten(bedrag));
+}
+
+void VoegNulPatroonToe(QString& regel, qsizetype nullen, const Decimal& waarde) {
+    voegNulCijfersToe(regel, nullen, waarde);
+}
+
+void VoegNulPatroonToe(QString& regel, qsizetype nullen, double waarde) {
+    voegNulCijfersToe(regel, nullen, Decimal::fromDouble(waarde));
+}
+
+void VoegCentenToe(QString& regel, qsizetype nullen, double bedrag) {
+    voegNulCijfersToe(regel, nullen, inCenten(bedrag));
 }
 
 QString Vlag(bool aan) {
@@ -207,6 +231,14 @@ QString RecordTekst(DriverMerk merk, const QString& tekst) {
     uit.reserve(tekst.size());
     voegSchoonToe(uit, tekst, framing);
     return uit;
+}
+
+void VoegRecordTekstToe(QString& regel, DriverMerk merk, QStringView tekst, qsizetype breedte) {
+    const qsizetype begin = regel.size();
+    voegSchoonToe(regel, tekst, framingVan(merk));
+    const qsizetype lengte = regel.size() - begin;
+    if (lengte < breedte)
+        std::fill_n(erbij(regel, breedte - lengte), breedte - lengte, u' ');
 }
 
 QString BtwCode(DriverMerk merk, const QString& btw) {
@@ -318,10 +350,20 @@ QString BizerbaRegel(const QStringList& velden) {
 QStringList EtiketRegels(const QString& etiket) {
     if (etiket.isEmpty())
         return {};
-    QString t = etiket;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return t.split(QLatin1Char('\n'));
+    QStringList regels;
+    const QChar* d = etiket.constData();
+    const qsizetype n = etiket.size();
+    qsizetype begin = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (d[i] != u'\r' && d[i] != u'\n')
+            continue;
+        regels << etiket.mid(begin, i - begin);
+        if (d[i] == u'\r' && i + 1 < n && d[i + 1] == u'\n')
+            ++i;
+        begin = i + 1;
+    }
+    regels << (begin == 0 ? etiket : etiket.mid(begin));
+    return regels;
 }
 
 namespace {

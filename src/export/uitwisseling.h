@@ -34,10 +34,18 @@ QString NulPatroon(QLatin1StringView patroon, double waarde);
 // Money in whole cents with the field's pattern: the amount times 100, exactly.
 QString Centen(const QString& patroon, double bedrag);
 QString Centen(QLatin1StringView patroon, double bedrag);
+// The same two appended to a line being built, without a text of their own; `nullen` is the
+// pattern's number of zeros.
+void VoegNulPatroonToe(QString& regel, qsizetype nullen, const pel::text::Decimal& waarde);
+void VoegNulPatroonToe(QString& regel, qsizetype nullen, double waarde);
+void VoegCentenToe(QString& regel, qsizetype nullen, double bedrag);
 QString Vlag(bool aan); // "1" or "0"
 
 // The text with the characters taken out that would break a record of the make's family.
 QString RecordTekst(DriverMerk merk, const QString& tekst);
+// The same text appended to a line being built and filled with spaces up to `breedte` (a longer
+// text is kept whole).
+void VoegRecordTekstToe(QString& regel, DriverMerk merk, QStringView tekst, qsizetype breedte = 0);
 
 // Codes derived from the article record. BTW: "H" high, "N" zero, anything else low. Eenheid:
 // exactly "stuks" means pieces. The negative-PLU test of each make is exact: "J", or "J" and "j".
@@ -58,6 +66,13 @@ public:
     DigiDrvRegel(int machineNr, const QString& code);
     void Veld(QLatin1StringView label, const QString& waarde);
     void Veld(const QString& label, const QString& waarde);
+    // A field of digits or of a code of the writer's own, which hold no framing character: `waarde`
+    // appends it to the line, without a text of its own.
+    template <typename Schrijf> void VeldZonderTekst(QLatin1StringView label, Schrijf&& waarde) {
+        regel_ += label;
+        waarde(regel_);
+        regel_ += QChar(0x1F);
+    }
     const QString& Tekst() const { return regel_; }
 
 private:

@@ -122,6 +122,8 @@ TEST(Uitwisseling, LabelTextSplitInMemory) {
         {"een\r\ntwee\r\n", {"een", "twee", ""}}, // ends with a line break: an empty last line
         {"een\ntwee", {"een", "twee"}},
         {"een\rtwee\r\n\r\ndrie", {"een", "twee", "", "drie"}},
+        {"een\n\rtwee", {"een", "", "twee"}}, // LF CR is two breaks
+        {"\r\r\n", {"", "", ""}},
     };
     for (const Geval& g : gevallen)
         EXPECT_EQ(EtiketRegels(g.tekst), g.regels) << g.tekst.toStdString();

@@ -565,7 +565,10 @@ void DataSet::writeValue(int index, const QVariant& value) {
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
         throw EngineError(
             QStringLiteral("Tabel is niet in wijzig- of invoegmodus (veld '%1')").arg(f.fieldName()));
-    const QVariant v = coerceValue(value, f.def());
+    // A value already in the field's form is taken as it is, without a coerced copy.
+    const bool asItIs = isCoerced(value, f.def());
+    const QVariant coerced = asItIs ? QVariant() : coerceValue(value, f.def());
+    const QVariant& v = asItIs ? value : coerced;
     if (f.onValidate)
         f.onValidate(f, v);
     if (buffer_.size() < fieldCount())
