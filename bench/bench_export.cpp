@@ -469,9 +469,14 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     const long voor = residentKb();
+    const HeapKb heapVoor = heapKb();
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printRatios(reporter);
     std::printf("  resident memory: %ld kB before the runs, %ld kB after\n", voor, residentKb());
+    const HeapKb heap = heapKb();
+    std::printf(
+        "  heap in use: %ld kB before the runs, %ld kB after (and %ld kB of free room the allocator keeps)\n",
+        heapVoor.inUse, heap.inUse, heap.free);
     std::fflush(stdout);
     benchmark::Shutdown();
     HoofdDataModule = nullptr;

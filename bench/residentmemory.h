@@ -2,6 +2,7 @@
 // The resident memory of this process in kB (from /proc/self/statm), for the benchmarks that show
 // whether memory stays flat over their runs.
 #include <cstdio>
+#include <malloc.h>
 #include <unistd.h>
 
 inline long residentKb() {
@@ -12,4 +13,16 @@ inline long residentKb() {
         std::fclose(f);
     }
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The heap that the program holds, and the free room the allocator keeps in it for later (it is
+// resident as well): what resident memory holds besides code and mapped files.
+struct HeapKb {
+    long inUse = 0;
+    long free = 0;
+};
+
+inline HeapKb heapKb() {
+    const struct mallinfo2 m = mallinfo2();
+    return {long(m.uordblks + m.hblkhd) / 1024, long(m.fordblks) / 1024};
 }

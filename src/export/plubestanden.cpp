@@ -247,26 +247,44 @@ bool SchrijfMaximaPlu(const QString& bestand, pel::db::DataSet& mutaties, pel::d
 // Bizerba
 
 QString BizerbaPluRegel(const PluArtikel& a, const PluKassa& kassa, bool* etiketAfgekapt) {
-    QString tekst = QStringLiteral("^5;") + RecordTekst(DriverMerk::Bizerba, a.Omschrijving);
-    const int zonderEtiket = int(tekst.size());
+    // The fields are joined by single spaces as they are.
+    QString r = QStringLiteral("0 ");
+    r.reserve(600);
+    nul(r, "000", kassa.Afdeling);
+    r += QLatin1Char(' ');
+    nul(r, "0000000000000", a.Kode);
+    r += QLatin1Char(' ');
+    const qsizetype tekstBegin = r.size();
+    r += QLatin1StringView("^5;");
+    VoegRecordTekstToe(r, DriverMerk::Bizerba, a.Omschrijving);
+    const qsizetype zonderEtiket = r.size() - tekstBegin;
     const QStringList etiket = EtiketRegels(a.Etiket);
     for (int i = 0; i < qMin(int(etiket.size()), 6); ++i)
-        if (!etiket.at(i).isEmpty())
-            tekst += QChar(0x0A) + QStringLiteral("^2;") + RecordTekst(DriverMerk::Bizerba, etiket.at(i));
+        if (!etiket.at(i).isEmpty()) {
+            r += QChar(0x0A);
+            r += QLatin1StringView("^2;");
+            VoegRecordTekstToe(r, DriverMerk::Bizerba, etiket.at(i));
+        }
+    const qsizetype tekst = r.size() - tekstBegin;
     if (etiketAfgekapt)
-        *etiketAfgekapt = tekst.size() > 500 && tekst.size() > zonderEtiket;
-    return BizerbaRegel({
-        nul("000", kassa.Afdeling),
-        nul("0000000000000", a.Kode),
-        VasteTekst(tekst, 500),
-        nul("0000", a.ArtikelgroepKassa),
-        EenheidCode(DriverMerk::Bizerba, a.Eenheid, a.NegPlu),
-        QStringLiteral("0 1 1"),
-        nul("000000", a.Tarra),
-        centen("0000000", a.Verkoopprijs),
-        nul("000", a.DagenHoudbaar),
-        BtwCode(DriverMerk::Bizerba, a.Btw),
-    });
+        *etiketAfgekapt = tekst > 500 && tekst > zonderEtiket;
+    if (tekst > 500) // the text in a field of 500
+        r.truncate(tekstBegin + 500);
+    else
+        VoegHerhaaldToe(r, QLatin1Char(' '), 500 - tekst);
+    r += QLatin1Char(' ');
+    nul(r, "0000", a.ArtikelgroepKassa);
+    r += QLatin1Char(' ');
+    r += EenheidCode(DriverMerk::Bizerba, a.Eenheid, a.NegPlu);
+    r += QLatin1StringView(" 0 1 1 ");
+    nul(r, "000000", a.Tarra);
+    r += QLatin1Char(' ');
+    centen(r, "0000000", a.Verkoopprijs);
+    r += QLatin1Char(' ');
+    nul(r, "000", a.DagenHoudbaar);
+    r += QLatin1Char(' ');
+    r += BtwCode(DriverMerk::Bizerba, a.Btw);
+    return r;
 }
 
 bool SchrijfBizerbaPlu(const QString& bestand, pel::db::DataSet& mutaties, const PluKassa& kassa,
@@ -298,32 +316,73 @@ QStringList WedaGroepRecords(pel::db::DataSet& artGpnK) {
 }
 
 QStringList WedaPluRecords(const PluArtikel& a, const std::optional<qint64>& preset) {
-    const QString kode = nul("000000", a.Kode);
     const qint64 factor = a.Stuks() ? 1000 : 1;
+    // Each record is "00", its code and its fixed-width fields, the PLU in six digits first.
+    const auto record = [&](const char* code) {
+        QString r;
+        r.reserve(160);
+        r += QLatin1StringView("00");
+        r += QLatin1StringView(code);
+        return r;
+    };
+    const auto kode = [&](QString& r) { nul(r, "000000", a.Kode); };
     QStringList uit;
-    uit << WedaRecord(QStringLiteral("L250"),
-                      QStringLiteral("A") + kode + (preset && *preset != 0 ? nul("000", *preset) : Spaties(3)) +
-                          VasteTekst(RecordTekst(DriverMerk::Weda, a.Omschrijving), 24) + Spaties(48) +
-                          centen("00000000", a.Verkoopprijs) + QString(34, QLatin1Char('0')));
-    uit << WedaRecord(QStringLiteral("L350"),
-                      kode + EenheidCode(DriverMerk::Weda, a.Eenheid, a.NegPlu) + nul("000000", a.DagenHoudbaar) +
-                          nul("000000", a.DagenHoudbaar) + QStringLiteral("000000") + nul("00000", a.Tarra) +
-                          QStringLiteral("00") + nul("00", a.BarcodeSoort) + QStringLiteral("0000") +
-                          nul("0000", a.ArtikelgroepKassa) + BtwCode(DriverMerk::Weda, a.Btw) +
-                          QString(80, QLatin1Char('0')));
-    if (!a.Barcode.isEmpty())
-        uit << WedaRecord(QStringLiteral("AS50"), kode + VasteTekst(RecordTekst(DriverMerk::Weda, a.Barcode), 13) +
-                                                      QString(105, QLatin1Char('0')));
+    uit.reserve(8);
+    QString r = record("L250");
+    r += QLatin1Char('A');
+    kode(r);
+    if (preset && *preset != 0)
+        nul(r, "000", *preset);
+    else
+        VoegHerhaaldToe(r, QLatin1Char(' '), 3);
+    VoegVasteRecordTekstToe(r, DriverMerk::Weda, a.Omschrijving, 24);
+    VoegHerhaaldToe(r, QLatin1Char(' '), 48);
+    centen(r, "00000000", a.Verkoopprijs);
+    VoegHerhaaldToe(r, QLatin1Char('0'), 34);
+    uit << r;
+
+    r = record("L350");
+    kode(r);
+    r += EenheidCode(DriverMerk::Weda, a.Eenheid, a.NegPlu);
+    nul(r, "000000", a.DagenHoudbaar);
+    nul(r, "000000", a.DagenHoudbaar);
+    r += QLatin1StringView("000000");
+    nul(r, "00000", a.Tarra);
+    r += QLatin1StringView("00");
+    nul(r, "00", a.BarcodeSoort);
+    r += QLatin1StringView("0000");
+    nul(r, "0000", a.ArtikelgroepKassa);
+    r += BtwCode(DriverMerk::Weda, a.Btw);
+    VoegHerhaaldToe(r, QLatin1Char('0'), 80);
+    uit << r;
+
+    if (!a.Barcode.isEmpty()) {
+        r = record("AS50");
+        kode(r);
+        VoegVasteRecordTekstToe(r, DriverMerk::Weda, a.Barcode, 13);
+        VoegHerhaaldToe(r, QLatin1Char('0'), 105);
+        uit << r;
+    }
     const QStringList etiket = EtiketRegels(a.Etiket);
     int nr = 0;
     for (int i = 0; i < qMin(int(etiket.size()), 5); ++i)
-        if (!etiket.at(i).isEmpty())
-            uit << WedaRecord(QStringLiteral("X450"), kode + nul("00", qint64(++nr)) +
-                                                          RecordTekst(DriverMerk::Weda, etiket.at(i)) + QChar(0x1B));
-    uit << WedaRecord(QStringLiteral("L550"), kode + centen("00000000", a.KantelPrijs1) +
-                                                  nul("000000", a.KantelAantal1 * factor) +
-                                                  centen("00000000", a.KantelPrijs2) +
-                                                  nul("000000", a.KantelAantal2 * factor) + QString(90, QLatin1Char('0')));
+        if (!etiket.at(i).isEmpty()) {
+            r = record("X450");
+            kode(r);
+            nul(r, "00", qint64(++nr));
+            VoegRecordTekstToe(r, DriverMerk::Weda, etiket.at(i));
+            r += QChar(0x1B);
+            uit << r;
+        }
+
+    r = record("L550");
+    kode(r);
+    centen(r, "00000000", a.KantelPrijs1);
+    nul(r, "000000", a.KantelAantal1 * factor);
+    centen(r, "00000000", a.KantelPrijs2);
+    nul(r, "000000", a.KantelAantal2 * factor);
+    VoegHerhaaldToe(r, QLatin1Char('0'), 90);
+    uit << r;
     return uit;
 }
 
@@ -380,37 +439,44 @@ QString mettlerTekst(const QStringList& etiket) {
 
 QStringList MettlerPluRecords(const PluArtikel& a, const PluKassa& kassa, const std::optional<qint64>& preset,
                               bool* etiketTeLang) {
-    const QString kop = QStringLiteral("0000") + nul("0000", kassa.Afdeling) + QStringLiteral("00") +
-                        nul("000000", a.Kode);
+    QString kop = QStringLiteral("0000");
+    nul(kop, "0000", kassa.Afdeling);
+    kop += QLatin1StringView("00");
+    nul(kop, "000000", a.Kode);
     const QString btw = BtwCode(DriverMerk::Mettler, a.Btw);
     QStringList uit;
-    QString v;
+    QString v = MettlerRecord(207, kop);
     v.reserve(256);
-    v += kop;
     v += mettlerBarcode(a);
-    v += VasteTekst(RecordTekst(DriverMerk::Mettler, a.Omschrijving), 100);
+    VoegVasteRecordTekstToe(v, DriverMerk::Mettler, a.Omschrijving, 100);
     v += MettlerTeken(a.NegPlu);
-    v += centen("0000000", a.Verkoopprijs);
+    centen(v, "0000000", a.Verkoopprijs);
     v += QLatin1StringView("00000000");
     v += btw;
     v += btw;
     v += QLatin1StringView("000000000000");
     v += QLatin1Char('+');
-    v += centen("0000000", a.KantelPrijs1);
+    centen(v, "0000000", a.KantelPrijs1);
     v += QLatin1Char('+');
-    v += centen("0000000", a.KantelPrijs2);
-    v += nul("00000000", a.KantelAantal1);
-    v += nul("00000000", a.KantelAantal2);
-    v += nul("0000", a.ArtikelgroepKassa);
+    centen(v, "0000000", a.KantelPrijs2);
+    nul(v, "00000000", a.KantelAantal1);
+    nul(v, "00000000", a.KantelAantal2);
+    nul(v, "0000", a.ArtikelgroepKassa);
     v += QLatin1StringView("00");
     v += EenheidCode(DriverMerk::Mettler, a.Eenheid, a.NegPlu, preset == 1);
     v += QLatin1StringView("000000000");
-    uit << MettlerRecord(207, v);
-    if (a.DagenHoudbaar != 0 || a.RetourPrijs)
-        uit << MettlerRecord(208, kop + nul("00", a.EtiketFormaat.value_or(0)) +
-                                      QString(36, QLatin1Char('0')) +
-                                      mettlerRetour(a.RetourPrijs) + nul("000", a.DagenHoudbaar) +
-                                      nul("000", a.DagenHoudbaar) + QString(59, QLatin1Char('0')));
+    uit << v;
+    if (a.DagenHoudbaar != 0 || a.RetourPrijs) {
+        QString r = MettlerRecord(208, kop);
+        r.reserve(160);
+        nul(r, "00", a.EtiketFormaat.value_or(0));
+        VoegHerhaaldToe(r, QLatin1Char('0'), 36);
+        r += mettlerRetour(a.RetourPrijs);
+        nul(r, "000", a.DagenHoudbaar);
+        nul(r, "000", a.DagenHoudbaar);
+        VoegHerhaaldToe(r, QLatin1Char('0'), 59);
+        uit << r;
+    }
     const QString tekst = mettlerTekst(EtiketRegels(a.Etiket));
     if (etiketTeLang)
         *etiketTeLang = tekst.size() >= 1351;

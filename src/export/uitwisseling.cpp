@@ -202,22 +202,29 @@ bool isSchoon(QStringView tekst, QChar framing) {
 // The fields joined by the separator, each cleaned of CR, LF and `framing` and put between
 // `haakje` when that is not null.
 QString verbind(const QStringList& velden, QChar scheiding, QChar framing, QChar haakje = QChar()) {
+    // Written straight into room for the longest result, then cut to what was written.
     qsizetype lengte = 0;
     for (const QString& v : velden)
         lengte += v.size() + 3;
-    QString uit;
-    uit.reserve(lengte);
+    QString uit(lengte, Qt::Uninitialized);
+    char16_t* p = reinterpret_cast<char16_t*>(uit.data());
+    const char16_t sep = scheiding.unicode(), weg = framing.isNull() ? u'\r' : framing.unicode(),
+                   haak = haakje.unicode();
     bool eerste = true;
     for (const QString& v : velden) {
         if (!eerste)
-            uit.append(scheiding);
+            *p++ = sep;
         eerste = false;
-        if (!haakje.isNull())
-            uit.append(haakje);
-        voegSchoonToe(uit, v, framing);
-        if (!haakje.isNull())
-            uit.append(haakje);
+        if (haak)
+            *p++ = haak;
+        const char16_t* c = reinterpret_cast<const char16_t*>(v.constData());
+        for (const char16_t* e = c + v.size(); c != e; ++c)
+            if (*c != u'\r' && *c != u'\n' && *c != weg)
+                *p++ = *c;
+        if (haak)
+            *p++ = haak;
     }
+    uit.truncate(p - reinterpret_cast<const char16_t*>(uit.constData()));
     return uit;
 }
 
@@ -237,8 +244,23 @@ void VoegRecordTekstToe(QString& regel, DriverMerk merk, QStringView tekst, qsiz
     const qsizetype begin = regel.size();
     voegSchoonToe(regel, tekst, framingVan(merk));
     const qsizetype lengte = regel.size() - begin;
-    if (lengte < breedte)
-        std::fill_n(erbij(regel, breedte - lengte), breedte - lengte, u' ');
+    VoegHerhaaldToe(regel, QLatin1Char(' '), breedte - lengte);
+}
+
+void VoegVasteRecordTekstToe(QString& regel, DriverMerk merk, QStringView tekst, qsizetype breedte) {
+    if (breedte <= 0)
+        return;
+    const qsizetype begin = regel.size();
+    voegSchoonToe(regel, tekst, framingVan(merk));
+    if (regel.size() - begin > breedte)
+        regel.truncate(begin + breedte);
+    else
+        VoegHerhaaldToe(regel, QLatin1Char(' '), breedte - (regel.size() - begin));
+}
+
+void VoegHerhaaldToe(QString& regel, QLatin1Char teken, qsizetype aantal) {
+    if (aantal > 0)
+        std::fill_n(erbij(regel, aantal), aantal, char16_t(uchar(teken.toLatin1())));
 }
 
 QString BtwCode(DriverMerk merk, const QString& btw) {

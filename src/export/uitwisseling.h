@@ -46,6 +46,10 @@ QString RecordTekst(DriverMerk merk, const QString& tekst);
 // The same text appended to a line being built and filled with spaces up to `breedte` (a longer
 // text is kept whole).
 void VoegRecordTekstToe(QString& regel, DriverMerk merk, QStringView tekst, qsizetype breedte = 0);
+// The same text cut or filled with spaces to exactly `breedte` (VasteTekst of RecordTekst), appended.
+void VoegVasteRecordTekstToe(QString& regel, DriverMerk merk, QStringView tekst, qsizetype breedte);
+// The character `aantal` times, appended (nothing for 0 or less).
+void VoegHerhaaldToe(QString& regel, QLatin1Char teken, qsizetype aantal);
 
 // Codes derived from the article record. BTW: "H" high, "N" zero, anything else low. Eenheid:
 // exactly "stuks" means pieces. The negative-PLU test of each make is exact: "J", or "J" and "j".
