@@ -16,12 +16,12 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <thread>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace pel::db {
@@ -32,7 +32,8 @@ namespace {
 constexpr qint64 kBatchMs = 10;
 
 qint64 nowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -197,6 +198,10 @@ struct Stmt {
         sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
         return *this;
     }
+    Stmt& bind(int i, const QByteArray& b) { // b outlives the statement's use
+        sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_STATIC);
+        return *this;
+    }
     Stmt& bind(int i, qint64 n) {
         sqlite3_bind_int64(st, i, n);
         return *this;
@@ -239,9 +244,8 @@ QString liveHolder(Stmt& st, const QString* self, bool* mine, const Alive& alive
     return holder;
 }
 
-void dropDead(sqlite3* db, const QString& folder, sqlite3_stmt* del, const QString& token) {
-    Stmt(db, folder, del).bind(1, token).step();
-}
+const char* const kInsertRecordLock =
+    "INSERT INTO locks (tbl, rec, kind, owner, token, user) VALUES (?,?,'R',?,?,?)";
 
 } // namespace
 
@@ -267,7 +271,8 @@ QString processToken() {
 }
 
 LockRegistry::LockRegistry(const QString& folder, const QString& ownerId, const QString& userName)
-    : folder_(folder), owner_(ownerId), user_(userName) {
+    : folder_(folder), owner_(ownerId), user_(userName), ownerBound_(ownerId.toUtf8()),
+      tokenBound_(processToken().toUtf8()), userBound_(userName.toUtf8()) {
     if (!QDir(folder).exists())
         throw EngineError(QStringLiteral("De netwerkmap '%1' bestaat niet").arg(folder));
     LivenessFiles::instance().acquire(folder_);
@@ -361,6 +366,11 @@ void LockRegistry::begin() {
         batchOpen_ = true;
         batchStarted_ = nowMs();
         BatchFlusher::instance().add(this);
+        // What the batch knew of other owners' locks holds only while no other connection committed.
+        if (const qint64 version = dataVersion(); version != knownVersion_) {
+            forgetKnown();
+            knownVersion_ = version;
+        }
     }
     // No savepoint per change: a change that fails leaves at most the removal of dead owners'
     // locks behind, which stands on its own.
@@ -380,9 +390,11 @@ void LockRegistry::flushBatch() {
         return;
     batchOpen_ = false;
     try {
+        writePending();
         exec(QStringLiteral("COMMIT"));
     } catch (const EngineError&) {
         batchLost_ = true;
+        forgetKnown();
         if (!sqlite3_get_autocommit(db_))
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
@@ -406,6 +418,7 @@ bool LockRegistry::flushIfAged() {
 void LockRegistry::beginBatch() {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     batching_ = true;
+    forgetKnown();
 }
 
 void LockRegistry::endBatch() {
@@ -413,8 +426,9 @@ void LockRegistry::endBatch() {
     batching_ = false;
     flushBatch();
     if (std::exchange(batchLost_, false))
-        throw EngineError(QStringLiteral("De vergrendelingen in '%1' zijn tijdens de transactie verloren gegaan")
-                              .arg(folder_));
+        throw EngineError(
+            QStringLiteral("De vergrendelingen in '%1' zijn tijdens de transactie verloren gegaan")
+                .arg(folder_));
 }
 
 void LockRegistry::rollback() {
@@ -423,6 +437,7 @@ void LockRegistry::rollback() {
             // SQLite ended the whole batch: the locks taken in it are gone.
             batchOpen_ = false;
             batchLost_ = true;
+            forgetKnown();
             return;
         }
         return;
@@ -463,28 +478,103 @@ QString LockRegistry::conflict(const QString& table, qint64 record, const QStrin
     st.bind(1, table).bind(2, record);
     if (!includeSelf)
         st.bind(3, owner_);
-    return liveHolder(st, nullptr, nullptr, [this](const QString& t) { return ownerAlive(t); },
-                      [this](const QString& t) { dropDead(db_, folder_, statement("DELETE FROM locks WHERE token=?"), t); });
+    return liveHolder(
+        st, nullptr, nullptr, [this](const QString& t) { return ownerAlive(t); },
+        [this](const QString& t) { dropDeadOwner(t); });
+}
+
+void LockRegistry::dropDeadOwner(const QString& token) {
+    Stmt(db_, folder_, statement("DELETE FROM locks WHERE token=?")).bind(1, token).step();
+    writePending();
+    forgetKnown(); // other owners' locks went
+}
+
+void LockRegistry::writePending() {
+    for (auto it = known_.begin(); it != known_.end(); ++it) {
+        if (it->pending.isEmpty())
+            continue;
+        QByteArray records = "[";
+        for (qint64 record : std::as_const(it->pending))
+            records += QByteArray::number(record) + ',';
+        records.back() = ']';
+        Stmt ins(db_, folder_,
+                 statement("INSERT INTO locks (tbl, rec, kind, owner, token, user) "
+                           "SELECT ?1, value, 'R', ?2, ?3, ?4 FROM json_each(?5)"));
+        ins.bind(1, it->table).bind(2, ownerBound_).bind(3, tokenBound_).bind(4, userBound_).bind(5, records);
+        ins.step();
+        it->pending.clear();
+    }
+}
+
+qint64 LockRegistry::dataVersion() {
+    Stmt st(db_, folder_, statement("PRAGMA data_version"));
+    return st.step() ? sqlite3_column_int64(st.st, 0) : -1;
+}
+
+LockRegistry::KnownLocks* LockRegistry::knownLocks(const QString& table) {
+    if (auto it = known_.find(table); it != known_.end())
+        return &*it;
+    KnownLocks known;
+    known.table = table.toUtf8();
+    Stmt st(db_, folder_, statement("SELECT rec, owner FROM locks WHERE tbl=? AND kind='R'"));
+    st.bind(1, known.table);
+    while (st.step()) {
+        const qint64 record = sqlite3_column_int64(st.st, 0);
+        const QByteArrayView owner(reinterpret_cast<const char*>(sqlite3_column_text(st.st, 1)),
+                                   sqlite3_column_bytes(st.st, 1));
+        if (owner == ownerBound_)
+            known.mine.insert(record);
+        else
+            ++known.others[record];
+    }
+    return &*known_.insert(table, std::move(known));
+}
+
+void LockRegistry::noteMine(const QString& table, qint64 record, bool held) {
+    if (auto it = known_.find(table); it != known_.end()) {
+        if (held)
+            it->mine.insert(record);
+        else
+            it->mine.remove(record);
+    }
 }
 
 void LockRegistry::lockRecord(const QString& table, qint64 record, const QString& label) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     begin();
     try {
+        // In a batch, a record that no other owner is known to hold needs no read of the registry.
+        if (KnownLocks* known = batchOpen_ ? knownLocks(table) : nullptr;
+            known && !known->others.contains(record)) {
+            if (!known->mine.contains(record)) {
+                known->pending.append(record);
+                known->mine.insert(record);
+            }
+            commit();
+            return;
+        }
         // The record's locks in one read: a live other owner's refuses it, dead owners' go, and
         // one of this owner's own makes a new one needless.
+        writePending();
         bool mine = false;
-        Stmt st(db_, folder_, statement("SELECT owner, token, user FROM locks WHERE tbl=? AND rec=? AND kind='R'"));
+        Stmt st(db_, folder_,
+                statement("SELECT owner, token, user FROM locks WHERE tbl=? AND rec=? AND kind='R'"));
         st.bind(1, table).bind(2, record);
         const QString holder = liveHolder(
             st, &owner_, &mine, [this](const QString& t) { return ownerAlive(t); },
-            [this](const QString& t) { dropDead(db_, folder_, statement("DELETE FROM locks WHERE token=?"), t); });
+            [this](const QString& t) { dropDeadOwner(t); });
         if (!holder.isEmpty())
             throw RecordLocked(label, holder);
         if (!mine) {
-            Stmt ins(db_, folder_, statement("INSERT INTO locks (tbl, rec, kind, owner, token, user) VALUES (?,?,'R',?,?,?)"));
-            ins.bind(1, table).bind(2, record).bind(3, owner_).bind(4, processToken()).bind(5, user_).step();
+            Stmt ins(db_, folder_, statement(kInsertRecordLock));
+            ins.bind(1, table)
+                .bind(2, record)
+                .bind(3, ownerBound_)
+                .bind(4, tokenBound_)
+                .bind(5, userBound_)
+                .step();
         }
+        noteMine(table, record, true);
         commit();
     } catch (...) {
         rollback();
@@ -494,8 +584,10 @@ void LockRegistry::lockRecord(const QString& table, qint64 record, const QString
 
 void LockRegistry::unlockRecord(const QString& table, qint64 record) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
+    writePending();
     Stmt del(db_, folder_, statement("DELETE FROM locks WHERE tbl=? AND rec=? AND kind='R' AND owner=?"));
     del.bind(1, table).bind(2, record).bind(3, owner_).step();
+    noteMine(table, record, false);
 }
 
 void LockRegistry::openTable(const QString& table, bool exclusive, const QString& label) {
@@ -506,7 +598,8 @@ void LockRegistry::openTable(const QString& table, bool exclusive, const QString
             conflict(table, 0, exclusive ? QStringLiteral("'S','X'") : QStringLiteral("'X'"), false);
         if (!holder.isEmpty())
             throw TableBusy(label, holder);
-        Stmt ins(db_, folder_, statement("INSERT INTO locks (tbl, rec, kind, owner, token, user) VALUES (?,0,?,?,?,?)"));
+        Stmt ins(db_, folder_,
+                 statement("INSERT INTO locks (tbl, rec, kind, owner, token, user) VALUES (?,0,?,?,?,?)"));
         ins.bind(1, table)
             .bind(2, exclusive ? QStringLiteral("X") : QStringLiteral("S"))
             .bind(3, owner_)
@@ -522,8 +615,10 @@ void LockRegistry::openTable(const QString& table, bool exclusive, const QString
 
 void LockRegistry::closeTable(const QString& table) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Stmt del(db_, folder_, statement("DELETE FROM locks WHERE rowid = (SELECT rowid FROM locks WHERE tbl=? AND rec=0 AND kind IN "
-             "('S','X') AND owner=? LIMIT 1)"));
+    Stmt del(db_, folder_,
+             statement(
+                 "DELETE FROM locks WHERE rowid = (SELECT rowid FROM locks WHERE tbl=? AND rec=0 AND kind IN "
+                 "('S','X') AND owner=? LIMIT 1)"));
     del.bind(1, table).bind(2, owner_).step();
 }
 
@@ -540,7 +635,9 @@ bool LockRegistry::holdName(const QString& name, QString* holder) {
     try {
         const QString user = conflict(name, 0, QStringLiteral("'N'"), true);
         if (user.isEmpty()) {
-            Stmt ins(db_, folder_, statement("INSERT INTO locks (tbl, rec, kind, owner, token, user) VALUES (?,0,'N',?,?,?)"));
+            Stmt ins(
+                db_, folder_,
+                statement("INSERT INTO locks (tbl, rec, kind, owner, token, user) VALUES (?,0,'N',?,?,?)"));
             ins.bind(1, name).bind(2, owner_).bind(3, processToken()).bind(4, user_).step();
         }
         commit();
@@ -563,6 +660,7 @@ void LockRegistry::releaseAll() {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     Stmt del(db_, folder_, statement("DELETE FROM locks WHERE owner=?"));
     del.bind(1, owner_).step();
+    forgetKnown(); // with the locks not yet written: they were the owner's too
 }
 
 void LockRegistry::unlockRecords(const QList<QPair<QString, qint64>>& records) {
@@ -574,12 +672,18 @@ void LockRegistry::unlockRecords(const QList<QPair<QString, qint64>>& records) {
         byTable[table].insert(record);
     begin();
     try {
+        writePending();
         for (auto it = byTable.cbegin(); it != byTable.cend(); ++it) {
             const QString& table = it.key();
             // When these are all of the owner's record locks on the table, one statement removes them.
+            const auto known = known_.find(table);
             bool all = it->size() > 8;
-            if (all) {
-                Stmt held(db_, folder_, statement("SELECT rec FROM locks WHERE tbl=? AND kind='R' AND owner=?"));
+            if (all && known != known_.end()) {
+                for (auto r = known->mine.cbegin(); all && r != known->mine.cend(); ++r)
+                    all = it->contains(*r);
+            } else if (all) {
+                Stmt held(db_, folder_,
+                          statement("SELECT rec FROM locks WHERE tbl=? AND kind='R' AND owner=?"));
                 held.bind(1, table).bind(2, owner_);
                 while (all && held.step())
                     all = it->contains(sqlite3_column_int64(held.st, 0));
@@ -587,14 +691,21 @@ void LockRegistry::unlockRecords(const QList<QPair<QString, qint64>>& records) {
             if (all) {
                 Stmt del(db_, folder_, statement("DELETE FROM locks WHERE tbl=? AND kind='R' AND owner=?"));
                 del.bind(1, table).bind(2, owner_).step();
+                if (known != known_.end())
+                    known->mine.clear();
                 continue;
             }
             for (qint64 record : *it) {
-                Stmt del(db_, folder_, statement("DELETE FROM locks WHERE tbl=? AND rec=? AND kind='R' AND owner=?"));
+                Stmt del(db_, folder_,
+                         statement("DELETE FROM locks WHERE tbl=? AND rec=? AND kind='R' AND owner=?"));
                 del.bind(1, table).bind(2, record).bind(3, owner_).step();
+                if (known != known_.end())
+                    known->mine.remove(record);
             }
         }
         commit();
+        if (!batching_)
+            forgetKnown(); // the group is over: the next one reads the registry afresh
     } catch (...) {
         rollback();
         throw;

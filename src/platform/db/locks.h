@@ -6,9 +6,11 @@
 // liveness file "PELMORA-<token>.LIV" for as long as it lives; a lock whose process no longer
 // holds its liveness file (it died or its machine went away) is dropped by the next process that
 // meets it. Owners are sessions: two sessions of one process exclude each other like two users.
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <mutex>
@@ -52,7 +54,10 @@ public:
     // Inside a grouped transaction the registry gathers its changes into one registry transaction
     // instead of one per lock: committed once it is a few milliseconds old, when another session of
     // this process needs the registry, and by endBatch at the latest. While it is open, other
-    // processes that change the registry wait for it (they read it freely).
+    // processes that change the registry wait for it (they read it freely). A batch reads the record
+    // locks of a table once and keeps them while no other connection has changed the registry (see
+    // KnownLocks); its new record locks are written together just before the batch commits, which is
+    // when other processes can first see them in any case.
     void beginBatch();
     // Commits what the batch holds and ends it; throws when the registry dropped part of it (an
     // error inside the registry rolled the batch back), so the caller can undo what the locks covered.
@@ -70,16 +75,40 @@ private:
     QString conflict(const QString& table, qint64 record, const QString& kinds, bool includeSelf);
     bool ownerAlive(const QString& token);
     void exec(const QString& sql);
+    void dropDeadOwner(const QString& token);
+
+    // The record locks of one table as the registry held them when a batch read them, kept up to
+    // date with this owner's own changes. Other owners' locks are known only while no other
+    // connection has committed to the registry since (PRAGMA data_version, tested whenever a batch
+    // begins its registry transaction): while that transaction is open, nobody else can change the
+    // registry. A record another owner is known to hold is tested against the registry itself.
+    struct KnownLocks {
+        QByteArray table;          // the table's key as bound
+        QSet<qint64> mine;         // this owner's record locks, the pending ones among them
+        QHash<qint64, int> others; // other owners' (live or dead), with their number of rows
+        QList<qint64> pending;     // taken in the open batch, not yet written
+    };
+    KnownLocks* knownLocks(const QString& table); // inside an open batch; loads the table's locks
+    void noteMine(const QString& table, qint64 record, bool held);
+    void writePending();                   // before anything that reads or removes this owner's record locks
+    void forgetKnown() { known_.clear(); } // pending locks too: write them first where they count
+    qint64 dataVersion();
 
     QString folder_;
     QString owner_;
     QString user_;
+    QByteArray ownerBound_; // owner_, processToken() and user_ in UTF-8, as bound
+    QByteArray tokenBound_;
+    QByteArray userBound_;
     sqlite3* db_ = nullptr;
     QHash<QByteArray, sqlite3_stmt*> statements_;
+    QHash<QString, KnownLocks> known_;
+    qint64 knownVersion_ = -1; // the registry's data_version that known_ belongs to
+
     bool batching_ = false;
     bool batchOpen_ = false;
     bool batchLost_ = false;
-    qint64 batchStarted_ = 0; // steady clock, ms
+    qint64 batchStarted_ = 0;    // steady clock, ms
     std::recursive_mutex mutex_; // a change of the registry against the batch flusher
 };
 

@@ -55,7 +55,8 @@ TEST(LockChild, Hold) {
     // (crash) the first table's pages on its file and the second written when the process dies.
     std::optional<Transaction> group;
     if (mode.startsWith(u"group"))
-        group.emplace(session, QStringList{dir + QStringLiteral("/bdrksn.DB"), dir + QStringLiteral("/regels.DB")});
+        group.emplace(session,
+                      QStringList{dir + QStringLiteral("/bdrksn.DB"), dir + QStringLiteral("/regels.DB")});
     Table t;
     t.setSession(&session);
     t.setTableName(dir + QStringLiteral("/bdrksn.DB"));
@@ -237,7 +238,8 @@ TEST_F(LockTest, AProcessKilledBetweenTwoTablesOfAGroupLeavesBothAsBefore) {
     startChild("group-crash");
     child.kill();
     child.waitForFinished();
-    EXPECT_TRUE(QFile::exists(box.path("bdrksn.DB-journal"))) << "nothing of the first table reached its file";
+    EXPECT_TRUE(QFile::exists(box.path("bdrksn.DB-journal")))
+        << "nothing of the first table reached its file";
     for (const char* name : {"bdrksn.db", "regels.db"}) {
         auto t = box.table(name);
         t->open();
@@ -402,6 +404,52 @@ TEST_F(LockTest, AWaitingGroupsLocksReachOthersAtOnce) {
     b->edit(); // released with the commit
     EXPECT_EQ(b->fieldByName("Naam").asString(), QStringLiteral("Geboekt"));
     b->cancel();
+}
+
+// A group reads a table's record locks once and then takes its own without reading the registry
+// again; locks that another process or another session takes while the group runs still refuse the
+// group's Edit with the same message, and a record whose holder died is taken over.
+TEST_F(LockTest, AGroupMeetsTheLocksOthersTakeWhileItRuns) {
+    makeTable(box.path("regels.DB"));
+    auto other = box.makeSession("KEES");
+    auto kees = box.table("bdrksn.db", other.get());
+    kees->open();
+    auto t = box.table("bdrksn.db");
+    t->open();
+    Transaction group(*box.session, {box.path("bdrksn.DB")});
+    auto boek = [&](int nummer) {
+        ASSERT_TRUE(t->findKey({nummer}));
+        t->edit();
+        t->fieldByName("Naam").setAsString(QStringLiteral("Geboekt %1").arg(nummer));
+        t->post();
+    };
+    auto geweigerd = [&](int nummer, const char* user) {
+        ASSERT_TRUE(t->findKey({nummer}));
+        try {
+            t->edit();
+            ADD_FAILURE() << "the group edited record " << nummer << " that " << user << " holds";
+        } catch (const RecordLocked& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Record locked by another user.\nTable: %1\nUser: %2")
+                                       .arg(box.path("bdrksn.DB"), QLatin1String(user)));
+        }
+        EXPECT_EQ(t->state(), DataSetState::Browse);
+    };
+    boek(1);
+    startChild("record"); // locks record 2 and holds it
+    geweigerd(2, "PIET");
+    ASSERT_TRUE(kees->findKey({3}));
+    kees->edit();
+    geweigerd(3, "KEES");
+    kees->cancel();
+    boek(3);
+    child.kill(); // dies holding record 2
+    child.waitForFinished();
+    boek(2);
+    group.commit();
+    ASSERT_TRUE(kees->findKey({2}));
+    kees->edit(); // the group's locks went with its commit
+    EXPECT_EQ(kees->fieldByName("Naam").asString(), "Geboekt 2");
+    kees->cancel();
 }
 
 // A session without a NetFileDir of its own (Tabelkijk's) uses the configuration's NET DIR, and
