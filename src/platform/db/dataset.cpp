@@ -105,6 +105,7 @@ void DataSet::setFieldDefs(const QList<FieldDef>& defs) {
         return; // keeps labels, formats and visibility that callers set on the fields
     fields_.clear();
     fieldByNameCache_.clear();
+    fieldListCache_.clear();
     for (int i = 0; i < defs.size(); ++i)
         fields_.push_back(std::make_unique<Field>(*this, i, defs[i]));
 }
@@ -134,6 +135,17 @@ Field& DataSet::fieldByName(const QString& name) const {
     if (Field* f = findField(name))
         return *f;
     throw EngineError(QStringLiteral("Veld '%1' bestaat niet").arg(name));
+}
+
+QList<int> DataSet::namedFields(const QString& names) const {
+    if (const auto hit = fieldListCache_.constFind(names); hit != fieldListCache_.cend())
+        return hit.value();
+    QList<int> fields;
+    for (const QString& n : splitFieldNames(names))
+        fields << fieldByName(n).index();
+    if (fieldListCache_.size() < 256)
+        fieldListCache_.insert(names, fields);
+    return fields;
 }
 
 void DataSet::setState(DataSetState state) {
@@ -680,8 +692,8 @@ void DataSet::postOnce() {
     const bool update = state_ == DataSetState::Edit;
     // The window is still as it was read and the cursor stands on the edited row.
     const quint64 before = changeStamp();
-    const bool windowCurrent = update && before == stamp_ && pos_ >= 0 && pos_ < window_.size() &&
-                               window_[pos_].id == editId_;
+    const bool windowCurrent =
+        update && before == stamp_ && pos_ >= 0 && pos_ < window_.size() && window_[pos_].id == editId_;
     if (update) {
         doUpdate(editId_, buffer_);
         unlockCurrent(editId_);
@@ -693,9 +705,10 @@ void DataSet::postOnce() {
     // The posted row takes its place in the order (a changed key moves it); its neighbours are
     // read when the cursor moves.
     std::optional<StoredRow> row = fetchRow(id);
-    const bool inView = row && (!filtered_ || matchesFilterExpression(row->values)) && inSelection(row->values) &&
-                        passesCallback(*row);
-    if (inView && windowCurrent && changeStamp() == before + 1 && keepsPlace(window_[pos_].values, row->values)) {
+    const bool inView = row && (!filtered_ || matchesFilterExpression(row->values)) &&
+                        inSelection(row->values) && passesCallback(*row);
+    if (inView && windowCurrent && changeStamp() == before + 1 &&
+        keepsPlace(window_[pos_].values, row->values)) {
         // Only this row changed, and it kept its place: the rest of the window still holds, so a
         // scan that edits its rows goes on through it instead of reading each next row anew.
         window_[pos_] = *row;
@@ -873,15 +886,17 @@ bool DataSet::matchesLocate(const RowValues& values, const QList<int>& idx, cons
 bool DataSet::locate(const QString& fieldNames, const QVariantList& values, LocateOptions options) {
     checkActive();
     checkBrowseMode();
-    const QStringList names = splitFieldNames(fieldNames);
-    if (names.size() != values.size())
-        throw EngineError(
-            QStringLiteral("Locate: %1 velden maar %2 waarden").arg(names.size()).arg(values.size()));
-    QList<int> idx;
+    // The names are counted before they are looked up, so a wrong count is reported first.
+    const auto cached = fieldListCache_.constFind(fieldNames);
+    const qsizetype count =
+        cached != fieldListCache_.cend() ? cached->size() : splitFieldNames(fieldNames).size();
+    if (count != values.size())
+        throw EngineError(QStringLiteral("Locate: %1 velden maar %2 waarden").arg(count).arg(values.size()));
+    const QList<int> idx = cached != fieldListCache_.cend() ? cached.value() : namedFields(fieldNames);
     QVariantList vals;
-    for (int i = 0; i < names.size(); ++i) {
-        Field& f = fieldByName(names[i]);
-        idx << f.index();
+    vals.reserve(idx.size());
+    for (int i = 0; i < idx.size(); ++i) {
+        const Field& f = field(idx[i]);
         const bool textual = f.dataType() == FieldType::String || f.dataType() == FieldType::Memo;
         vals << (textual ? QVariant(values[i].isNull() ? QVariant() : QVariant(values[i].toString()))
                          : coerceValue(values[i], f.def()));
@@ -919,9 +934,7 @@ QVariant DataSet::lookup(const QString& keyFields, const QVariantList& values, c
         idx << f.index();
         vals << coerceValue(values[i], f.def());
     }
-    QList<int> result;
-    for (const QString& n : splitFieldNames(resultFields))
-        result << fieldByName(n).index();
+    const QList<int> result = namedFields(resultFields);
     const auto resultOf = [&](const StoredRow& r) -> QVariant {
         if (result.size() == 1)
             return r.values.value(result[0]);

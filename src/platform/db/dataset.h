@@ -213,8 +213,11 @@ private:
     std::vector<std::unique_ptr<Field>> fields_;
     // Names as callers spelled them, found before; cleared when the fields are made anew
     mutable QHash<QString, Field*> fieldByNameCache_;
-    QList<StoredRow> window_; // fetched rows around the current one, in order
-    int pos_ = -1;            // current row in window_; -1 when empty
+    // The same for lists of names ("A;B") that searches name, as their fields' indexes
+    mutable QHash<QString, QList<int>> fieldListCache_;
+    QList<int> namedFields(const QString& names) const; // throws as fieldByName does
+    QList<StoredRow> window_;                           // fetched rows around the current one, in order
+    int pos_ = -1;                                      // current row in window_; -1 when empty
     bool bof_ = true;
     bool eof_ = true;
     RowValues buffer_; // current record (edit buffer while editing)

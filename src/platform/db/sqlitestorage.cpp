@@ -84,6 +84,15 @@ QString sqlType(FieldType t) {
     }
 }
 
+// Whether a field is one of the fields of any index of the table.
+bool isIndexed(const TableDef& def, int field) {
+    for (const IndexDef& ix : def.indexes)
+        for (const QString& name : ix.fields)
+            if (def.fieldIndex(name) == field)
+                return true;
+    return false;
+}
+
 bool isText(FieldType t) {
     return t == FieldType::String || t == FieldType::Memo || t == FieldType::FmtMemo;
 }
@@ -169,7 +178,9 @@ SqliteTransactionGroup::SqliteTransactionGroup(const QStringList& files, const Q
     const QString folder = anchorFolder.isEmpty() ? QDir::tempPath() : anchorFolder;
     anchor_ = QDir(folder).filePath(QStringLiteral("PELMORA-%1-%2.TRN").arg(processToken()).arg(++counter));
     try {
-        db_ = Conn::open(anchor_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, QFileInfo(anchor_).fileName());
+        // Like a table's own connection, the group's belongs to its session's thread.
+        db_ = Conn::open(anchor_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                         QFileInfo(anchor_).fileName());
         execOn(db_, QStringLiteral("PRAGMA synchronous=FULL"), anchor_);
         execOn(db_, QStringLiteral("PRAGMA journal_mode=DELETE"), anchor_);
         for (const QString& path : files)
@@ -394,6 +405,10 @@ SqliteStorage::SqliteStorage(const QString& path, bool readOnly) : path_(path), 
             autoIncFields_ << i;
     }
     columnList_ = cols.join(u',');
+    bool indexed = false, unindexed = false;
+    for (int i = 0; i < def_.fields.size(); ++i)
+        (isIndexed(def_, i) ? indexed : unindexed) = true;
+    keepsIndexes_ = indexed && unindexed;
 }
 
 SqliteStorage::~SqliteStorage() {
@@ -1189,6 +1204,24 @@ sqlite3_stmt* SqliteStorage::statement(Sql kind) {
     case Sql::Update:
         sql = QStringLiteral("UPDATE %1 SET %2 WHERE _id=?").arg(tableRef(), sets.join(u','));
         break;
+    case Sql::UpdateKeptIndexes: {
+        // The same parameters as Update: the fields outside the indexes are set, the indexed ones
+        // are compared with what the file holds, value and kind (a text date against its text, an
+        // integer against an integer), so that it changes no row whose indexed fields differ.
+        QStringList set, kept;
+        const int id = int(def_.fields.size()) + 1;
+        for (int i = 0; i < def_.fields.size(); ++i) {
+            if (isIndexed(def_, i))
+                kept << QStringLiteral("%1 IS ?%2 AND typeof(%1)=typeof(?%2)").arg(quoted(i)).arg(i + 1);
+            else
+                set << QStringLiteral("%1=?%2").arg(quoted(i)).arg(i + 1);
+        }
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE _id=?%3 AND %4")
+                  .arg(tableRef(), set.join(u','))
+                  .arg(id)
+                  .arg(kept.join(QStringLiteral(" AND ")));
+        break;
+    }
     case Sql::Delete:
         sql = QStringLiteral("DELETE FROM %1 WHERE _id=?").arg(tableRef());
         break;
@@ -1371,14 +1404,26 @@ void SqliteStorage::updateRow(RowId id, const RowValues& values) {
     writeBegin();
     try {
         const RowValues row = prepareRow(values, false);
-        sqlite3_stmt* st = statement(Sql::Update);
-        bindRow(st, row, 1);
-        sqlite3_bind_int64(st, int(def_.fields.size()) + 1, id);
-        const int rc = sqlite3_step(st);
-        sqlite3_reset(st);
-        if (rc != SQLITE_DONE)
-            raise(conn(), rc, def_.name, QStringLiteral("wijzigen"));
-        if (sqlite3_changes(conn()) == 0)
+        auto run = [&](Sql kind) {
+            sqlite3_stmt* st = statement(kind);
+            bindRow(st, row, 1);
+            sqlite3_bind_int64(st, int(def_.fields.size()) + 1, id);
+            const int rc = sqlite3_step(st);
+            sqlite3_reset(st);
+            if (rc != SQLITE_DONE)
+                raise(conn(), rc, def_.name, QStringLiteral("wijzigen"));
+            return sqlite3_changes(conn()) > 0;
+        };
+        // Most updates keep the indexed fields as they are stored: then the row is changed without
+        // rewriting its index entries, and the file ends as a write of every field would leave it.
+        // When that changed nothing (an indexed field changes, or the file holds it in another
+        // form), every field is written.
+        if (keepsIndexes_ && run(Sql::UpdateKeptIndexes)) {
+            writeEnd(true);
+            lastWritten_ = StoredRow{id, row};
+            return;
+        }
+        if (!run(Sql::Update))
             throw EngineError(
                 QStringLiteral("Record is verwijderd door een andere gebruiker.\nTable: %1").arg(def_.name));
         writeEnd(true);

@@ -138,7 +138,19 @@ private:
     void selectionCondition(const SortOrder& order, const RowSelection& sel, Rows rows, QString& where,
                             QList<QPair<QVariant, FieldType>>& params) const;
     [[noreturn]] void fail(const QString& what) const;
-    enum class Sql { Row, Insert, Update, Delete, Savepoint, Release, RollbackTo, Begin, Commit, Rollback };
+    enum class Sql {
+        Row,
+        Insert,
+        Update,
+        UpdateKeptIndexes,
+        Delete,
+        Savepoint,
+        Release,
+        RollbackTo,
+        Begin,
+        Commit,
+        Rollback
+    };
     sqlite3_stmt* statement(Sql kind); // the fixed statements, built once per connection
     void step(Sql kind);
 
@@ -166,7 +178,10 @@ private:
         QString sql;
     };
     QList<SeekSql> seekSql_;
-    static constexpr int kFixedCount = 10;
+    // Whether an update may first try to leave the indexed fields alone (see updateRow): the table
+    // has fields both in and outside its indexes.
+    bool keepsIndexes_ = false;
+    static constexpr int kFixedCount = 11;
     sqlite3_stmt* fixedOwn_[kFixedCount] = {};   // on db_
     sqlite3_stmt* fixedGroup_[kFixedCount] = {}; // on the group's connection
     std::optional<StoredRow> lastWritten_;

@@ -20,7 +20,7 @@ struct Table::Impl {
     QString lockKey; // canonical path: the table's name in the lock registry
     openregistry::Counter changes;
     std::optional<FilterExpression> filter;
-    bool locked = false; // registered as open in the lock registry
+    bool locked = false;     // registered as open in the lock registry
     quint64 groupSerial = 0; // the session's grouped transaction this table last looked at
     bool inGroup = false;    // its file belongs to that transaction
     QMetaObject::Connection databaseClosing;
@@ -38,8 +38,10 @@ struct Table::Impl {
         quint64 changes = 0;
     };
     std::optional<Found> found;
+    // The row this cursor last found or wrote inside a grouped transaction, on the same terms: a
+    // search for its key on a unique order finds it without a read.
+    std::optional<Found> known;
 };
-
 
 Table::Table(QObject* parent) : DataSet(parent), d_(std::make_unique<Impl>()) {}
 
@@ -172,6 +174,7 @@ void Table::doClose() {
     d_->inGroup = false;
     d_->groupSerial = 0;
     d_->found.reset();
+    d_->known.reset();
     if (d_->storage) {
         d_->storage.reset();
         openregistry::closed(d_->path);
@@ -359,8 +362,11 @@ QList<StoredRow> Table::fetch(const std::optional<StoredRow>& from, bool inclusi
 }
 
 std::optional<StoredRow> Table::fetchRow(RowId id) {
-    if (auto row = std::exchange(d_->justWritten, std::nullopt); row && row->id == id)
+    if (auto row = std::exchange(d_->justWritten, std::nullopt); row && row->id == id) {
+        if (inRunningGroup())
+            d_->known = Impl::Found{*row, session().transactionSerial(), d_->changes->load()};
         return row;
+    }
     joinTransaction();
     if (auto found = std::exchange(d_->found, std::nullopt);
         found && found->row.id == id && inRunningGroup() && found->serial == session().transactionSerial() &&
@@ -393,8 +399,10 @@ std::optional<StoredRow> Table::seek(const QVariantList& key, bool inclusive) {
     d_->found.reset();
     if (rows.isEmpty())
         return std::nullopt;
-    if (inRunningGroup())
+    if (inRunningGroup()) {
         d_->found = Impl::Found{rows.first(), session().transactionSerial(), d_->changes->load()};
+        d_->known = d_->found;
+    }
     return rows.first();
 }
 
@@ -415,6 +423,16 @@ std::optional<std::optional<StoredRow>> Table::locateByKey(const QList<int>& fie
         if (v.typeId() == QMetaType::QString && v.toString() != values[i].toString())
             return std::nullopt; // cut to the field's size: it cannot equal a stored value
         key << v;
+    }
+    // The row last found or written here, when nothing changed the table since and it is the only
+    // row of its key (a unique order over just these fields, and no range, link or filter).
+    if (const auto& known = d_->known; known && order_.unique && fields.size() == order_.fields.size() &&
+                                       inRunningGroup() && known->serial == session().transactionSerial() &&
+                                       known->changes == d_->changes->load() && !master_ &&
+                                       rangeLow_.isEmpty() && rangeHigh_.isEmpty() && !selection().filter &&
+                                       compareKeys(keyOf(known->row.values), key) == 0) {
+        d_->found = known; // what an Edit of it takes, as after a search
+        return std::optional<StoredRow>(known->row);
     }
     const std::optional<StoredRow> row = seek(key, true);
     if (!row || compareKeys(keyOf(row->values), key) != 0)

@@ -11,7 +11,10 @@
 #include <QSignalSpy>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <functional>
 #include <iterator>
+#include <optional>
 
 using namespace pel::db;
 using namespace pel::db::test;
@@ -772,6 +775,108 @@ TEST_F(TableTest, EditedKeyMovesAndOtherCursorsSeePostedRows) {
 
 // A scan that edits the rows it passes, while another cursor adds rows ahead of it and beside its
 // range: every row of the range is met once, with what was posted, and the added rows in range too.
+// Whichever way an update goes (leaving the indexed fields as stored, or writing every field), the
+// file afterwards holds each posted row as a write of all its fields would, compared with the same
+// rows inserted afresh; also where another program stored an indexed field in another form, inside
+// a grouped transaction and outside one.
+TEST_F(TableTest, APostedRowIsStoredAsAWriteOfEveryField) {
+    // Each row's values as another program left them, and what the edit changes.
+    struct Geval {
+        const char* kode;         // SQL literal
+        const char* omschrijving; // SQL literal
+        const char* groep;        // SQL literal
+        std::function<void(Table&)> wijzig;
+    };
+    const QList<Geval> gevallen = {
+        {"1", "'appel'", "'FRUIT'", [](Table& t) { t.fieldByName("Prijs").setAsFloat(1.75); }},
+        {"2", "'Brood'", "'BAKKER'", [](Table&) {}},
+        {"3", "'citroen'", "'FRUIT'", [](Table& t) { t.fieldByName("Omschrijving").setAsString("Citroen"); }},
+        {"4", "'banaan'", "'FRUIT'", [](Table& t) { t.fieldByName("Kode").setAsInteger(14); }},
+        {"5", "'peer'", "NULL",
+         [](Table& t) {
+             t.fieldByName("Groep").setAsString("VIS");
+             t.fieldByName("Prijs").setAsFloat(3);
+         }},
+        {"6", "X'6B616173'", "'ZUIVEL'", [](Table& t) { t.fieldByName("Prijs").setAsFloat(4.5); }},
+        {"7", "'ui'", "'GROENTE'", [](Table& t) { t.fieldByName("Actief").setAsBoolean(true); }},
+        {"8", "'prei'", "'GROENTE'", [](Table& t) { t.fieldByName("Groep").clear(); }},
+    };
+    auto maak = [&](const QString& naam) {
+        createTable(box.path(naam), articleDef());
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(QFile::encodeName(box.path(naam)).constData(), &db), SQLITE_OK);
+        for (const Geval& g : gevallen) {
+            const QByteArray sql =
+                QByteArray("INSERT INTO data (Kode, Omschrijving, Prijs, Groep, Datum) VALUES (") + g.kode +
+                ',' + g.omschrijving + ",1.25," + g.groep + ",'2024-3-5')";
+            EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+                << sql.constData();
+        }
+        sqlite3_close(db);
+    };
+    // Every stored value with its kind, a row a line, in the order of the codes.
+    auto inhoud = [](const QString& pad) {
+        QStringList uit;
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(QFile::encodeName(pad).constData(), &db), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        EXPECT_EQ(
+            sqlite3_prepare_v2(db,
+                               "SELECT typeof(Kode), quote(Kode), typeof(Omschrijving), quote(Omschrijving), "
+                               "typeof(Prijs), quote(Prijs), typeof(Groep), quote(Groep), typeof(Datum), "
+                               "quote(Datum), typeof(Actief), quote(Actief) FROM data ORDER BY Kode",
+                               -1, &st, nullptr),
+            SQLITE_OK);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            QStringList rij;
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                rij << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+            uit << rij.join(u' ');
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return uit.join(u'\n').toStdString();
+    };
+    for (bool inGroep : {false, true}) {
+        SCOPED_TRACE(inGroep ? "in a grouped transaction" : "outside a transaction");
+        maak("art.DB");
+        std::optional<Transaction> groep;
+        if (inGroep)
+            groep.emplace(*box.session, QStringList{box.path("art.DB")});
+        auto t = box.table("art.DB");
+        t->open();
+        QList<Bookmark> rijen; // in the order of the cases
+        for (t->first(); !t->eof(); t->next())
+            rijen << t->bookmark();
+        std::sort(rijen.begin(), rijen.end(),
+                  [](const Bookmark& a, const Bookmark& b) { return a.id < b.id; });
+        ASSERT_EQ(rijen.size(), gevallen.size());
+        for (int i = 0; i < rijen.size(); ++i) {
+            t->gotoBookmark(rijen[i]);
+            t->edit();
+            gevallen[i].wijzig(*t);
+            t->post();
+        }
+        if (groep)
+            groep->commit();
+        // The same rows written afresh, field by field.
+        createTable(box.path("vers.DB"), articleDef());
+        auto vers = box.table("vers.DB");
+        vers->open();
+        for (t->first(); !t->eof(); t->next()) {
+            vers->append();
+            for (int f = 0; f < t->fieldCount(); ++f)
+                vers->field(f).setValue(t->field(f).value());
+            vers->post();
+        }
+        t->close();
+        vers->close();
+        const std::string gewijzigd = inhoud(box.path("art.DB"));
+        EXPECT_EQ(gewijzigd, inhoud(box.path("vers.DB")));
+        EXPECT_EQ(std::count(gewijzigd.begin(), gewijzigd.end(), '\n') + 1, gevallen.size());
+    }
+}
+
 TEST_F(TableTest, AScanThatEditsItsRowsMeetsEachOnce) {
     QList<Article> rows;
     for (int i = 1; i <= 150; ++i)

@@ -82,8 +82,9 @@ protected:
         t->open();
         QStringList out;
         for (t->first(); !t->eof(); t->next())
-            out << QStringLiteral("%1 %2").arg(t->fieldByName("Nummer").asInteger()).arg(
-                       t->fieldByName("Naam").asString());
+            out << QStringLiteral("%1 %2")
+                       .arg(t->fieldByName("Nummer").asInteger())
+                       .arg(t->fieldByName("Naam").asString());
         return out;
     }
 
@@ -149,7 +150,8 @@ TEST_F(GroupTest, NamedFilesTakePartOpenOrNotAndOthersAreRefusedWrites) {
             art->post();
             FAIL() << "a table outside the group took a write";
         } catch (const EngineError& e) {
-            EXPECT_TRUE(e.message().contains("hoort niet bij de lopende transactie")) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains("hoort niet bij de lopende transactie"))
+                << e.message().toStdString();
         }
         art->cancel();
         booking.commit();
@@ -300,6 +302,44 @@ TEST_F(GroupTest, TheGroupsLocksGoTogetherAndAnEditSeesTheLatestRow) {
     EXPECT_EQ(rows.value(2), "3 Groep 3");
     EXPECT_EQ(rows.value(20), "21 Tweede en eerste");
     EXPECT_EQ(rows.value(24), "25 Rij 25");
+}
+
+// A search inside a group finds a row as it was written last, by this cursor or another one, and
+// keeps to the cursor's range.
+TEST_F(GroupTest, ASearchInAGroupFindsTheRowAsWrittenLast) {
+    makeTable(a = box.path("Kassa.db"), 10);
+    auto first = box.table("Kassa.db");
+    auto second = box.table("Kassa.db");
+    first->open();
+    second->open();
+    box.session->startTransaction({a});
+    auto zet = [](Table& t, const char* naam) {
+        ASSERT_TRUE(t.locate("Nummer", 5));
+        t.edit();
+        t.fieldByName("Naam").setAsString(naam);
+        t.post();
+    };
+    auto naamVan5 = [](Table& t) {
+        EXPECT_TRUE(t.locate("Nummer", 5));
+        return t.fieldByName("Naam").asString();
+    };
+    zet(*first, "Een");
+    EXPECT_EQ(naamVan5(*first), "Een");
+    zet(*second, "Twee");
+    EXPECT_EQ(naamVan5(*first), "Twee");
+    zet(*first, "Drie");
+    EXPECT_EQ(naamVan5(*first), "Drie");
+    first->edit();
+    EXPECT_EQ(first->fieldByName("Naam").asString(), "Drie");
+    first->cancel();
+    EXPECT_EQ(first->lookup("Nummer", {5}, "Naam").toString(), "Drie");
+    first->setRange({1}, {3});
+    EXPECT_FALSE(first->locate("Nummer", 5));
+    first->cancelRange();
+    EXPECT_EQ(naamVan5(*first), "Drie");
+    EXPECT_EQ(naamVan5(*second), "Drie");
+    box.session->commit();
+    EXPECT_EQ(rowsOf(a).value(4), "5 Drie");
 }
 
 // What a group meets in the middle: a file that disappears, a folder that turns read-only, a disk
