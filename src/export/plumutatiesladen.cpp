@@ -64,6 +64,9 @@ void AllePlusLaden(const PluStatus& status) {
     pel::db::Transaction groep(HoofdDataModule->RuvoSession, {artKassa.filePath()});
     artKassa.open();
     artKassa.emptyTable();
+    // No control shows these two tables: what they would tell a control is held back for the walk.
+    art.disableControls();
+    artKassa.disableControls();
     meld(status, QStringLiteral("Begin met opbouwen plu-mutatiebestand"));
     ArtKassaSchrijver schrijver(artKassa, art);
     const PluVoorKassaToets voorKassa(art);
