@@ -17,6 +17,9 @@ double UitVastePunt(qint64 eenheden) {
 
 QHash<int, TPassArtikel> LeesArtikelen(pel::db::Table& art) {
     QHash<int, TPassArtikel> artikelen;
+    // Eight of its some fifty fields, read for every article.
+    art.setFieldsToRead(QStringLiteral(
+        "Kode;Kostprijs;BTW;Eenheid;ArtikelgroepKassa;Artikelgroepkode;Omschrijving;VerkoopPrijs"));
     pel::db::Field& kode = art.fieldByName(QStringLiteral("Kode"));
     pel::db::Field& kostprijs = art.fieldByName(QStringLiteral("Kostprijs"));
     pel::db::Field& btw = art.fieldByName(QStringLiteral("BTW"));

@@ -31,7 +31,8 @@ struct TPassArtikel {
 };
 
 // Every article of the table (open) by its Kode, read in one walk: a pass looks up a PLU for every
-// row and a report for every line, which a search in the table each time would make slow.
+// row and a report for every line, which a search in the table each time would make slow. The
+// table is left reading the fields taken here (Table::setFieldsToRead).
 QHash<int, TPassArtikel> LeesArtikelen(pel::db::Table& artikelen);
 
 // Calls `rij` on every row of the table (opened and closed here; its key begins with Datum) whose

@@ -76,8 +76,10 @@ void TWerkTabelTeller::Tel(qint64 sleutel, std::initializer_list<double> waarden
         return;
     }
     int& plek = perGetal_[sleutel];
-    if (plek == 0)
+    if (plek == 0) {
         plek = nieuweRij({sleutel}, waarden.size());
+        rijen_.back().getal = sleutel;
+    }
     telOp(rijen_[size_t(plek - 1)], waarden);
 }
 
@@ -100,7 +102,7 @@ void TWerkTabelTeller::Tel(const QVariantList& sleutel, std::initializer_list<do
 }
 
 int TWerkTabelTeller::nieuweRij(const QVariantList& sleutel, size_t kolommen) {
-    rijen_.push_back(Rij{sleutel, std::vector<qint64>(kolommen), std::vector<double>(kolommen)});
+    rijen_.push_back(Rij{sleutel, 0, std::vector<qint64>(kolommen), std::vector<double>(kolommen)});
     return int(rijen_.size());
 }
 
@@ -157,9 +159,7 @@ void TWerkTabelTeller::Schrijf() {
         return;
     if (!perGetal_.isEmpty()) {
         // Keys of one whole number go in in key order, the order in which a walk reads them back.
-        std::sort(rijen_.begin(), rijen_.end(), [](const Rij& a, const Rij& b) {
-            return a.sleutel.front().toLongLong() < b.sleutel.front().toLongLong();
-        });
+        std::sort(rijen_.begin(), rijen_.end(), [](const Rij& a, const Rij& b) { return a.getal < b.getal; });
         perGetal_.clear();
         geordend_ = true;
     }

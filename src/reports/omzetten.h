@@ -87,6 +87,7 @@ public:
 private:
     struct Rij {
         QVariantList sleutel;
+        qint64 getal = 0; // a key of one whole number
         std::vector<qint64> vast;
         std::vector<double> drijvend;
     };

@@ -212,7 +212,11 @@ const RowValues& DataSet::currentValues() const {
     static const RowValues none;
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
         return buffer_;
-    return pos_ >= 0 && pos_ < window_.size() ? window_[pos_].values : none;
+    if (pos_ < 0 || pos_ >= window_.size())
+        return none;
+    if (window_[pos_].partial)
+        const_cast<DataSet*>(this)->readWholeCurrent();
+    return window_[pos_].values;
 }
 
 bool DataSet::passesCallback(const StoredRow& row) {
@@ -232,14 +236,15 @@ bool DataSet::passesCallback(const StoredRow& row) {
 }
 
 QList<StoredRow> DataSet::fetchFiltered(const std::optional<StoredRow>& from, bool inclusive, bool forward,
-                                        int limit) {
+                                        int limit, bool forWindow) {
     if (!filtered_ || !onFilterRecord)
-        return fetch(from, inclusive, forward, limit);
+        return fetch(from, inclusive, forward, limit, forWindow);
     QList<StoredRow> out;
     std::optional<StoredRow> at = from;
     bool inc = inclusive;
     while (out.size() < limit) {
-        const QList<StoredRow> rows = fetch(at, inc, forward, std::max(limit, kFirstPage));
+        // The callback may read any field: whole rows.
+        const QList<StoredRow> rows = fetch(at, inc, forward, std::max(limit, kFirstPage), false);
         for (const StoredRow& r : rows) {
             if (passesCallback(r)) {
                 out.append(r);
@@ -259,6 +264,8 @@ QList<StoredRow> DataSet::peekRows(int count) {
     checkActive();
     if (pos_ < 0)
         return {};
+    if (std::any_of(window_.cbegin() + pos_, window_.cend(), [](const StoredRow& r) { return r.partial; }))
+        return fetchFiltered(window_[pos_], true, true, count); // whole rows
     QList<StoredRow> out;
     for (int i = pos_; i < window_.size() && out.size() < count; ++i)
         out.append(window_[i]);
@@ -323,19 +330,19 @@ void DataSet::resync(const std::optional<StoredRow>& at) {
     pageSize_ = kFirstPage;
     stamp_ = changeStamp();
     if (!at) {
-        window_ = fetchFiltered(std::nullopt, false, true, pageSize_);
+        window_ = fetchFiltered(std::nullopt, false, true, pageSize_, true);
         pos_ = window_.isEmpty() ? -1 : 0;
         bof_ = true;
         eof_ = window_.isEmpty();
         loadCurrent();
         return;
     }
-    window_ = fetchFiltered(*at, true, true, pageSize_);
+    window_ = fetchFiltered(*at, true, true, pageSize_, true);
     if (!window_.isEmpty()) {
         pos_ = 0;
         bof_ = eof_ = false;
         // At the first row of the view?
-        if (fetchFiltered(window_.first(), false, false, 1).isEmpty())
+        if (fetchFiltered(window_.first(), false, false, 1, true).isEmpty())
             bof_ = true;
         loadCurrent();
     } else {
@@ -350,7 +357,7 @@ bool DataSet::stepForward() {
         ++pos_;
         return true;
     }
-    const QList<StoredRow> rows = fetchFiltered(window_[pos_], false, true, pageSize_);
+    const QList<StoredRow> rows = fetchFiltered(window_[pos_], false, true, pageSize_, true);
     pageSize_ = std::min(pageSize_ * 2, kMaxPage); // a scan reads larger pages as it goes
     if (rows.isEmpty())
         return false;
@@ -366,7 +373,7 @@ bool DataSet::stepBackward() {
         --pos_;
         return true;
     }
-    QList<StoredRow> rows = fetchFiltered(window_[pos_], false, false, pageSize_);
+    QList<StoredRow> rows = fetchFiltered(window_[pos_], false, false, pageSize_, true);
     pageSize_ = std::min(pageSize_ * 2, kMaxPage);
     if (rows.isEmpty())
         return false;
@@ -401,7 +408,7 @@ void DataSet::first() {
 void DataSet::resyncLast() {
     pageSize_ = kFirstPage;
     stamp_ = changeStamp();
-    window_ = fetchFiltered(std::nullopt, false, false, pageSize_);
+    window_ = fetchFiltered(std::nullopt, false, false, pageSize_, true);
     std::reverse(window_.begin(), window_.end());
     pos_ = window_.isEmpty() ? -1 : int(window_.size()) - 1;
     eof_ = true;
@@ -497,7 +504,7 @@ bool DataSet::isEmpty() {
     if (pos_ < 0 || changeStamp() != stamp_) {
         // Others may have added or removed rows since the window was read.
         const auto cur = pos_ >= 0 ? std::optional<StoredRow>(window_[pos_]) : std::nullopt;
-        if (fetchFiltered(std::nullopt, false, true, 1).isEmpty())
+        if (fetchFiltered(std::nullopt, false, true, 1, true).isEmpty())
             return true;
         if (pos_ < 0)
             resync(cur);
@@ -512,7 +519,7 @@ qint64 DataSet::recordCount() {
     qint64 n = 0;
     std::optional<StoredRow> at;
     for (;;) {
-        const QList<StoredRow> rows = fetch(at, false, true, kMaxPage);
+        const QList<StoredRow> rows = fetch(at, false, true, kMaxPage, false);
         for (const StoredRow& r : rows)
             if (passesCallback(r))
                 ++n;
@@ -530,7 +537,7 @@ int DataSet::recNo() {
     int n = 1;
     std::optional<StoredRow> at = window_[pos_];
     for (;;) {
-        const QList<StoredRow> rows = fetchFiltered(at, false, false, kMaxPage);
+        const QList<StoredRow> rows = fetchFiltered(at, false, false, kMaxPage, true);
         n += int(rows.size());
         if (rows.size() < kMaxPage)
             break;
@@ -553,17 +560,49 @@ void DataSet::refresh() {
 const QVariant& DataSet::readValue(int index) const {
     static const QVariant null;
     const RowValues* row;
-    if (evalRow_)
+    if (evalRow_) {
         row = evalRow_;
-    else if (state_ == DataSetState::SetKey)
+    } else if (state_ == DataSetState::SetKey) {
         row = &keyBuffer_;
-    else if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
+    } else if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) {
         row = &buffer_;
-    else if (pos_ >= 0 && pos_ < window_.size())
+    } else if (pos_ >= 0 && pos_ < window_.size()) {
+        if (window_[pos_].partial && !partialHas(index))
+            const_cast<DataSet*>(this)->readWholeCurrent();
         row = &window_[pos_].values;
-    else
+    } else {
         return null;
+    }
     return index < row->size() ? row->at(index) : null;
+}
+
+bool DataSet::partialHas(int index) const {
+    return index >= 0 && size_t(index) < partialFields_.size() && partialFields_[size_t(index)];
+}
+
+void DataSet::readWholeCurrent() {
+    StoredRow& cur = window_[pos_];
+    if (std::optional<StoredRow> whole = fetchRow(cur.id))
+        cur = std::move(*whole);
+    else
+        cur.partial = false; // gone meanwhile: what was read stays, the rest is null
+}
+
+void DataSet::setPartialFields(std::vector<bool> fields) {
+    if (fields == partialFields_)
+        return;
+    partialFields_ = std::move(fields);
+    // Rows read for the former fields: the current one is made whole, its neighbours are read again
+    // as the cursor moves (as after a change by others).
+    if (pos_ < 0 ||
+        std::none_of(window_.cbegin(), window_.cend(), [](const StoredRow& r) { return r.partial; }))
+        return;
+    if (window_[pos_].partial)
+        readWholeCurrent();
+    StoredRow cur = window_[pos_];
+    window_ = {cur};
+    pos_ = 0;
+    pageSize_ = kFirstPage;
 }
 
 void DataSet::writeValue(int index, const QVariant& value) {
@@ -804,11 +843,11 @@ void DataSet::deleteRecord() {
     editId_ = 0;
     state_ = DataSetState::Browse;
     // Stand on the next row, or on the new last one.
-    window_ = fetchFiltered(row, false, true, pageSize_);
+    window_ = fetchFiltered(row, false, true, pageSize_, true);
     if (!window_.isEmpty()) {
         pos_ = 0;
         eof_ = false;
-        bof_ = fetchFiltered(window_.first(), false, false, 1).isEmpty();
+        bof_ = fetchFiltered(window_.first(), false, false, 1, true).isEmpty();
     } else {
         resync(row);
     }

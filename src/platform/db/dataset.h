@@ -150,8 +150,11 @@ protected:
     // What a concrete data set provides.
     virtual void doOpen() = 0; // builds the field list through setFieldDefs()
     virtual void doClose() = 0;
+    // Rows in the data set's order and selection. forWindow: for the cursor's own window, where
+    // rows may be partial (see setPartialFields); otherwise whole rows, as they are handed out or
+    // compared.
     virtual QList<StoredRow> fetch(const std::optional<StoredRow>& from, bool inclusive, bool forward,
-                                   int limit) = 0; // rows in the data set's order and selection
+                                   int limit, bool forWindow) = 0;
     virtual std::optional<StoredRow> fetchRow(RowId id) = 0;
     virtual qint64 countRows() = 0; // without the per-record callback
     virtual bool canWrite() const { return false; }
@@ -189,7 +192,11 @@ protected:
     void notifyRecordChanged(Field* field);
     bool passesCallback(const StoredRow& row);
     QList<StoredRow> fetchFiltered(const std::optional<StoredRow>& from, bool inclusive, bool forward,
-                                   int limit);
+                                   int limit, bool forWindow = false);
+    // The fields (by index) that partial rows of the window hold; the others of such a row are read,
+    // with the whole row, when first asked for. A change makes the current row whole and drops the
+    // rest of the window.
+    void setPartialFields(std::vector<bool> fields);
 
     // The key buffer of SetKey state (Table's setKey/gotoKey).
     RowValues keyBuffer_;
@@ -197,6 +204,8 @@ protected:
 private:
     friend class Field;
     const QVariant& readValue(int index) const;
+    bool partialHas(int index) const;
+    void readWholeCurrent();
     void writeValue(int index, const QVariant& value);
     void loadCurrent();
     void clearWindow();
@@ -217,6 +226,7 @@ private:
     mutable QHash<QString, QList<int>> fieldListCache_;
     QList<int> namedFields(const QString& names) const; // throws as fieldByName does
     QList<StoredRow> window_;                           // fetched rows around the current one, in order
+    std::vector<bool> partialFields_;
     int pos_ = -1;                                      // current row in window_; -1 when empty
     bool bof_ = true;
     bool eof_ = true;

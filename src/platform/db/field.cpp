@@ -125,6 +125,8 @@ qint64 Field::asInteger() const {
 
 double Field::asFloat() const {
     const QVariant& v = dataSet_->readValue(index_);
+    if (v.typeId() == QMetaType::Double) // how the storages deliver every floating-point type
+        return *static_cast<const double*>(v.constData());
     if (!v.isValid() || v.isNull())
         return 0.0;
     if (isIntegerType(def_.type) || isFloatType(def_.type))

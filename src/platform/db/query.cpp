@@ -122,7 +122,8 @@ void Query::doClose() {
     d_->filter.reset();
 }
 
-QList<StoredRow> Query::fetch(const std::optional<StoredRow>& from, bool inclusive, bool forward, int limit) {
+QList<StoredRow> Query::fetch(const std::optional<StoredRow>& from, bool inclusive, bool forward, int limit,
+                              bool) {
     QList<StoredRow> out;
     const auto& rows = d_->rows;
     qsizetype i = from ? from->id - 1 : (forward ? 0 : rows.size() - 1);

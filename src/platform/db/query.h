@@ -37,8 +37,8 @@ public:
 protected:
     void doOpen() override;
     void doClose() override;
-    QList<StoredRow> fetch(const std::optional<StoredRow>& from, bool inclusive, bool forward,
-                           int limit) override;
+    QList<StoredRow> fetch(const std::optional<StoredRow>& from, bool inclusive, bool forward, int limit,
+                           bool forWindow) override;
     std::optional<StoredRow> fetchRow(RowId id) override;
     qint64 countRows() override;
     void setFilterExpression(const QString& text, bool caseInsensitive, bool noPartial) override;

@@ -409,6 +409,9 @@ SqliteStorage::SqliteStorage(const QString& path, bool readOnly) : path_(path), 
     for (int i = 0; i < def_.fields.size(); ++i)
         (isIndexed(def_, i) ? indexed : unindexed) = true;
     keepsIndexes_ = indexed && unindexed;
+    allColumns_.list = columnList_;
+    for (int i = 0; i < def_.fields.size(); ++i)
+        allColumns_.columnOf.push_back(i + 1);
 }
 
 SqliteStorage::~SqliteStorage() {
@@ -739,45 +742,80 @@ bool isFloatType(FieldType type) {
 } // namespace
 
 QVariant columnValue(sqlite3_stmt* st, int column, FieldType type) {
-    QVariant stored;
-    switch (sqlite3_column_type(st, column)) {
+    // The column's value taken once (sqlite3_column_type and the typed reader would each look the
+    // column up again), and the commonest forms returned as they are made: every field of every
+    // row read passes through here.
+    sqlite3_value* v = sqlite3_column_value(st, column);
+    switch (sqlite3_value_type(v)) {
     case SQLITE_NULL:
         return {};
     case SQLITE_INTEGER:
-        stored = QVariant::fromValue<qint64>(sqlite3_column_int64(st, column));
         if (isIntegerType(type) || type == FieldType::Unknown) // already in its representation
-            return stored;
-        break;
+            return QVariant(qlonglong(sqlite3_value_int64(v)));
+        return decodeValue(QVariant(qlonglong(sqlite3_value_int64(v))), type);
     case SQLITE_FLOAT:
-        stored = sqlite3_column_double(st, column);
         if (isFloatType(type) || type == FieldType::Unknown)
-            return stored;
-        break;
-    case SQLITE_BLOB:
-        stored = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, column)),
-                            sqlite3_column_bytes(st, column));
-        break;
+            return QVariant(sqlite3_value_double(v));
+        return decodeValue(QVariant(sqlite3_value_double(v)), type);
+    case SQLITE_BLOB: {
+        const void* blob = sqlite3_value_blob(v);
+        return decodeValue(QByteArray(static_cast<const char*>(blob), sqlite3_value_bytes(v)), type);
+    }
     default: {
-        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
-        const int bytes = sqlite3_column_bytes(st, column);
+        const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        const int bytes = sqlite3_value_bytes(v);
         if (type == FieldType::Date)
             if (const std::optional<QDate> d = storedDateOf(text, bytes))
                 return d->isValid() ? QVariant(*d) : QVariant();
-        stored = QString::fromUtf8(text, bytes);
         if (type == FieldType::String || type == FieldType::Memo || type == FieldType::FmtMemo ||
             type == FieldType::Unknown)
-            return stored;
+            return QVariant(QString::fromUtf8(text, bytes));
+        return decodeValue(QString::fromUtf8(text, bytes), type);
     }
     }
-    return decodeValue(std::move(stored), type);
 }
 
-StoredRow SqliteStorage::readCurrent(sqlite3_stmt* st) const {
+const SqliteStorage::Columns& SqliteStorage::columnsFor(const QList<int>& fields, const SortOrder& order) {
+    if (fields.isEmpty())
+        return allColumns_;
+    if (projected_.fields == fields && projected_.order == order.fields)
+        return projected_;
+    std::vector<bool> read(size_t(def_.fields.size()), false);
+    for (int f : fields)
+        if (f >= 0 && f < def_.fields.size())
+            read[size_t(f)] = true;
+    for (int f : order.fields)
+        read[size_t(f)] = true;
+    Columns c;
+    c.fields = fields;
+    c.order = order.fields;
+    QStringList cols{QStringLiteral("_id")};
+    int column = 1;
+    for (int i = 0; i < def_.fields.size(); ++i) {
+        if (!read[size_t(i)]) {
+            c.columnOf.push_back(-1);
+            c.partial = true;
+            continue;
+        }
+        cols << quoted(i);
+        c.columnOf.push_back(column++);
+    }
+    if (!c.partial)
+        return allColumns_;
+    c.list = cols.join(u',');
+    projected_ = std::move(c);
+    return projected_;
+}
+
+StoredRow SqliteStorage::readCurrent(sqlite3_stmt* st, const Columns& columns) const {
     const int n = int(def_.fields.size());
-    StoredRow row{sqlite3_column_int64(st, 0), RowValues(n)};
+    StoredRow row{sqlite3_column_int64(st, 0), RowValues(n), columns.partial};
     QVariant* out = row.values.data();
+    // Each value is made in the place of the null it replaces, which holds nothing to release,
+    // instead of being assigned there through a temporary.
     for (int i = 0; i < n; ++i)
-        out[i] = columnValue(st, i + 1, def_.fields[i].type);
+        if (const int c = columns.columnOf[size_t(i)]; c >= 0)
+            new (out + i) QVariant(columnValue(st, c, def_.fields[i].type));
     return row;
 }
 
@@ -999,10 +1037,11 @@ std::optional<QList<StoredRow>> SqliteStorage::readFromKey(const ReadRequest& re
             return std::nullopt;
     }
     const bool inclusive = request.from->inclusive;
+    const Columns& columns = columnsFor(request.fields, order);
     const SeekSql* shape = nullptr;
     for (const SeekSql& s : seekSql_)
         if (s.keyFields == m && s.inclusive == inclusive && s.caseInsensitive == order.caseInsensitive &&
-            s.fields == order.fields && s.schema == schema_) {
+            s.fields == order.fields && s.schema == schema_ && s.columns == columns.list) {
             shape = &s;
             break;
         }
@@ -1022,9 +1061,9 @@ std::optional<QList<StoredRow>> SqliteStorage::readFromKey(const ReadRequest& re
                      marks.join(u','));
         if (seekSql_.size() >= 16)
             seekSql_.clear();
-        seekSql_.append({order.fields, m, inclusive, order.caseInsensitive, schema_,
+        seekSql_.append({order.fields, m, inclusive, order.caseInsensitive, schema_, columns.list,
                          QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4%5")
-                             .arg(columnList_, tableRef(), where, orderBy, sqliteDialect().limit())});
+                             .arg(columns.list, tableRef(), where, orderBy, sqliteDialect().limit())});
         shape = &seekSql_.last();
     }
     sqlite3_stmt* st = prepare(shape->sql);
@@ -1033,14 +1072,14 @@ std::optional<QList<StoredRow>> SqliteStorage::readFromKey(const ReadRequest& re
     sqlite3_bind_int(st, m + 1, request.limit);
     QList<StoredRow> rows;
     rows.reserve(std::min(request.limit, 4096));
-    readAll(st, rows);
+    readAll(st, columns, rows);
     return rows;
 }
 
-void SqliteStorage::readAll(sqlite3_stmt* st, QList<StoredRow>& rows) {
+void SqliteStorage::readAll(sqlite3_stmt* st, const Columns& columns, QList<StoredRow>& rows) {
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-        rows.append(readCurrent(st));
+        rows.append(readCurrent(st, columns));
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
     if (rc != SQLITE_DONE)
@@ -1058,6 +1097,7 @@ QList<StoredRow> SqliteStorage::read(const ReadRequest& request) {
         orderBy +=
             orderTerm(f, order.caseInsensitive) + (up ? QStringLiteral(" ASC,") : QStringLiteral(" DESC,"));
     orderBy += up ? QStringLiteral("_id ASC") : QStringLiteral("_id DESC");
+    const Columns& columns = columnsFor(request.fields, order);
 
     QList<StoredRow> rows;
     rows.reserve(std::min(request.limit, 4096));
@@ -1068,8 +1108,9 @@ QList<StoredRow> SqliteStorage::read(const ReadRequest& request) {
         QString where = QStringLiteral("1");
         QList<QPair<QVariant, FieldType>> params;
         selectionCondition(order, selection, part, where, params);
-        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 ORDER BY %5%6")
-                                .arg(columnList_, tableRef(), where, extra, orderBy, sqliteDialect().limit());
+        const QString sql =
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 ORDER BY %5%6")
+                .arg(columns.list, tableRef(), where, extra, orderBy, sqliteDialect().limit());
         sqlite3_stmt* st = prepare(sql);
         int i = 1;
         for (const auto& p : params)
@@ -1077,7 +1118,7 @@ QList<StoredRow> SqliteStorage::read(const ReadRequest& request) {
         for (const auto& p : extraParams)
             bindValue(st, i++, p.first, p.second);
         sqlite3_bind_int(st, i, request.limit - int(rows.size()));
-        readAll(st, rows);
+        readAll(st, columns, rows);
     };
     QString extra;
     QList<QPair<QVariant, FieldType>> extraParams;
@@ -1154,7 +1195,7 @@ std::optional<StoredRow> SqliteStorage::readRow(RowId id) {
     std::optional<StoredRow> row;
     const int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW)
-        row = readCurrent(st);
+        row = readCurrent(st, allColumns_);
     sqlite3_reset(st);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         fail(QStringLiteral("lezen"));

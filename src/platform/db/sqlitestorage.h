@@ -122,9 +122,18 @@ private:
     void checkRequired(const RowValues& values) const;
     RowValues prepareRow(const RowValues& values, bool forInsert);
     void bindRow(sqlite3_stmt* st, const RowValues& values, int first);
-    StoredRow readCurrent(sqlite3_stmt* st) const;
+    // The result columns of a read: their list and, per field, its column (-1: not read).
+    struct Columns {
+        QList<int> fields; // as asked for (empty: all)
+        QList<int> order;  // the order's fields, read all the same
+        QString list;
+        std::vector<int> columnOf;
+        bool partial = false;
+    };
+    const Columns& columnsFor(const QList<int>& fields, const SortOrder& order);
+    StoredRow readCurrent(sqlite3_stmt* st, const Columns& columns) const;
     std::optional<QList<StoredRow>> readFromKey(const ReadRequest& request);
-    void readAll(sqlite3_stmt* st, QList<StoredRow>& rows); // the statement's rows, appended
+    void readAll(sqlite3_stmt* st, const Columns& columns, QList<StoredRow>& rows); // appended
     QString tableRef() const;
     QString quoted(int field) const;
     QString orderTerm(int field, bool caseInsensitive) const;
@@ -167,6 +176,8 @@ private:
     QList<int> autoIncFields_;
     QString columnList_;
     QStringList quotedNames_; // each field's quoted column name
+    Columns allColumns_;      // every field
+    Columns projected_;       // the last projection asked for
     // The text of the commonest read, a search from a key on the order's leading fields, by its
     // shape (built once, as its building costs more than SQLite's answer).
     struct SeekSql {
@@ -175,6 +186,7 @@ private:
         bool inclusive;
         bool caseInsensitive;
         QString schema;
+        QString columns;
         QString sql;
     };
     QList<SeekSql> seekSql_;

@@ -24,6 +24,7 @@ using RowValues = QList<QVariant>; // one value per field, in field order
 struct StoredRow {
     RowId id = 0;
     RowValues values;
+    bool partial = false; // read with ReadRequest::fields: the fields outside them were not read (null)
 };
 
 } // namespace pel::db
@@ -65,6 +66,9 @@ struct ReadRequest {
     std::optional<KeyPosition> from; // none: from the start (forward) or the end (backward)
     bool forward = true;             // backward returns rows in descending order of the sort
     int limit = 100;
+    // The fields to read (indexes); empty: every field. The fields of the order are read all the
+    // same; the others come back null in rows marked partial. A storage may read whole rows.
+    QList<int> fields;
 };
 
 // One open table. Implementations throw EngineError (KeyViolation for duplicate keys) and never

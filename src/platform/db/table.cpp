@@ -307,6 +307,37 @@ void Table::applyOrder() {
         throw EngineError(
             QStringLiteral("De koppeling van tabel '%1' heeft meer velden dan de index").arg(label()));
     order_ = order;
+    applyFieldsToRead();
+}
+
+void Table::setFieldsToRead(const QString& names) {
+    const QString previous = std::exchange(fieldsToRead_, names.trimmed());
+    if (!active())
+        return;
+    try {
+        applyFieldsToRead();
+    } catch (...) {
+        fieldsToRead_ = previous;
+        throw;
+    }
+}
+
+void Table::applyFieldsToRead() {
+    std::vector<bool> read(size_t(def_.fields.size()), fieldsToRead_.isEmpty());
+    for (const QString& n : splitFieldNames(fieldsToRead_)) {
+        const int f = def_.fieldIndex(n);
+        if (f < 0)
+            throw EngineError(QStringLiteral("Veld '%1' bestaat niet in tabel '%2'").arg(n, label()));
+        read[size_t(f)] = true;
+    }
+    for (int f : order_.fields)
+        read[size_t(f)] = true;
+    QList<int> fields;
+    for (int i = 0; i < int(read.size()); ++i)
+        if (read[size_t(i)])
+            fields << i;
+    readFields_ = fields.size() < def_.fields.size() ? fields : QList<int>();
+    setPartialFields(std::move(read));
 }
 
 QVariantList Table::keyOf(const RowValues& values) const {
@@ -347,7 +378,8 @@ RowSelection Table::selection() const {
 // ---------------------------------------------------------------------------------------------
 // Reading
 
-QList<StoredRow> Table::fetch(const std::optional<StoredRow>& from, bool inclusive, bool forward, int limit) {
+QList<StoredRow> Table::fetch(const std::optional<StoredRow>& from, bool inclusive, bool forward, int limit,
+                              bool forWindow) {
     if (master_ && d_->masterEmpty)
         return {};
     joinTransaction();
@@ -358,6 +390,8 @@ QList<StoredRow> Table::fetch(const std::optional<StoredRow>& from, bool inclusi
         request.from = positionOf(*from, inclusive);
     request.forward = forward;
     request.limit = limit;
+    if (forWindow)
+        request.fields = readFields_;
     return d_->storage->read(request);
 }
 

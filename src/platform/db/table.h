@@ -49,6 +49,14 @@ public:
     Field& indexField(int i) const;
     QStringList indexNames() const;
 
+    // A hint for a walk that reads a few of many fields: while browsing, rows are read with only
+    // these fields ("A;B") and those of the current order. A field outside them is read, with the
+    // whole row, when it is first asked for on a row, so every value is the stored one; Locate,
+    // lookup, a filter callback, Edit and the rows that readRows and peekRows hand out see whole
+    // rows. Empty (the default): whole rows.
+    void setFieldsToRead(const QString& names);
+    QString fieldsToRead() const { return fieldsToRead_; }
+
     // Search on the fields of the current order.
     bool findKey(const QVariantList& values);
     void findNearest(const QVariantList& values);
@@ -80,8 +88,8 @@ public:
 protected:
     void doOpen() override;
     void doClose() override;
-    QList<StoredRow> fetch(const std::optional<StoredRow>& from, bool inclusive, bool forward,
-                           int limit) override;
+    QList<StoredRow> fetch(const std::optional<StoredRow>& from, bool inclusive, bool forward, int limit,
+                           bool forWindow) override;
     std::optional<StoredRow> fetchRow(RowId id) override;
     qint64 countRows() override;
     bool canWrite() const override;
@@ -103,6 +111,7 @@ protected:
 
 private:
     void applyOrder();
+    void applyFieldsToRead(); // after the order (whose fields are always read)
     RowSelection selection() const;
     QVariantList keyOf(const RowValues& values) const;
     KeyPosition positionOf(const StoredRow& row, bool inclusive) const;
@@ -128,6 +137,8 @@ private:
     QString indexName_;
     QString indexFieldNames_;
     SortOrder order_;
+    QString fieldsToRead_;
+    QList<int> readFields_; // of fieldsToRead_, when they leave fields out
     QVariantList rangeLow_;
     QVariantList rangeHigh_;
     QPointer<DataSet> master_;

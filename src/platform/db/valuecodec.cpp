@@ -42,6 +42,22 @@ int digits(const Text& s, qsizetype from, qsizetype count) {
     return n;
 }
 
+// The day of the proleptic Gregorian calendar (QDate's) from year, month and day of year 1 or
+// later, by its Julian day; an invalid date for a day that does not exist.
+QDate gregorianDate(int y, int m, int d) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y < 1 || m < 1 || m > 12 || d < 1)
+        return {};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (d > kDays[m - 1] + (m == 2 && leap ? 1 : 0))
+        return {};
+    const int a = (14 - m) / 12;
+    const qint64 year = y + 4800 - a;
+    const int month = m + 12 * a - 3;
+    return QDate::fromJulianDay(d + (153 * month + 2) / 5 + 365 * year + year / 4 - year / 100 + year / 400 -
+                                32045);
+}
+
 template <typename Text>
 std::optional<QDate> plainStoredDate(const Text& text, qsizetype size) {
     if (size != 10 || code(text[4]) != u'-' || code(text[7]) != u'-')
@@ -49,7 +65,7 @@ std::optional<QDate> plainStoredDate(const Text& text, qsizetype size) {
     const int y = digits(text, 0, 4), m = digits(text, 5, 2), d = digits(text, 8, 2);
     if (y < 0 || m < 0 || d < 0)
         return std::nullopt;
-    return y > 0 ? QDate(y, m, d) : QDate();
+    return gregorianDate(y, m, d);
 }
 
 QDate dateFromText(const QString& text) {

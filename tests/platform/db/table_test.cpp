@@ -322,6 +322,20 @@ TEST_F(TableTest, WrittenTextsAreTheirUtf8AndEmptyFieldsStayNull) {
                                    "3 null 'G3'", "4 '' null", QString::fromUtf8("5 '\U0001F600 ok' 'G5'")}));
 }
 
+// A stored date's text as the calendar has it, every day over four centuries and the days that
+// do not exist.
+TEST(ValueTest, StoredDatesReadAsTheCalendarHasThem) {
+    for (QDate d(1799, 1, 1); d.year() < 2201; d = d.addDays(1)) {
+        const QByteArray text = d.toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+        EXPECT_EQ(storedDateOf(text.constData(), text.size()), std::optional<QDate>(d)) << text.constData();
+    }
+    for (const char* gone : {"1900-02-29", "2023-02-29", "2024-02-30", "2024-04-31", "2024-00-10",
+                             "2024-13-01", "2024-01-00", "2024-01-32", "0000-01-01"})
+        EXPECT_EQ(storedDateOf(gone, 10), std::optional<QDate>(QDate())) << gone;
+    EXPECT_EQ(storedDateOf("0001-01-01", 10), std::optional<QDate>(QDate(1, 1, 1)));
+    EXPECT_EQ(storedDateOf("9999-12-31", 10), std::optional<QDate>(QDate(9999, 12, 31)));
+}
+
 TEST_F(TableTest, RefusedValuesRaiseValidationErrors) {
     TableDef def;
     def.fields = {fieldDef("Kode", FieldType::Integer, 0, true), fieldDef("Klein", FieldType::Smallint),
@@ -1104,6 +1118,93 @@ TEST_F(TableTest, ReadsRowsBesideTheCursorWithoutMovingIt) {
     ASSERT_TRUE(t->findKey({100}));
     t->deleteRecord();
     EXPECT_THROW(t->readRows(at100, 0, 1), EngineError);
+}
+
+// A walk told to read a few fields gets every stored value of every field all the same: those it
+// names, those of the order, and the others, read with their row when asked for; Locate, a filter
+// callback, Edit and the rows handed out see whole rows, and a change of the fields keeps the place.
+TEST_F(TableTest, AWalkReadingSomeFieldsGetsEveryStoredValue) {
+    auto t = makeArticles({});
+    box.session->startTransaction(); // more rows than the first pages hold
+    for (int k = 1; k <= 300; ++k) {
+        t->append();
+        t->fieldByName("Kode").setAsInteger(k);
+        t->fieldByName("Omschrijving").setAsString(QStringLiteral("Art %1").arg(k));
+        if (k % 7)
+            t->fieldByName("Prijs").setAsFloat(k / 4.0);
+        t->fieldByName("Groep").setAsString(k % 3 ? QStringLiteral("FRUIT") : QStringLiteral("BAKKER"));
+        t->fieldByName("Datum").setAsDate(QDate(2024, 1, 1).addDays(k));
+        t->post();
+    }
+    box.session->commit();
+    auto whole = box.table("art.DB");
+    whole->open();
+    QList<RowValues> stored;
+    for (whole->first(); !whole->eof(); whole->next())
+        stored << whole->currentValues();
+    ASSERT_EQ(stored.size(), 300);
+
+    EXPECT_THROW(t->setFieldsToRead("Prijs;Onbekend"), EngineError);
+    t->setFieldsToRead("Prijs");
+    int i = 0;
+    for (t->first(); !t->eof(); t->next(), ++i) {
+        EXPECT_EQ(t->fieldByName("Kode").value(), stored[i][0]);
+        EXPECT_EQ(t->fieldByName("Prijs").value(), stored[i][2]);
+        if (i % 50 == 0) { // a field left out, then the rest of that row
+            EXPECT_EQ(t->fieldByName("Datum").value(), stored[i][4]) << i;
+            EXPECT_EQ(t->currentValues(), stored[i]) << i;
+        }
+    }
+    EXPECT_EQ(i, 300);
+
+    ASSERT_TRUE(t->locate("Omschrijving", QStringLiteral("Art 123")));
+    EXPECT_EQ(t->currentValues(), stored[122]);
+    EXPECT_EQ(t->lookup("Groep;Omschrijving", {"BAKKER", "Art 9"}, "Datum"), stored[8][4]);
+    t->first();
+    const QList<StoredRow> beside = t->peekRows(3);
+    ASSERT_EQ(beside.size(), 3);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(beside[k].values, stored[k]);
+    t->onFilterRecord = [](DataSet& d) { return d.fieldByName("Groep").asString() == "BAKKER"; };
+    t->setFiltered(true);
+    EXPECT_EQ(codes(*t).size(), 100);
+    t->setFiltered(false);
+
+    // An edit of a row read in part writes its other fields back as they are.
+    ASSERT_TRUE(t->findKey({40}));
+    t->next();
+    t->edit();
+    t->fieldByName("Prijs").setAsFloat(99);
+    t->post();
+    ASSERT_TRUE(whole->findKey({41}));
+    RowValues edited = stored[40];
+    edited[2] = 99.0;
+    EXPECT_EQ(whole->currentValues(), edited);
+
+    // A row that another program deletes before its other fields are asked for keeps what was
+    // read; the rest is null.
+    t->first();
+    t->next();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(box.path("art.DB")).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DELETE FROM data WHERE Kode = 2", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    EXPECT_EQ(t->fieldByName("Kode").asInteger(), 2);
+    EXPECT_EQ(t->fieldByName("Prijs").value(), stored[1][2]);
+    EXPECT_TRUE(t->fieldByName("Omschrijving").isNull());
+
+    // Other fields in the middle of a walk and after its end: the place and the end stay.
+    for (t->first(); t->fieldByName("Kode").asInteger() < 100; t->next()) {
+    }
+    t->setFieldsToRead("Datum");
+    EXPECT_EQ(t->fieldByName("Omschrijving").asString(), "Art 100");
+    t->next();
+    EXPECT_EQ(t->fieldByName("Kode").asInteger(), 101);
+    while (!t->eof())
+        t->next();
+    t->setFieldsToRead(QString());
+    EXPECT_TRUE(t->eof());
+    EXPECT_EQ(t->currentValues(), stored[299]);
 }
 
 TEST_F(TableTest, BadTablesGiveClearErrors) {
