@@ -3,6 +3,9 @@
 #include "export/uitwisseling.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
+#include "platform/db/table.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -34,6 +37,19 @@ struct PluVelden {
 
     bool VoorKassa() const { return voorKassa(ExportKassa, ArtikelgroepKassa); }
     PluArtikel Lees() const;
+
+    // The names of these fields that the table has, "A;B".
+    QString Namen() const {
+        QStringList namen;
+        for (const Field* f :
+             {Kode,        Omschrijving,  Eenheid,       Verkoopprijs, Btw,           THTEtiket,
+              Etiket,      DagenHoudbaar, Barcode,       BarcodeSoort, UurloonKode,   ArtikelgroepKassa,
+              ExportKassa, KantelPrijs1,  KantelAantal1, KantelPrijs2, KantelAantal2, Tarra,
+              NegPlu,      RetourPrijs,   EtiketFormaat, TweedePrijs})
+            if (f)
+                namen << f->fieldName();
+        return namen.join(QLatin1Char(';'));
+    }
 };
 
 QString tekst(const Field* f) {
@@ -108,11 +124,30 @@ bool PluVoorKassaToets::operator()() const {
 bool LoopPluMutaties(DataSet& tabel, const std::function<void(const PluArtikel&)>& schrijf) {
     bool gevonden = false;
     const PluVelden velden(tabel);
+    // A table that reads whole rows reads only the record's fields for the walk (some twenty of
+    // its some fifty), and whole rows again after it.
+    auto* tafel = dynamic_cast<pel::db::Table*>(&tabel);
+    if (tafel && tafel->fieldsToRead().isEmpty())
+        tafel->setFieldsToRead(velden.Namen());
+    else
+        tafel = nullptr;
+    auto herstel = qScopeGuard([tafel] {
+        try {
+            tafel->setFieldsToRead(QString());
+        } catch (...) { // leaving on an error of its own
+        }
+    });
+    if (!tafel)
+        herstel.dismiss();
     for (tabel.first(); !tabel.eof(); tabel.next()) {
         if (!velden.VoorKassa())
             continue;
         gevonden = true;
         schrijf(velden.Lees());
+    }
+    if (tafel) {
+        herstel.dismiss();
+        tafel->setFieldsToRead(QString());
     }
     return gevonden;
 }

@@ -7,6 +7,10 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pel::text {
 
 namespace {
@@ -46,7 +50,21 @@ void appendCp1252(QByteArray& out, QStringView text) {
     out.resize(start + n);
     char* to = out.data() + start;
     const char16_t* from = text.utf16();
-    for (qsizetype i = 0; i < n; ++i) {
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Sixteen ASCII characters at a time; from the first piece that holds another the characters
+    // are looked at one by one.
+    const __m128i highBits = _mm_set1_epi16(short(0xFF80));
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 8));
+        const __m128i outside = _mm_and_si128(_mm_or_si128(a, b), highBits);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(outside, _mm_setzero_si128())) != 0xFFFF)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(a, b));
+    }
+#endif
+    for (; i < n; ++i) {
         const char16_t u = from[i];
         if (u >= 0x80 && (u < 0xA0 || u > 0xFF)) {
             out.resize(start);

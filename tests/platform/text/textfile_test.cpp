@@ -21,10 +21,15 @@ TEST(Cp1252, EncodeDecode) {
         {"Café €5", QByteArray("Caf\xe9 \x80"
                                "5")},
         {"Łódź", QByteArray("?\xf3"
-                            "d?")},   // outside the code page
-        {"a😀b", QByteArray("a?b")},   // one '?' for a surrogate pair
-        {"\x1a", QByteArray("\x1a")}, // a real SUB stays a SUB
-        {"ä ÿ", QByteArray("\xe4 \xff")},    // Latin-1 above 0x9F as it stands
+                            "d?")},       // outside the code page
+        {"a😀b", QByteArray("a?b")},       // one '?' for a surrogate pair
+        {"\x1a", QByteArray("\x1a")},     // a real SUB stays a SUB
+        {"ä ÿ", QByteArray("\xe4 \xff")}, // Latin-1 above 0x9F as it stands
+        // Longer texts, taken in pieces of sixteen: the odd character in a later piece, and in the rest
+        {"ASCII over more than thirty-two characters",
+         QByteArray("ASCII over more than thirty-two characters")},
+        {"zestien tekens..en daarna é en € en Ł", QByteArray("zestien tekens..en daarna \xe9 en \x80 en ?")},
+        {"zestien tekens..zestien tekens..ÿ", QByteArray("zestien tekens..zestien tekens..\xff")},
     };
     for (const auto& [text, bytes] : cases)
         EXPECT_EQ(toCp1252(QString::fromUtf8(text)), bytes) << text;
