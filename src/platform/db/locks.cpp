@@ -13,6 +13,8 @@
 #include <QSysInfo>
 #include <QThread>
 #include <QUuid>
+#include <QtEndian>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -247,6 +249,58 @@ QString liveHolder(Stmt& st, const QString* self, bool* mine, const Alive& alive
 const char* const kInsertRecordLock =
     "INSERT INTO locks (tbl, rec, kind, owner, token, user) VALUES (?,?,'R',?,?,?)";
 
+// A set of record locks as it is stored: runs of consecutive records, each as its first and last
+// record, 64-bit little-endian, in ascending order.
+QByteArray encodeRuns(QList<qint64> records) {
+    std::sort(records.begin(), records.end());
+    records.erase(std::unique(records.begin(), records.end()), records.end());
+    QByteArray runs;
+    auto put = [&runs](qint64 first, qint64 last) {
+        const qint64 pair[2] = {qToLittleEndian(first), qToLittleEndian(last)};
+        runs.append(reinterpret_cast<const char*>(pair), sizeof pair);
+    };
+    for (qsizetype i = 0; i < records.size();) {
+        qsizetype j = i;
+        while (j + 1 < records.size() && records[j + 1] == records[j] + 1)
+            ++j;
+        put(records[i], records[j]);
+        i = j + 1;
+    }
+    return runs;
+}
+
+// The runs of a stored set, as (first, last) pairs; a blob of another length is read as far as it holds
+// pairs.
+struct Runs {
+    const uchar* data;
+    qsizetype count;
+    Runs(const void* blob, qsizetype bytes) : data(static_cast<const uchar*>(blob)), count(bytes / 16) {}
+    qint64 first(qsizetype i) const { return qFromLittleEndian<qint64>(data + 16 * i); }
+    qint64 last(qsizetype i) const { return qFromLittleEndian<qint64>(data + 16 * i + 8); }
+    bool contains(qint64 record) const {
+        qsizetype lo = 0, hi = count;
+        while (lo < hi) { // the first run that ends at or after the record
+            const qsizetype mid = (lo + hi) / 2;
+            if (last(mid) < record)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo < count && first(lo) <= record;
+    }
+    template <typename F> void forEach(const F& f) const {
+        for (qsizetype i = 0; i < count; ++i)
+            for (qint64 r = first(i), end = last(i); r <= end; ++r)
+                f(r);
+    }
+};
+
+// SQL: lockset_has(recs, record), whether a stored set holds the record.
+void locksetHas(sqlite3_context* context, int, sqlite3_value** args) {
+    const Runs runs(sqlite3_value_blob(args[0]), sqlite3_value_bytes(args[0]));
+    sqlite3_result_int(context, runs.contains(sqlite3_value_int64(args[1])) ? 1 : 0);
+}
+
 } // namespace
 
 QString LockRegistry::registryFile(const QString& folder) {
@@ -291,11 +345,17 @@ LockRegistry::LockRegistry(const QString& folder, const QString& ownerId, const 
         }
         installBusyWait(db_);
         try {
+            sqlite3_create_function(db_, "lockset_has", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                    locksetHas, nullptr, nullptr);
+            // Record locks one per row, and those a grouped transaction took as sets (lockSets).
             exec(QStringLiteral(
                 "PRAGMA journal_mode=DELETE; PRAGMA synchronous=OFF;"
                 "CREATE TABLE IF NOT EXISTS locks (tbl TEXT NOT NULL, rec INTEGER NOT NULL, kind TEXT "
                 "NOT NULL, owner TEXT NOT NULL, token TEXT NOT NULL, user TEXT NOT NULL);"
-                "CREATE INDEX IF NOT EXISTS locks_tbl ON locks (tbl, rec)"));
+                "CREATE INDEX IF NOT EXISTS locks_tbl ON locks (tbl, rec);"
+                "CREATE TABLE IF NOT EXISTS lockSets (tbl TEXT NOT NULL, owner TEXT NOT NULL, token TEXT "
+                "NOT NULL, user TEXT NOT NULL, recs BLOB NOT NULL);"
+                "CREATE INDEX IF NOT EXISTS lockSets_tbl ON lockSets (tbl, owner)"));
             Stmt check(db_, folder_, statement("SELECT count(*) FROM locks"));
             if (!check.step())
                 throw EngineError(QStringLiteral("Het vergrendelbestand in '%1' is beschadigd").arg(folder));
@@ -485,6 +545,7 @@ QString LockRegistry::conflict(const QString& table, qint64 record, const QStrin
 
 void LockRegistry::dropDeadOwner(const QString& token) {
     Stmt(db_, folder_, statement("DELETE FROM locks WHERE token=?")).bind(1, token).step();
+    Stmt(db_, folder_, statement("DELETE FROM lockSets WHERE token=?")).bind(1, token).step();
     writePending();
     forgetKnown(); // other owners' locks went
 }
@@ -493,14 +554,12 @@ void LockRegistry::writePending() {
     for (auto it = known_.begin(); it != known_.end(); ++it) {
         if (it->pending.isEmpty())
             continue;
-        QByteArray records = "[";
-        for (qint64 record : std::as_const(it->pending))
-            records += QByteArray::number(record) + ',';
-        records.back() = ']';
+        // One row for all of them: a group takes thousands, mostly runs of consecutive records.
+        const QByteArray runs = encodeRuns(it->pending);
         Stmt ins(db_, folder_,
-                 statement("INSERT INTO locks (tbl, rec, kind, owner, token, user) "
-                           "SELECT ?1, value, 'R', ?2, ?3, ?4 FROM json_each(?5)"));
-        ins.bind(1, it->table).bind(2, ownerBound_).bind(3, tokenBound_).bind(4, userBound_).bind(5, records);
+                 statement("INSERT INTO lockSets (tbl, owner, token, user, recs) VALUES (?,?,?,?,?)"));
+        ins.bind(1, it->table).bind(2, ownerBound_).bind(3, tokenBound_).bind(4, userBound_);
+        sqlite3_bind_blob(ins.st, 5, runs.constData(), int(runs.size()), SQLITE_STATIC);
         ins.step();
         it->pending.clear();
     }
@@ -526,6 +585,18 @@ LockRegistry::KnownLocks* LockRegistry::knownLocks(const QString& table) {
             known.mine.insert(record);
         else
             ++known.others[record];
+    }
+    st.done();
+    Stmt sets(db_, folder_, statement("SELECT recs, owner FROM lockSets WHERE tbl=?"));
+    sets.bind(1, known.table);
+    while (sets.step()) {
+        const Runs runs(sqlite3_column_blob(sets.st, 0), sqlite3_column_bytes(sets.st, 0));
+        const QByteArrayView owner(reinterpret_cast<const char*>(sqlite3_column_text(sets.st, 1)),
+                                   sqlite3_column_bytes(sets.st, 1));
+        if (owner == ownerBound_)
+            runs.forEach([&](qint64 r) { known.mine.insert(r); });
+        else
+            runs.forEach([&](qint64 r) { ++known.others[r]; });
     }
     return &*known_.insert(table, std::move(known));
 }
@@ -558,7 +629,9 @@ void LockRegistry::lockRecord(const QString& table, qint64 record, const QString
         writePending();
         bool mine = false;
         Stmt st(db_, folder_,
-                statement("SELECT owner, token, user FROM locks WHERE tbl=? AND rec=? AND kind='R'"));
+                statement("SELECT owner, token, user FROM locks WHERE tbl=?1 AND rec=?2 AND kind='R' "
+                          "UNION ALL SELECT owner, token, user FROM lockSets WHERE tbl=?1 AND "
+                          "lockset_has(recs, ?2)"));
         st.bind(1, table).bind(2, record);
         const QString holder = liveHolder(
             st, &owner_, &mine, [this](const QString& t) { return ownerAlive(t); },
@@ -587,7 +660,40 @@ void LockRegistry::unlockRecord(const QString& table, qint64 record) {
     writePending();
     Stmt del(db_, folder_, statement("DELETE FROM locks WHERE tbl=? AND rec=? AND kind='R' AND owner=?"));
     del.bind(1, table).bind(2, record).bind(3, owner_).step();
+    del.done();
+    removeFromSets(table, {record});
     noteMine(table, record, false);
+}
+
+void LockRegistry::removeFromSets(const QString& table, const QSet<qint64>& records) {
+    QList<QPair<qint64, QList<qint64>>> changed; // a set's row and what stays of it
+    {
+        Stmt st(db_, folder_, statement("SELECT rowid, recs FROM lockSets WHERE tbl=? AND owner=?"));
+        st.bind(1, table).bind(2, owner_);
+        while (st.step()) {
+            const Runs runs(sqlite3_column_blob(st.st, 1), sqlite3_column_bytes(st.st, 1));
+            QList<qint64> kept;
+            bool removed = false;
+            runs.forEach([&](qint64 r) {
+                if (records.contains(r))
+                    removed = true;
+                else
+                    kept.append(r);
+            });
+            if (removed)
+                changed.append({sqlite3_column_int64(st.st, 0), kept});
+        }
+    }
+    for (const auto& [row, kept] : changed) {
+        if (kept.isEmpty()) {
+            Stmt(db_, folder_, statement("DELETE FROM lockSets WHERE rowid=?")).bind(1, row).step();
+            continue;
+        }
+        const QByteArray runs = encodeRuns(kept);
+        Stmt up(db_, folder_, statement("UPDATE lockSets SET recs=? WHERE rowid=?"));
+        sqlite3_bind_blob(up.st, 1, runs.constData(), int(runs.size()), SQLITE_STATIC);
+        up.bind(2, row).step();
+    }
 }
 
 void LockRegistry::openTable(const QString& table, bool exclusive, const QString& label) {
@@ -660,6 +766,8 @@ void LockRegistry::releaseAll() {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     Stmt del(db_, folder_, statement("DELETE FROM locks WHERE owner=?"));
     del.bind(1, owner_).step();
+    Stmt sets(db_, folder_, statement("DELETE FROM lockSets WHERE owner=?"));
+    sets.bind(1, owner_).step();
     forgetKnown(); // with the locks not yet written: they were the owner's too
 }
 
@@ -687,10 +795,19 @@ void LockRegistry::unlockRecords(const QList<QPair<QString, qint64>>& records) {
                 held.bind(1, table).bind(2, owner_);
                 while (all && held.step())
                     all = it->contains(sqlite3_column_int64(held.st, 0));
+                held.done();
+                Stmt sets(db_, folder_, statement("SELECT recs FROM lockSets WHERE tbl=? AND owner=?"));
+                sets.bind(1, table).bind(2, owner_);
+                while (all && sets.step())
+                    Runs(sqlite3_column_blob(sets.st, 0), sqlite3_column_bytes(sets.st, 0))
+                        .forEach([&](qint64 r) { all = all && it->contains(r); });
             }
             if (all) {
                 Stmt del(db_, folder_, statement("DELETE FROM locks WHERE tbl=? AND kind='R' AND owner=?"));
                 del.bind(1, table).bind(2, owner_).step();
+                del.done();
+                Stmt sets(db_, folder_, statement("DELETE FROM lockSets WHERE tbl=? AND owner=?"));
+                sets.bind(1, table).bind(2, owner_).step();
                 if (known != known_.end())
                     known->mine.clear();
                 continue;
@@ -702,6 +819,7 @@ void LockRegistry::unlockRecords(const QList<QPair<QString, qint64>>& records) {
                 if (known != known_.end())
                     known->mine.remove(record);
             }
+            removeFromSets(table, *it);
         }
         commit();
         if (!batching_)

@@ -57,7 +57,8 @@ public:
     // processes that change the registry wait for it (they read it freely). A batch reads the record
     // locks of a table once and keeps them while no other connection has changed the registry (see
     // KnownLocks); its new record locks are written together just before the batch commits, which is
-    // when other processes can first see them in any case.
+    // when other processes can first see them in any case, as one set per table (runs of records)
+    // that every test of a record lock consults as it does the single locks.
     void beginBatch();
     // Commits what the batch holds and ends it; throws when the registry dropped part of it (an
     // error inside the registry rolled the batch back), so the caller can undo what the locks covered.
@@ -90,7 +91,8 @@ private:
     };
     KnownLocks* knownLocks(const QString& table); // inside an open batch; loads the table's locks
     void noteMine(const QString& table, qint64 record, bool held);
-    void writePending();                   // before anything that reads or removes this owner's record locks
+    void writePending(); // before anything that reads or removes this owner's record locks
+    void removeFromSets(const QString& table, const QSet<qint64>& records); // this owner's written sets
     void forgetKnown() { known_.clear(); } // pending locks too: write them first where they count
     qint64 dataVersion();
 

@@ -106,8 +106,9 @@ Decimal Decimal::fromDouble(double v) {
         text.remove_prefix(1);
     const std::size_t point = text.find('.');
     Decimal d;
-    if (!buildDecimal(text.substr(0, point), point == std::string_view::npos ? std::string_view() : text.substr(point + 1),
-                      negative, d))
+    if (!buildDecimal(text.substr(0, point),
+                      point == std::string_view::npos ? std::string_view() : text.substr(point + 1), negative,
+                      d))
         throw ConversionError(QStringLiteral("'%1' is te groot").arg(v, 0, 'g', 17));
     return d;
 }
@@ -236,9 +237,8 @@ Section analyse(const QString& text) {
         }
     }
     s.minInt = firstZero < 0 ? 0 : s.intPlaceholders - firstZero;
-    const bool onlyDigits = std::all_of(text.begin(), text.end(), [](QChar c) {
-        return c == u'0' || c == u'#' || c == u',' || c == u'.';
-    });
+    const bool onlyDigits = std::all_of(
+        text.begin(), text.end(), [](QChar c) { return c == u'0' || c == u'#' || c == u',' || c == u'.'; });
     s.plain = onlyDigits && text.count(u'.') <= 1 && s.intPlaceholders + s.maxDec > 0;
     return s;
 }
@@ -419,7 +419,8 @@ QString formatFloat(const QString& pattern, double value) {
     const bool useNeg = value < 0 && sections.size() >= 2 && !sections.at(1).isEmpty();
     const Section s = analyse(sections.at(useNeg ? 1 : 0));
     char buf[512];
-    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, s.maxDec);
+    const auto res =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, s.maxDec);
     return render(s, QString::fromLatin1(buf, res.ptr - buf), value < 0 && !useNeg);
 }
 
@@ -642,7 +643,31 @@ QTime strToTime(const QString& text) {
     throw ConversionError(QStringLiteral("'%1' is geen geldige tijd").arg(text));
 }
 
+namespace {
+
+// A sign and at most maxDigits ASCII digits, nothing else: their value without the sign.
+bool plainDigits(const QString& text, qsizetype maxDigits, qint64& waarde, bool& negatief) {
+    const qsizetype n = text.size();
+    if (n == 0 || n > maxDigits + 1)
+        return false;
+    qsizetype i = (text.at(0) == u'-' || text.at(0) == u'+') ? 1 : 0;
+    if (i == n || n - i > maxDigits)
+        return false;
+    waarde = 0;
+    for (; i < n && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i)
+        waarde = waarde * 10 + (text.at(i).unicode() - u'0');
+    negatief = text.at(0) == u'-';
+    return i == n;
+}
+
+} // namespace
+
 qint64 strToInt(const QString& text) {
+    // Up to 18 digits, as the tills' files hold them, need no pattern: they cannot overflow.
+    qint64 waarde;
+    bool negatief;
+    if (plainDigits(text, 18, waarde, negatief))
+        return negatief ? -waarde : waarde;
     static const QRegularExpression re(QStringLiteral("^[+-]?\\d+$"));
     bool ok = false;
     const qint64 v = re.match(text).hasMatch() ? text.toLongLong(&ok) : 0;
@@ -654,16 +679,10 @@ qint64 strToInt(const QString& text) {
 double strToFloat(const QString& text) {
     // Whole numbers of up to 15 digits, as the tills' files mostly hold, are exact without the
     // general parse.
-    if (const qsizetype n = text.size(); n > 0 && n <= 16) {
-        qsizetype i = (text.at(0) == u'-' || text.at(0) == u'+') ? 1 : 0;
-        if (i < n && n - i <= 15) {
-            qint64 waarde = 0;
-            for (; i < n && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i)
-                waarde = waarde * 10 + (text.at(i).unicode() - u'0');
-            if (i == n)
-                return text.at(0) == u'-' ? -double(waarde) : double(waarde);
-        }
-    }
+    qint64 waarde;
+    bool negatief;
+    if (plainDigits(text, 15, waarde, negatief))
+        return negatief ? -double(waarde) : double(waarde);
     static const QRegularExpression re(QStringLiteral("^[+-]?(?:\\d+(?:,\\d*)?|,\\d+)(?:[eE][+-]?\\d+)?$"));
     bool ok = false;
     double v = 0;

@@ -72,6 +72,14 @@ TEST(LockChild, Hold) {
         group->commit();
         pel::test::writeAll(dir + QStringLiteral("/committed"), {});
     }
+    if (mode == u"group-edit-all") {
+        for (int n = 1; n <= 3; ++n) {
+            ASSERT_TRUE(t.findKey({n}));
+            t.edit();
+            t.fieldByName("Naam").setAsString("Van PIET");
+            t.post();
+        }
+    }
     if (mode == u"group-crash") {
         for (int n = 100; n < 60100; ++n) {
             t.append();
@@ -450,6 +458,70 @@ TEST_F(LockTest, AGroupMeetsTheLocksOthersTakeWhileItRuns) {
     kees->edit(); // the group's locks went with its commit
     EXPECT_EQ(kees->fieldByName("Naam").asString(), "Geboekt 2");
     kees->cancel();
+}
+
+// A group's record locks reach the registry as sets of records: a session outside the group meets
+// them as it meets single locks, the sets of a process that died in its group are taken over by
+// the next group, and a lock released from the middle of a set leaves the rest of the set held.
+TEST_F(LockTest, AGroupsSetsOfLocksAreMetTakenOverAndReleasedOneByOne) {
+    makeTable(box.path("regels.DB"));
+    startChild("group-edit-all");
+    auto t = box.table("bdrksn.db");
+    t->open();
+    for (int n : {1, 3}) {
+        ASSERT_TRUE(t->findKey({n}));
+        try {
+            t->edit();
+            ADD_FAILURE() << "edited record " << n << " of another process's open group";
+        } catch (const RecordLocked& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Record locked by another user.\nTable: %1\nUser: PIET")
+                                       .arg(box.path("bdrksn.DB")));
+        }
+    }
+    child.kill(); // dies in its group, its locks left in the registry
+    child.waitForFinished();
+
+    auto other = box.makeSession("KEES");
+    auto kees = box.table("bdrksn.db", other.get());
+    kees->open();
+    {
+        Transaction group(*box.session, {box.path("bdrksn.DB")});
+        for (int n = 1; n <= 3; ++n) {
+            ASSERT_TRUE(t->findKey({n}));
+            t->edit();
+            t->fieldByName("Naam").setAsString(QStringLiteral("Overgenomen %1").arg(n));
+            t->post();
+        }
+        ASSERT_TRUE(kees->findKey({2}));
+        EXPECT_THROW(kees->edit(), RecordLocked) << "the group's own set";
+
+        // Two locks of a table outside the group, taken inside it, then one of them released.
+        auto r1 = box.table("regels.db");
+        auto r2 = box.table("regels.db");
+        auto keesRegels = box.table("regels.db", other.get());
+        for (auto* r : {r1.get(), r2.get(), keesRegels.get()})
+            r->open();
+        ASSERT_TRUE(r1->findKey({1}));
+        r1->edit();
+        ASSERT_TRUE(r2->findKey({2}));
+        r2->edit();
+        r1->cancel();
+        ASSERT_TRUE(keesRegels->findKey({1}));
+        keesRegels->edit();
+        keesRegels->cancel();
+        ASSERT_TRUE(keesRegels->findKey({2}));
+        EXPECT_THROW(keesRegels->edit(), RecordLocked) << "released with its neighbour";
+        r2->cancel();
+        keesRegels->edit();
+        keesRegels->cancel();
+        group.commit();
+    }
+    for (int n = 1; n <= 3; ++n) {
+        ASSERT_TRUE(kees->findKey({n}));
+        kees->edit(); // the group's locks went with its commit
+        EXPECT_EQ(kees->fieldByName("Naam").asString(), QStringLiteral("Overgenomen %1").arg(n));
+        kees->cancel();
+    }
 }
 
 // A session without a NetFileDir of its own (Tabelkijk's) uses the configuration's NET DIR, and

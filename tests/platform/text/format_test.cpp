@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -58,14 +59,17 @@ TEST(FormatFloat, PatternsInUse) {
 // A pattern of digits alone is printed the short way; an empty quoted text changes nothing in what
 // a pattern prints but takes it the long way, so both must agree on every kind of value.
 TEST(FormatFloat, DigitPatternsAsTheLongWay) {
-    const char* patterns[] = {"0.00",     "0.000",  "0",    "###,###,##0.00", "###,###,##0.000", "###,###,##0",
-                              "##,###,##0.000", "0.0", "##0.0", "0000",  "#.##",  "0.0#", "#,##0", ".00"};
+    const char* patterns[] = {
+        "0.00",  "0.000", "0",    "###,###,##0.00", "###,###,##0.000", "###,###,##0", "##,###,##0.000", "0.0",
+        "##0.0", "0000",  "#.##", "0.0#",           "#,##0",           ".00"};
     std::mt19937_64 rnd(20261217);
-    std::vector<double> values = {0, -0.0, 0.005, -0.005, 0.5, 999.995, 1234567.891, -1234567.891, 1e-9, 12.3456789,
-                                  99999999999.995, 123456789012.5, 1e16, -1e16};
+    std::vector<double> values = {
+        0,    -0.0,       0.005,           -0.005,         0.5,  999.995, 1234567.891, -1234567.891,
+        1e-9, 12.3456789, 99999999999.995, 123456789012.5, 1e16, -1e16};
     for (int i = 0; i < 3000; ++i) {
         values.push_back(double(qint64(rnd() % 20000000) - 10000000) / std::pow(10.0, int(rnd() % 6)));
-        values.push_back(std::ldexp(double(rnd() % (1ULL << 53)), int(rnd() % 70) - 60) * (rnd() % 2 ? 1 : -1));
+        values.push_back(std::ldexp(double(rnd() % (1ULL << 53)), int(rnd() % 70) - 60) *
+                         (rnd() % 2 ? 1 : -1));
     }
     for (const char* p : patterns) {
         const QString kort = QString::fromLatin1(p);
@@ -113,12 +117,14 @@ TEST(DecimalValue, ParseRoundAndPrint) {
 // round-trip text gives, for every kind of double.
 TEST(DecimalValue, FromDoubleMatchesShortestText) {
     std::mt19937_64 rnd(20261216);
-    std::vector<double> values = {1.005, 2.675, -0.5, 0.125, 999999999.9999, 1e9, 123.45678, 0.1 + 0.2, 1e-5, 5e-324};
+    std::vector<double> values = {1.005, 2.675,     -0.5,      0.125, 999999999.9999,
+                                  1e9,   123.45678, 0.1 + 0.2, 1e-5,  5e-324};
     for (int i = 0; i < 200000; ++i) {
         const int places = int(rnd() % 7);
         const qint64 units = qint64(rnd() % 2000000000000LL) - 1000000000000LL;
         values.push_back(double(units) / std::pow(10.0, places));
-        values.push_back(std::ldexp(double(rnd() % (1ULL << 53)), int(rnd() % 80) - 60) * (rnd() % 2 ? 1 : -1));
+        values.push_back(std::ldexp(double(rnd() % (1ULL << 53)), int(rnd() % 80) - 60) *
+                         (rnd() % 2 ? 1 : -1));
     }
     for (double v : values) {
         char buf[512];
@@ -201,7 +207,12 @@ TEST(Conversions, StrictDatesAndTimes) {
 TEST(Conversions, StrictNumbers) {
     EXPECT_EQ(strToInt("-42"), -42);
     EXPECT_EQ(strToInt("+007"), 7);
-    for (const char* bad : {"", " 1", "1 ", "1.0", "12a", "99999999999999999999", "-"})
+    EXPECT_EQ(strToInt("-123456789012345678"), -123456789012345678);
+    EXPECT_EQ(strToInt("9223372036854775807"), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(strToInt("-9223372036854775808"), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(strToInt("0000000000000000000042"), 42);
+    for (const char* bad :
+         {"", " 1", "1 ", "1.0", "12a", "99999999999999999999", "9223372036854775808", "-", "+", "1-", "--1"})
         EXPECT_THROW(strToInt(bad), ConversionError) << bad;
     EXPECT_EQ(strToIntDef("12", 5), 12);
     EXPECT_EQ(strToIntDef("x", 5), 5);
