@@ -218,23 +218,25 @@ bool TExportArtikelDigiForm::exporteerKassa(const QString& merk, pel::db::Table&
     return goed;
 }
 
-QHash<qint64, pel::db::RowValues> TExportArtikelDigiForm::momentopname() {
+QHash<qint64, QByteArray> TExportArtikelDigiForm::momentopname() {
     pel::db::Table t;
     openTabel(t, QStringLiteral("ArtKassa.DB"));
     t.open();
-    QHash<qint64, pel::db::RowValues> rijen;
+    // Each row in its compact form: a change table of many thousand rows kept whole would take
+    // tens of megabytes for the length of the export.
+    QHash<qint64, QByteArray> rijen;
     for (t.first(); !t.eof(); t.next())
-        rijen.insert(heel(t, "Kode"), t.currentValues());
+        rijen.insert(heel(t, "Kode"), pel::db::compactRow(t.currentValues()));
     return rijen;
 }
 
-void TExportArtikelDigiForm::leegMutaties(const QHash<qint64, pel::db::RowValues>& verzonden) {
+void TExportArtikelDigiForm::leegMutaties(const QHash<qint64, QByteArray>& verzonden) {
     // Only what went out: a change saved meanwhile (by another workstation, say) stays for the
     // next export instead of being thrown away unsent. The group holds off other writers, so a
     // table found as it was sent is emptied at once.
     const auto alsVerzonden = [&](const pel::db::Table& t) {
         const auto it = verzonden.constFind(heel(t, "Kode"));
-        return it != verzonden.constEnd() && *it == t.currentValues();
+        return it != verzonden.constEnd() && *it == pel::db::compactRow(t.currentValues());
     };
     pel::db::Table t;
     openTabel(t, QStringLiteral("ArtKassa.DB"));
@@ -276,7 +278,7 @@ void TExportArtikelDigiForm::UpdateKassas() {
     ExportGelukt = true;
     AantalKassas = 0;
     MetLogfile([&] {
-        const QHash<qint64, pel::db::RowValues> verzonden = momentopname();
+        const QHash<qint64, QByteArray> verzonden = momentopname();
         mutaties.open();
         kassaGroepen.open();
         const QList<DigiHoofdgroep> groepen = LeesDigiHoofdgroepen(kassaGroepen);

@@ -50,9 +50,9 @@ private:
     bool exporteerKassa(const QString& merk, pel::db::Table& mutaties, const QList<DigiHoofdgroep>& groepen,
                         pel::db::Table& kassaGroepen, pel::db::Table* aanvArt, DigiPluBestanden& digiBestanden);
     // The change table's rows as they are before the first PLU file is written.
-    static QHash<qint64, pel::db::RowValues> momentopname();
+    static QHash<qint64, QByteArray> momentopname();
     // Removes the rows that are still as the snapshot had them.
-    void leegMutaties(const QHash<qint64, pel::db::RowValues>& verzonden);
+    void leegMutaties(const QHash<qint64, QByteArray>& verzonden);
 };
 
 // The window made by the last end-of-day follow-up (gone when it freed itself on closing).

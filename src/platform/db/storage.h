@@ -157,5 +157,9 @@ QVariant coerceValue(const QVariant& value, const FieldDef& field);
 // Whether a value is already what coerceValue makes of it (null, or the field type's
 // representation within the field's size, range and decimals), so that it can be taken as it is.
 bool isCoerced(const QVariant& value, const FieldDef& field);
+// The values of a row in a compact form, the kind and the value of each, for keeping many rows to
+// compare with a later read of them: the forms of two rows are the same when their values are
+// equal and of the same kinds (a null text and an empty one alike).
+QByteArray compactRow(const RowValues& values);
 
 } // namespace pel::db

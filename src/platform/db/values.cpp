@@ -279,6 +279,65 @@ bool isCoerced(const QVariant& value, const FieldDef& field) {
     return false;
 }
 
+namespace {
+
+template <typename T> void appendRaw(QByteArray& out, const T& value) {
+    out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+void appendSized(QByteArray& out, const void* data, qsizetype bytes) {
+    appendRaw(out, qint64(bytes));
+    out.append(static_cast<const char*>(data), bytes);
+}
+
+} // namespace
+
+QByteArray compactRow(const RowValues& values) {
+    QByteArray out;
+    for (const QVariant& v : values) {
+        const int type = v.isValid() && !v.isNull() ? v.typeId() : QMetaType::UnknownType;
+        appendRaw(out, qint32(type));
+        const void* data = v.constData();
+        switch (type) {
+        case QMetaType::UnknownType:
+            break;
+        case QMetaType::QString: {
+            const QString& s = *static_cast<const QString*>(data);
+            appendSized(out, s.utf16(), s.size() * qsizetype(sizeof(char16_t)));
+            break;
+        }
+        case QMetaType::QByteArray: {
+            const QByteArray& b = *static_cast<const QByteArray*>(data);
+            appendSized(out, b.constData(), b.size());
+            break;
+        }
+        case QMetaType::LongLong:
+            appendRaw(out, *static_cast<const qint64*>(data));
+            break;
+        case QMetaType::Double:
+            appendRaw(out, *static_cast<const double*>(data));
+            break;
+        case QMetaType::Bool:
+            appendRaw(out, char(*static_cast<const bool*>(data)));
+            break;
+        case QMetaType::QDate:
+            appendRaw(out, static_cast<const QDate*>(data)->toJulianDay());
+            break;
+        case QMetaType::QTime:
+            appendRaw(out, static_cast<const QTime*>(data)->msecsSinceStartOfDay());
+            break;
+        default: {
+            // Rarer kinds by their text, which tells their values apart.
+            const QString s = v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(Qt::ISODateWithMs)
+                                                                 : v.toString();
+            appendSized(out, s.utf16(), s.size() * qsizetype(sizeof(char16_t)));
+            break;
+        }
+        }
+    }
+    return out;
+}
+
 QVariant coerceValue(const QVariant& value, const FieldDef& field) {
     if (isCoerced(value, field))
         return value;

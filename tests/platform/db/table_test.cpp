@@ -272,6 +272,40 @@ TEST(ValueTest, ATakenValueIsWhatCoercionMakesOfIt) {
     }
 }
 
+// A row's compact form tells two rows apart just where comparing their values does, for the kinds
+// a storage reads back; values do not run into each other from one field to the next.
+TEST(ValueTest, CompactRowsDifferWhereTheirValuesDo) {
+    const qint64 vijf = 5;
+    struct Case {
+        RowValues a, b;
+        bool zelfde;
+    };
+    const Case cases[] = {
+        {{QVariant(), QStringLiteral("a")}, {QVariant(), QStringLiteral("a")}, true},
+        {{QStringLiteral("ab"), QStringLiteral("c")}, {QStringLiteral("a"), QStringLiteral("bc")}, false},
+        {{QString()}, {QStringLiteral("")}, true},
+        {{QVariant()}, {QStringLiteral("")}, false},
+        {{QVariant()}, {QVariant::fromValue<qint64>(0)}, false},
+        {{QVariant::fromValue(vijf)}, {QVariant::fromValue(vijf)}, true},
+        {{QVariant::fromValue(vijf)}, {QVariant::fromValue<qint64>(6)}, false},
+        {{2.5}, {2.5}, true},
+        {{2.5}, {2.50001}, false},
+        {{true}, {false}, false},
+        {{QDate(2024, 2, 29)}, {QDate(2024, 2, 29)}, true},
+        {{QDate(2024, 2, 29)}, {QDate(2024, 3, 1)}, false},
+        {{QTime(13, 45, 10, 250)}, {QTime(13, 45, 10, 251)}, false},
+        {{QDateTime(QDate(2024, 3, 15), QTime(8, 0))}, {QDateTime(QDate(2024, 3, 15), QTime(8, 0))}, true},
+        {{QDateTime(QDate(2024, 3, 15), QTime(8, 0))}, {QDateTime(QDate(2024, 3, 15), QTime(8, 1))}, false},
+        {{QByteArray("ab")}, {QByteArray("ab")}, true},
+        {{QByteArray("ab")}, {QByteArray("ac")}, false},
+        {{QStringLiteral("x"), QVariant()}, {QStringLiteral("x")}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(compactRow(c.a) == compactRow(c.b), c.zelfde) << c.a.value(0).toString().toStdString();
+        EXPECT_EQ(c.a == c.b, c.zelfde) << "the same answer as comparing the values";
+    }
+}
+
 // Rows written one after another through the same statement: each text is stored as its UTF-8
 // (an empty text as an empty text), and a field left empty is null, also after a row that filled
 // it and when an update empties it.
