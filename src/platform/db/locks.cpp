@@ -771,13 +771,10 @@ void LockRegistry::releaseAll() {
     forgetKnown(); // with the locks not yet written: they were the owner's too
 }
 
-void LockRegistry::unlockRecords(const QList<QPair<QString, qint64>>& records) {
+void LockRegistry::unlockRecords(const QHash<QString, QSet<qint64>>& byTable) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (records.isEmpty())
+    if (byTable.isEmpty())
         return;
-    QHash<QString, QSet<qint64>> byTable;
-    for (const auto& [table, record] : records)
-        byTable[table].insert(record);
     begin();
     try {
         writePending();

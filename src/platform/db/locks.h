@@ -49,7 +49,7 @@ public:
     void releaseName(const QString& name);
     void releaseAll();
     // Record locks the session held until its grouped transaction ended, released at once.
-    void unlockRecords(const QList<QPair<QString, qint64>>& records);
+    void unlockRecords(const QHash<QString, QSet<qint64>>& records); // per table
 
     // Inside a grouped transaction the registry gathers its changes into one registry transaction
     // instead of one per lock: committed once it is a few milliseconds old, when another session of

@@ -253,24 +253,45 @@ void Session::endTransaction(bool commit) {
         throw *lost;
 }
 
+const Session::HeldLocks* Session::heldFor(const QString& table) const {
+    for (const HeldLocks& h : heldLocks_)
+        if (h.table.constData() == table.constData())
+            return &h;
+    for (const HeldLocks& h : heldLocks_)
+        if (h.table == table)
+            return &h;
+    return nullptr;
+}
+
+Session::HeldLocks* Session::heldFor(const QString& table) {
+    return const_cast<HeldLocks*>(std::as_const(*this).heldFor(table));
+}
+
 void Session::holdRecordLock(const QString& table, qint64 record, const QString& label) {
-    heldLocks_.insert({table, record}, label);
+    HeldLocks* held = heldFor(table);
+    if (!held)
+        held = &heldLocks_.emplaceBack(HeldLocks{table, label, {}});
+    held->label = label;
+    held->records.insert(record);
 }
 
 bool Session::holdsRecordLock(const QString& table, qint64 record) const {
-    return heldLocks_.contains({table, record});
+    const HeldLocks* held = heldFor(table);
+    return held && held->records.contains(record);
 }
 
 void Session::releaseHeldLocks() {
-    const QHash<QPair<QString, qint64>, QString> held = std::exchange(heldLocks_, {});
+    const QList<HeldLocks> held = std::exchange(heldLocks_, {});
     if (held.isEmpty() || !locks_)
         return;
-    const QList<QPair<QString, qint64>> records = held.keys();
+    QHash<QString, QSet<qint64>> records;
+    for (const HeldLocks& h : held)
+        records.insert(h.table, h.records);
     try {
         locks_->unlockRecords(records);
     } catch (const EngineError& e) {
         // The locks go at the latest when the session ends.
-        qWarning().noquote() << QStringLiteral("Tabel '%1': %2").arg(held.constBegin().value(), e.message());
+        qWarning().noquote() << QStringLiteral("Tabel '%1': %2").arg(held.first().label, e.message());
     }
 }
 

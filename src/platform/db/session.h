@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <memory>
 
@@ -76,11 +77,11 @@ public:
     void startTransaction(const QStringList& tableFiles);
     // The same over the files of the tables of this session that are open now (dBase ones left out).
     void startTransaction();
-    void commit();   // a failed commit leaves every file of the group as it was before
+    void commit(); // a failed commit leaves every file of the group as it was before
     void rollback();
     bool inTransaction() const;
     static int maxTransactionTables();
-    TransactionGroup* transactionGroup() const; // nullptr outside a transaction
+    TransactionGroup* transactionGroup() const;           // nullptr outside a transaction
     quint64 transactionSerial() const { return serial_; } // changes with every grouped transaction
     // Internal: a record lock of a table of the running group, released when the group ends.
     void holdRecordLock(const QString& table, qint64 record, const QString& label);
@@ -112,7 +113,16 @@ private:
     std::unique_ptr<LockRegistry> locks_;
     std::unique_ptr<TransactionGroup> transaction_;
     quint64 serial_ = 0;
-    QHash<QPair<QString, qint64>, QString> heldLocks_; // table and record -> the table's label
+    // The record locks the running group holds, per table (a group writes a few tables, so they
+    // are found by a walk that mostly compares the shared text of the cursor's own key).
+    struct HeldLocks {
+        QString table;
+        QString label;
+        QSet<qint64> records;
+    };
+    QList<HeldLocks> heldLocks_;
+    HeldLocks* heldFor(const QString& table);
+    const HeldLocks* heldFor(const QString& table) const;
     void endTransaction(bool commit);
     void releaseHeldLocks();
 };

@@ -348,6 +348,15 @@ QVariantList Table::keyOf(const RowValues& values) const {
     return key;
 }
 
+int Table::compareKeyOf(const RowValues& values, const QVariantList& key) const {
+    // compareKeys(keyOf(values), key) without making the list
+    const qsizetype n = std::min(key.size(), qsizetype(order_.fields.size()));
+    for (qsizetype i = 0; i < n; ++i)
+        if (const int c = compareValues(values.value(order_.fields[int(i)]), key.at(i), false))
+            return c;
+    return 0;
+}
+
 KeyPosition Table::positionOf(const StoredRow& row, bool inclusive) const {
     return KeyPosition{keyOf(row.values), row.id, inclusive};
 }
@@ -460,16 +469,16 @@ std::optional<std::optional<StoredRow>> Table::locateByKey(const QList<int>& fie
     }
     // The row last found or written here, when nothing changed the table since and it is the only
     // row of its key (a unique order over just these fields, and no range, link or filter).
-    if (const auto& known = d_->known; known && order_.unique && fields.size() == order_.fields.size() &&
-                                       inRunningGroup() && known->serial == session().transactionSerial() &&
-                                       known->changes == d_->changes->load() && !master_ &&
-                                       rangeLow_.isEmpty() && rangeHigh_.isEmpty() && !selection().filter &&
-                                       compareKeys(keyOf(known->row.values), key) == 0) {
+    if (const auto& known = d_->known;
+        known && order_.unique && fields.size() == order_.fields.size() && inRunningGroup() &&
+        known->serial == session().transactionSerial() && known->changes == d_->changes->load() && !master_ &&
+        rangeLow_.isEmpty() && rangeHigh_.isEmpty() &&
+        !(filtered() && d_->filter && !d_->filter->isEmpty()) && compareKeyOf(known->row.values, key) == 0) {
         d_->found = known; // what an Edit of it takes, as after a search
         return std::optional<StoredRow>(known->row);
     }
     const std::optional<StoredRow> row = seek(key, true);
-    if (!row || compareKeys(keyOf(row->values), key) != 0)
+    if (!row || compareKeyOf(row->values, key) != 0)
         return std::optional<StoredRow>();
     return row;
 }
@@ -553,12 +562,18 @@ bool Table::matchesFilterExpression(const RowValues& values) const {
 }
 
 bool Table::keepsPlace(const RowValues& before, const RowValues& after) const {
-    return keyOf(before) == keyOf(after); // the order's ties go by row id, which stays
+    // The order's ties go by row id, which stays.
+    for (int f : order_.fields)
+        if (!(before.value(f) == after.value(f)))
+            return false;
+    return true;
 }
 
 bool Table::inSelection(const RowValues& values) const {
     if (master_ && d_->masterEmpty)
         return false;
+    if (!master_ && rangeLow_.isEmpty() && rangeHigh_.isEmpty())
+        return true;
     const RowSelection sel = selection();
     const QVariantList key = keyOf(values);
     if (!sel.low.isEmpty() && compareKeys(key, sel.low, order_.caseInsensitive) < 0)

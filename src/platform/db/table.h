@@ -114,14 +114,15 @@ private:
     void applyFieldsToRead(); // after the order (whose fields are always read)
     RowSelection selection() const;
     QVariantList keyOf(const RowValues& values) const;
+    int compareKeyOf(const RowValues& values, const QVariantList& key) const; // exact, as compareKeys
     KeyPosition positionOf(const StoredRow& row, bool inclusive) const;
     void masterChanged();
     void computeMasterValues();
     void reopenOrder();
     QVariantList coerceKey(const QVariantList& values) const;
     void checkClosedForTools() const;
-    void joinTransaction();     // enlists the storage when its file belongs to the running group
-    void joinForWrite();        // and refuses a write to a table outside the group
+    void joinTransaction(); // enlists the storage when its file belongs to the running group
+    void joinForWrite();    // and refuses a write to a table outside the group
     bool inRunningGroup() const;
     QString label() const;
 
