@@ -102,7 +102,8 @@ void KassaBestandLezer::Herstart() {
     v_.HuidigeRegel = 0;
 }
 
-void LeesBestandRegels(const QString& naam, const QByteArray& inhoud, const std::function<void(const QString&)>& lees) {
+void LeesBestandRegels(const QString& naam, const QByteArray& inhoud,
+                       const std::function<void(const QString&)>& lees) {
     const QStringList regels = pel::text::splitTextLines(inhoud);
     for (qsizetype i = 0; i < regels.size(); ++i) {
         if (regels[i].trimmed().isEmpty())
@@ -183,7 +184,8 @@ KassaLezerSoort KiesKassaLezer(const KassaVerwerking& v, const QString& merkTeks
 
 // --- the context
 
-KassaVerwerking::KassaVerwerking(pel::db::Session& sessie, const QString& bedrijfsMap, const QString& bedrijvenMap)
+KassaVerwerking::KassaVerwerking(pel::db::Session& sessie, const QString& bedrijfsMap,
+                                 const QString& bedrijvenMap)
     : Sessie(sessie), BedrijfsMap(bedrijfsMap), BedrijvenMap(bedrijvenMap) {
     const std::pair<pel::db::Table*, const char*> tabellen[] = {
         {&KasDgOmzTable, "KasDgOmz.db"}, {&KasDgDivTable, "KasDgDiv.db"}, {&KasDgBedTable, "KasDgBed.db"},
@@ -205,8 +207,8 @@ KassaVerwerking::KassaVerwerking(pel::db::Session& sessie, const QString& bedrij
 
 QStringList KassaVerwerking::BoekingsBestanden() const {
     QStringList bestanden;
-    for (const char* naam : {"KasDgOmz.db", "KasDgDiv.db", "KasDgBed.db", "KasDgUur.db", "KasDgAfr.db", "KasBnHfd.db",
-                             "KasBnRgl.db", "KasOrdHf.db", "KasOrdRg.db"})
+    for (const char* naam : {"KasDgOmz.db", "KasDgDiv.db", "KasDgBed.db", "KasDgUur.db", "KasDgAfr.db",
+                             "KasBnHfd.db", "KasBnRgl.db", "KasOrdHf.db", "KasOrdRg.db"})
         bestanden << pel::db::resolveTablePath(BedrijfsMap, QString::fromLatin1(naam));
     bestanden << pel::db::resolveTablePath(BedrijvenMap, QStringLiteral("bdrksn.DB"));
     return bestanden;
@@ -217,14 +219,16 @@ QStringList KassaVerwerking::BoekingsBestanden() const {
 namespace {
 
 void annuleer(KassaVerwerking& v) {
-    for (pel::db::Table* t : {&v.KasDgOmzTable, &v.KasDgDivTable, &v.KasDgBedTable, &v.KasDgUurTable,
-                              &v.KasDgAfrTable, &v.KasBnHfdTable, &v.KasBnRglTable, &v.KasOrdHfTable,
-                              &v.KasOrdRgTable, v.BedrijfsTabel})
+    for (pel::db::Table* t :
+         {&v.KasDgOmzTable, &v.KasDgDivTable, &v.KasDgBedTable, &v.KasDgUurTable, &v.KasDgAfrTable,
+          &v.KasBnHfdTable, &v.KasBnRglTable, &v.KasOrdHfTable, &v.KasOrdRgTable, v.BedrijfsTabel})
         if (t && (t->state() == pel::db::DataSetState::Edit || t->state() == pel::db::DataSetState::Insert))
             t->cancel();
     // A receipt table left filtered on the open receipts would hide the processed ones from the next file.
     v.KasBnHfdTable.setFiltered(false);
     v.KasBnRglTable.clearMasterSource();
+    if (v.KasBnRglTable.hasRange())
+        v.KasBnRglTable.cancelRange(); // the order making's range of one receipt's lines
 }
 
 } // namespace
@@ -266,9 +270,9 @@ void VerwerkKassaBestand(KassaVerwerking& v, const QString& bestand) {
         const QString wat = KassaFoutTekst(e);
         const auto* r = dynamic_cast<const KassaRegelFout*>(&e);
         const bool gemeld = r && r->gemeld();
-        throw KassaBestandFout(
-            KassaBestandFoutMelding(v.HuidigBestand.isEmpty() ? bestand : v.HuidigBestand, v.HuidigeRegel, wat),
-            gemeld);
+        throw KassaBestandFout(KassaBestandFoutMelding(v.HuidigBestand.isEmpty() ? bestand : v.HuidigBestand,
+                                                       v.HuidigeRegel, wat),
+                               gemeld);
     }
 }
 
@@ -286,7 +290,8 @@ QString KassaFoutTekst(const std::exception& e) {
 
 QString KassaBestandFoutMelding(const QString& bestand, int regel, const QString& wat) {
     const QString waar = regel > 0 ? QStringLiteral("regel %1: ").arg(regel) : QString();
-    return QStringLiteral("Het bestand %1 kan niet worden ingelezen: %2%3\nEr is niets van dit bestand geboekt.")
+    return QStringLiteral(
+               "Het bestand %1 kan niet worden ingelezen: %2%3\nEr is niets van dit bestand geboekt.")
         .arg(bestand, waar, wat);
 }
 
@@ -304,7 +309,8 @@ QStringList ScheidingsVelden(const QString& regel, QChar scheiding) {
     return velden;
 }
 
-bool DigiVelden(const QString& regel, int machineNummer, const QString& code, QHash<QString, QString>& velden) {
+bool DigiVelden(const QString& regel, int machineNummer, const QString& code,
+                QHash<QString, QString>& velden) {
     velden.clear();
     // The machine number as the prefix spells it, made once per number (every line is tested).
     thread_local int vorigNummer = 0;
@@ -389,10 +395,9 @@ void voegToe(pel::db::Table& t, const char* veld, double erbij) {
 } // namespace
 
 bool ZoekOfVoegInDagRij(pel::db::Table& t, const QDate& datum, const QString& sleutelVeld, qint64 sleutel) {
-    const bool gevonden =
-        sleutelVeld.isEmpty()
-            ? t.locate(QStringLiteral("Datum"), QVariant(datum))
-            : t.locate(QStringLiteral("Datum;") + sleutelVeld, QVariantList{datum, sleutel});
+    const bool gevonden = sleutelVeld.isEmpty() ? t.locate(QStringLiteral("Datum"), QVariant(datum))
+                                                : t.locate(QStringLiteral("Datum;") + sleutelVeld,
+                                                           QVariantList{datum, sleutel});
     if (gevonden) {
         t.edit();
     } else {
@@ -409,9 +414,9 @@ void VervangTotaalRij(pel::db::Table& tabel, const QDate& datum, const QString& 
     bool nul = true;
     for (const auto& w : waarden)
         nul = nul && w.waarde == 0;
-    const bool gevonden =
-        tabel.locate(QStringLiteral("Datum;") + sleutelVeld, QVariantList{datum, sleutel});
-    if (nul && (toets == NulToets::Beide || (gevonden ? toets == NulToets::BijWijzigen : toets == NulToets::BijToevoegen)))
+    const bool gevonden = tabel.locate(QStringLiteral("Datum;") + sleutelVeld, QVariantList{datum, sleutel});
+    if (nul && (toets == NulToets::Beide ||
+                (gevonden ? toets == NulToets::BijWijzigen : toets == NulToets::BijToevoegen)))
         return;
     if (gevonden) {
         tabel.edit();
@@ -447,13 +452,13 @@ void SchrijfWinkelTotalen(KassaVerwerking& v, bool alleZes) {
     t.post();
 }
 
-void BoekBonRegel(KassaVerwerking& v, const BonKopWaarden& kop, const BonRegelWaarden& regel, bool& eersteRegel,
-                  NulRegel nulRegel) {
+void BoekBonRegel(KassaVerwerking& v, const BonKopWaarden& kop, const BonRegelWaarden& regel,
+                  bool& eersteRegel, NulRegel nulRegel) {
     BoekBonRegel(v, kop, regel, eersteRegel, eersteRegel, nulRegel);
 }
 
-void BoekBonRegel(KassaVerwerking& v, const BonKopWaarden& kop, const BonRegelWaarden& regel, bool& eersteRegel,
-                  bool& eersteWinkelRegel, NulRegel nulRegel) {
+void BoekBonRegel(KassaVerwerking& v, const BonKopWaarden& kop, const BonRegelWaarden& regel,
+                  bool& eersteRegel, bool& eersteWinkelRegel, NulRegel nulRegel) {
     // Per PLU: the line's values added, no customers.
     pel::db::Table& omz = v.KasDgOmzTable;
     if (!ZoekOfVoegInDagRij(omz, regel.Datum, QStringLiteral("ArtNr"), regel.PluNr)) {
@@ -494,7 +499,8 @@ void BoekBonRegel(KassaVerwerking& v, const BonKopWaarden& kop, const BonRegelWa
         eersteRegel = false;
 }
 
-void BoekBonWinkelTotaal(KassaVerwerking& v, const BonKopWaarden& kop, const QDate& datum, bool& eersteRegel) {
+void BoekBonWinkelTotaal(KassaVerwerking& v, const BonKopWaarden& kop, const QDate& datum,
+                         bool& eersteRegel) {
     // The shop totals: the receipt's counts once, on its first line.
     pel::db::Table& div = v.KasDgDivTable;
     if (!ZoekOfVoegInDagRij(div, datum, QString(), 0)) {

@@ -49,7 +49,8 @@ public:
         for (const char* veld : {"Datum", "Tijd", "SchaalNr", "Bonnr"})
             sleutel << hfd_.fieldValue(QString::fromLatin1(veld));
         if (!tabel_.locate(kBonSleutelVelden, sleutel))
-            throw KassaRegelFout(QStringLiteral("bon %1 is niet meer te vinden").arg(sleutel.value(3).toString()));
+            throw KassaRegelFout(
+                QStringLiteral("bon %1 is niet meer te vinden").arg(sleutel.value(3).toString()));
         tabel_.edit();
         tabel_.fieldByName(QStringLiteral("Status")).setAsString(kBonVerwerkt);
         tabel_.post();
@@ -115,8 +116,10 @@ void boekBon(KassaVerwerking& v, const BonMerkRegels& r) {
         if (div.locate(QStringLiteral("Datum"), hfd.fieldByName(QStringLiteral("Datum")).asDate())) {
             // No row is made for stamps alone.
             div.edit();
-            div.fieldByName(QStringLiteral("ZegelAantal")).setAsFloat(getal(div, "ZegelAantal") + zegelAantal);
-            div.fieldByName(QStringLiteral("ZegelBedrag")).setAsFloat(getal(div, "ZegelBedrag") + zegelBedrag);
+            div.fieldByName(QStringLiteral("ZegelAantal"))
+                .setAsFloat(getal(div, "ZegelAantal") + zegelAantal);
+            div.fieldByName(QStringLiteral("ZegelBedrag"))
+                .setAsFloat(getal(div, "ZegelBedrag") + zegelBedrag);
             div.post();
         }
     }
@@ -144,14 +147,16 @@ bool BonOpslaan(KassaVerwerking& v, const BonSleutel& sleutel, const QList<BonVe
 }
 
 bool BonVerwerkt(KassaVerwerking& v, const BonSleutel& sleutel) {
-    const QVariant status = v.KasBnHfdTable.lookup(kBonSleutelVelden, sleutelWaarden(sleutel), QStringLiteral("Status"));
+    const QVariant status =
+        v.KasBnHfdTable.lookup(kBonSleutelVelden, sleutelWaarden(sleutel), QStringLiteral("Status"));
     return status.toString() == kBonVerwerkt;
 }
 
 void BonRegelOpslaan(KassaVerwerking& v, const BonSleutel& sleutel, qint64 regelNr, const BonRegel& regel,
                      const QString& statusBijInvoegen, const std::optional<QString>& status) {
     pel::db::Table& t = v.KasBnRglTable;
-    if (t.locate(kRegelSleutelVelden, {sleutel.Datum, sleutel.Tijd, sleutel.SchaalNr, sleutel.Bonnr, regelNr})) {
+    if (t.locate(kRegelSleutelVelden,
+                 {sleutel.Datum, sleutel.Tijd, sleutel.SchaalNr, sleutel.Bonnr, regelNr})) {
         t.edit();
     } else {
         t.insert();
@@ -202,8 +207,8 @@ void OpenBonnenBoeken(KassaVerwerking& v, BonMerk merk) {
     }
 }
 
-void VoegOrderToe(pel::db::Table& ordHf, qint64 orderNummer, qint64 bonNummer, qint64 schaalNummer, qint64 klant,
-                  const QDate& datum) {
+void VoegOrderToe(pel::db::Table& ordHf, qint64 orderNummer, qint64 bonNummer, qint64 schaalNummer,
+                  qint64 klant, const QDate& datum) {
     ordHf.append();
     ordHf.fieldByName(QStringLiteral("OrderNummer")).setAsInteger(orderNummer);
     ordHf.fieldByName(QStringLiteral("BonNummer")).setAsInteger(bonNummer);
@@ -237,6 +242,15 @@ void KassaOrdersMaken(KassaVerwerking& v, BonMerk merk) {
         hfd.first();
         hfd.refresh();
     }
+    // Only a customer's receipt needs its lines: they are read as the range of its key, and the
+    // line table does not follow the walk over every other receipt as a detail would.
+    rgl.clearMasterSource();
+    const auto bonRegels = [&] {
+        QVariantList bon;
+        for (const char* veld : {"Datum", "Tijd", "SchaalNr", "Bonnr"})
+            bon << hfd.fieldValue(QString::fromLatin1(veld));
+        rgl.setRange(bon, bon);
+    };
     pel::db::Table& ordHf = v.KasOrdHfTable;
     pel::db::Table& ordRg = v.KasOrdRgTable;
     ordHf.open();
@@ -264,8 +278,9 @@ void KassaOrdersMaken(KassaVerwerking& v, BonMerk merk) {
             else
                 bedrijfWas = bedrijf.bookmark();
             if (!bedrijf.locate(QStringLiteral("Nummer"), v.BedrijfNummer))
-                throw KassaRegelFout(QStringLiteral("bedrijf %1 staat niet in de bedrijvenlijst; er zijn geen orders gemaakt")
-                                         .arg(v.BedrijfNummer));
+                throw KassaRegelFout(
+                    QStringLiteral("bedrijf %1 staat niet in de bedrijvenlijst; er zijn geen orders gemaakt")
+                        .arg(v.BedrijfNummer));
             teller = geheel(bedrijf, "LaatsteOrderNummer");
         }
         return ++*teller;
@@ -283,11 +298,13 @@ void KassaOrdersMaken(KassaVerwerking& v, BonMerk merk) {
             VoegOrderToe(ordHf, orderNummer, bonNummer, schaalNummer, klant,
                          hfd.fieldByName(QStringLiteral("Datum")).asDate());
             qint64 regelNummer = 0;
+            bonRegels();
             for (rgl.first(); !rgl.eof(); rgl.next()) {
                 if (r.orderRegelZonderStatus && !tekst(rgl, "StatusVlaggen").isEmpty())
                     continue;
-                VoegOrderRegelToe(ordRg, orderNummer, ++regelNummer, bonNummer, schaalNummer,
-                                  {geheel(rgl, "PluNr"), getal(rgl, "Gewicht"), getal(rgl, "Stuks"), getal(rgl, "Omzet")});
+                VoegOrderRegelToe(
+                    ordRg, orderNummer, ++regelNummer, bonNummer, schaalNummer,
+                    {geheel(rgl, "PluNr"), getal(rgl, "Gewicht"), getal(rgl, "Stuks"), getal(rgl, "Omzet")});
             }
         }
         if (r.elkeBonVerwerkt || klant != 0)
@@ -306,6 +323,6 @@ void KassaOrdersMaken(KassaVerwerking& v, BonMerk merk) {
     hfd.setFiltered(false);
     hfd.refresh();
     rgl.close();
-    rgl.clearMasterSource();
+    rgl.cancelRange();
     hfd.close();
 }

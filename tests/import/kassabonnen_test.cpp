@@ -132,7 +132,8 @@ TEST_F(Bonnen, StoringAndStoringAgain) {
     EXPECT_FALSE(BonOpslaan(v(), s, {{"Bediende", 9}}, "", BonHerlezing::Bewaren));
     EXPECT_EQ(b->inhoud("KasBnHfd.db"), voor);
     EXPECT_TRUE(BonOpslaan(v(), s, {{"Bediende", 9}}, "", BonHerlezing::Heropenen));
-    EXPECT_EQ(b->inhoud("KasBnHfd.db"), QStringList({"12-12-2025|09:15:00|2|41|9||12,5||||Kontant|||||Open||"}));
+    EXPECT_EQ(b->inhoud("KasBnHfd.db"),
+              QStringList({"12-12-2025|09:15:00|2|41|9||12,5||||Kontant|||||Open||"}));
 }
 
 TEST_F(Bonnen, TheOpenReceiptsAreBookedByEachMakesRules) {
@@ -169,7 +170,8 @@ TEST_F(Bonnen, TheOpenReceiptsAreBookedByEachMakesRules) {
 
         QList<std::pair<int, double>> omzet;
         for (v().KasDgOmzTable.first(); !v().KasDgOmzTable.eof(); v().KasDgOmzTable.next()) {
-            EXPECT_EQ(v().KasDgOmzTable.fieldByName("Datum").asDate(), kDag) << "the day of the receipt's lines";
+            EXPECT_EQ(v().KasDgOmzTable.fieldByName("Datum").asDate(), kDag)
+                << "the day of the receipt's lines";
             omzet << std::pair{int(v().KasDgOmzTable.fieldByName("ArtNr").asInteger()),
                                v().KasDgOmzTable.fieldByName("Omzet").asFloat()};
         }
@@ -191,7 +193,8 @@ TEST_F(Bonnen, TheOpenReceiptsAreBookedByEachMakesRules) {
         EXPECT_EQ(staat(1), "Verwerkt");
         EXPECT_EQ(staat(2), g.staatB) << "a receipt without a customer is processed, booked or not";
         EXPECT_EQ(staat(3), "Open") << "left for its order";
-        EXPECT_EQ(getoond, QStringList({"Bezig met bonnummer: 1", "Bezig met bonnummer: 3", "Bezig met bonnummer: 2"}))
+        EXPECT_EQ(getoond,
+                  QStringList({"Bezig met bonnummer: 1", "Bezig met bonnummer: 3", "Bezig met bonnummer: 2"}))
             << "the open receipts in key order";
         EXPECT_TRUE(v().KasBnHfdTable.filtered()) << "the order making goes on with the open receipts";
     }
@@ -204,20 +207,39 @@ TEST_F(Bonnen, OrdersOfBothFormsAndTheCounter) {
         TestBon bon;
         QStringList orderRegels; // RegelNummer|ArtikelKode; "-" no order at all
         QString staat;
-        qint64 laatste = 7;      // LaatsteOrderNummer before
+        qint64 laatste = 7; // LaatsteOrderNummer before
     } gevallen[] = {
         {"no customer, newer DIGI", BonMerk::DigiNieuw, {1, 0, "", {{5, 2, ""}}}, {"-"}, "Verwerkt"},
         {"no customer, other makes", BonMerk::Tec, {1, 0, "", {{5, 2, ""}}}, {"-"}, "Open"},
-        {"customer", BonMerk::DigiNieuw, {1, 12, "", {{5, 2, ""}, {6, 1, kRegelCorrectie}, {7, 3, ""}}},
-         {"1|5", "2|7"}, "Verwerkt"},
+        {"customer",
+         BonMerk::DigiNieuw,
+         {1, 12, "", {{5, 2, ""}, {6, 1, kRegelCorrectie}, {7, 3, ""}}},
+         {"1|5", "2|7"},
+         "Verwerkt"},
         {"customer, flagged", BonMerk::DigiNieuw, {1, 12, kBonTraining, {{5, 2, ""}}}, {"-"}, "Verwerkt"},
-        {"customer, lines all flagged", BonMerk::DigiNieuw, {1, 12, "", {{5, 2, kRegelCorrectie}}}, {}, "Verwerkt"},
+        {"customer, lines all flagged",
+         BonMerk::DigiNieuw,
+         {1, 12, "", {{5, 2, kRegelCorrectie}}},
+         {},
+         "Verwerkt"},
         {"customer, no lines", BonMerk::DigiNieuw, {1, 12, "", {}}, {}, "Verwerkt"},
         {"first order ever", BonMerk::Tec, {1, 12, "", {{5, 2, ""}}}, {"1|5"}, "Verwerkt", 0},
-        {"MX100 label line", BonMerk::Mx100, {1, 12, "", {{5, 2, kRegelLabel}, {6, 2, ""}}}, {"1|6"}, "Verwerkt"},
+        {"MX100 label line",
+         BonMerk::Mx100,
+         {1, 12, "", {{5, 2, kRegelLabel}, {6, 2, ""}}},
+         {"1|6"},
+         "Verwerkt"},
         {"MX100 prepacked", BonMerk::Mx100, {1, 12, kBonVoorverpak, {{5, 2, ""}}}, {"-"}, "Verwerkt"},
-        {"Mettler deleted", BonMerk::Mettler, {1, 12, kBonMettlerVerwijderd, {{5, 2, ""}}}, {"-"}, "Verwerkt"},
-        {"CAS whatever its status", BonMerk::Cas, {1, 12, kBonMettlerVerwijderd, {{5, 2, ""}}}, {"1|5"}, "Verwerkt"},
+        {"Mettler deleted",
+         BonMerk::Mettler,
+         {1, 12, kBonMettlerVerwijderd, {{5, 2, ""}}},
+         {"-"},
+         "Verwerkt"},
+        {"CAS whatever its status",
+         BonMerk::Cas,
+         {1, 12, kBonMettlerVerwijderd, {{5, 2, ""}}},
+         {"1|5"},
+         "Verwerkt"},
         {"processed before", BonMerk::DigiNieuw, {1, 12, "", {{5, 2, ""}}, "Verwerkt"}, {"-"}, "Verwerkt"},
     };
     for (const Geval& g : gevallen) {
@@ -244,7 +266,8 @@ TEST_F(Bonnen, OrdersOfBothFormsAndTheCounter) {
             EXPECT_TRUE(b->inhoud("KasOrdRg.db").isEmpty());
         }
         EXPECT_EQ(staat(1), g.staat);
-        for (pel::db::Table* t : {&v().KasBnHfdTable, &v().KasBnRglTable, &v().KasOrdHfTable, &v().KasOrdRgTable})
+        for (pel::db::Table* t :
+             {&v().KasBnHfdTable, &v().KasBnRglTable, &v().KasOrdHfTable, &v().KasOrdRgTable})
             EXPECT_FALSE(t->active());
         EXPECT_FALSE(v().KasBnHfdTable.filtered());
     }
@@ -263,8 +286,11 @@ TEST_F(Bonnen, SeveralOrdersAreNumberedOnAndTheCompanyTableIsLeftAsFound) {
     v().BedrijfsTabel = &bedrijf;
     OpenBonnenBoeken(v(), BonMerk::Tec);
     KassaOrdersMaken(v(), BonMerk::Tec);
-    EXPECT_EQ(b->inhoud("KasOrdHf.db"), QStringList({"8|1|1|31|12-12-2025", "9|3|1|33|12-12-2025",
-                                                     "10|4|1|34|12-12-2025"}));
+    EXPECT_EQ(b->inhoud("KasOrdHf.db"),
+              QStringList({"8|1|1|31|12-12-2025", "9|3|1|33|12-12-2025", "10|4|1|34|12-12-2025"}));
+    EXPECT_EQ(b->inhoud("KasOrdRg.db"),
+              QStringList({"8|1|1|1|1|0|1|1", "9|1|3|1|3|0|1|3", "10|1|4|1|4|0|1|4"}))
+        << "each order takes its own receipt's line";
     EXPECT_EQ(b->laatsteOrder(), 10);
     EXPECT_TRUE(bedrijf.active());
     EXPECT_EQ(bedrijf.fieldByName("Nummer").asInteger(), 2) << "back on the row it was on";
