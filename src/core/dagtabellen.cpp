@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <cmath>
 
 qint64 VastePunt(double waarde) {
@@ -15,8 +16,64 @@ double UitVastePunt(qint64 eenheden) {
     return double(eenheden) / 10000.0;
 }
 
-QHash<int, TPassArtikel> LeesArtikelen(pel::db::Table& art) {
-    QHash<int, TPassArtikel> artikelen;
+const TPassArtikel* TPassArtikelen::Vind(int plu) const {
+    std::size_t i = volgende_;
+    if (i >= kodes_.size() || kodes_[i] != plu) {
+        const auto plek = std::lower_bound(kodes_.cbegin(), kodes_.cend(), plu);
+        if (plek == kodes_.cend() || *plek != plu)
+            return nullptr;
+        i = std::size_t(plek - kodes_.cbegin());
+    }
+    volgende_ = i + 1;
+    return &artikelen_[i];
+}
+
+void TPassArtikelen::clear() {
+    kodes_.clear();
+    artikelen_.clear();
+    geordend_ = true;
+    volgende_ = 0;
+}
+
+void TPassArtikelen::Voeg(int kode, TPassArtikel artikel) {
+    if (!kodes_.empty() && kodes_.back() >= kode) {
+        if (kodes_.back() == kode) {
+            artikelen_.back() = std::move(artikel);
+            return;
+        }
+        geordend_ = false;
+    }
+    kodes_.push_back(kode);
+    artikelen_.push_back(std::move(artikel));
+}
+
+void TPassArtikelen::Klaar() {
+    if (geordend_)
+        return;
+    // In Kode order, the last one added of a Kode kept.
+    std::vector<std::size_t> volgorde(kodes_.size());
+    for (std::size_t i = 0; i < volgorde.size(); ++i)
+        volgorde[i] = i;
+    std::stable_sort(volgorde.begin(), volgorde.end(),
+                     [this](std::size_t a, std::size_t b) { return kodes_[a] < kodes_[b]; });
+    std::vector<int> kodes;
+    std::vector<TPassArtikel> artikelen;
+    for (const std::size_t i : volgorde) {
+        if (!kodes.empty() && kodes.back() == kodes_[i]) {
+            artikelen.back() = std::move(artikelen_[i]);
+            continue;
+        }
+        kodes.push_back(kodes_[i]);
+        artikelen.push_back(std::move(artikelen_[i]));
+    }
+    kodes_ = std::move(kodes);
+    artikelen_ = std::move(artikelen);
+    geordend_ = true;
+    volgende_ = 0;
+}
+
+TPassArtikelen LeesArtikelen(pel::db::Table& art) {
+    TPassArtikelen artikelen;
     // Eight of its some fifty fields, read for every article.
     art.setFieldsToRead(QStringLiteral(
         "Kode;Kostprijs;BTW;Eenheid;ArtikelgroepKassa;Artikelgroepkode;Omschrijving;VerkoopPrijs"));
@@ -40,8 +97,9 @@ QHash<int, TPassArtikel> LeesArtikelen(pel::db::Table& art) {
         a.Artikelgroepkode = subgroep.asString();
         a.Omschrijving = omschrijving.asString();
         a.Verkoopprijs = prijs.value();
-        artikelen.insert(int(kode.asInteger()), a);
+        artikelen.Voeg(int(kode.asInteger()), std::move(a));
     }
+    artikelen.Klaar();
     return artikelen;
 }
 

@@ -8,7 +8,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstddef>
 #include <functional>
+#include <vector>
 
 namespace pel::db {
 class Table;
@@ -30,10 +32,33 @@ struct TPassArtikel {
     QVariant Verkoopprijs;
 };
 
+// The articles of a pass by their Kode, in Kode order. A pass looks up a PLU for every day row and
+// a report for every line, mostly in PLU order: a search starts at the place after the last
+// article found, so that a walk in PLU order finds each one at the first try.
+class TPassArtikelen {
+public:
+    // The article of the PLU; nullptr when there is none.
+    const TPassArtikel* Vind(int plu) const;
+    bool isEmpty() const { return kodes_.empty(); }
+    std::size_t size() const { return kodes_.size(); }
+    void clear();
+
+    // Adds an article; a later one of the same Kode takes its place. Kodes in ascending order are
+    // taken as they come, others put in order by Klaar.
+    void Voeg(int kode, TPassArtikel artikel);
+    void Klaar();
+
+private:
+    std::vector<int> kodes_;
+    std::vector<TPassArtikel> artikelen_;
+    bool geordend_ = true;
+    mutable std::size_t volgende_ = 0; // where the next search starts
+};
+
 // Every article of the table (open) by its Kode, read in one walk: a pass looks up a PLU for every
 // row and a report for every line, which a search in the table each time would make slow. The
 // table is left reading the fields taken here (Table::setFieldsToRead).
-QHash<int, TPassArtikel> LeesArtikelen(pel::db::Table& artikelen);
+TPassArtikelen LeesArtikelen(pel::db::Table& artikelen);
 
 // Calls `rij` on every row of the table (opened and closed here; its key begins with Datum) whose
 // Datum lies in the period, positioned on it: day by day over the dates that can lie in the period

@@ -183,8 +183,7 @@ void TExporterenImporterenKassabonnenForm::ArtTableCalcFields() {
 void TExporterenImporterenKassabonnenForm::SchrijfBestand(pel::text::TextFileWriter& bestand) {
     const Velden& v = *velden_;
     const int plu = int(v.PluNr.asInteger());
-    const auto gevonden = artikelen_.constFind(plu);
-    artikel_ = gevonden != artikelen_.constEnd() ? &*gevonden : nullptr;
+    artikel_ = artikelen_.Vind(plu);
     ArtTableCalcFields();
     const QChar s = u';';
     QString regel = pel::text::dateToStr(v.Datum.asDate()) + s + pel::text::timeToStr(v.Tijd.asTime()) + s +

@@ -73,7 +73,7 @@ private:
     bool datumsLezen();
     struct Velden;
 
-    QHash<int, TPassArtikel> artikelen_;
+    TPassArtikelen artikelen_;
     QHash<int, QString> groepen_;
     const TPassArtikel* artikel_ = nullptr; // the current line's article; null when it has none
     const Velden* velden_ = nullptr;

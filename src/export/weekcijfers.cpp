@@ -156,7 +156,7 @@ void TWeekNaarBedrijfsMonitorForm::doorboeken() {
     std::map<int, TGroepSom> groepen;
     {
         ArtTable.open();
-        const QHash<int, TPassArtikel> artikelen = LeesArtikelen(ArtTable);
+        const TPassArtikelen artikelen = LeesArtikelen(ArtTable);
         ArtTable.close();
         pel::db::Field *artNr = nullptr, *omzet = nullptr, *gewicht = nullptr, *stuks = nullptr;
         LoopDagenVanPeriode(KasDgOmzTable, week, true, [&] {
@@ -166,8 +166,8 @@ void TWeekNaarBedrijfsMonitorForm::doorboeken() {
                 gewicht = &KasDgOmzTable.fieldByName(QStringLiteral("Gewicht"));
                 stuks = &KasDgOmzTable.fieldByName(QStringLiteral("Stuks"));
             }
-            const auto artikel = artikelen.constFind(int(artNr->asInteger()));
-            TGroepSom& som = groepen[artikel != artikelen.constEnd() ? artikel->ArtikelgroepKassa : 99];
+            const TPassArtikel* artikel = artikelen.Vind(int(artNr->asInteger()));
+            TGroepSom& som = groepen[artikel ? artikel->ArtikelgroepKassa : 99];
             som.Omzet += VastePunt(omzet->asFloat());
             som.Gewicht += gewicht->asFloat();
             som.Stuks += VastePunt(stuks->asFloat());

@@ -265,11 +265,11 @@ void TOmzetAnalyseForm::vulWerkTabel(const TPeriode& periode) {
                                                       : Maat::Omzet;
     const bool meest = MeestRadioButton->isChecked();
 
-    const QHash<int, TPassArtikel>& artikelen = artikelen_;
+    const TPassArtikelen& artikelen = artikelen_;
     // The cost price of a PLU's article, 0 without one.
     const auto inkoop = [&artikelen](int plu) {
-        const auto a = artikelen.constFind(plu);
-        return a != artikelen.constEnd() ? VierDecimalen(a->Kostprijs.toDouble()) : 0.0;
+        const TPassArtikel* a = artikelen.Vind(plu);
+        return a ? VierDecimalen(a->Kostprijs.toDouble()) : 0.0;
     };
 
     TempTable.open();
@@ -317,18 +317,24 @@ void TOmzetAnalyseForm::vulWerkTabel(const TPeriode& periode) {
     // The period's rows through a map of the PLUs, the work table written in one transaction.
     QHash<int, int> plek;
     std::vector<PluSom> sommen;
+    std::size_t volgende = 0; // day after day the PLUs come in the same order: the next sum is tried first
     LoopDagenVanPeriode(KasDgOmzTable, periode, true, [&] {
         if (!v)
             v.emplace(KasDgOmzTable);
         const int plu = int(v->ArtNr.asInteger());
-        int& i = plek[plu];
-        if (i == 0) {
-            // The cost price the last day's row would give: the article's, the same for every row.
-            sommen.push_back(PluSom{plu});
-            sommen.back().Inkoop = inkoop(plu);
-            i = int(sommen.size());
+        std::size_t hier = volgende;
+        if (hier >= sommen.size() || sommen[hier].ArtNr != plu) {
+            int& i = plek[plu];
+            if (i == 0) {
+                // The cost price the last day's row would give: the article's, the same for every row.
+                sommen.push_back(PluSom{plu});
+                sommen.back().Inkoop = inkoop(plu);
+                i = int(sommen.size());
+            }
+            hier = std::size_t(i - 1);
         }
-        PluSom& som = sommen[size_t(i - 1)];
+        volgende = hier + 1;
+        PluSom& som = sommen[hier];
         som.Omzet += VastePunt(v->Omzet.asFloat());
         som.Stuks += VastePunt(v->Stuks.asFloat());
         som.Gewicht += v->Gewicht.asFloat();
@@ -371,6 +377,6 @@ void TOmzetAnalyseForm::bepaalOmzetBasis() {
 
 const TPassArtikel& TOmzetAnalyseForm::Artikel(int plu) const {
     static const TPassArtikel geen;
-    const auto a = artikelen_.constFind(plu);
-    return a != artikelen_.constEnd() ? *a : geen;
+    const TPassArtikel* a = artikelen_.Vind(plu);
+    return a ? *a : geen;
 }

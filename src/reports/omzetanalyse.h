@@ -101,7 +101,7 @@ private:
     void bepaalOmzetBasis();
 
     TRapportRun run_{*this};
-    QHash<int, TPassArtikel> artikelen_;
+    TPassArtikelen artikelen_;
 };
 
 // The window the menu opened last (the menu's handle); the report reads its choices.

@@ -75,12 +75,18 @@ void TWerkTabelTeller::Tel(qint64 sleutel, std::initializer_list<double> waarden
         telInTabel({sleutel}, waarden);
         return;
     }
-    int& plek = perGetal_[sleutel];
-    if (plek == 0) {
-        plek = nieuweRij({sleutel}, waarden.size());
-        rijen_.back().getal = sleutel;
+    // Day after day the keys come in the same order: the row after the last one is tried first.
+    std::size_t plek = volgende_;
+    if (plek >= rijen_.size() || rijen_[plek].getal != sleutel || !perTekst_.isEmpty()) {
+        int& nummer = perGetal_[sleutel];
+        if (nummer == 0) {
+            nummer = nieuweRij({sleutel}, waarden.size());
+            rijen_.back().getal = sleutel;
+        }
+        plek = std::size_t(nummer - 1);
     }
-    telOp(rijen_[size_t(plek - 1)], waarden);
+    volgende_ = plek + 1;
+    telOp(rijen_[plek], waarden);
 }
 
 void TWerkTabelTeller::Tel(const QVariantList& sleutel, std::initializer_list<double> waarden) {
@@ -482,8 +488,8 @@ TDagOmzetVelden::TDagOmzetVelden(pel::db::Table& dag)
 
 const TPassArtikel& TOmzettenForm::PassArtikel(int plu) const {
     static const TPassArtikel geen;
-    const auto it = artikelen_.constFind(plu);
-    return it != artikelen_.constEnd() ? *it : geen;
+    const TPassArtikel* a = artikelen_.Vind(plu);
+    return a ? *a : geen;
 }
 
 void TOmzettenForm::VoerPassUit(const TPass& pass) {

@@ -104,6 +104,7 @@ private:
     bool geschreven_ = false; // in the work table
     QHash<qint64, int> perGetal_;
     QHash<QString, int> perTekst_;
+    std::size_t volgende_ = 0; // the row after the one a key of one whole number last went to
 };
 
 // The VAT class of a day row: the article's code, "L" when it is empty or the PLU has no article.
@@ -280,7 +281,7 @@ private:
 
     TRapportRun run_{*this};
     std::optional<pel::ui::HourglassCursor>& zandloper_ = run_.Zandloper;
-    QHash<int, TPassArtikel> artikelen_;
+    TPassArtikelen artikelen_;
 };
 
 // The window the menu opened last (the menu's handle); the reports are given their window.

@@ -181,8 +181,11 @@ SqliteTransactionGroup::SqliteTransactionGroup(const QStringList& files, const Q
         // Like a table's own connection, the group's belongs to its session's thread.
         db_ = Conn::open(anchor_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                          QFileInfo(anchor_).fileName());
-        execOn(db_, QStringLiteral("PRAGMA synchronous=FULL"), anchor_);
-        execOn(db_, QStringLiteral("PRAGMA journal_mode=DELETE"), anchor_);
+        // The anchor holds no rows: without a journal of its own it is no file of the commit, so a
+        // group that writes one table commits as that table alone would (its journal, its syncs)
+        // and a group that writes several commits them together through the super-journal, which
+        // SQLite names after the anchor.
+        execOn(db_, QStringLiteral("PRAGMA journal_mode=OFF"), anchor_);
         for (const QString& path : files)
             attach(path);
         // The group's changes stay in memory to its commit: a spill of the page cache into a file

@@ -14,8 +14,23 @@
 
 namespace pel::ui {
 
+namespace {
+
+// The calendar button's arrow, made once per style and kept with it: a style makes its standard
+// icons afresh from their image files each time, and windows with date fields open often.
+QIcon pickIcon(QStyle& style) {
+    static const char* const kept = "pelDateEditPickIcon";
+    if (const QVariant icon = style.property(kept); icon.isValid())
+        return icon.value<QIcon>();
+    const QIcon icon = style.standardIcon(QStyle::SP_ArrowDown);
+    style.setProperty(kept, QVariant::fromValue(icon));
+    return icon;
+}
+
+} // namespace
+
 DateEdit::DateEdit(QWidget* parent) : MaskEdit(QStringLiteral("!99/99/9999;1; "), parent) {
-    QAction* pick = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    QAction* pick = addAction(pickIcon(*style()), QLineEdit::TrailingPosition);
     pick->setToolTip(dialogTitle_);
     connect(pick, &QAction::triggered, this, [this] { openCalendar(); });
 }
