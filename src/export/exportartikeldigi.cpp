@@ -18,6 +18,7 @@
 #include "platform/db/field.h"
 #include "platform/db/session.h"
 #include "platform/system/inifile.h"
+#include "platform/system/memory.h"
 #include "platform/text/format.h"
 #include "platform/text/textfile.h"
 #include "platform/widgets/checklistbox.h"
@@ -311,4 +312,7 @@ void TExportArtikelDigiForm::UpdateKassas() {
         }
         SluitRun(QStringLiteral(" Einde exporteren"));
     });
+    // The walks over the change table read it in pages of thousands of rows; what they freed goes
+    // back to the system instead of staying with the process until it ends.
+    pel::sys::releaseFreeMemory();
 }

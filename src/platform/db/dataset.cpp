@@ -198,12 +198,14 @@ void DataSet::clearWindow() {
     pos_ = -1;
     bof_ = eof_ = true;
     buffer_.clear();
+    bufferInFieldForms_ = false;
 }
 
 // While browsing, fields read the window's row itself; the buffer holds only an edit or insert.
 void DataSet::loadCurrent() {
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) {
         buffer_ = pos_ >= 0 && pos_ < window_.size() ? window_[pos_].values : RowValues(fieldCount());
+        bufferInFieldForms_ = false;
     }
     modified_ = false;
 }
@@ -622,9 +624,12 @@ void DataSet::writeValue(int index, const QVariant& value) {
     const QVariant& v = asItIs ? value : coerced;
     if (f.onValidate)
         f.onValidate(f, v);
+    if (!asItIs && !isCoerced(coerced, f.def()))
+        bufferInFieldForms_ = false; // not expected: the storage coerces the row as a whole
     if (buffer_.size() < fieldCount())
         buffer_.resize(fieldCount());
-    buffer_[index] = v;
+    if (v.isValid() || buffer_[index].isValid()) // a null over a null changes nothing
+        buffer_[index] = v;
     modified_ = true;
     if (f.onChange)
         f.onChange(f);
@@ -691,6 +696,7 @@ void DataSet::edit() {
     }
     window_[pos_] = *fresh;
     buffer_ = fresh->values;
+    bufferInFieldForms_ = false; // as the file holds them
     editId_ = id;
     modified_ = false;
     setState(DataSetState::Edit);
@@ -708,6 +714,9 @@ void DataSet::insert() {
         beforeInsert(*this);
     buffer_ = RowValues(fieldCount());
     initNewRecord(buffer_);
+    bufferInFieldForms_ = true;
+    for (int i = 0; i < buffer_.size() && bufferInFieldForms_; ++i)
+        bufferInFieldForms_ = isCoerced(buffer_[i], field(i).def());
     editId_ = 0;
     setState(DataSetState::Insert);
     if (onNewRecord)

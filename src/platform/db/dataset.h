@@ -159,6 +159,9 @@ protected:
     virtual qint64 countRows() = 0; // without the per-record callback
     virtual bool canWrite() const { return false; }
     virtual RowId doInsert(const RowValues& values);
+    // While a new row is posted: whether each of its values is in its field's form already
+    // (isCoerced), as writing a field leaves it, so that the storage may take them as they are.
+    bool insertInFieldForms() const { return bufferInFieldForms_; }
     virtual void doUpdate(RowId id, const RowValues& values);
     virtual void doDelete(RowId id);
     virtual void lockCurrent(RowId) {}
@@ -231,6 +234,7 @@ private:
     bool bof_ = true;
     bool eof_ = true;
     RowValues buffer_; // current record (edit buffer while editing)
+    bool bufferInFieldForms_ = false; // every value of buffer_ passes isCoerced
     RowId editId_ = 0;
     bool modified_ = false;
     const RowValues* evalRow_ = nullptr; // record seen by fields during the filter callback

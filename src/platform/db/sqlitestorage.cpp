@@ -1337,15 +1337,17 @@ void SqliteStorage::checkRequired(const RowValues& values) const {
                 QStringLiteral("Veld '%1' moet een waarde hebben.").arg(def_.fields[i].name));
 }
 
-RowValues SqliteStorage::prepareRow(const RowValues& values, bool forInsert) {
+RowValues SqliteStorage::prepareRow(const RowValues& values, bool forInsert, bool inFieldForms) {
     // Mostly the values come from a cursor's buffer, which holds them coerced already: the row
-    // then shares the caller's list, and only a value that needs it is replaced.
+    // then shares the caller's list, and only a value that needs it is replaced (none when the
+    // caller knows them all to be in their fields' forms).
     RowValues row = values;
     if (row.size() != def_.fields.size())
         row.resize(def_.fields.size());
-    for (int i = 0; i < def_.fields.size(); ++i)
-        if (!isCoerced(std::as_const(row)[i], def_.fields[i]))
-            row[i] = coerceValue(std::as_const(row)[i], def_.fields[i]);
+    if (!inFieldForms)
+        for (int i = 0; i < def_.fields.size(); ++i)
+            if (!isCoerced(std::as_const(row)[i], def_.fields[i]))
+                row[i] = coerceValue(std::as_const(row)[i], def_.fields[i]);
     for (int f : autoIncFields_) {
         const QString key = QStringLiteral("autoinc:") + def_.fields[f].name;
         sqlite3_stmt* st =
@@ -1415,6 +1417,10 @@ void SqliteStorage::bindRow(sqlite3_stmt* st, const RowValues& values, int first
             sqlite3_bind_text(st, first + int(i), utf8.constData(), int(utf8.size()), SQLITE_STATIC);
         } else if (v.typeId() == QMetaType::Bool && type == FieldType::Boolean) {
             sqlite3_bind_int64(st, first + int(i), *static_cast<const bool*>(v.constData()) ? 1 : 0);
+        } else if (v.typeId() == QMetaType::LongLong && isIntegerType(type)) {
+            sqlite3_bind_int64(st, first + int(i), *static_cast<const qint64*>(v.constData()));
+        } else if (v.typeId() == QMetaType::Double && isFloatType(type)) {
+            sqlite3_bind_double(st, first + int(i), *static_cast<const double*>(v.constData()));
         } else {
             bindValue(st, first + int(i), v, type);
         }
@@ -1422,9 +1428,17 @@ void SqliteStorage::bindRow(sqlite3_stmt* st, const RowValues& values, int first
 }
 
 RowId SqliteStorage::insertRow(const RowValues& values) {
+    return insert(values, false);
+}
+
+RowId SqliteStorage::insertRowInFieldForms(const RowValues& values) {
+    return insert(values, true);
+}
+
+RowId SqliteStorage::insert(const RowValues& values, bool inFieldForms) {
     writeBegin();
     try {
-        const RowValues row = prepareRow(values, true);
+        const RowValues row = prepareRow(values, true, inFieldForms);
         sqlite3_stmt* st = statement(Sql::Insert);
         bindRow(st, row, 1);
         const int rc = sqlite3_step(st);

@@ -93,6 +93,7 @@ public:
     qint64 count(const SortOrder& order, const RowSelection& selection) override;
 
     RowId insertRow(const RowValues& values) override;
+    RowId insertRowInFieldForms(const RowValues& values) override;
     void updateRow(RowId id, const RowValues& values) override;
     void deleteRow(RowId id) override;
     void deleteAll() override;
@@ -120,7 +121,8 @@ private:
     void writeBegin();
     void writeEnd(bool ok);
     void checkRequired(const RowValues& values) const;
-    RowValues prepareRow(const RowValues& values, bool forInsert);
+    RowValues prepareRow(const RowValues& values, bool forInsert, bool inFieldForms = false);
+    RowId insert(const RowValues& values, bool inFieldForms);
     void bindRow(sqlite3_stmt* st, const RowValues& values, int first);
     // The result columns of a read: their list and, per field, its column (-1: not read).
     struct Columns {

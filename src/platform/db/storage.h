@@ -87,6 +87,9 @@ public:
 
     // Writes. insertRow fills AutoInc fields that are null and returns the new row's id.
     virtual RowId insertRow(const RowValues& values) = 0;
+    // The same for values that are each what coerceValue makes of them already (isCoerced), as a
+    // cursor's buffer holds them: a storage may take them as they are.
+    virtual RowId insertRowInFieldForms(const RowValues& values) { return insertRow(values); }
     virtual void updateRow(RowId id, const RowValues& values) = 0;
     virtual void deleteRow(RowId id) = 0;
     virtual void deleteAll() = 0; // structure and indexes kept

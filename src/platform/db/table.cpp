@@ -492,7 +492,9 @@ bool Table::canWrite() const {
 
 RowId Table::doInsert(const RowValues& values) {
     joinForWrite();
-    const RowId id = d_->storage->insertRow(values);
+    const RowId id = &values == &currentValues() && insertInFieldForms()
+                         ? d_->storage->insertRowInFieldForms(values)
+                         : d_->storage->insertRow(values);
     d_->changes->fetch_add(1);
     d_->justWritten = d_->storage->takeLastWritten();
     return id;

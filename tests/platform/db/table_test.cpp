@@ -925,6 +925,74 @@ TEST_F(TableTest, APostedRowIsStoredAsAWriteOfEveryField) {
     }
 }
 
+// Rows appended through a cursor, their values given in other forms (a whole number as text, a
+// text longer than its field, money with more decimals, a date with a time, a link value from a
+// master whose field is longer), are stored just as the storage stores the same values when it
+// coerces them itself.
+TEST_F(TableTest, AnAppendedRowIsStoredAsTheStorageCoercesItsValues) {
+    const QList<RowValues> gevallen = {
+        {QVariant::fromValue<qint64>(1), QStringLiteral("appel"), 1.25, QStringLiteral("FRUIT"),
+         QDate(2024, 3, 5), true},
+        {QStringLiteral("2"), QStringLiteral("een omschrijving te lang"), 1.234567, QString(),
+         QDateTime(QDate(2024, 3, 5), QTime(10, 0)), 0},
+        {3, QVariant(), 2, QStringLiteral("GROENTEN"), QVariant(), QStringLiteral("true")},
+        {4, QStringLiteral("haring"), QVariant(), QStringLiteral("VISWINKEL"), QVariant(), QVariant()},
+    };
+    createTable(box.path("vers.DB"), articleDef());
+    {
+        auto opslag = openTableStorage(box.path("vers.DB"), false);
+        for (const RowValues& g : gevallen)
+            opslag->insertRow(g);
+    }
+    TableDef winkels;
+    winkels.fields = {fieldDef("Groep", FieldType::String, 10)};
+    winkels.indexes = {primaryKey({"Groep"})};
+    createTable(box.path("winkel.db"), winkels);
+    auto m = box.table("winkel.db");
+    m->open();
+    m->append();
+    m->fieldByName("Groep").setAsString("VISWINKEL");
+    m->post();
+    createTable(box.path("cursor.DB"), articleDef());
+    auto t = box.table("cursor.DB");
+    t->open();
+    for (int i = 0; i < 3; ++i) {
+        t->append();
+        for (int f = 0; f < t->fieldCount(); ++f)
+            t->field(f).setValue(gevallen[i][f]);
+        t->post();
+    }
+    t->setIndexName("GroepOmschr");
+    t->setMasterSource(m.get(), "Groep");
+    t->append(); // the link value as the master holds it, longer than the detail's field
+    t->fieldByName("Kode").setValue(4);
+    t->fieldByName("Omschrijving").setValue(QStringLiteral("haring"));
+    t->post();
+    t->close();
+    // Every stored value with its kind, a row a line.
+    auto inhoud = [](const QString& pad) {
+        QStringList uit;
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(QFile::encodeName(pad).constData(), &db), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT * FROM data ORDER BY Kode", -1, &st, nullptr), SQLITE_OK);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            QStringList rij;
+            for (int c = 1; c < sqlite3_column_count(st); ++c) // after the row id
+                rij << QString::number(sqlite3_column_type(st, c)) +
+                           QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+            uit << rij.join(u' ');
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return uit.join(u'\n').toStdString();
+    };
+    const std::string verwacht = inhoud(box.path("vers.DB"));
+    EXPECT_EQ(inhoud(box.path("cursor.DB")), verwacht);
+    EXPECT_NE(verwacht.find("een omschr"), std::string::npos);
+    EXPECT_NE(verwacht.find("VISWIN"), std::string::npos);
+}
+
 TEST_F(TableTest, AScanThatEditsItsRowsMeetsEachOnce) {
     QList<Article> rows;
     for (int i = 1; i <= 150; ++i)
