@@ -16,8 +16,8 @@ const int kWeggelatenPosities[] = {1, 2, 6, 11, 12, 13};
 
 // The statuses of the second pass by AF position, in the order they are tested (a later one wins).
 const std::pair<int, const QString*> kStatussen[] = {
-    {1, &kBonVerwijderd}, {2, &kBonVerwijderd},  {6, &kBonGeenRegistratie},
-    {11, &kBonDataIncompleet}, {12, &kBonTraining}, {13, &kBonVoorverpak},
+    {1, &kBonVerwijderd},      {2, &kBonVerwijderd}, {6, &kBonGeenRegistratie},
+    {11, &kBonDataIncompleet}, {12, &kBonTraining},  {13, &kBonVoorverpak},
 };
 
 double bedrag(const DigiTransactie& t, const char* tag) {
@@ -77,8 +77,10 @@ void boekBetaling(KassaVerwerking& v, const QDate& datum, qint64 methode, double
     pel::db::Table& t = v.KasDgAfrTable;
     if (t.locate(QStringLiteral("Datum;AfrekenWijze"), QVariantList{datum, methode})) {
         t.edit();
-        t.fieldByName(QStringLiteral("Aantal")).setAsFloat(t.fieldByName(QStringLiteral("Aantal")).asFloat() + aantal);
-        t.fieldByName(QStringLiteral("Bedrag")).setAsFloat(t.fieldByName(QStringLiteral("Bedrag")).asFloat() + bedrag);
+        t.fieldByName(QStringLiteral("Aantal"))
+            .setAsFloat(t.fieldByName(QStringLiteral("Aantal")).asFloat() + aantal);
+        t.fieldByName(QStringLiteral("Bedrag"))
+            .setAsFloat(t.fieldByName(QStringLiteral("Bedrag")).asFloat() + bedrag);
     } else {
         t.insert();
         t.fieldByName(QStringLiteral("Datum")).setAsDate(datum);
@@ -98,7 +100,8 @@ void eersteStart(KassaVerwerking& v, DigiBonStaat& s, const DigiTransactie& t) {
     s.RegelTeller = 0;
     s.Klant = 0;
     s.Bediende = 0;
-    s.Transacties = s.ZegelBedrag = s.ZegelAantal = s.Korting = s.KortingAantal = s.Kontant = s.NietKontant = 0;
+    s.Transacties = s.ZegelBedrag = s.ZegelAantal = s.Korting = s.KortingAantal = s.Kontant = s.NietKontant =
+        0;
     s.Weggelaten = isNul(t, "AB");
     for (int p : kWeggelatenPosities)
         s.Weggelaten = s.Weggelaten || t.vlag("AF", p) == u'1';
@@ -186,7 +189,8 @@ QList<BonVeld> kopVelden(const DigiBonStaat& s, const DigiTransactie& t, bool be
         {"TotaalAantal", 0},
         {"AantalTransacties", transacties},
         {"Betaald", betaald ? s.Kontant + s.NietKontant : 0.0},
-        {"BetaalWijze", betaald && s.NietKontant != 0 ? QStringLiteral("Diversen") : QStringLiteral("Kontant")},
+        {"BetaalWijze",
+         betaald && s.NietKontant != 0 ? QStringLiteral("Diversen") : QStringLiteral("Kontant")},
         {"Korting", s.Korting},
         {"ZegelAantal", s.ZegelAantal},
         {"ZegelBedrag", s.ZegelBedrag},
@@ -275,13 +279,22 @@ std::optional<DigiTransactie> LeesDigiTransactie(const QString& regel, int machi
 }
 
 QDateTime DigiDatumTijd(const QString& tekst) {
-    const bool twaalfCijfers =
-        tekst.size() == 12 && std::all_of(tekst.cbegin(), tekst.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    // The lines of a receipt carry its date and time: the last one read is asked for again.
+    thread_local QString vorigeTekst;
+    thread_local QDateTime vorige;
+    if (!vorigeTekst.isNull() && tekst == vorigeTekst)
+        return vorige;
+    const bool twaalfCijfers = tekst.size() == 12 && std::all_of(tekst.cbegin(), tekst.cend(), [](QChar c) {
+                                   return c >= u'0' && c <= u'9';
+                               });
     if (twaalfCijfers) {
         const QDate d(tekst.mid(4, 4).toInt(), tekst.mid(2, 2).toInt(), tekst.left(2).toInt());
         const QTime tijd(tekst.mid(8, 2).toInt(), tekst.mid(10, 2).toInt());
-        if (d.isValid() && tijd.isValid())
-            return QDateTime(d, tijd);
+        if (d.isValid() && tijd.isValid()) {
+            vorige = QDateTime(d, tijd);
+            vorigeTekst = tekst;
+            return vorige;
+        }
     }
     throw KassaRegelFout(QStringLiteral("'%1' is geen geldige datum en tijd (ddmmjjjjuumm)").arg(tekst));
 }

@@ -11,6 +11,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <cstring>
 
 namespace pel::db {
 
@@ -36,6 +37,7 @@ struct Table::Impl {
         StoredRow row;
         quint64 serial = 0;
         quint64 changes = 0;
+        bool written = false; // as this cursor wrote it: the file holds these values as a write leaves them
     };
     std::optional<Found> found;
     // The row this cursor last found or wrote inside a grouped transaction, on the same terms: a
@@ -407,7 +409,7 @@ QList<StoredRow> Table::fetch(const std::optional<StoredRow>& from, bool inclusi
 std::optional<StoredRow> Table::fetchRow(RowId id) {
     if (auto row = std::exchange(d_->justWritten, std::nullopt); row && row->id == id) {
         if (inRunningGroup())
-            d_->known = Impl::Found{*row, session().transactionSerial(), d_->changes->load()};
+            d_->known = Impl::Found{*row, session().transactionSerial(), d_->changes->load(), true};
         return row;
     }
     joinTransaction();
@@ -500,8 +502,44 @@ RowId Table::doInsert(const RowValues& values) {
     return id;
 }
 
+namespace {
+
+// The same values of the same kinds, a double to the bit.
+bool sameValues(const RowValues& a, const RowValues& b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const QVariant& x = a.at(i);
+        const QVariant& y = b.at(i);
+        if (x.typeId() != y.typeId() || x.isNull() != y.isNull())
+            return false;
+        if (x.isNull())
+            continue;
+        if (x.typeId() == QMetaType::Double) {
+            const double dx = *static_cast<const double*>(x.constData());
+            const double dy = *static_cast<const double*>(y.constData());
+            if (std::memcmp(&dx, &dy, sizeof dx) != 0)
+                return false;
+        } else if (!(x == y)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 void Table::doUpdate(RowId id, const RowValues& values) {
     joinForWrite();
+    // The row this cursor wrote in the group, posted again as it was written while nobody changed
+    // the table since (a receipt's header stored again with each of its lines): the file holds it.
+    if (const auto& known = d_->known; known && known->written && known->row.id == id && inRunningGroup() &&
+                                       known->serial == session().transactionSerial() &&
+                                       known->changes == d_->changes->load() &&
+                                       sameValues(values, known->row.values)) {
+        d_->justWritten = known->row;
+        return;
+    }
     d_->storage->updateRow(id, values);
     d_->changes->fetch_add(1);
     d_->justWritten = d_->storage->takeLastWritten();

@@ -75,6 +75,17 @@ protected:
         makeTable(b);
     }
 
+    // Two cursors on Kassa.db of ten rows, open in a group over it.
+    std::pair<std::unique_ptr<Table>, std::unique_ptr<Table>> tweeInEenGroep() {
+        makeTable(a = box.path("Kassa.db"), 10);
+        auto first = box.table("Kassa.db");
+        auto second = box.table("Kassa.db");
+        first->open();
+        second->open();
+        box.session->startTransaction({a});
+        return {std::move(first), std::move(second)};
+    }
+
     // The rows of a table as another user sees them.
     QStringList rowsOf(const QString& path) {
         auto other = box.makeSession(QStringLiteral("KIJKER"));
@@ -307,12 +318,7 @@ TEST_F(GroupTest, TheGroupsLocksGoTogetherAndAnEditSeesTheLatestRow) {
 // A search inside a group finds a row as it was written last, by this cursor or another one, and
 // keeps to the cursor's range.
 TEST_F(GroupTest, ASearchInAGroupFindsTheRowAsWrittenLast) {
-    makeTable(a = box.path("Kassa.db"), 10);
-    auto first = box.table("Kassa.db");
-    auto second = box.table("Kassa.db");
-    first->open();
-    second->open();
-    box.session->startTransaction({a});
+    auto [first, second] = tweeInEenGroep();
     auto zet = [](Table& t, const char* naam) {
         ASSERT_TRUE(t.locate("Nummer", 5));
         t.edit();
@@ -340,6 +346,38 @@ TEST_F(GroupTest, ASearchInAGroupFindsTheRowAsWrittenLast) {
     EXPECT_EQ(naamVan5(*second), "Drie");
     box.session->commit();
     EXPECT_EQ(rowsOf(a).value(4), "5 Drie");
+}
+
+// A row that this cursor wrote in the group and posts again as it was needs no write; the file
+// ends as written last all the same, also when another cursor wrote the row in between and the
+// first one sets it back to what it had written.
+TEST_F(GroupTest, ARowPostedAgainAsItWasEndsAsWrittenLast) {
+    auto [first, second] = tweeInEenGroep();
+    auto zet = [](Table& t, int nummer, const char* naam) {
+        ASSERT_TRUE(t.locate("Nummer", nummer));
+        t.edit();
+        if (naam)
+            t.fieldByName("Naam").setAsString(naam);
+        t.post();
+    };
+    zet(*first, 5, "Een");
+    zet(*first, 5, nullptr);
+    zet(*first, 5, "Een");
+    zet(*second, 5, "Twee");
+    first->edit(); // still on row 5, which second changed
+    EXPECT_EQ(first->fieldByName("Naam").asString(), "Twee");
+    first->fieldByName("Naam").setAsString("Een");
+    first->post();
+    zet(*first, 6, "Zes");
+    zet(*first, 6, nullptr);
+    zet(*second, 6, nullptr);
+    zet(*first, 6, "Zeven");
+    zet(*first, 7, nullptr); // read, not written, by the group
+    box.session->commit();
+    const QStringList rows = rowsOf(a);
+    EXPECT_EQ(rows.value(4), "5 Een");
+    EXPECT_EQ(rows.value(5), "6 Zeven");
+    EXPECT_EQ(rows.value(6), "7 Rij 7");
 }
 
 // What a group meets in the middle: a file that disappears, a folder that turns read-only, a disk
