@@ -16,6 +16,7 @@
 #include "platform/text/textfile.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -382,11 +383,32 @@ qint64 LeesGeheel(const QString& tekst) {
 
 namespace {
 
+// A field name given as a fixed text, made into a QString once per text.
+const QString& veldNaam(const char* veld) {
+    thread_local QHash<const char*, QString> namen;
+    auto it = namen.find(veld);
+    if (it == namen.end())
+        it = namen.insert(veld, QString::fromLatin1(veld));
+    return *it;
+}
+
+// "Datum;" and the key field: the fields a day row is found by.
+const QString& dagSleutel(const QString& sleutelVeld) {
+    thread_local QList<std::pair<QString, QString>> lijsten;
+    for (const auto& [veld, lijst] : std::as_const(lijsten))
+        if (veld == sleutelVeld)
+            return lijst;
+    if (lijsten.size() >= 8)
+        lijsten.clear();
+    lijsten.append({sleutelVeld, QStringLiteral("Datum;") + sleutelVeld});
+    return lijsten.last().second;
+}
+
 void zet(pel::db::Table& t, const char* veld, double waarde) {
-    t.fieldByName(QString::fromLatin1(veld)).setAsFloat(waarde);
+    t.fieldByName(veldNaam(veld)).setAsFloat(waarde);
 }
 double waarde(pel::db::Table& t, const char* veld) {
-    return t.fieldByName(QString::fromLatin1(veld)).asFloat();
+    return t.fieldByName(veldNaam(veld)).asFloat();
 }
 void voegToe(pel::db::Table& t, const char* veld, double erbij) {
     zet(t, veld, waarde(t, veld) + erbij);
@@ -395,9 +417,9 @@ void voegToe(pel::db::Table& t, const char* veld, double erbij) {
 } // namespace
 
 bool ZoekOfVoegInDagRij(pel::db::Table& t, const QDate& datum, const QString& sleutelVeld, qint64 sleutel) {
-    const bool gevonden = sleutelVeld.isEmpty() ? t.locate(QStringLiteral("Datum"), QVariant(datum))
-                                                : t.locate(QStringLiteral("Datum;") + sleutelVeld,
-                                                           QVariantList{datum, sleutel});
+    const bool gevonden = sleutelVeld.isEmpty()
+                              ? t.locate(QStringLiteral("Datum"), QVariant(datum))
+                              : t.locate(dagSleutel(sleutelVeld), QVariantList{datum, sleutel});
     if (gevonden) {
         t.edit();
     } else {
@@ -414,7 +436,7 @@ void VervangTotaalRij(pel::db::Table& tabel, const QDate& datum, const QString& 
     bool nul = true;
     for (const auto& w : waarden)
         nul = nul && w.waarde == 0;
-    const bool gevonden = tabel.locate(QStringLiteral("Datum;") + sleutelVeld, QVariantList{datum, sleutel});
+    const bool gevonden = tabel.locate(dagSleutel(sleutelVeld), QVariantList{datum, sleutel});
     if (nul && (toets == NulToets::Beide ||
                 (gevonden ? toets == NulToets::BijWijzigen : toets == NulToets::BijToevoegen)))
         return;

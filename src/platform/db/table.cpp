@@ -352,10 +352,32 @@ QVariantList Table::keyOf(const RowValues& values) const {
 
 int Table::compareKeyOf(const RowValues& values, const QVariantList& key) const {
     // compareKeys(keyOf(values), key) without making the list
+    static const QVariant none;
     const qsizetype n = std::min(key.size(), qsizetype(order_.fields.size()));
-    for (qsizetype i = 0; i < n; ++i)
-        if (const int c = compareValues(values.value(order_.fields[int(i)]), key.at(i), false))
+    for (qsizetype i = 0; i < n; ++i) {
+        const int f = order_.fields[int(i)];
+        const QVariant& v = f < values.size() ? values.at(f) : none;
+        const QVariant& k = key.at(i);
+        // Whole numbers and dates, the common keys, compared in place.
+        if (v.typeId() == k.typeId() && !v.isNull() && !k.isNull()) {
+            if (v.typeId() == QMetaType::LongLong) {
+                const qint64 a = *static_cast<const qint64*>(v.constData());
+                const qint64 b = *static_cast<const qint64*>(k.constData());
+                if (a != b)
+                    return a < b ? -1 : 1;
+                continue;
+            }
+            if (v.typeId() == QMetaType::QDate) {
+                const QDate& a = *static_cast<const QDate*>(v.constData());
+                const QDate& b = *static_cast<const QDate*>(k.constData());
+                if (a != b)
+                    return a < b ? -1 : 1;
+                continue;
+            }
+        }
+        if (const int c = compareValues(v, k, false))
             return c;
+    }
     return 0;
 }
 
