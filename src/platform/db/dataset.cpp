@@ -7,6 +7,13 @@ namespace pel::db {
 namespace {
 constexpr int kFirstPage = 32;
 constexpr int kMaxPage = 2048;
+// The values a page of the window may hold at most: rows of many fields come fewer at a time, so
+// that a scan's page stays within the processor's caches and the room of one page serves the next.
+constexpr int kPageValues = 8192;
+
+int largestPage(int fields) {
+    return std::clamp(kPageValues / std::max(1, fields), kFirstPage, kMaxPage);
+}
 
 // Runs a step of Edit, Post or Delete; an engine error goes to the error event, which fails the
 // step (the error goes on), aborts it silently or runs it again.
@@ -360,7 +367,7 @@ bool DataSet::stepForward() {
         return true;
     }
     const QList<StoredRow> rows = fetchFiltered(window_[pos_], false, true, pageSize_, true);
-    pageSize_ = std::min(pageSize_ * 2, kMaxPage); // a scan reads larger pages as it goes
+    pageSize_ = std::min(pageSize_ * 2, largestPage(fieldCount())); // a scan reads larger pages as it goes
     if (rows.isEmpty())
         return false;
     window_ = rows;
@@ -376,7 +383,7 @@ bool DataSet::stepBackward() {
         return true;
     }
     QList<StoredRow> rows = fetchFiltered(window_[pos_], false, false, pageSize_, true);
-    pageSize_ = std::min(pageSize_ * 2, kMaxPage);
+    pageSize_ = std::min(pageSize_ * 2, largestPage(fieldCount()));
     if (rows.isEmpty())
         return false;
     std::reverse(rows.begin(), rows.end());

@@ -563,6 +563,41 @@ QList<OrderRow> sortedBy(QList<OrderRow> rows, const OrderIndex& ix) {
 
 // Keyset paging must agree with a plain sort, also over nulls, duplicates, case and descending
 // indexes, forwards and backwards across many page boundaries.
+// The wider a table, the fewer rows a page of a walk holds; every width meets each row once, in
+// order, forward and back, with the values of its first and last fields.
+TEST_F(TableTest, WalksOfNarrowAndWideTablesMeetEveryRowOnce) {
+    for (const int breedte : {2, 60, 400}) {
+        TableDef def;
+        def.fields = {fieldDef("Nr", FieldType::Integer, 0, true)};
+        for (int f = 1; f < breedte; ++f)
+            def.fields << fieldDef(QStringLiteral("V%1").arg(f), FieldType::Integer);
+        def.indexes = {primaryKey({"Nr"})};
+        const QString naam = QStringLiteral("breed%1.db").arg(breedte);
+        createTable(box.path(naam), def);
+        auto t = box.table(naam);
+        t->open();
+        constexpr int kRijen = 700;
+        box.session->startTransaction();
+        for (int i = 1; i <= kRijen; ++i) {
+            t->append();
+            t->field(0).setAsInteger(i);
+            t->field(breedte - 1).setAsInteger(i * 7);
+            t->post();
+        }
+        box.session->commit();
+        int verwacht = 1;
+        for (t->first(); !t->eof(); t->next(), ++verwacht) {
+            ASSERT_EQ(t->field(0).asInteger(), verwacht) << breedte;
+            ASSERT_EQ(t->field(breedte - 1).asInteger(), verwacht * 7) << breedte;
+        }
+        EXPECT_EQ(verwacht, kRijen + 1) << breedte;
+        verwacht = kRijen;
+        for (t->last(); !t->bof(); t->prior(), --verwacht)
+            ASSERT_EQ(t->field(0).asInteger(), verwacht) << breedte;
+        EXPECT_EQ(verwacht, 0) << breedte;
+    }
+}
+
 TEST_F(TableTest, PagedOrderMatchesASortWithNullsAndDuplicates) {
     auto t = box.table("orde.db");
     const QList<OrderRow> rows = fillOrderTable(box, *t);
