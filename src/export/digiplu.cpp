@@ -109,8 +109,12 @@ QString DigiOudArtRecord(const PluArtikel& a, const DigiKassa& kassa, const Digi
     nul(v, "0000", a.Kode);
     v += EenheidCode(DriverMerk::DigiOud, a.Eenheid, a.NegPlu);
     v += omschrijving;
-    for (int i = 0; i < 3; ++i)
-        v += inst.MetExtraOmschrijving() ? VasteTekst(regelTekst(etiket.value(i)), 30) : Spaties(30);
+    for (int i = 0; i < 3; ++i) {
+        if (inst.MetExtraOmschrijving())
+            VoegVasteRecordTekstToe(v, DriverMerk::DigiOud, etiket.value(i), 30);
+        else
+            VoegHerhaaldToe(v, QLatin1Char(' '), 30);
+    }
     nul(v, "0000", a.ArtikelgroepKassa);
     v += QLatin1StringView("0001");
     v += BtwCode(DriverMerk::DigiOud, a.Btw);

@@ -856,6 +856,30 @@ TEST_F(TableTest, EditedKeyMovesAndOtherCursorsSeePostedRows) {
     EXPECT_EQ(b->recordCount(), 6);
 }
 
+// Every value stored in an article file with its kind, a row a line, in the order of the codes.
+static std::string opgeslagenArtikelen(const QString& pad) {
+    QStringList uit;
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(QFile::encodeName(pad).constData(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(
+        sqlite3_prepare_v2(db,
+                           "SELECT typeof(Kode), quote(Kode), typeof(Omschrijving), quote(Omschrijving), "
+                           "typeof(Prijs), quote(Prijs), typeof(Groep), quote(Groep), typeof(Datum), "
+                           "quote(Datum), typeof(Actief), quote(Actief) FROM data ORDER BY Kode",
+                           -1, &st, nullptr),
+        SQLITE_OK);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        QStringList rij;
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            rij << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+        uit << rij.join(u' ');
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return uit.join(u'\n').toStdString();
+}
+
 // A scan that edits the rows it passes, while another cursor adds rows ahead of it and beside its
 // range: every row of the range is met once, with what was posted, and the added rows in range too.
 // Whichever way an update goes (leaving the indexed fields as stored, or writing every field), the
@@ -897,29 +921,6 @@ TEST_F(TableTest, APostedRowIsStoredAsAWriteOfEveryField) {
         }
         sqlite3_close(db);
     };
-    // Every stored value with its kind, a row a line, in the order of the codes.
-    auto inhoud = [](const QString& pad) {
-        QStringList uit;
-        sqlite3* db = nullptr;
-        EXPECT_EQ(sqlite3_open(QFile::encodeName(pad).constData(), &db), SQLITE_OK);
-        sqlite3_stmt* st = nullptr;
-        EXPECT_EQ(
-            sqlite3_prepare_v2(db,
-                               "SELECT typeof(Kode), quote(Kode), typeof(Omschrijving), quote(Omschrijving), "
-                               "typeof(Prijs), quote(Prijs), typeof(Groep), quote(Groep), typeof(Datum), "
-                               "quote(Datum), typeof(Actief), quote(Actief) FROM data ORDER BY Kode",
-                               -1, &st, nullptr),
-            SQLITE_OK);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            QStringList rij;
-            for (int c = 0; c < sqlite3_column_count(st); ++c)
-                rij << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
-            uit << rij.join(u' ');
-        }
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-        return uit.join(u'\n').toStdString();
-    };
     for (bool inGroep : {false, true}) {
         SCOPED_TRACE(inGroep ? "in a grouped transaction" : "outside a transaction");
         maak("art.DB");
@@ -954,8 +955,8 @@ TEST_F(TableTest, APostedRowIsStoredAsAWriteOfEveryField) {
         }
         t->close();
         vers->close();
-        const std::string gewijzigd = inhoud(box.path("art.DB"));
-        EXPECT_EQ(gewijzigd, inhoud(box.path("vers.DB")));
+        const std::string gewijzigd = opgeslagenArtikelen(box.path("art.DB"));
+        EXPECT_EQ(gewijzigd, opgeslagenArtikelen(box.path("vers.DB")));
         EXPECT_EQ(std::count(gewijzigd.begin(), gewijzigd.end(), '\n') + 1, gevallen.size());
     }
 }
@@ -1004,26 +1005,8 @@ TEST_F(TableTest, AnAppendedRowIsStoredAsTheStorageCoercesItsValues) {
     t->fieldByName("Omschrijving").setValue(QStringLiteral("haring"));
     t->post();
     t->close();
-    // Every stored value with its kind, a row a line.
-    auto inhoud = [](const QString& pad) {
-        QStringList uit;
-        sqlite3* db = nullptr;
-        EXPECT_EQ(sqlite3_open(QFile::encodeName(pad).constData(), &db), SQLITE_OK);
-        sqlite3_stmt* st = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT * FROM data ORDER BY Kode", -1, &st, nullptr), SQLITE_OK);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            QStringList rij;
-            for (int c = 1; c < sqlite3_column_count(st); ++c) // after the row id
-                rij << QString::number(sqlite3_column_type(st, c)) +
-                           QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
-            uit << rij.join(u' ');
-        }
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-        return uit.join(u'\n').toStdString();
-    };
-    const std::string verwacht = inhoud(box.path("vers.DB"));
-    EXPECT_EQ(inhoud(box.path("cursor.DB")), verwacht);
+    const std::string verwacht = opgeslagenArtikelen(box.path("vers.DB"));
+    EXPECT_EQ(opgeslagenArtikelen(box.path("cursor.DB")), verwacht);
     EXPECT_NE(verwacht.find("een omschr"), std::string::npos);
     EXPECT_NE(verwacht.find("VISWIN"), std::string::npos);
 }
