@@ -132,23 +132,22 @@ bool LoopPluMutaties(DataSet& tabel, const std::function<void(const PluArtikel&)
     else
         tafel = nullptr;
     auto herstel = qScopeGuard([tafel] {
+        if (!tafel)
+            return;
         try {
             tafel->setFieldsToRead(QString());
         } catch (...) { // leaving on an error of its own
         }
     });
-    if (!tafel)
-        herstel.dismiss();
     for (tabel.first(); !tabel.eof(); tabel.next()) {
         if (!velden.VoorKassa())
             continue;
         gevonden = true;
         schrijf(velden.Lees());
     }
-    if (tafel) {
-        herstel.dismiss();
+    herstel.dismiss(); // after the walk an error of the restore is raised
+    if (tafel)
         tafel->setFieldsToRead(QString());
-    }
     return gevonden;
 }
 
