@@ -191,12 +191,15 @@ void dagEnBonTabellen(QList<TabelDefinitie>& d) {
 
 // The work tables of the turnover overviews and of the turnover analysis (TempKOA.db, whose index
 // ranks the PLUs by Waarde): made fresh by each run in the company folder, each with one primary
-// unique index WerkIndex. The week figures make TempKOH.db from the same definition.
+// unique index WerkIndex. The week figures make TempKOH.db from the same definition. As every run
+// deletes and makes them anew, they are scratch tables, written without waiting for the disk.
 void omzetWerkTabellen(QList<TabelDefinitie>& d) {
     auto werk = [&d](const char* naam, const QList<FieldDef>& velden, const QStringList& sleutel) {
         IndexDef werkIndex = primaryKey(sleutel);
         werkIndex.name = QStringLiteral("WerkIndex");
-        d.append({TabelPlaats::Werk, tableDef(QString::fromLatin1(naam), velden, {werkIndex})});
+        TableDef def = tableDef(QString::fromLatin1(naam), velden, {werkIndex});
+        def.scratch = true;
+        d.append({TabelPlaats::Werk, def});
     };
     const QList<FieldDef> omzet{getal("Omzet"), getal("Gewicht"), getal("Stuks")};
     werk("TempKO.db", QList<FieldDef>{geheel("ArtNr")} + omzet + QList<FieldDef>{getal("Transacties"), getal("Inkoop")},

@@ -57,6 +57,10 @@ struct TableDef {
     QString name;          // the table's file name, e.g. "Kassa.db" or "art.DB"
     QList<FieldDef> fields;
     QList<IndexDef> indexes; // the primary index, when there is one, comes first
+    // A table that holds nothing that must outlast a crash (a work table every run deletes and
+    // makes afresh): it is created and written without waiting for the disk. A crash can at
+    // worst leave it damaged, for the next run to replace. Kept with the table.
+    bool scratch = false;
 
     const FieldDef* field(const QString& fieldName) const; // case-insensitive; nullptr when absent
     int fieldIndex(const QString& fieldName) const;        // case-insensitive; -1 when absent

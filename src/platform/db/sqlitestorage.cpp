@@ -143,6 +143,32 @@ void execOn(sqlite3* db, const QString& sql, const QString& label) {
         raise(db, rc, label, sql.section(u' ', 0, 0));
 }
 
+constexpr const char* kScratchKey = "scratch";
+
+// Whether the file of a schema is a scratch table (see TableDef::scratch); a file without the
+// table of counters is none.
+bool isScratch(sqlite3* db, const QString& schema, const QString& label) {
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql =
+        QStringLiteral("SELECT value FROM %1._pel_meta WHERE key = '%2'").arg(schema, QLatin1String(kScratchKey)).toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return false;
+    }
+    const int rc = sqlite3_step(st);
+    const bool scratch = rc == SQLITE_ROW && sqlite3_column_int(st, 0) != 0;
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        raise(db, rc, label, QStringLiteral("openen"));
+    return scratch;
+}
+
+// A table's writes wait for the disk at every commit (FULL); a scratch table's do not (OFF). Its
+// journal stays, so a rollback and a process that dies in the middle of a commit leave it whole.
+QString syncSetting(sqlite3* db, const QString& schema, const QString& label) {
+    return isScratch(db, schema, label) ? QStringLiteral("OFF") : QStringLiteral("FULL");
+}
+
 } // namespace
 
 const SqlDialect& sqliteDialect() {
@@ -186,6 +212,9 @@ SqliteTransactionGroup::SqliteTransactionGroup(const QStringList& files, const Q
         // and a group that writes several commits them together through the super-journal, which
         // SQLite names after the anchor.
         execOn(db_, QStringLiteral("PRAGMA journal_mode=OFF"), anchor_);
+        // Nor does it need its first page on the disk: BEGIN makes that page in the fresh file,
+        // and without this the commit would wait for it as for a table's.
+        execOn(db_, QStringLiteral("PRAGMA synchronous=OFF"), anchor_);
         for (const QString& path : files)
             attach(path);
         // The group's changes stay in memory to its commit: a spill of the page cache into a file
@@ -251,7 +280,7 @@ void SqliteTransactionGroup::attach(const QString& path) {
         throw EngineError(QStringLiteral("'%1' is geen tabel of is beschadigd").arg(label));
     if (sqlite3_db_readonly(db_, schema.toUtf8().constData()) == 1)
         throw EngineError(QStringLiteral("Tabel '%1' kan niet worden gewijzigd (alleen lezen)").arg(label));
-    execOn(db_, QStringLiteral("PRAGMA %1.synchronous=FULL").arg(schema), label);
+    execOn(db_, QStringLiteral("PRAGMA %1.synchronous=%2").arg(schema, syncSetting(db_, schema, label)), label);
 }
 
 bool SqliteTransactionGroup::contains(const QString& path) const {
@@ -346,7 +375,6 @@ SqliteStorage::SqliteStorage(const QString& path, bool readOnly) : path_(path), 
     db_ = Conn::open(path, (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX,
                      fi.fileName());
     try {
-        exec(QStringLiteral("PRAGMA synchronous=FULL"));
         sqlite3_stmt* st = prepare(QStringLiteral("PRAGMA application_id"));
         int rc = sqlite3_step(st);
         if (rc != SQLITE_ROW)
@@ -355,6 +383,8 @@ SqliteStorage::SqliteStorage(const QString& path, bool readOnly) : path_(path), 
         sqlite3_reset(st);
         if (appId != kApplicationId)
             throw EngineError(QStringLiteral("'%1' is geen tabel of is beschadigd").arg(fi.fileName()));
+        def_.scratch = isScratch(db_, QStringLiteral("main"), fi.fileName());
+        exec(QStringLiteral("PRAGMA synchronous=") + (def_.scratch ? QStringLiteral("OFF") : QStringLiteral("FULL")));
         if (!readOnly) {
             sqlite3_stmt* jm = prepare(QStringLiteral("PRAGMA journal_mode=DELETE"));
             rc = sqlite3_step(jm);
@@ -483,6 +513,8 @@ void SqliteStorage::create(const QString& path, const TableDef& def) {
             "CREATE TABLE _pel_indexes (pos INTEGER PRIMARY KEY, name TEXT NOT NULL, fields TEXT "
             "NOT NULL, is_primary INTEGER, is_unique INTEGER, descending INTEGER, nocase INTEGER);");
         sql += QStringLiteral("CREATE TABLE _pel_meta (key TEXT PRIMARY KEY, value);");
+        if (def.scratch)
+            sql += QStringLiteral("INSERT INTO _pel_meta VALUES ('%1', 1);").arg(QLatin1String(kScratchKey));
         execOn(db, sql, label);
         // The definitions are what makes the file a table: a failed write of them fails the create.
         struct Prepared {
@@ -568,7 +600,8 @@ void SqliteStorage::create(const QString& path, const TableDef& def) {
         ::close(fd);
         return ok;
     };
-    if (!synced(tmp, O_RDONLY)) {
+    // A scratch table need not be on the disk before it takes the name, nor the name after.
+    if (!def.scratch && !synced(tmp, O_RDONLY)) {
         QFile::remove(tmp);
         throw EngineError(QStringLiteral("Tabel '%1' kan niet worden aangemaakt").arg(label));
     }
@@ -579,7 +612,8 @@ void SqliteStorage::create(const QString& path, const TableDef& def) {
         QFile::remove(tmp);
         throw EngineError(QStringLiteral("Tabel '%1' kan niet worden aangemaakt").arg(label));
     }
-    synced(fi.absolutePath(), O_RDONLY | O_DIRECTORY); // the new name, where the folder can be synced
+    if (!def.scratch)
+        synced(fi.absolutePath(), O_RDONLY | O_DIRECTORY); // the new name, where the folder can be synced
 }
 
 sqlite3* SqliteStorage::conn() const {

@@ -64,6 +64,26 @@ private:
     QtMessageHandler previous_;
 };
 
+// Commits while the disk is full: no file may grow beyond what the given one holds now. The
+// message of the failed commit; empty when it succeeded.
+QString commitOnAFullDisk(Transaction& booking, const QString& file) {
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit full = old;
+    full.rlim_cur = QFileInfo(file).size();
+    ::setrlimit(RLIMIT_FSIZE, &full);
+    QString message;
+    try {
+        booking.commit();
+    } catch (const EngineError& e) {
+        message = e.message();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    return message;
+}
+
 class GroupTest : public ::testing::Test {
 protected:
     EngineSandbox box;
@@ -436,27 +456,63 @@ TEST_F(GroupTest, AFailureInTheMiddleRollsBackEveryTable) {
     {
         Transaction booking(*box.session, {a, b});
         editBoth();
-        // The disk is full: no file may grow beyond what it has now.
-        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit old{};
-        ::getrlimit(RLIMIT_FSIZE, &old);
-        rlimit full = old;
-        full.rlim_cur = QFileInfo(b).size();
-        ::setrlimit(RLIMIT_FSIZE, &full);
-        QString message;
-        try {
-            booking.commit();
-        } catch (const EngineError& e) {
-            message = e.message();
-        }
-        ::setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, previous);
-        EXPECT_FALSE(message.isEmpty()) << "a commit on a full disk reported success";
+        EXPECT_FALSE(commitOnAFullDisk(booking, b).isEmpty()) << "a commit on a full disk reported success";
     }
     EXPECT_EQ(rowsOf(a), beforeA);
     EXPECT_EQ(rowsOf(b), beforeB);
     EXPECT_TRUE(editableByOthers(a, 1));
     EXPECT_FALSE(box.session->inTransaction());
+}
+
+// A scratch table (written without waiting for the disk) is a table of a group as any other: its
+// rows commit and roll back with the others', also when the commit fails half-way on a full disk,
+// and it stays a scratch table when it is opened again or copied.
+TEST_F(GroupTest, AScratchTableCommitsAndRollsBackWithTheOthers) {
+    const QString werk = box.path("TempKO.db");
+    TableDef def = namesTable();
+    def.scratch = true;
+    createTable(werk, def);
+    auto head = box.table("KasBnHfd.db");
+    auto scratch = box.table("TempKO.db");
+    head->open();
+    scratch->open();
+    add(*scratch, 1, "Rij 1"); // outside a group: a commit of its own
+    const QStringList beforeA = rowsOf(a);
+    const QStringList beforeWerk{"1 Rij 1"};
+    EXPECT_EQ(rowsOf(werk), beforeWerk);
+
+    {
+        Transaction booking(*box.session, {a, werk});
+        add(*head, 10, "tien");
+        add(*scratch, 10, "tien");
+        booking.rollback();
+    }
+    EXPECT_EQ(rowsOf(a), beforeA);
+    EXPECT_EQ(rowsOf(werk), beforeWerk);
+    {
+        Transaction booking(*box.session, {a, werk});
+        add(*head, 10, "tien");
+        for (int i = 0; i < 2000; ++i)
+            add(*scratch, 1000 + i, QString(150, u'r'));
+        EXPECT_FALSE(commitOnAFullDisk(booking, werk).isEmpty()) << "a commit on a full disk reported success";
+    }
+    EXPECT_EQ(rowsOf(a), beforeA);
+    EXPECT_EQ(rowsOf(werk), beforeWerk);
+    {
+        Transaction booking(*box.session, {a, werk});
+        add(*head, 10, "tien");
+        add(*scratch, 10, "tien");
+        booking.commit();
+    }
+    EXPECT_EQ(rowsOf(a), beforeA + QStringList{"10 tien"});
+    EXPECT_EQ(rowsOf(werk), beforeWerk + QStringList{"10 tien"});
+
+    EXPECT_TRUE(scratch->definition().scratch);
+    EXPECT_FALSE(head->definition().scratch);
+    scratch->close();
+    copyTable(werk, box.path("Kopie.db"), box.session.get());
+    EXPECT_TRUE(readTableDef(box.path("Kopie.db")).scratch);
+    EXPECT_FALSE(readTableDef(a).scratch);
 }
 
 // Failures that used to pass unnoticed: the lock registry's writes, the definitions of a new
