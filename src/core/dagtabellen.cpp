@@ -85,9 +85,9 @@ TPassArtikelen LeesArtikelen(pel::db::Table& art) {
     pel::db::Field& subgroep = art.fieldByName(QStringLiteral("Artikelgroepkode"));
     pel::db::Field& omschrijving = art.fieldByName(QStringLiteral("Omschrijving"));
     pel::db::Field& prijs = art.fieldByName(QStringLiteral("VerkoopPrijs"));
-    for (art.first(); !art.eof(); art.next()) {
+    art.scan([&] {
         if (kode.isNull())
-            continue;
+            return;
         TPassArtikel a;
         a.Bestaat = true;
         a.Kostprijs = kostprijs.value();
@@ -98,7 +98,7 @@ TPassArtikelen LeesArtikelen(pel::db::Table& art) {
         a.Omschrijving = omschrijving.asString();
         a.Verkoopprijs = prijs.value();
         artikelen.Voeg(int(kode.asInteger()), std::move(a));
-    }
+    });
     artikelen.Klaar();
     return artikelen;
 }
@@ -111,20 +111,20 @@ void LoopDagenVanPeriode(pel::db::Table& dag, const TPeriode& periode, bool perP
         return;
     dag.open();
     const auto sluiten = qScopeGuard([&dag] {
-        dag.cancelRange();
         dag.close();
+        dag.cancelRange(); // closed: without reading the table again
     });
     pel::db::Field& datum = dag.fieldByName(QStringLiteral("Datum"));
     int teller = 0;
     // toetsen: each row's date is tested against the period; within a range of one day in the
     // period every row's date is that day.
     const auto loop = [&](bool toetsen) {
-        for (dag.first(); !dag.eof(); dag.next()) {
+        dag.scan([&] {
             if (++teller % 8192 == 0)
                 QCoreApplication::processEvents(); // the window keeps painting; a close waits for the run
             if (!toetsen || periode.Bevat(datum.asDate()))
                 rij();
-        }
+        });
     };
     if (!perPeriode) {
         loop(true); // every row of the table, in key order

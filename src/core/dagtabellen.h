@@ -61,7 +61,8 @@ private:
 TPassArtikelen LeesArtikelen(pel::db::Table& artikelen);
 
 // Calls `rij` on every row of the table (opened and closed here; its key begins with Datum) whose
-// Datum lies in the period, positioned on it: day by day over the dates that can lie in the period
+// Datum lies in the period, the table's fields reading that row (a walk of Table::scan: `rij`
+// reads fields and moves nothing): day by day over the dates that can lie in the period
 // (perPeriode), each day's rows in key order, or over every row of the table in key order. Both
 // give the same rows in the same order.
 void LoopDagenVanPeriode(pel::db::Table& dagTabel, const TPeriode& periode, bool perPeriode,

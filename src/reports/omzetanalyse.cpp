@@ -342,19 +342,18 @@ void TOmzetAnalyseForm::vulWerkTabel(const TPeriode& periode) {
     });
     if (sommen.empty())
         return;
-    pel::db::Transaction groep(TempTable.session(), {TempTable.filePath()});
+    std::vector<QVariant> waarden;
+    waarden.reserve(sommen.size() * 7);
     for (const PluSom& som : sommen) {
         const double w = maat == Maat::Gewicht ? som.Gewicht : UitVastePunt(maat == Maat::Omzet ? som.Omzet : som.Stuks);
-        TempTable.append();
-        waarde.setValue(meest ? 0.0 - w : w); // 0.0 - w: a zero sum ranks as 0, not -0
-        artNr.setValue(som.ArtNr);
-        omzet.setValue(UitVastePunt(som.Omzet));
-        stuks.setValue(UitVastePunt(som.Stuks));
-        gewicht.setValue(som.Gewicht);
-        transacties.setValue(UitVastePunt(som.Transacties));
-        inkoopVeld.setValue(som.Inkoop);
-        TempTable.post();
+        for (const QVariant& v : {QVariant(meest ? 0.0 - w : w), // 0.0 - w: a zero sum ranks as 0, not -0
+                                  QVariant(som.ArtNr), QVariant(UitVastePunt(som.Omzet)),
+                                  QVariant(UitVastePunt(som.Stuks)), QVariant(som.Gewicht),
+                                  QVariant(UitVastePunt(som.Transacties)), QVariant(som.Inkoop)})
+            waarden.push_back(v);
     }
+    pel::db::Transaction groep(TempTable.session(), {TempTable.filePath()});
+    TempTable.appendRows(QStringLiteral("Waarde;ArtNr;Omzet;Stuks;Gewicht;Transacties;Inkoop"), waarden);
     groep.commit();
 }
 

@@ -169,22 +169,19 @@ void TWerkTabelTeller::Schrijf() {
         perGetal_.clear();
         geordend_ = true;
     }
-    pel::db::Transaction groep(werk_.session(), {werk_.filePath()});
-    QList<pel::db::Field*> sleutel;
-    for (const QString& v : sleutelVelden_)
-        sleutel << &werk_.fieldByName(v);
-    QList<pel::db::Field*> velden;
+    QStringList velden = sleutelVelden_;
     for (const Kolom& k : kolommen_)
-        velden << &werk_.fieldByName(k.Veld);
+        velden << k.Veld;
+    std::vector<QVariant> waarden;
+    waarden.reserve(rijen_.size() * size_t(velden.size()));
     for (const Rij& r : rijen_) {
-        werk_.append();
-        for (qsizetype i = 0; i < sleutel.size(); ++i)
-            sleutel[i]->setValue(r.sleutel[i]);
-        for (qsizetype i = 0; i < velden.size(); ++i)
-            velden[i]->setValue(kolommen_[i].Soort == Som::Vast ? UitVastePunt(r.vast[size_t(i)])
-                                                                : r.drijvend[size_t(i)]);
-        werk_.post();
+        for (qsizetype i = 0; i < sleutelVelden_.size(); ++i)
+            waarden.push_back(r.sleutel[i]);
+        for (qsizetype i = 0; i < kolommen_.size(); ++i)
+            waarden.push_back(kolommen_[i].Soort == Som::Vast ? UitVastePunt(r.vast[size_t(i)]) : r.drijvend[size_t(i)]);
     }
+    pel::db::Transaction groep(werk_.session(), {werk_.filePath()});
+    werk_.appendRows(velden.join(u';'), waarden);
     groep.commit();
     geschreven_ = true;
 }

@@ -571,6 +571,8 @@ const QVariant& DataSet::readValue(int index) const {
     const RowValues* row;
     if (evalRow_) {
         row = evalRow_;
+    } else if (scanRow_) {
+        return const_cast<DataSet*>(this)->scanValue(index);
     } else if (state_ == DataSetState::SetKey) {
         row = &keyBuffer_;
     } else if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) {
@@ -583,6 +585,26 @@ const QVariant& DataSet::readValue(int index) const {
         return null;
     }
     return index < row->size() ? row->at(index) : null;
+}
+
+void DataSet::setScanRow(const ScanRow* row) {
+    scanRow_ = row;
+    scanWhole_.reset();
+}
+
+const QVariant& DataSet::scanValue(int index) {
+    static const QVariant null;
+    const std::vector<int>& places = *scanRow_->places;
+    if (index >= 0 && size_t(index) < places.size() && places[size_t(index)] >= 0)
+        return scanRow_->values[places[size_t(index)]];
+    if (index < 0 || index >= fieldCount())
+        return null;
+    if (!scanWhole_ || scanWhole_->id != scanRow_->id) {
+        scanWhole_ = fetchRow(scanRow_->id);
+        if (!scanWhole_) // gone meanwhile: what was read stays, the rest is null
+            scanWhole_ = StoredRow{scanRow_->id, RowValues(fieldCount()), false};
+    }
+    return index < scanWhole_->values.size() ? scanWhole_->values.at(index) : null;
 }
 
 bool DataSet::partialHas(int index) const {

@@ -204,6 +204,16 @@ protected:
     // The key buffer of SetKey state (Table's setKey/gotoKey).
     RowValues keyBuffer_;
 
+    // A row of a walk beside the cursor (Table::scan) that the fields read while it runs: the
+    // values of the fields `places` gives a place, one after the other from `values`; a field
+    // without a place (-1) is read with the whole row, by its id. nullptr: the current record.
+    struct ScanRow {
+        const QVariant* values = nullptr;
+        const std::vector<int>* places = nullptr;
+        RowId id = 0;
+    };
+    void setScanRow(const ScanRow* row);
+
 private:
     friend class Field;
     const QVariant& readValue(int index) const;
@@ -238,6 +248,9 @@ private:
     RowId editId_ = 0;
     bool modified_ = false;
     const RowValues* evalRow_ = nullptr; // record seen by fields during the filter callback
+    const ScanRow* scanRow_ = nullptr;   // row seen by fields during a scan
+    std::optional<StoredRow> scanWhole_; // the whole of the scan's row, once a field outside it was read
+    const QVariant& scanValue(int index);
     int pageSize_ = 64;
     quint64 stamp_ = 0;
     QString filterText_;

@@ -1054,7 +1054,7 @@ void SqliteStorage::selectionCondition(const SortOrder& order, const RowSelectio
     }
 }
 
-std::optional<QList<StoredRow>> SqliteStorage::readFromKey(const ReadRequest& request) {
+std::optional<int> SqliteStorage::selectFromKey(const ReadRequest& request, const RowSink& onRow) {
     // Forward over an ascending order from a key without nulls on its leading fields, in no range
     // or filter, compared as stored (no case rule on a text field): the one row-value comparison
     // that read() would build for it, whose text is kept per shape.
@@ -1107,28 +1107,56 @@ std::optional<QList<StoredRow>> SqliteStorage::readFromKey(const ReadRequest& re
     for (int i = 0; i < m; ++i)
         bindValue(st, i + 1, key[i], def_.fields[order.fields[i]].type);
     sqlite3_bind_int(st, m + 1, request.limit);
-    QList<StoredRow> rows;
-    rows.reserve(std::min(request.limit, 4096));
-    readAll(st, columns, rows);
-    return rows;
+    return readAll(st, columns, onRow);
 }
 
-void SqliteStorage::readAll(sqlite3_stmt* st, const Columns& columns, QList<StoredRow>& rows) {
+int SqliteStorage::readAll(sqlite3_stmt* st, const Columns& columns, const RowSink& onRow) {
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-        rows.append(readCurrent(st, columns));
+    int rows = 0;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        onRow(st, columns);
+        ++rows;
+    }
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
     if (rc != SQLITE_DONE)
         fail(QStringLiteral("lezen"));
+    return rows;
 }
 
 QList<StoredRow> SqliteStorage::read(const ReadRequest& request) {
+    QList<StoredRow> rows;
+    rows.reserve(std::min(request.limit, 4096));
+    select(request, [&](sqlite3_stmt* st, const Columns& columns) { rows.append(readCurrent(st, columns)); });
+    return rows;
+}
+
+int SqliteStorage::readValues(const ReadRequest& request, std::vector<QVariant>& values, std::vector<RowId>& ids) {
+    values.clear();
+    ids.clear();
+    // The columns after the id are the fields read, in field order (see columnsFor).
+    const Columns* shape = nullptr;
+    std::vector<FieldType> types;
+    return select(request, [&](sqlite3_stmt* st, const Columns& columns) {
+        if (shape != &columns) {
+            shape = &columns;
+            types.clear();
+            for (int i = 0; i < int(columns.columnOf.size()); ++i)
+                if (columns.columnOf[size_t(i)] >= 0)
+                    types.push_back(def_.fields[i].type);
+        }
+        ids.push_back(sqlite3_column_int64(st, 0));
+        for (int c = 0; c < int(types.size()); ++c)
+            values.push_back(columnValue(st, c + 1, types[size_t(c)]));
+    });
+}
+
+int SqliteStorage::select(const ReadRequest& request, const RowSink& onRow) {
     const SortOrder& order = request.order;
     const RowSelection& sel = request.selection;
     const bool up = request.forward != order.descending;
-    if (std::optional<QList<StoredRow>> rows = readFromKey(request))
-        return std::move(*rows);
+    if (const std::optional<int> rows = selectFromKey(request, onRow))
+        return *rows;
     QString orderBy;
     for (int f : order.fields)
         orderBy +=
@@ -1136,11 +1164,10 @@ QList<StoredRow> SqliteStorage::read(const ReadRequest& request) {
     orderBy += up ? QStringLiteral("_id ASC") : QStringLiteral("_id DESC");
     const Columns& columns = columnsFor(request.fields, order);
 
-    QList<StoredRow> rows;
-    rows.reserve(std::min(request.limit, 4096));
+    int rows = 0;
     auto run = [&](Rows part, const QString& extra, const QList<QPair<QVariant, FieldType>>& extraParams,
                    const RowSelection& selection) {
-        if (rows.size() >= request.limit)
+        if (rows >= request.limit)
             return;
         QString where = QStringLiteral("1");
         QList<QPair<QVariant, FieldType>> params;
@@ -1154,8 +1181,8 @@ QList<StoredRow> SqliteStorage::read(const ReadRequest& request) {
             bindValue(st, i++, p.first, p.second);
         for (const auto& p : extraParams)
             bindValue(st, i++, p.first, p.second);
-        sqlite3_bind_int(st, i, request.limit - int(rows.size()));
-        readAll(st, columns, rows);
+        sqlite3_bind_int(st, i, request.limit - rows);
+        rows += readAll(st, columns, onRow);
     };
     QString extra;
     QList<QPair<QVariant, FieldType>> extraParams;

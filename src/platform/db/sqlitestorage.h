@@ -89,6 +89,7 @@ public:
     bool readOnly() const override { return readOnly_; }
 
     QList<StoredRow> read(const ReadRequest& request) override;
+    int readValues(const ReadRequest& request, std::vector<QVariant>& values, std::vector<RowId>& ids) override;
     std::optional<StoredRow> readRow(RowId id) override;
     qint64 count(const SortOrder& order, const RowSelection& selection) override;
 
@@ -134,8 +135,11 @@ private:
     };
     const Columns& columnsFor(const QList<int>& fields, const SortOrder& order);
     StoredRow readCurrent(sqlite3_stmt* st, const Columns& columns) const;
-    std::optional<QList<StoredRow>> readFromKey(const ReadRequest& request);
-    void readAll(sqlite3_stmt* st, const Columns& columns, QList<StoredRow>& rows); // appended
+    // What a read does with each row it steps to, as read() and readValues() take them.
+    using RowSink = std::function<void(sqlite3_stmt*, const Columns&)>;
+    int select(const ReadRequest& request, const RowSink& onRow); // the number of rows
+    std::optional<int> selectFromKey(const ReadRequest& request, const RowSink& onRow);
+    int readAll(sqlite3_stmt* st, const Columns& columns, const RowSink& onRow);
     QString tableRef() const;
     QString quoted(int field) const;
     QString orderTerm(int field, bool caseInsensitive) const;

@@ -16,6 +16,32 @@ bool isDbf(const QString& path) {
 }
 } // namespace
 
+QList<int> fieldsRead(const ReadRequest& request, int fieldCount) {
+    std::vector<bool> read(size_t(std::max(fieldCount, 0)), request.fields.isEmpty());
+    for (const QList<int>* fields : {&request.fields, &request.order.fields})
+        for (const int f : *fields)
+            if (f >= 0 && f < fieldCount)
+                read[size_t(f)] = true;
+    QList<int> out;
+    for (int f = 0; f < fieldCount; ++f)
+        if (read[size_t(f)])
+            out << f;
+    return out;
+}
+
+int TableStorage::readValues(const ReadRequest& request, std::vector<QVariant>& values, std::vector<RowId>& ids) {
+    values.clear();
+    ids.clear();
+    const QList<int> fields = fieldsRead(request, int(definition().fields.size()));
+    const QList<StoredRow> rows = read(request);
+    for (const StoredRow& r : rows) {
+        ids.push_back(r.id);
+        for (const int f : fields)
+            values.push_back(r.values.value(f));
+    }
+    return int(rows.size());
+}
+
 std::unique_ptr<TableStorage> openTableStorage(const QString& path, bool readOnly) {
     if (isDbf(path))
         return openDbfStorage(path, readOnly);

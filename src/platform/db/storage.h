@@ -13,6 +13,7 @@
 #include <QVariant>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace pel::db {
 
@@ -71,6 +72,10 @@ struct ReadRequest {
     QList<int> fields;
 };
 
+// The fields whose values a read of the request gives, in field order: those it names together
+// with the order's, or every field of a table of `fieldCount` when it names none.
+QList<int> fieldsRead(const ReadRequest& request, int fieldCount);
+
 // One open table. Implementations throw EngineError (KeyViolation for duplicate keys) and never
 // leave a half-written row visible.
 class TableStorage {
@@ -82,6 +87,10 @@ public:
     virtual bool readOnly() const = 0;
 
     virtual QList<StoredRow> read(const ReadRequest& request) = 0;
+    // The rows read() gives, as plain values for a walk over many rows: each row's id goes to
+    // `ids` and the values of the fields read (fieldsRead) one after the other to `values`. Both
+    // are emptied first and keep their room for the next page. Returns the number of rows.
+    virtual int readValues(const ReadRequest& request, std::vector<QVariant>& values, std::vector<RowId>& ids);
     virtual std::optional<StoredRow> readRow(RowId id) = 0;
     virtual qint64 count(const SortOrder& order, const RowSelection& selection) = 0;
 

@@ -11,6 +11,8 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <algorithm>
 #include <cstring>
 
 namespace pel::db {
@@ -342,6 +344,75 @@ void Table::applyFieldsToRead() {
     setPartialFields(std::move(read));
 }
 
+namespace {
+// The values a page of a scan holds at most, as a page of the cursor's window.
+constexpr int kScanValues = 8192;
+} // namespace
+
+void Table::scan(const std::function<void()>& row) {
+    checkActive();
+    checkBrowseMode();
+    const auto back = qScopeGuard([this] { setScanRow(nullptr); });
+    ScanRow current;
+    if (filtered() && onFilterRecord) {
+        // The callback may read any field: whole rows, as readRows reads them.
+        std::vector<int> every(size_t(def_.fields.size()));
+        for (size_t i = 0; i < every.size(); ++i)
+            every[i] = int(i);
+        current.places = &every;
+        const int page = std::clamp(kScanValues / std::max<int>(1, int(every.size())), 64, 2048);
+        std::optional<StoredRow> at;
+        for (;;) {
+            setScanRow(nullptr);
+            const QList<StoredRow> rows = fetchFiltered(at, false, true, page, false);
+            for (const StoredRow& r : rows) {
+                current.values = r.values.constData();
+                current.id = r.id;
+                setScanRow(&current);
+                row();
+            }
+            if (rows.size() < page)
+                return;
+            at = rows.last();
+        }
+    }
+    if (master_ && d_->masterEmpty)
+        return;
+    ReadRequest request;
+    request.order = order_;
+    request.fields = readFields_;
+    const QList<int> read = fieldsRead(request, int(def_.fields.size()));
+    std::vector<int> places(size_t(def_.fields.size()), -1);
+    for (int i = 0; i < read.size(); ++i)
+        places[size_t(read[i])] = i;
+    current.places = &places;
+    const size_t width = size_t(read.size());
+    request.limit = std::clamp(kScanValues / std::max<int>(1, int(width)), 64, 4096);
+    std::vector<QVariant> values;
+    std::vector<RowId> ids;
+    for (;;) {
+        setScanRow(nullptr);
+        joinTransaction();
+        request.selection = selection();
+        const int n = d_->storage->readValues(request, values, ids);
+        for (int i = 0; i < n; ++i) {
+            current.values = values.data() + size_t(i) * width;
+            current.id = ids[size_t(i)];
+            setScanRow(&current);
+            row();
+        }
+        if (n < request.limit)
+            return;
+        // The next page from the last row's key and id, as the cursor's next page.
+        const QVariant* last = values.data() + size_t(n - 1) * width;
+        QVariantList key;
+        key.reserve(order_.fields.size());
+        for (const int f : order_.fields)
+            key << last[places[size_t(f)]];
+        request.from = KeyPosition{key, ids[size_t(n - 1)], false};
+    }
+}
+
 QVariantList Table::keyOf(const RowValues& values) const {
     QVariantList key;
     key.reserve(order_.fields.size());
@@ -599,6 +670,52 @@ void Table::initNewRecord(RowValues& values) {
         return;
     for (int i = 0; i < d_->masterValues.size() && i < order_.fields.size(); ++i)
         values[order_.fields[i]] = d_->masterValues[i];
+}
+
+void Table::appendRows(const QString& fieldNames, const std::vector<QVariant>& values) {
+    checkActive();
+    checkBrowseMode();
+    if (!canWrite())
+        throw EngineError(QStringLiteral("Deze gegevens kunnen niet worden gewijzigd"));
+    QList<int> named;
+    for (const QString& n : splitFieldNames(fieldNames))
+        named << fieldByName(n).index();
+    const size_t width = size_t(named.size());
+    if (width == 0 || values.size() % width != 0)
+        throw EngineError(QStringLiteral("Tabel '%1': %2 waarden voor rijen van %3 velden")
+                              .arg(label())
+                              .arg(values.size())
+                              .arg(width));
+    RowValues blank(def_.fields.size());
+    initNewRecord(blank);
+    joinForWrite();
+    const auto changed = qScopeGuard([this] {
+        d_->storage->takeLastWritten(); // no row of these is read back
+        d_->justWritten.reset();
+        notifyDataSetChanged();
+    });
+    for (size_t at = 0; at < values.size(); at += width) {
+        RowValues row = blank;
+        for (size_t i = 0; i < width; ++i) {
+            const QVariant& v = values[at + i];
+            const FieldDef& def = def_.fields[named[qsizetype(i)]];
+            // As the field's setter leaves it in the record.
+            if (v.isValid() || row.at(named[qsizetype(i)]).isValid())
+                row[named[qsizetype(i)]] = isCoerced(v, def) ? v : coerceValue(v, def);
+        }
+        for (int f = 0; f < def_.fields.size(); ++f) // as a Post checks them
+            if (def_.fields[f].required && def_.fields[f].type != FieldType::AutoInc &&
+                (!row.at(f).isValid() || row.at(f).isNull()))
+                throw ValidationError(QStringLiteral("Veld '%1' moet een waarde hebben.").arg(def_.fields[f].name));
+        bool inFieldForms = true;
+        for (int f = 0; f < def_.fields.size() && inFieldForms; ++f)
+            inFieldForms = isCoerced(row.at(f), def_.fields[f]);
+        if (inFieldForms)
+            d_->storage->insertRowInFieldForms(row);
+        else
+            d_->storage->insertRow(row);
+        d_->changes->fetch_add(1);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -57,6 +57,22 @@ public:
     void setFieldsToRead(const QString& names);
     QString fieldsToRead() const { return fieldsToRead_; }
 
+    // A walk over every row of the view (order, range, master link, filter), first to last, for a
+    // pass that reads fields of many rows: `row` is called for each row while the fields read that
+    // row, as they would read it as the current record. The rows are read in pages of plain values
+    // (of the fields of fieldsToRead and the order's when it is set; a field left out is read with
+    // its whole row when asked for), not as the cursor's records. The cursor stays where it was and
+    // its fields read its current record again after the walk, also when `row` throws. Inside
+    // `row` the table's fields are only read; a pending edit is posted first, as a move would.
+    void scan(const std::function<void()>& row);
+
+    // Appends rows, for filling a work table: `values` holds, row after row, a value of each of
+    // the named fields ("A;B"; the other fields are null, or the master link's values). Each row
+    // is checked and stored as an Append, the fields set to these values and a Post store it:
+    // inside the running grouped transaction, or each row committed on its own. The cursor's
+    // events and the fields' hooks do not run, and the cursor stays on its record.
+    void appendRows(const QString& fieldNames, const std::vector<QVariant>& values);
+
     // Search on the fields of the current order.
     bool findKey(const QVariantList& values);
     void findNearest(const QVariantList& values);

@@ -480,7 +480,7 @@ struct OrderRow {
     QVariant naam, groep;
 };
 
-QList<OrderRow> fillOrderTable(EngineSandbox& box, Table& t) {
+QList<OrderRow> fillOrderTable(EngineSandbox& box, Table& t, int count = 300) {
     TableDef def;
     def.fields = {fieldDef("Nr", FieldType::Integer, 0, true), fieldDef("Naam", FieldType::String, 10),
                   fieldDef("Groep", FieldType::Integer)};
@@ -493,7 +493,7 @@ QList<OrderRow> fillOrderTable(EngineSandbox& box, Table& t) {
     QList<OrderRow> rows;
     const QStringList names = {"anna", "Anna", "bob", "BOB", "cees", "", "dirk"};
     box.session->startTransaction();
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < count; ++i) {
         OrderRow r{i, (i % 9 == 0) ? QVariant() : QVariant(names[(i * 5) % names.size()]),
                    (i % 5 == 0) ? QVariant() : QVariant::fromValue<qint64>((i * 13) % 6)};
         rows << r;
@@ -857,6 +857,34 @@ TEST_F(TableTest, EditedKeyMovesAndOtherCursorsSeePostedRows) {
 }
 
 // Every value stored in an article file with its kind, a row a line, in the order of the codes.
+// Rows of articleDef() with values in other forms than their fields' (texts for numbers, a text
+// too long, a date-time for a date); the last one of the shop VISWINKEL that maakWinkels makes.
+static QList<RowValues> artikelenInAndereVormen() {
+    return {
+        {QVariant::fromValue<qint64>(1), QStringLiteral("appel"), 1.25, QStringLiteral("FRUIT"),
+         QDate(2024, 3, 5), true},
+        {QStringLiteral("2"), QStringLiteral("een omschrijving te lang"), 1.234567, QString(),
+         QDateTime(QDate(2024, 3, 5), QTime(10, 0)), 0},
+        {3, QVariant(), 2, QStringLiteral("GROENTEN"), QVariant(), QStringLiteral("true")},
+        {4, QStringLiteral("haring"), QVariant(), QStringLiteral("VISWINKEL"), QVariant(), QVariant()},
+    };
+}
+
+// winkel.db with the one shop VISWINKEL, open on it: a master whose link value is longer than the
+// articles' Groep.
+static std::unique_ptr<Table> maakWinkels(EngineSandbox& box) {
+    TableDef winkels;
+    winkels.fields = {fieldDef("Groep", FieldType::String, 10)};
+    winkels.indexes = {primaryKey({"Groep"})};
+    createTable(box.path("winkel.db"), winkels);
+    auto m = box.table("winkel.db");
+    m->open();
+    m->append();
+    m->fieldByName("Groep").setAsString("VISWINKEL");
+    m->post();
+    return m;
+}
+
 static std::string opgeslagenArtikelen(const QString& pad) {
     QStringList uit;
     sqlite3* db = nullptr;
@@ -966,29 +994,14 @@ TEST_F(TableTest, APostedRowIsStoredAsAWriteOfEveryField) {
 // master whose field is longer), are stored just as the storage stores the same values when it
 // coerces them itself.
 TEST_F(TableTest, AnAppendedRowIsStoredAsTheStorageCoercesItsValues) {
-    const QList<RowValues> gevallen = {
-        {QVariant::fromValue<qint64>(1), QStringLiteral("appel"), 1.25, QStringLiteral("FRUIT"),
-         QDate(2024, 3, 5), true},
-        {QStringLiteral("2"), QStringLiteral("een omschrijving te lang"), 1.234567, QString(),
-         QDateTime(QDate(2024, 3, 5), QTime(10, 0)), 0},
-        {3, QVariant(), 2, QStringLiteral("GROENTEN"), QVariant(), QStringLiteral("true")},
-        {4, QStringLiteral("haring"), QVariant(), QStringLiteral("VISWINKEL"), QVariant(), QVariant()},
-    };
+    const QList<RowValues> gevallen = artikelenInAndereVormen();
     createTable(box.path("vers.DB"), articleDef());
     {
         auto opslag = openTableStorage(box.path("vers.DB"), false);
         for (const RowValues& g : gevallen)
             opslag->insertRow(g);
     }
-    TableDef winkels;
-    winkels.fields = {fieldDef("Groep", FieldType::String, 10)};
-    winkels.indexes = {primaryKey({"Groep"})};
-    createTable(box.path("winkel.db"), winkels);
-    auto m = box.table("winkel.db");
-    m->open();
-    m->append();
-    m->fieldByName("Groep").setAsString("VISWINKEL");
-    m->post();
+    auto m = maakWinkels(box);
     createTable(box.path("cursor.DB"), articleDef());
     auto t = box.table("cursor.DB");
     t->open();
@@ -1009,6 +1022,66 @@ TEST_F(TableTest, AnAppendedRowIsStoredAsTheStorageCoercesItsValues) {
     EXPECT_EQ(opgeslagenArtikelen(box.path("cursor.DB")), verwacht);
     EXPECT_NE(verwacht.find("een omschr"), std::string::npos);
     EXPECT_NE(verwacht.find("VISWIN"), std::string::npos);
+}
+
+// Rows appended at once are stored as an Append, the fields set and a Post of each would store
+// them: the same file, from values in other forms, with a master link's value; a row without a
+// required value is refused with the Post's message, after the rows before it.
+TEST_F(TableTest, RowsAppendedAtOnceAreStoredAsPostsOfEachWouldStoreThem) {
+    const QList<RowValues> gevallen = artikelenInAndereVormen().mid(0, 3);
+    auto m = maakWinkels(box);
+    const QString alle = QStringLiteral("Kode;Omschrijving;Prijs;Groep;Datum;Actief");
+    const auto vul = [&](const QString& naam, bool inEenKeer) {
+        createTable(box.path(naam), articleDef());
+        auto t = box.table(naam);
+        t->open();
+        std::vector<QVariant> waarden;
+        for (const RowValues& g : gevallen)
+            waarden.insert(waarden.end(), g.cbegin(), g.cend());
+        if (inEenKeer) {
+            t->appendRows(alle, waarden);
+        } else {
+            for (const RowValues& g : gevallen) {
+                t->append();
+                for (int f = 0; f < t->fieldCount(); ++f)
+                    t->field(f).setValue(g[f]);
+                t->post();
+            }
+        }
+        t->setIndexName("GroepOmschr");
+        t->setMasterSource(m.get(), "Groep");
+        if (inEenKeer) {
+            t->appendRows("Kode;Omschrijving", {4, QStringLiteral("haring"), 5, QStringLiteral("makreel")});
+        } else {
+            for (const auto& [kode, omschrijving] : {std::pair(4, "haring"), std::pair(5, "makreel")}) {
+                t->append();
+                t->fieldByName("Kode").setValue(kode);
+                t->fieldByName("Omschrijving").setValue(QString::fromLatin1(omschrijving));
+                t->post();
+            }
+        }
+        EXPECT_EQ(t->recordCount(), 2) << naam.toStdString(); // the new rows of the link
+        t->close();
+        return opgeslagenArtikelen(box.path(naam));
+    };
+    const std::string verwacht = vul(QStringLiteral("cursor.DB"), false);
+    EXPECT_EQ(vul(QStringLiteral("bulk.DB"), true), verwacht);
+    EXPECT_NE(verwacht.find("een omschr"), std::string::npos);
+    EXPECT_NE(verwacht.find("'makreel' null NULL text 'VISWIN'"), std::string::npos);
+
+    auto t = box.table("bulk.DB");
+    t->open();
+    try {
+        t->appendRows("Kode;Omschrijving", {10, QStringLiteral("tien"), QVariant(), QStringLiteral("leeg"), 12,
+                                            QStringLiteral("twaalf")});
+        FAIL() << "a row without its Kode was stored";
+    } catch (const ValidationError& e) {
+        EXPECT_EQ(e.message(), "Veld 'Kode' moet een waarde hebben.");
+    }
+    EXPECT_EQ(t->recordCount(), 6);
+    EXPECT_TRUE(t->findKey({10}));
+    EXPECT_FALSE(t->findKey({12}));
+    EXPECT_THROW(t->appendRows("Kode;Onbekend", {13, 1}), EngineError);
 }
 
 TEST_F(TableTest, AScanThatEditsItsRowsMeetsEachOnce) {
@@ -1325,6 +1398,79 @@ TEST_F(TableTest, AWalkReadingSomeFieldsGetsEveryStoredValue) {
     t->setFieldsToRead(QString());
     EXPECT_TRUE(t->eof());
     EXPECT_EQ(t->currentValues(), stored[299]);
+}
+
+// A scan meets the rows that a walk of the cursor meets, in its order and with its values: over
+// nulls, duplicates and case across pages of many rows, in every index, within a range, a filter,
+// a master link and a filter callback, also reading a few fields and then others outside them. The
+// cursor stays on its record, also when the scan ends in an error.
+TEST_F(TableTest, AScanReadsWhatAWalkOfTheCursorReads) {
+    auto t = box.table("orde.db");
+    fillOrderTable(box, *t, 7000); // a scan's page of three fields holds some 2,700 rows
+    auto master = box.table("orde.db");
+    master->open();
+    ASSERT_TRUE(master->findKey({1})); // Groep 1
+    struct Case {
+        const char* index;
+        const char* fieldsToRead;
+        std::function<void(Table&)> select; // the view
+    };
+    const QList<Case> cases = {
+        {"", "", {}},
+        {"Naam", "", {}},
+        {"GroepAf", "Nr", {}},
+        {"GroepNaam", "", [](Table& v) { v.setRange({2}, {4}); }},
+        {"GroepNaam", "Naam",
+         [](Table& v) {
+             v.setFilter("Nr > 3000");
+             v.setFiltered(true);
+         }},
+        {"GroepNaam", "", [&](Table& v) { v.setMasterSource(master.get(), "Groep"); }},
+        {"Naam", "Nr",
+         [](Table& v) {
+             v.onFilterRecord = [](DataSet& d) { return d.fieldByName("Nr").asInteger() % 3 == 0; };
+             v.setFiltered(true);
+         }},
+    };
+    for (const Case& c : cases) {
+        auto v = box.table("orde.db");
+        v->setIndexName(QString::fromLatin1(c.index));
+        v->open();
+        if (c.select)
+            c.select(*v);
+        QList<RowValues> walked;
+        for (v->first(); !v->eof(); v->next())
+            walked << v->currentValues();
+        v->setFieldsToRead(QString::fromLatin1(c.fieldsToRead));
+        v->first();
+        v->next();
+        const RowValues here = v->currentValues();
+        QList<RowValues> scanned;
+        v->scan([&] {
+            RowValues r;
+            for (int f = 0; f < v->fieldCount(); ++f) // the fields read and those left out
+                r << v->field(f).value();
+            scanned << r;
+        });
+        EXPECT_EQ(scanned.size(), walked.size()) << c.index << " " << c.fieldsToRead;
+        EXPECT_TRUE(scanned == walked) << c.index << " " << c.fieldsToRead;
+        EXPECT_EQ(v->currentValues(), here) << c.index;
+        EXPECT_GT(walked.size(), 100) << c.index;
+    }
+
+    auto v = box.table("orde.db");
+    v->open();
+    v->setFieldsToRead("Groep");
+    ASSERT_TRUE(v->findKey({10}));
+    int seen = 0;
+    EXPECT_THROW(v->scan([&] {
+        if (++seen == 5000)
+            throw EngineError("afgebroken");
+    }),
+                 EngineError);
+    EXPECT_EQ(seen, 5000);
+    EXPECT_EQ(v->fieldByName("Nr").asInteger(), 10);
+    EXPECT_EQ(v->fieldByName("Naam").value(), v->currentValues().value(1));
 }
 
 TEST_F(TableTest, BadTablesGiveClearErrors) {
