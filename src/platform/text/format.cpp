@@ -385,12 +385,22 @@ const Pattern& parsed(const QString& pattern) {
     return *known.insert(pattern, std::move(p));
 }
 
-} // namespace
+// The units of a non-negative double rounded to `places` decimals (at most four), as its shortest
+// round-trip text rounded half away from zero gives them, worked out from the double itself where
+// it lies clearly off a half (its place there is known well within the margin); nullopt near a
+// half and for large values, which go by way of the text.
+std::optional<qint64> unitsClearOfAHalf(double value, int places) {
+    if (!(value < 1e9) || places > 4)
+        return std::nullopt;
+    const double units = value * double(pow10(places)); // below 1e13: its fraction to ~0.002
+    const double whole = std::floor(units);
+    const double fraction = units - whole;
+    if (std::fabs(fraction - 0.5) <= 1e-9 + units * 4e-15)
+        return std::nullopt;
+    return qint64(whole) + (fraction > 0.5 ? 1 : 0);
+}
 
-QString formatDecimal(const QString& pattern, const Decimal& value) {
-    if (pattern.isEmpty())
-        return floatToStr(value.toDouble());
-    const Pattern& p = parsed(pattern);
+QString formatWith(const Pattern& p, const Decimal& value) {
     const Decimal absValue = value.isNegative() ? Decimal::fromUnits(-value.units(), value.scale()) : value;
     const Decimal firstRounded = absValue.rounded(p.first.maxDec);
     if (firstRounded.units() == 0) {
@@ -405,6 +415,14 @@ QString formatDecimal(const QString& pattern, const Decimal& value) {
     return renderValue(p.first, firstRounded, value.isNegative());
 }
 
+} // namespace
+
+QString formatDecimal(const QString& pattern, const Decimal& value) {
+    if (pattern.isEmpty())
+        return floatToStr(value.toDouble());
+    return formatWith(parsed(pattern), value);
+}
+
 QString formatFloat(const QString& pattern, double value) {
     if (std::isnan(value))
         return QStringLiteral("NAN");
@@ -412,8 +430,14 @@ QString formatFloat(const QString& pattern, double value) {
         return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
     if (pattern.isEmpty())
         return floatToStr(value);
-    if (std::fabs(value) < 1e17)
-        return formatDecimal(pattern, Decimal::fromDouble(value));
+    if (std::fabs(value) < 1e17) {
+        const Pattern& p = parsed(pattern);
+        // A pattern of digits alone, the reports' own, from the double's rounded units at once.
+        if (p.sections == 1 && p.first.plain)
+            if (const std::optional<qint64> units = unitsClearOfAHalf(std::fabs(value), p.first.maxDec))
+                return renderDigits(p.first, Decimal::fromUnits(*units, p.first.maxDec), value < 0 && *units != 0);
+        return formatWith(p, Decimal::fromDouble(value));
+    }
     // Beyond what a Decimal holds: the digits of the double itself (it has no fraction left).
     const QStringList sections = splitSections(pattern);
     const bool useNeg = value < 0 && sections.size() >= 2 && !sections.at(1).isEmpty();

@@ -71,6 +71,16 @@ TEST(FormatFloat, DigitPatternsAsTheLongWay) {
         values.push_back(std::ldexp(double(rnd() % (1ULL << 53)), int(rnd() % 70) - 60) *
                          (rnd() % 2 ? 1 : -1));
     }
+    // On and about the halves of every number of places, where the short way has to give way.
+    for (int places = 0; places <= 4; ++places)
+        for (const double k : {0.0, 1.0, 12.0, 999.0, 123456.0, 99999999.0})
+            for (const double off : {0.0, 1e-13, -1e-13, 1e-11, -1e-11, 1e-9, -1e-9, 1e-7, -1e-7}) {
+                const double half = (k + 0.5 + off) / std::pow(10.0, places);
+                for (const double v : {half, std::nextafter(half, 0.0), std::nextafter(half, 1e300)}) {
+                    values.push_back(v);
+                    values.push_back(-v);
+                }
+            }
     for (const char* p : patterns) {
         const QString kort = QString::fromLatin1(p);
         const QString lang = kort + QStringLiteral("''");
