@@ -151,6 +151,19 @@ public:
     long regels = 0;
 };
 
+// The minor page faults per run of a benchmark, as its counter "faults".
+class Fouten {
+public:
+    explicit Fouten(benchmark::State& state) : state_(state), begin_(minorFaults()) {}
+    ~Fouten() {
+        state_.counters["faults"] = benchmark::Counter(double(minorFaults() - begin_), benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    benchmark::State& state_;
+    long begin_;
+};
+
 // A grouped scan of a day table, stepped to its last row; the number of groups it found.
 int groepeer(sqlite3* db, const char* select, const char* van, const char* tot) {
     sqlite3_stmt* st = nullptr;
@@ -178,6 +191,7 @@ constexpr const char* kPerPlu = "SELECT ArtNr, SUM(Omzet), SUM(Gewicht), SUM(Stu
 void Raw(benchmark::State& state, const char* van, const char* tot) {
     module();
     sqlite3* db = openDag("KasDgOmz.db");
+    const Fouten fouten(state);
     for (auto _ : state)
         if (groepeer(db, kPerPlu, van, tot) != kPlus)
             state.SkipWithError("the raw scan found another number of PLUs");
@@ -243,6 +257,7 @@ void Pass(benchmark::State& state, Soort soort, bool heelJaar) {
     auto uitvoer = std::make_unique<Weggooien>();
     Weggooien* w = uitvoer.get();
     auto vorige = pel::report::setReportOutput(std::move(uitvoer));
+    const Fouten fouten(state);
     for (auto _ : state) {
         auto venster = pel::ui::makeForm<TOmzettenForm>();
         kiesPeriode(*venster->Periode, heelJaar);
@@ -275,6 +290,7 @@ void Analyse(benchmark::State& state, bool heelJaar) {
     auto uitvoer = std::make_unique<Weggooien>();
     Weggooien* w = uitvoer.get();
     auto vorige = pel::report::setReportOutput(std::move(uitvoer));
+    const Fouten fouten(state);
     for (auto _ : state) {
         auto venster = pel::ui::makeForm<TOmzetAnalyseForm>();
         kiesPeriode(*venster->Periode, heelJaar);

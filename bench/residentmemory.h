@@ -3,6 +3,7 @@
 // whether memory stays flat over their runs.
 #include <cstdio>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 inline long residentKb() {
@@ -25,4 +26,12 @@ struct HeapKb {
 inline HeapKb heapKb() {
     const struct mallinfo2 m = mallinfo2();
     return {long(m.uordblks + m.hblkhd) / 1024, long(m.fordblks) / 1024};
+}
+
+// The minor page faults of this process so far: each is a page that the system had to map (and
+// zero) for it, which costs real time beside the instructions.
+inline long minorFaults() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
 }
