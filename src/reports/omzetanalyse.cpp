@@ -27,6 +27,7 @@
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <vector>
 
 TOmzetAnalyseForm* OmzetAnalyseForm = nullptr;
@@ -342,12 +343,22 @@ void TOmzetAnalyseForm::vulWerkTabel(const TPeriode& periode) {
     });
     if (sommen.empty())
         return;
-    std::vector<QVariant> waarden;
-    waarden.reserve(sommen.size() * 7);
+    // The rows in the order of the work table's index (Waarde, ArtNr), in which the report reads
+    // them back: each goes in at the end of the index instead of somewhere in the middle.
+    std::vector<std::pair<double, const PluSom*>> rijen;
+    rijen.reserve(sommen.size());
     for (const PluSom& som : sommen) {
         const double w = maat == Maat::Gewicht ? som.Gewicht : UitVastePunt(maat == Maat::Omzet ? som.Omzet : som.Stuks);
-        for (const QVariant& v : {QVariant(meest ? 0.0 - w : w), // 0.0 - w: a zero sum ranks as 0, not -0
-                                  QVariant(som.ArtNr), QVariant(UitVastePunt(som.Omzet)),
+        rijen.emplace_back(meest ? 0.0 - w : w, &som); // 0.0 - w: a zero sum ranks as 0, not -0
+    }
+    std::sort(rijen.begin(), rijen.end(), [](const auto& a, const auto& b) {
+        return a.first < b.first || (a.first == b.first && a.second->ArtNr < b.second->ArtNr);
+    });
+    std::vector<QVariant> waarden;
+    waarden.reserve(sommen.size() * 7);
+    for (const auto& [waarde, rij] : rijen) {
+        const PluSom& som = *rij;
+        for (const QVariant& v : {QVariant(waarde), QVariant(som.ArtNr), QVariant(UitVastePunt(som.Omzet)),
                                   QVariant(UitVastePunt(som.Stuks)), QVariant(som.Gewicht),
                                   QVariant(UitVastePunt(som.Transacties)), QVariant(som.Inkoop)})
             waarden.push_back(v);
