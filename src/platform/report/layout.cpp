@@ -319,16 +319,10 @@ void LayoutRun::place(const Band& band, double x, double y) {
     for (const Element& e : band.elements()) {
         if (!e.enabled)
             continue;
-        // Built in one go: a default QFont would ask the application for its font every time.
-        Item item{.kind = ItemKind::Text,
-                  .name = e.name,
-                  .rect = e.rect.translated(x, y),
-                  .text = {},
-                  .font = e.font ? *e.font : r_.font,
-                  .alignment = e.alignment,
-                  .penWidth = e.penWidth,
-                  .checked = false,
-                  .picture = {}};
+        // Made in its place with its font: a default QFont would ask the application for its font
+        // every time, and a moved item copies its font all the same.
+        Item& item = page.items.emplace_back(ItemKind::Text, e.name, e.rect.translated(x, y),
+                                             e.font ? *e.font : r_.font, e.alignment, e.penWidth);
         switch (e.kind) {
         case ElementKind::Shape:
             item.kind = e.shape == ShapeKind::Rectangle ? ItemKind::Rectangle : ItemKind::Line;
@@ -339,7 +333,7 @@ void LayoutRun::place(const Band& band, double x, double y) {
             break;
         case ElementKind::Picture:
             item.kind = ItemKind::Picture;
-            item.picture = e.picture;
+            item.picture = std::make_shared<const QImage>(e.picture);
             break;
         case ElementKind::CheckBox: {
             item.kind = ItemKind::CheckBox;
@@ -353,15 +347,13 @@ void LayoutRun::place(const Band& band, double x, double y) {
             break;
         }
         default:
-            item.kind = ItemKind::Text;
             item.text = textOf(e);
             if (e.kind == ElementKind::SystemData && e.system == SystemField::PageOfPages)
-                pageOfPages_.push_back({out_.pages.size() - 1, page.items.size(), e.text, ctx_.page_});
+                pageOfPages_.push_back({out_.pages.size() - 1, page.items.size() - 1, e.text, ctx_.page_});
             break;
         }
         if (e.printable)
             e.printable->print(item, ctx_);
-        page.items.push_back(std::move(item));
     }
 }
 

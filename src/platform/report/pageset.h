@@ -10,6 +10,7 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 namespace pel::report {
@@ -24,18 +25,25 @@ struct PageSetup {
     QPageLayout pageLayout() const; // zero margins: items carry their own positions
 };
 
-enum class ItemKind { Text, Line, Rectangle, Picture, CheckBox };
+enum class ItemKind : quint8 { Text, Line, Rectangle, Picture, CheckBox };
 
+// A report holds an item per printed element, tens of thousands for a long list: the small
+// members come first so that they share one word, and only a picture item carries an image.
 struct Item {
+    Item() = default;
+    Item(ItemKind kind, const QString& name, const QRectF& rect, const QFont& font, Qt::Alignment alignment,
+         double penWidth)
+        : kind(kind), alignment(alignment), penWidth(penWidth), rect(rect), name(name), font(font) {}
+
     ItemKind kind = ItemKind::Text;
-    QString name; // the element that printed it
-    QRectF rect;  // mm
-    QString text;
-    QFont font;
+    bool checked = false;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     double penWidth = 0.2; // mm, shapes and check boxes
-    bool checked = false;
-    QImage picture;
+    QRectF rect;           // mm
+    QString name;          // the element that printed it
+    QString text;
+    QFont font;
+    std::shared_ptr<const QImage> picture; // pictures only
 };
 
 struct Page {

@@ -44,8 +44,8 @@ void paintPage(QPainter& painter, const Page& page, double k) {
             painter.drawRect(r);
             break;
         case ItemKind::Picture:
-            if (!item.picture.isNull())
-                painter.drawImage(r, item.picture);
+            if (item.picture && !item.picture->isNull())
+                painter.drawImage(r, *item.picture);
             break;
         case ItemKind::CheckBox:
             painter.setPen(penOf(item, k));

@@ -104,6 +104,47 @@ TEST_F(OutputTest, PdfHasTheSamePagesAndText) {
     }
 }
 
+// Only picture items carry an image: a picture prints in its place on every page it is on, also
+// after the report that made it is gone, and the texts and rules around it print as before.
+TEST_F(OutputTest, PicturesPaintInTheirPlaceOnEveryPage) {
+    QImage rood(8, 8, QImage::Format_RGB32);
+    rood.fill(Qt::red);
+    PageSet pages;
+    {
+        VectorRowSource rows({"Nr"}, {});
+        for (int i = 1; i <= 40; ++i)
+            rows.append({i});
+        Report report("Logo");
+        report.page.size = QPageSize::A6;
+        report.pageHeader().height = 20;
+        report.pageHeader().addPicture("Logo", {0, 0, 20, 20}, rood);
+        report.pageHeader().addLabel("Kop", {25, 5, 40, 10}, "Artikelen");
+        report.detail().height = 5;
+        report.detail().addDataText("Nr", {0, 0, 10, 5}, "Nr");
+        report.setRowSource(&rows);
+        pages = report.layout();
+    }
+    ASSERT_GE(pages.pageCount(), 2);
+    constexpr double dpi = 100, k = dpi / 25.4;
+    const auto at = [&](const QImage& image, double xMm, double yMm) {
+        return image.pixelColor(int(xMm * k), int(yMm * k));
+    };
+    // Some pixel of the header's text area is dark.
+    const auto inked = [&](const QImage& image, const QRectF& mm) {
+        for (int y = int(mm.top() * k); y < int(mm.bottom() * k); ++y)
+            for (int x = int(mm.left() * k); x < int(mm.right() * k); ++x)
+                if (image.pixelColor(x, y).lightness() < 128)
+                    return true;
+        return false;
+    };
+    for (int p = 0; p < pages.pageCount(); ++p) {
+        const QImage image = renderPage(pages, p, dpi);
+        EXPECT_EQ(at(image, 20, 20), QColor(Qt::red)) << "page " << p + 1; // the middle of the logo
+        EXPECT_EQ(at(image, 60, 50), QColor(Qt::white)) << "page " << p + 1;
+        EXPECT_TRUE(inked(image, {35, 15, 40, 10})) << "page " << p + 1;
+    }
+}
+
 TEST_F(OutputTest, PdfToAFolderThatDoesNotExistIsReported) {
     const QString path = dir.filePath("geen/map/rapport.pdf");
     try {
