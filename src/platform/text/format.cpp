@@ -4,13 +4,13 @@
 #include <QRegularExpression>
 
 #include <QHash>
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -314,7 +314,8 @@ QString render(const Section& s, const QString& plain, bool negative) {
 }
 
 // What render gives for a plain section: the integer digits (grouped by three when the section
-// groups) and the fraction after the decimal comma, built at once from the rounded value's units.
+// groups) and the fraction after the decimal comma, written at once from the rounded value's units
+// into a text of the length they take.
 QString renderDigits(const Section& s, const Decimal& rounded, bool negative) {
     const quint64 units = rounded.units() < 0 ? 0 - quint64(rounded.units()) : quint64(rounded.units());
     const int scale = std::max(0, rounded.scale());
@@ -335,22 +336,24 @@ QString renderDigits(const Section& s, const Decimal& rounded, bool negative) {
     while (keep > s.minDec && (keep > f ? true : frac[keep - 1] == '0'))
         --keep;
     const int digits = std::max(n, s.minInt);
+    const int separators = s.grouping && digits > 0 ? (digits - 1) / 3 : 0;
 
-    QVarLengthArray<char16_t, 64> out;
+    QString out(qsizetype(negative) + digits + separators + (keep > 0 ? 1 + keep : 0), Qt::Uninitialized);
+    QChar* o = out.data();
     if (negative)
-        out.append(u'-');
+        *o++ = u'-';
     for (int j = 0; j < digits; ++j) {
         const int fromRight = digits - 1 - j;
-        out.append(fromRight < n ? char16_t(whole[fromRight]) : u'0');
+        *o++ = fromRight < n ? QChar(char16_t(whole[fromRight])) : QChar(u'0');
         if (s.grouping && fromRight > 0 && fromRight % 3 == 0)
-            out.append(kThousandSeparator.unicode());
+            *o++ = kThousandSeparator;
     }
     if (keep > 0) {
-        out.append(kDecimalSeparator.unicode());
+        *o++ = kDecimalSeparator;
         for (int i = 0; i < keep; ++i)
-            out.append(i < f ? char16_t(frac[i]) : u'0');
+            *o++ = i < f ? QChar(char16_t(frac[i])) : QChar(u'0');
     }
-    return QString(reinterpret_cast<const QChar*>(out.constData()), out.size());
+    return out;
 }
 
 QString renderValue(const Section& s, const Decimal& rounded, bool negative) {
@@ -367,22 +370,38 @@ struct Pattern {
 };
 
 const Pattern& parsed(const QString& pattern) {
-    // Reports format every line through the same few patterns.
+    // Reports format every line through the same few patterns, mostly the very same texts: the
+    // last ones found are known by where their characters are, compared with a copy of their own.
     thread_local QHash<QString, Pattern> known;
-    const auto it = known.constFind(pattern);
-    if (it != known.constEnd())
-        return *it;
-    if (known.size() >= 256)
-        known.clear();
-    const QStringList sections = splitSections(pattern);
-    Pattern p;
-    p.sections = sections.size();
-    p.first = analyse(sections.at(0));
-    if (sections.size() >= 2 && !sections.at(1).isEmpty())
-        p.negative = analyse(sections.at(1));
-    if (sections.size() >= 3 && !sections.at(2).isEmpty())
-        p.zero = analyse(sections.at(2));
-    return *known.insert(pattern, std::move(p));
+    struct Recent {
+        const QChar* where = nullptr;
+        QString text; // its own copy: the pattern's characters may be another text's by now
+        const Pattern* pattern = nullptr;
+    };
+    thread_local std::array<Recent, 8> recent;
+    thread_local std::size_t nextRecent = 0;
+    for (const Recent& r : recent)
+        if (r.where == pattern.constData() && r.text.size() == pattern.size() &&
+            std::memcmp(r.text.constData(), pattern.constData(), std::size_t(pattern.size()) * sizeof(QChar)) == 0)
+            return *r.pattern;
+    auto it = known.constFind(pattern);
+    if (it == known.constEnd()) {
+        // Adding to the table may move its patterns: the recent ones are looked up afresh.
+        recent.fill({});
+        if (known.size() >= 256)
+            known.clear();
+        const QStringList sections = splitSections(pattern);
+        Pattern p;
+        p.sections = sections.size();
+        p.first = analyse(sections.at(0));
+        if (sections.size() >= 2 && !sections.at(1).isEmpty())
+            p.negative = analyse(sections.at(1));
+        if (sections.size() >= 3 && !sections.at(2).isEmpty())
+            p.zero = analyse(sections.at(2));
+        it = known.insert(pattern, std::move(p));
+    }
+    recent[nextRecent++ % recent.size()] = {pattern.constData(), QString(pattern.constData(), pattern.size()), &*it};
+    return *it;
 }
 
 // The units of a non-negative double rounded to `places` decimals (at most four), as its shortest

@@ -94,6 +94,18 @@ TEST(FormatFloat, DigitPatternsAsTheLongWay) {
     }
 }
 
+// Patterns are taken apart once and kept; many patterns in turn, more than are kept, and patterns
+// of one length that differ print each as its own.
+TEST(FormatFloat, ManyPatternsInTurn) {
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 600; ++i) {
+            const QString label = QStringLiteral("'%1 '").arg(i % 300, 3, 10, QChar(u'0'));
+            const QString pattern = label + (i % 2 ? QStringLiteral("0.00") : QStringLiteral("0000"));
+            ASSERT_EQ(formatFloat(pattern, 12.5), label.mid(1, 4) + (i % 2 ? QStringLiteral("12,50") : QStringLiteral("0013")))
+                << qPrintable(pattern);
+        }
+}
+
 TEST(FormatFloat, DecimalAndSpecialValues) {
     EXPECT_EQ(formatDecimal("###,###,##0.00", Decimal::fromString("-1234.565")), "-1.234,57");
     EXPECT_EQ(formatDecimal("0.000", Decimal::fromUnits(5, 0)), "5,000");
