@@ -329,7 +329,7 @@ bool TOmzetKassaPluQuickReport::RegelQRBandBeforePrint(Band&) {
     const bool perKilo = a.Eenheid == u"gewicht";
     const double deler = perKilo ? gewicht : stuks;
     // The value labels in the order of kPluKolommen.
-    const QString teksten[] = {
+    QString teksten[] = {
         QString::number(plu),
         omschrijving,
         deler != 0 ? formatFloat(kGeld, omzet / deler) : QStringLiteral("0,00"),
@@ -343,7 +343,7 @@ bool TOmzetKassaPluQuickReport::RegelQRBandBeforePrint(Band&) {
     };
     static_assert(std::size(teksten) == std::size(kPluKolommen));
     for (std::size_t i = 0; i < std::size(teksten); ++i)
-        regelLabels_[i]->text = teksten[i];
+        regelLabels_[i]->text = std::move(teksten[i]);
     return true;
 }
 
