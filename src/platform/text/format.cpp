@@ -314,45 +314,46 @@ QString render(const Section& s, const QString& plain, bool negative) {
 }
 
 // What render gives for a plain section: the integer digits (grouped by three when the section
-// groups) and the fraction after the decimal comma, written at once from the rounded value's units
-// into a text of the length they take.
+// groups) and the fraction after the decimal comma, written from the right straight from the
+// rounded value's units into a text of the length they take.
 QString renderDigits(const Section& s, const Decimal& rounded, bool negative) {
     const quint64 units = rounded.units() < 0 ? 0 - quint64(rounded.units()) : quint64(rounded.units());
-    const int scale = std::max(0, rounded.scale());
+    const int f = std::max(0, rounded.scale());
     quint64 div = 1;
-    for (int i = 0; i < scale; ++i)
+    for (int i = 0; i < f; ++i)
         div *= 10;
-    char whole[24];
+    const quint64 whole = units / div;
+    quint64 fraction = units % div;
+    // The fraction's places printed: its zeros at the end go, down to the section's minimum, and
+    // the section's zeros beyond the value's places stay up to that minimum.
+    int keep = std::max(f, s.minDec);
+    if (keep == f)
+        while (keep > s.minDec && fraction % 10 == 0) {
+            fraction /= 10;
+            --keep;
+        }
     int n = 0;
-    for (quint64 w = units / div; w > 0; w /= 10)
-        whole[n++] = char('0' + w % 10); // backwards
-    char frac[24];
-    const int f = scale;
-    quint64 rest = units % div;
-    for (int i = f - 1; i >= 0; --i, rest /= 10)
-        frac[i] = char('0' + rest % 10);
-    const int fracLen = std::max(f, s.maxDec);
-    int keep = fracLen;
-    while (keep > s.minDec && (keep > f ? true : frac[keep - 1] == '0'))
-        --keep;
+    for (quint64 w = whole; w > 0; w /= 10)
+        ++n;
     const int digits = std::max(n, s.minInt);
     const int separators = s.grouping && digits > 0 ? (digits - 1) / 3 : 0;
 
     QString out(qsizetype(negative) + digits + separators + (keep > 0 ? 1 + keep : 0), Qt::Uninitialized);
-    QChar* o = out.data();
-    if (negative)
-        *o++ = u'-';
-    for (int j = 0; j < digits; ++j) {
-        const int fromRight = digits - 1 - j;
-        *o++ = fromRight < n ? QChar(char16_t(whole[fromRight])) : QChar(u'0');
+    QChar* o = out.data() + out.size();
+    for (int i = keep; i > f; --i)
+        *--o = u'0';
+    for (int i = std::min(keep, f); i > 0; --i, fraction /= 10)
+        *--o = QChar(char16_t(u'0' + fraction % 10));
+    if (keep > 0)
+        *--o = kDecimalSeparator;
+    quint64 w = whole;
+    for (int fromRight = 0; fromRight < digits; ++fromRight, w /= 10) {
         if (s.grouping && fromRight > 0 && fromRight % 3 == 0)
-            *o++ = kThousandSeparator;
+            *--o = kThousandSeparator;
+        *--o = QChar(char16_t(u'0' + w % 10));
     }
-    if (keep > 0) {
-        *o++ = kDecimalSeparator;
-        for (int i = 0; i < keep; ++i)
-            *o++ = i < f ? QChar(char16_t(frac[i])) : QChar(u'0');
-    }
+    if (negative)
+        *--o = u'-';
     return out;
 }
 
