@@ -347,7 +347,10 @@ void LayoutRun::place(const Band& band, double x, double y) {
             break;
         }
         default:
-            item.text = textOf(e);
+            if (e.kind == ElementKind::Label) // most items of a long report: shared, not made
+                item.text = e.text;
+            else
+                item.text = textOf(e);
             if (e.kind == ElementKind::SystemData && e.system == SystemField::PageOfPages)
                 pageOfPages_.push_back({out_.pages.size() - 1, page.items.size() - 1, e.text, ctx_.page_});
             break;
