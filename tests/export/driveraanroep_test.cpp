@@ -372,7 +372,9 @@ TEST_F(DriverRun, RunsThatCannotBeMadeFailAtOnceWithALine) {
 // The older DIGI driver's log: every line must begin with "SOK" (one box for several failing
 // lines, an empty log passes); a run's own failure line; the delay after the start.
 TEST_F(DriverRun, TheOlderDigiLogCheckAndARunsOwnFailureLine) {
-    schrijf("C:\\Driver\\log.sh", "#!/bin/sh\nprintf \"$2\" > \"$1\"\n");
+    // The log appears whole (written under another name, then renamed): on a busy machine the run
+    // could otherwise find the file made and still empty after its delay.
+    schrijf("C:\\Driver\\log.sh", "#!/bin/sh\nprintf \"$2\" > \"$1.tmp\" && mv \"$1.tmp\" \"$1\"\n");
     QFile::setPermissions(host("C:\\Driver\\log.sh"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     struct Geval {
         const char* inhoud;
