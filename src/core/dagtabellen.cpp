@@ -8,14 +8,6 @@
 #include <algorithm>
 #include <cmath>
 
-qint64 VastePunt(double waarde) {
-    return std::llround(waarde * 10000.0);
-}
-
-double UitVastePunt(qint64 eenheden) {
-    return double(eenheden) / 10000.0;
-}
-
 const TPassArtikel* TPassArtikelen::Vind(int plu) const {
     std::size_t i = volgende_;
     if (i >= kodes_.size() || kodes_[i] != plu) {

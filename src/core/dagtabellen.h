@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <cmath>
 #include <cstddef>
 #include <functional>
 #include <vector>
@@ -17,8 +18,12 @@ class Table;
 }
 
 // Money and pieces are summed as whole units of 1/10000, so a sum over a year of rows is exact.
-qint64 VastePunt(double waarde);
-double UitVastePunt(qint64 eenheden);
+inline qint64 VastePunt(double waarde) {
+    return std::llround(waarde * 10000.0);
+}
+inline double UitVastePunt(qint64 eenheden) {
+    return double(eenheden) / 10000.0;
+}
 
 // What a pass and a report line need of an article (art.DB).
 struct TPassArtikel {

@@ -115,7 +115,7 @@ int TWerkTabelTeller::nieuweRij(const QVariantList& sleutel, size_t kolommen) {
 void TWerkTabelTeller::telOp(Rij& r, std::initializer_list<double> waarden) {
     size_t i = 0;
     for (const double w : waarden) {
-        switch (kolommen_[qsizetype(i)].Soort) {
+        switch (kolommen_.at(qsizetype(i)).Soort) {
         case Som::Vast:
             r.vast[i] += VastePunt(w);
             break;

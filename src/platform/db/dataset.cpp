@@ -566,7 +566,7 @@ void DataSet::refresh() {
 // ---------------------------------------------------------------------------------------------
 // Field values
 
-const QVariant& DataSet::readValue(int index) const {
+const QVariant& DataSet::readValueOf(int index) const {
     static const QVariant null;
     const RowValues* row;
     if (evalRow_) {

@@ -216,7 +216,16 @@ protected:
 
 private:
     friend class Field;
-    const QVariant& readValue(int index) const;
+    const QVariant& readValue(int index) const {
+        // A field of a scan's row, the read of every field of every row of a walk, in place.
+        if (scanRow_ && !evalRow_) {
+            const std::vector<int>& places = *scanRow_->places;
+            if (index >= 0 && size_t(index) < places.size() && places[size_t(index)] >= 0)
+                return scanRow_->values[places[size_t(index)]];
+        }
+        return readValueOf(index);
+    }
+    const QVariant& readValueOf(int index) const;
     bool partialHas(int index) const;
     void readWholeCurrent();
     void writeValue(int index, const QVariant& value);

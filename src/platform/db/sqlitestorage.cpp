@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sqlite3.h>
@@ -1137,6 +1138,13 @@ int SqliteStorage::readValues(const ReadRequest& request, std::vector<QVariant>&
     // The columns after the id are the fields read, in field order (see columnsFor).
     const Columns* shape = nullptr;
     std::vector<FieldType> types;
+    // Per date column, the text and the value of the row before: the rows of a walk mostly share
+    // their date, whose value is then made without reading the text again.
+    struct LastDate {
+        char text[10];
+        QVariant value;
+    };
+    std::vector<std::optional<LastDate>> dates;
     return select(request, [&](sqlite3_stmt* st, const Columns& columns) {
         if (shape != &columns) {
             shape = &columns;
@@ -1144,10 +1152,37 @@ int SqliteStorage::readValues(const ReadRequest& request, std::vector<QVariant>&
             for (int i = 0; i < int(columns.columnOf.size()); ++i)
                 if (columns.columnOf[size_t(i)] >= 0)
                     types.push_back(def_.fields[i].type);
+            dates.assign(types.size(), std::nullopt);
         }
         ids.push_back(sqlite3_column_int64(st, 0));
-        for (int c = 0; c < int(types.size()); ++c)
-            values.push_back(columnValue(st, c + 1, types[size_t(c)]));
+        for (int c = 0; c < int(types.size()); ++c) {
+            // The commonest forms made in place, as columnValue() makes them.
+            const FieldType type = types[size_t(c)];
+            sqlite3_value* v = sqlite3_column_value(st, c + 1);
+            const int kind = sqlite3_value_type(v);
+            if (kind == SQLITE_FLOAT && isFloatType(type)) {
+                values.emplace_back(sqlite3_value_double(v));
+            } else if (kind == SQLITE_INTEGER && isIntegerType(type)) {
+                values.emplace_back(qlonglong(sqlite3_value_int64(v)));
+            } else if (kind == SQLITE_TEXT && type == FieldType::Date) {
+                const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                std::optional<LastDate>& last = dates[size_t(c)];
+                if (last && sqlite3_value_bytes(v) == 10 && std::memcmp(text, last->text, 10) == 0) {
+                    values.push_back(last->value);
+                    continue;
+                }
+                values.push_back(columnValue(st, c + 1, type));
+                if (sqlite3_value_bytes(v) == 10) {
+                    last.emplace();
+                    std::memcpy(last->text, text, 10);
+                    last->value = values.back();
+                } else {
+                    last.reset();
+                }
+            } else {
+                values.push_back(columnValue(st, c + 1, type));
+            }
+        }
     });
 }
 

@@ -686,8 +686,21 @@ void Table::appendRows(const QString& fieldNames, const std::vector<QVariant>& v
                               .arg(label())
                               .arg(values.size())
                               .arg(width));
-    RowValues blank(def_.fields.size());
+    const int n = int(def_.fields.size());
+    RowValues blank(n);
     initNewRecord(blank);
+    // Per field, its place among the named ones (-1: from the blank record).
+    std::vector<int> place(size_t(n), -1);
+    for (qsizetype i = 0; i < named.size(); ++i)
+        place[size_t(named[i])] = int(i);
+    std::vector<int> required;
+    for (int f = 0; f < n; ++f)
+        if (def_.fields[f].required && def_.fields[f].type != FieldType::AutoInc)
+            required.push_back(f);
+    bool blankInFieldForms = true;
+    for (int f = 0; f < n; ++f)
+        if (place[size_t(f)] < 0)
+            blankInFieldForms = blankInFieldForms && isCoerced(blank.at(f), def_.fields[f]);
     joinForWrite();
     const auto changed = qScopeGuard([this] {
         d_->storage->takeLastWritten(); // no row of these is read back
@@ -695,21 +708,29 @@ void Table::appendRows(const QString& fieldNames, const std::vector<QVariant>& v
         notifyDataSetChanged();
     });
     for (size_t at = 0; at < values.size(); at += width) {
-        RowValues row = blank;
-        for (size_t i = 0; i < width; ++i) {
-            const QVariant& v = values[at + i];
-            const FieldDef& def = def_.fields[named[qsizetype(i)]];
-            // As the field's setter leaves it in the record.
-            if (v.isValid() || row.at(named[qsizetype(i)]).isValid())
-                row[named[qsizetype(i)]] = isCoerced(v, def) ? v : coerceValue(v, def);
+        // The record as Append makes it and the fields' setters leave it.
+        RowValues row;
+        row.reserve(n);
+        bool inFieldForms = blankInFieldForms;
+        for (int f = 0; f < n; ++f) {
+            const int i = place[size_t(f)];
+            if (i < 0) {
+                row.append(blank.at(f));
+                continue;
+            }
+            const QVariant& v = values[at + size_t(i)];
+            if (!v.isValid() && !blank.at(f).isValid()) // a null over a null leaves it
+                row.append(blank.at(f));
+            else if (isCoerced(v, def_.fields[f]))
+                row.append(v);
+            else {
+                row.append(coerceValue(v, def_.fields[f]));
+                inFieldForms = inFieldForms && isCoerced(row.constLast(), def_.fields[f]);
+            }
         }
-        for (int f = 0; f < def_.fields.size(); ++f) // as a Post checks them
-            if (def_.fields[f].required && def_.fields[f].type != FieldType::AutoInc &&
-                (!row.at(f).isValid() || row.at(f).isNull()))
+        for (const int f : required) // as a Post checks them
+            if (!row.at(f).isValid() || row.at(f).isNull())
                 throw ValidationError(QStringLiteral("Veld '%1' moet een waarde hebben.").arg(def_.fields[f].name));
-        bool inFieldForms = true;
-        for (int f = 0; f < def_.fields.size() && inFieldForms; ++f)
-            inFieldForms = isCoerced(row.at(f), def_.fields[f]);
         if (inFieldForms)
             d_->storage->insertRowInFieldForms(row);
         else
