@@ -1160,7 +1160,9 @@ int SqliteStorage::readValues(const ReadRequest& request, std::vector<QVariant>&
             const FieldType type = types[size_t(c)];
             sqlite3_value* v = sqlite3_column_value(st, c + 1);
             const int kind = sqlite3_value_type(v);
-            if (kind == SQLITE_FLOAT && isFloatType(type)) {
+            if (kind == SQLITE_NULL) {
+                values.emplace_back();
+            } else if (kind == SQLITE_FLOAT && isFloatType(type)) {
                 values.emplace_back(sqlite3_value_double(v));
             } else if (kind == SQLITE_INTEGER && isIntegerType(type)) {
                 values.emplace_back(qlonglong(sqlite3_value_int64(v)));
@@ -1497,18 +1499,19 @@ void utf8Into(QByteArray& buffer, const QString& text) {
 
 // Every parameter of the row's statement: nulls are what clearing leaves, texts are bound from the
 // row's buffers (valid until the next row is bound), the rest as bindValue() binds them.
-void SqliteStorage::bindRow(sqlite3_stmt* st, const RowValues& values, int first) {
-    sqlite3_clear_bindings(st);
+void SqliteStorage::bindRow(sqlite3_stmt* st, const RowValues& values, int first, int row) {
+    if (row == 0)
+        sqlite3_clear_bindings(st);
     const qsizetype n = def_.fields.size();
-    if (textBuffers_.size() < size_t(n))
-        textBuffers_.resize(size_t(n));
+    if (textBuffers_.size() < size_t(n * (row + 1)))
+        textBuffers_.resize(size_t(n * (row + 1)));
     for (qsizetype i = 0; i < n; ++i) {
         const QVariant& v = values[i];
         if (!v.isValid() || v.isNull())
             continue;
         const FieldType type = def_.fields[i].type;
         if (v.typeId() == QMetaType::QString && isText(type)) {
-            QByteArray& utf8 = textBuffers_[size_t(i)];
+            QByteArray& utf8 = textBuffers_[size_t(n * row + i)];
             utf8Into(utf8, *static_cast<const QString*>(v.constData()));
             sqlite3_bind_text(st, first + int(i), utf8.constData(), int(utf8.size()), SQLITE_STATIC);
         } else if (v.typeId() == QMetaType::Bool && type == FieldType::Boolean) {
@@ -1529,6 +1532,58 @@ RowId SqliteStorage::insertRow(const RowValues& values) {
 
 RowId SqliteStorage::insertRowInFieldForms(const RowValues& values) {
     return insert(values, true);
+}
+
+void SqliteStorage::insertRowsInFieldForms(const QList<RowValues>& rows) {
+    // Rows in statements of kBatch rows each: SQLite opens its cursors and prepares the write once
+    // for them, instead of once per row. AutoInc counters are kept row by row.
+    constexpr int kBatch = 50;
+    const int n = int(def_.fields.size());
+    const bool sized = std::all_of(rows.cbegin(), rows.cend(), [n](const RowValues& r) { return r.size() == n; });
+    if (!autoIncFields_.isEmpty() || rows.size() < kBatch || n * kBatch > 30000 || !sized) {
+        TableStorage::insertRowsInFieldForms(rows);
+        return;
+    }
+    const qsizetype whole = rows.size() / kBatch * kBatch;
+    const bool own = !inTransaction();
+    qsizetype stored = 0; // the rows in statements that succeeded
+    writeBegin();
+    try {
+        QString marks = QStringLiteral("(?");
+        for (int i = 1; i < n; ++i)
+            marks += QStringLiteral(",?");
+        marks += u')';
+        QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                          .arg(tableRef(), columnList_.mid(columnList_.indexOf(u',') + 1), marks);
+        for (int b = 1; b < kBatch; ++b)
+            sql += u',' + marks;
+        sqlite3_stmt* st = prepare(sql);
+        for (; stored < whole; stored += kBatch) {
+            for (int r = 0; r < kBatch; ++r) {
+                checkRequired(rows[stored + r]);
+                bindRow(st, rows[stored + r], 1 + r * n, r);
+            }
+            const int rc = sqlite3_step(st);
+            sqlite3_reset(st);
+            if (rc != SQLITE_DONE)
+                raise(conn(), rc, def_.name, QStringLiteral("toevoegen"));
+        }
+        writeEnd(true);
+    } catch (const EngineError&) {
+        try {
+            writeEnd(false);
+        } catch (...) {
+        }
+        // SQLite took back the failed statement (or the transaction of its own, with every
+        // statement in it): its rows, and those after, go row by row, so that the same row fails
+        // with the same error. A transaction that SQLite has ended (a full disk) ends here.
+        if (!own && sqlite3_get_autocommit(conn()))
+            throw;
+        if (own)
+            stored = 0;
+    }
+    for (qsizetype i = stored; i < rows.size(); ++i)
+        insert(rows[i], true);
 }
 
 RowId SqliteStorage::insert(const RowValues& values, bool inFieldForms) {

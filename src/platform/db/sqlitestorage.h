@@ -95,6 +95,7 @@ public:
 
     RowId insertRow(const RowValues& values) override;
     RowId insertRowInFieldForms(const RowValues& values) override;
+    void insertRowsInFieldForms(const QList<RowValues>& rows) override;
     void updateRow(RowId id, const RowValues& values) override;
     void deleteRow(RowId id) override;
     void deleteAll() override;
@@ -124,7 +125,9 @@ private:
     void checkRequired(const RowValues& values) const;
     RowValues prepareRow(const RowValues& values, bool forInsert, bool inFieldForms = false);
     RowId insert(const RowValues& values, bool inFieldForms);
-    void bindRow(sqlite3_stmt* st, const RowValues& values, int first);
+    // Binds a row's values from parameter `first` on; `row`: its place among the rows of one
+    // statement, whose texts need buffers of their own. The first row clears the bindings.
+    void bindRow(sqlite3_stmt* st, const RowValues& values, int first, int row = 0);
     // The result columns of a read: their list and, per field, its column (-1: not read).
     struct Columns {
         QList<int> fields; // as asked for (empty: all)

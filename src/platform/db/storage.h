@@ -99,6 +99,12 @@ public:
     // The same for values that are each what coerceValue makes of them already (isCoerced), as a
     // cursor's buffer holds them: a storage may take them as they are.
     virtual RowId insertRowInFieldForms(const RowValues& values) { return insertRow(values); }
+    // Several such rows (each in its fields' forms) at once, as insertRowInFieldForms stores each in
+    // turn: a failure leaves the rows before the failing one stored and raises its error.
+    virtual void insertRowsInFieldForms(const QList<RowValues>& rows) {
+        for (const RowValues& r : rows)
+            insertRowInFieldForms(r);
+    }
     virtual void updateRow(RowId id, const RowValues& values) = 0;
     virtual void deleteRow(RowId id) = 0;
     virtual void deleteAll() = 0; // structure and indexes kept

@@ -702,13 +702,23 @@ void Table::appendRows(const QString& fieldNames, const std::vector<QVariant>& v
         if (place[size_t(f)] < 0)
             blankInFieldForms = blankInFieldForms && isCoerced(blank.at(f), def_.fields[f]);
     joinForWrite();
+    // The rows go to the storage a few hundred at a time.
+    QList<RowValues> batch;
+    const auto store = [&] {
+        if (batch.isEmpty())
+            return;
+        const QList<RowValues> rows = std::exchange(batch, {});
+        d_->changes->fetch_add(1);
+        d_->storage->insertRowsInFieldForms(rows);
+    };
     const auto changed = qScopeGuard([this] {
         d_->storage->takeLastWritten(); // no row of these is read back
         d_->justWritten.reset();
         notifyDataSetChanged();
     });
-    for (size_t at = 0; at < values.size(); at += width) {
-        // The record as Append makes it and the fields' setters leave it.
+    // The record of a row as Append makes it and the fields' setters leave it; nullopt when it is
+    // in its fields' forms and goes into the batch.
+    const auto record = [&](size_t at) -> std::optional<RowValues> {
         RowValues row;
         row.reserve(n);
         bool inFieldForms = blankInFieldForms;
@@ -731,12 +741,28 @@ void Table::appendRows(const QString& fieldNames, const std::vector<QVariant>& v
         for (const int f : required) // as a Post checks them
             if (!row.at(f).isValid() || row.at(f).isNull())
                 throw ValidationError(QStringLiteral("Veld '%1' moet een waarde hebben.").arg(def_.fields[f].name));
-        if (inFieldForms)
-            d_->storage->insertRowInFieldForms(row);
-        else
-            d_->storage->insertRow(row);
-        d_->changes->fetch_add(1);
+        if (!inFieldForms)
+            return row;
+        batch.append(std::move(row));
+        return std::nullopt;
+    };
+    for (size_t at = 0; at < values.size(); at += width) {
+        std::optional<RowValues> apart;
+        try {
+            apart = record(at);
+        } catch (...) {
+            store(); // the rows before it are stored, as their Posts would have stored them
+            throw;
+        }
+        if (apart) {
+            store();
+            d_->changes->fetch_add(1);
+            d_->storage->insertRow(*apart);
+        } else if (batch.size() == 500) {
+            store();
+        }
     }
+    store();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -69,8 +69,9 @@ public:
     // Appends rows, for filling a work table: `values` holds, row after row, a value of each of
     // the named fields ("A;B"; the other fields are null, or the master link's values). Each row
     // is checked and stored as an Append, the fields set to these values and a Post store it:
-    // inside the running grouped transaction, or each row committed on its own. The cursor's
-    // events and the fields' hooks do not run, and the cursor stays on its record.
+    // inside the running grouped transaction, or committed as they go; a row that fails raises
+    // its error with the rows before it stored. The cursor's events and the fields' hooks do not
+    // run, and the cursor stays on its record.
     void appendRows(const QString& fieldNames, const std::vector<QVariant>& values);
 
     // Search on the fields of the current order.

@@ -1084,6 +1084,55 @@ TEST_F(TableTest, RowsAppendedAtOnceAreStoredAsPostsOfEachWouldStoreThem) {
     EXPECT_THROW(t->appendRows("Kode;Onbekend", {13, 1}), EngineError);
 }
 
+// Many rows appended at once go to the file in statements of many rows: each keeps its own values,
+// texts too, and a duplicate key fails at its row, the rows before it stored, outside a grouped
+// transaction and inside one.
+TEST_F(TableTest, ManyRowsAppendedAtOnceKeepTheirValuesAndFailAtTheirRow) {
+    const QString alle = QStringLiteral("Kode;Omschrijving;Prijs;Groep;Datum;Actief");
+    const auto rij = [](int k) {
+        return QVariantList{k, QStringLiteral("art %1").arg(k), k % 9 ? QVariant(k / 4.0) : QVariant(),
+                            QStringLiteral("G%1").arg(k % 7), QDate(2024, 1, 1).addDays(k), k % 2 == 0};
+    };
+    std::vector<QVariant> veel;
+    for (int k = 100; k < 420; ++k)
+        for (const QVariant& v : rij(k))
+            veel.push_back(v);
+    createTable(box.path("bulk.DB"), articleDef());
+    createTable(box.path("cursor.DB"), articleDef());
+    auto t = box.table("bulk.DB");
+    t->open();
+    t->appendRows(alle, veel);
+    auto c = box.table("cursor.DB");
+    c->open();
+    for (size_t at = 0; at < veel.size(); at += 6) {
+        c->append();
+        for (int f = 0; f < 6; ++f)
+            c->field(f).setValue(veel[at + size_t(f)]);
+        c->post();
+    }
+    const std::string verwacht = opgeslagenArtikelen(box.path("cursor.DB"));
+    EXPECT_EQ(opgeslagenArtikelen(box.path("bulk.DB")), verwacht);
+    EXPECT_NE(verwacht.find("'art 419'"), std::string::npos);
+
+    for (const bool inGroep : {false, true}) {
+        const int van = inGroep ? 2000 : 1000;
+        std::vector<QVariant> dubbel;
+        for (int k = van; k < van + 300; ++k)
+            for (const QVariant& v : rij(k == van + 160 ? van + 10 : k)) // the 161st row repeats the 11th's key
+                dubbel.push_back(v);
+        std::optional<Transaction> groep;
+        if (inGroep)
+            groep.emplace(*box.session, QStringList{box.path("bulk.DB")});
+        EXPECT_THROW(t->appendRows(alle, dubbel), KeyViolation) << inGroep;
+        if (groep)
+            groep->commit();
+        EXPECT_EQ(t->recordCount(), 320 + (inGroep ? 320 : 160)) << inGroep;
+        ASSERT_TRUE(t->findKey({van + 159})) << inGroep;
+        EXPECT_EQ(t->fieldByName("Omschrijving").asString(), QStringLiteral("art %1").arg(van + 159));
+        EXPECT_FALSE(t->findKey({van + 161})) << inGroep;
+    }
+}
+
 TEST_F(TableTest, AScanThatEditsItsRowsMeetsEachOnce) {
     QList<Article> rows;
     for (int i = 1; i <= 150; ++i)
