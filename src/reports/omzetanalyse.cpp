@@ -132,6 +132,8 @@ void TOmzetAnalyseForm::FormCreate() {
         t->setDatabase(&HoofdDataModule->RuvoDatabase);
     }
     KasDgOmzTable.setTableName(QStringLiteral("KasDgOmz.db"));
+    // A walk over the day rows reads the five of their seven fields that the passes take.
+    KasDgOmzTable.setFieldsToRead(QStringLiteral("ArtNr;Omzet;Gewicht;Stuks;OmzetKlanten"));
     ArtTable.setTableName(QStringLiteral("art.DB"));
     ArtTable.setIndexFieldNames(QStringLiteral("Kode"));
     ArtikelgroepkassaTabel.setTableName(QStringLiteral("ArtGpnK.db"));

@@ -47,13 +47,15 @@ qint64 TBtwSplitsing::BtwInCenten(double omzet, double percentage) {
 }
 
 void TBtwSplitsing::Tel(const QString& btwKode, double omzet) {
-    if (btwKode == u"L" || btwKode == u"H") {
-        const bool laag = btwKode == u"L";
+    // The codes are single letters: the letter alone is compared.
+    const QChar kode = btwKode.size() == 1 ? btwKode.front() : QChar();
+    if (kode == u'L' || kode == u'H') {
+        const bool laag = kode == u'L';
         const qint64 btw = BtwInCenten(omzet, laag ? laag_ : hoog_) * 100;
         const qint64 basis = VastePunt(omzet) - btw;
         (laag ? btwLaag_ : btwHoog_) += btw;
         (laag ? basisLaag_ : basisHoog_) += basis;
-    } else if (btwKode == u"N") {
+    } else if (kode == u'N') {
         basisNul_ += VastePunt(omzet);
     }
 }
@@ -68,7 +70,10 @@ void TBtwSplitsing::ZetIn(TOverzichtTotalen& t) const {
 
 TWerkTabelTeller::TWerkTabelTeller(pel::db::Table& werkTabel, QStringList sleutelVelden, QList<Kolom> kolommen,
                                    bool perRij)
-    : werk_(werkTabel), sleutelVelden_(std::move(sleutelVelden)), kolommen_(std::move(kolommen)), perRij_(perRij) {}
+    : werk_(werkTabel), sleutelVelden_(std::move(sleutelVelden)), kolommen_(std::move(kolommen)), perRij_(perRij) {
+    for (const Kolom& k : kolommen_)
+        soorten_.push_back(k.Soort);
+}
 
 void TWerkTabelTeller::Tel(qint64 sleutel, std::initializer_list<double> waarden) {
     if (perRij_) {
@@ -115,7 +120,7 @@ int TWerkTabelTeller::nieuweRij(const QVariantList& sleutel, size_t kolommen) {
 void TWerkTabelTeller::telOp(Rij& r, std::initializer_list<double> waarden) {
     size_t i = 0;
     for (const double w : waarden) {
-        switch (kolommen_.at(qsizetype(i)).Soort) {
+        switch (soorten_[i]) {
         case Som::Vast:
             r.vast[i] += VastePunt(w);
             break;
@@ -290,6 +295,8 @@ void TOmzettenForm::FormCreate() {
         t->setDatabase(&HoofdDataModule->RuvoDatabase);
     }
     KasDgOmzTable.setTableName(QStringLiteral("KasDgOmz.db"));
+    // A walk over the day rows reads the five of their seven fields that the passes take.
+    KasDgOmzTable.setFieldsToRead(QStringLiteral("ArtNr;Omzet;Gewicht;Stuks;OmzetKlanten"));
     KasDgDivTable.setTableName(QStringLiteral("KasDgDiv.db"));
     KasDgBedTable.setTableName(QStringLiteral("KasDgBed.db"));
     KasDgUurTable.setTableName(QStringLiteral("KasDgUur.db"));

@@ -98,6 +98,7 @@ private:
     pel::db::Table& werk_;
     QStringList sleutelVelden_;
     QList<Kolom> kolommen_;
+    std::vector<Som> soorten_; // of the columns, in their order
     bool perRij_;
     std::vector<Rij> rijen_;
     bool geordend_ = false;   // in key order

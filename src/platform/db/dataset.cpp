@@ -594,9 +594,8 @@ void DataSet::setScanRow(const ScanRow* row) {
 
 const QVariant& DataSet::scanValue(int index) {
     static const QVariant null;
-    const std::vector<int>& places = *scanRow_->places;
-    if (index >= 0 && size_t(index) < places.size() && places[size_t(index)] >= 0)
-        return scanRow_->values[places[size_t(index)]];
+    if (index >= 0 && index < scanRow_->fields && scanRow_->places[index] >= 0)
+        return scanRow_->values[scanRow_->places[index]];
     if (index < 0 || index >= fieldCount())
         return null;
     if (!scanWhole_ || scanWhole_->id != scanRow_->id) {

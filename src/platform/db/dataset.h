@@ -205,11 +205,13 @@ protected:
     RowValues keyBuffer_;
 
     // A row of a walk beside the cursor (Table::scan) that the fields read while it runs: the
-    // values of the fields `places` gives a place, one after the other from `values`; a field
-    // without a place (-1) is read with the whole row, by its id. nullptr: the current record.
+    // values of the fields `places` gives a place (one entry per field), one after the other from
+    // `values`; a field without a place (-1) is read with the whole row, by its id. nullptr: the
+    // current record.
     struct ScanRow {
         const QVariant* values = nullptr;
-        const std::vector<int>* places = nullptr;
+        const int* places = nullptr; // one per field
+        int fields = 0;
         RowId id = 0;
     };
     void setScanRow(const ScanRow* row);
@@ -218,11 +220,9 @@ private:
     friend class Field;
     const QVariant& readValue(int index) const {
         // A field of a scan's row, the read of every field of every row of a walk, in place.
-        if (scanRow_ && !evalRow_) {
-            const std::vector<int>& places = *scanRow_->places;
-            if (index >= 0 && size_t(index) < places.size() && places[size_t(index)] >= 0)
-                return scanRow_->values[places[size_t(index)]];
-        }
+        if (scanRow_ && !evalRow_ && unsigned(index) < unsigned(scanRow_->fields))
+            if (const int place = scanRow_->places[index]; place >= 0)
+                return scanRow_->values[place];
         return readValueOf(index);
     }
     const QVariant& readValueOf(int index) const;

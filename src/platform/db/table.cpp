@@ -359,7 +359,8 @@ void Table::scan(const std::function<void()>& row) {
         std::vector<int> every(size_t(def_.fields.size()));
         for (size_t i = 0; i < every.size(); ++i)
             every[i] = int(i);
-        current.places = &every;
+        current.places = every.data();
+        current.fields = int(every.size());
         const int page = std::clamp(kScanValues / std::max<int>(1, int(every.size())), 64, 2048);
         std::optional<StoredRow> at;
         for (;;) {
@@ -385,7 +386,8 @@ void Table::scan(const std::function<void()>& row) {
     std::vector<int> places(size_t(def_.fields.size()), -1);
     for (int i = 0; i < read.size(); ++i)
         places[size_t(read[i])] = i;
-    current.places = &places;
+    current.places = places.data();
+    current.fields = int(places.size());
     const size_t width = size_t(read.size());
     request.limit = std::clamp(kScanValues / std::max<int>(1, int(width)), 64, 4096);
     std::vector<QVariant> values;
