@@ -7,6 +7,7 @@
 
 #include <QTemporaryFile>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -23,7 +24,8 @@ struct Barcode {
 
     // Appends the number: its own in the zero pattern, or the default, which is `voor`, the PLU
     // in four digits and `na`.
-    void VoegToe(QString& regel, const char* patroon, const PluArtikel& a, QLatin1StringView voor,
+    template <typename Regel>
+    void VoegToe(Regel& regel, const char* patroon, const PluArtikel& a, QLatin1StringView voor,
                  QLatin1StringView na) const {
         if (nummer) {
             nul(regel, patroon, *nummer);
@@ -52,63 +54,58 @@ bool leeg(const std::optional<double>& w) {
     return !w || *w == 0;
 }
 
-QString regelTekst(const QString& t) {
-    return RecordTekst(DriverMerk::DigiOud, t);
+// The lines of the label text that the records take (both drivers at most twelve), as views of it.
+struct Etiket {
+    static constexpr int kMax = 12;
+    QStringView regels[kMax];
+    int aantal; // the text's lines, counted up to kMax + 1
+
+    explicit Etiket(const QString& tekst) : aantal(EtiketRegels(tekst, regels, kMax)) {}
+    QStringView value(int i) const { return i < qMin(aantal, kMax) ? regels[i] : QStringView(); }
+};
+
+// A whole number as QString::number writes it.
+template <typename Regel> void getal(Regel& regel, int waarde) {
+    char cijfers[16];
+    const auto eind = std::to_chars(cijfers, cijfers + sizeof cijfers, waarde).ptr;
+    regel += QLatin1StringView(cijfers, eind - cijfers);
 }
 
 // Older driver: "+00" for none, "+" and the number when positive, the number with its sign when
 // negative.
-QString retourTekstOud(const PluArtikel& a) {
-    if (leeg(a.RetourPrijs))
-        return QStringLiteral("+00");
+template <typename Regel> void retourTekstOud(Regel& v, const PluArtikel& a) {
+    if (leeg(a.RetourPrijs)) {
+        v += QLatin1StringView("+00");
+        return;
+    }
     if (*a.RetourPrijs > 0)
-        return QStringLiteral("+") + nul("00", *a.RetourPrijs);
-    return nul("00", *a.RetourPrijs);
+        v += QLatin1Char('+');
+    nul(v, "00", *a.RetourPrijs);
 }
 
 // Lines 1 to 11 each followed by "^", line 12 as it is, further lines left out; fewer than 11
 // lines are made up to eleven "^".
-QString etiketOud(const QStringList& regels) {
-    QString uit;
-    for (int i = 0; i < qMin(int(regels.size()), 12); ++i) {
-        uit += regelTekst(regels.at(i));
+template <typename Regel> void etiketOud(Regel& v, const Etiket& etiket) {
+    for (int i = 0; i < qMin(etiket.aantal, 12); ++i) {
+        VoegRecordTekstToe(v, DriverMerk::DigiOud, etiket.regels[i]);
         if (i < 11)
-            uit += QLatin1Char('^');
+            v += QLatin1Char('^');
     }
-    for (int i = int(regels.size()); i < 11; ++i)
-        uit += QLatin1Char('^');
-    return uit;
+    for (int i = etiket.aantal; i < 11; ++i)
+        v += QLatin1Char('^');
 }
 
-} // namespace
-
-QStringList DigiOudKopRecords(const DigiKassa& kassa, const QList<DigiHoofdgroep>& groepen) {
-    const QString afd = nul("00", kassa.Afdeling);
-    QStringList r{
-        UnivDriverRecord(QStringLiteral("AFDELING"), QStringLiteral("WRI01"),
-                         afd + VasteTekst(QStringLiteral("WINKEL"), 30)),
-        UnivDriverRecord(QStringLiteral("BTW"), QStringLiteral("WRI011"), afd + QStringLiteral("0600")),
-        UnivDriverRecord(QStringLiteral("BTW"), QStringLiteral("WRI012"), afd + QStringLiteral("1900")),
-        UnivDriverRecord(QStringLiteral("BTW"), QStringLiteral("WRI013"), afd + QStringLiteral("0000")),
-    };
-    for (const DigiHoofdgroep& g : groepen)
-        r << UnivDriverRecord(QStringLiteral("HOOFDGROEP"), QStringLiteral("WRI01"),
-                              nul("000", g.Kode) + afd + QStringLiteral("1") +
-                                  VasteTekst(regelTekst(g.Omschrijving), 30));
-    return r;
-}
-
-QString DigiOudArtRecord(const PluArtikel& a, const DigiKassa& kassa, const DigiPluInstellingen& inst) {
-    const QStringList etiket = EtiketRegels(a.Etiket);
+// The ART record of the older driver, into a text or straight into the file's bytes.
+template <typename Regel>
+void artRecord(Regel& v, const PluArtikel& a, const DigiKassa& kassa, const DigiPluInstellingen& inst) {
+    const Etiket etiket(a.Etiket);
     const bool stuks = a.Stuks();
     const Barcode bc = barcodeVan(a, stuks ? 3 : 2);
-    const QString omschrijving = VasteTekst(regelTekst(a.Omschrijving), 30);
-    QString v = UnivDriverRecord(QStringLiteral("ART"), QStringLiteral("WRI01"), QString());
-    v.reserve(640);
+    v += QLatin1StringView("ART************WRI01");
     nul(v, "00", kassa.Afdeling);
     nul(v, "0000", a.Kode);
     v += EenheidCode(DriverMerk::DigiOud, a.Eenheid, a.NegPlu);
-    v += omschrijving;
+    VoegVasteRecordTekstToe(v, DriverMerk::DigiOud, a.Omschrijving, 30);
     for (int i = 0; i < 3; ++i) {
         if (inst.MetExtraOmschrijving())
             VoegVasteRecordTekstToe(v, DriverMerk::DigiOud, etiket.value(i), 30);
@@ -129,81 +126,87 @@ QString DigiOudArtRecord(const PluArtikel& a, const DigiKassa& kassa, const Digi
     centen(v, "00000000", a.KantelPrijs1);
     nul(v, "00000000", a.KantelAantal2);
     centen(v, "00000000", a.KantelPrijs2);
-    v += retourTekstOud(a);
+    retourTekstOud(v, a);
     nul(v, "000", a.DagenHoudbaar);
     v += QLatin1Char('1');
-    v += Vlag(IsNegPlu(DriverMerk::DigiOud, a.NegPlu));
+    v += QLatin1Char(IsNegPlu(DriverMerk::DigiOud, a.NegPlu) ? '1' : '0');
     v += QLatin1StringView("000000");
     v += QLatin1StringView("000");
-    v += omschrijving;
+    VoegVasteRecordTekstToe(v, DriverMerk::DigiOud, a.Omschrijving, 30);
     v += QLatin1StringView("0000000000000000000000000000000000000000"); // 40
-    v += etiketOud(etiket);
-    return v;
+    etiketOud(v, etiket);
 }
 
-QString DigiNieuwPluRegel(const PluArtikel& a, const DigiKassa& kassa, const DigiPluInstellingen& inst) {
-    const QStringList etiket = EtiketRegels(a.Etiket);
+// The newer driver's "0101" line, into a text or straight into the file's bytes.
+template <typename Regel>
+void pluRegel(Regel& r, const PluArtikel& a, const DigiKassa& kassa, const DigiPluInstellingen& inst) {
+    const Etiket etiket(a.Etiket);
     const QString eenheid = EenheidCode(DriverMerk::DigiNieuw, a.Eenheid, a.NegPlu);
     const Barcode bc = barcodeVan(a, 5);
     const qint64 uurloon = !a.UurloonKode || *a.UurloonKode > 1 ? 1 : *a.UurloonKode;
     const bool staffels = a.HeeftStaffels();
 
-    // The PLU line has the separator after its record code too.
-    static const QString code = QStringLiteral("0101") + QChar(0x1F);
-    DigiDrvRegel r(int(kassa.MachineNr), code);
-    // Digits and codes go in as they are written; texts are cleaned of the framing characters.
-    const auto cijfers = [&](const char* label, auto&& waarde) {
-        r.VeldZonderTekst(QLatin1StringView(label, 2), waarde);
+    // The machine number, the record code and the separator after it too.
+    const int machine = int(kassa.MachineNr);
+    nul(r, "00", double(machine == 0 ? 1 : machine));
+    r += QLatin1StringView("0101\x1F");
+    // Each field: its tag, its value and the separator. Digits and codes go in as they are
+    // written; texts are cleaned of the framing characters.
+    const auto veld = [&](const char* label, auto&& waarde) {
+        r += QLatin1StringView(label, 2);
+        waarde();
+        r += QLatin1Char('\x1F');
     };
     const auto vast = [&](const char* label, const char* waarde) {
-        r.VeldZonderTekst(QLatin1StringView(label, 2), [&](QString& s) { s += QLatin1StringView(waarde); });
+        veld(label, [&] { r += QLatin1StringView(waarde); });
     };
     const auto nulVeld = [&](const char* label, const char* patroon, auto waarde) {
-        r.VeldZonderTekst(QLatin1StringView(label, 2), [&](QString& s) { nul(s, patroon, waarde); });
+        veld(label, [&] { nul(r, patroon, waarde); });
     };
     const auto centenVeld = [&](const char* label, const char* patroon, double bedrag) {
-        r.VeldZonderTekst(QLatin1StringView(label, 2), [&](QString& s) { centen(s, patroon, bedrag); });
+        veld(label, [&] { centen(r, patroon, bedrag); });
     };
+    const auto tekst = [&](QStringView t) { VoegRecordTekstToe(r, DriverMerk::DigiNieuw, t); };
     nulVeld("AA", "000000", a.Kode);
     nulVeld("AB", "0000", kassa.Afdeling);
-    cijfers("AD", [&](QString& s) {
-        s += eenheid;
-        s += Vlag(IsNegPlu(DriverMerk::DigiNieuw, a.NegPlu));
-        s += QLatin1StringView("01000010100000");
+    veld("AD", [&] {
+        r += eenheid;
+        r += QLatin1Char(IsNegPlu(DriverMerk::DigiNieuw, a.NegPlu) ? '1' : '0');
+        r += QLatin1StringView("01000010100000");
     });
-    cijfers("AE", [&](QString& s) {
-        s += QLatin1Char('0');
-        nul(s, "0", uurloon);
-        s += QLatin1StringView("00000000000000");
+    veld("AE", [&] {
+        r += QLatin1Char('0');
+        nul(r, "0", uurloon);
+        r += QLatin1StringView("00000000000000");
     });
     vast("AF", "1111000000000110");
     nulVeld("BD", "00", bc.soort);
-    cijfers("BG", [&](QString& s) {
-        bc.VoegToe(s, "000000000000000", a, QLatin1StringView("21"), QLatin1StringView("000000000"));
+    veld("BG", [&] {
+        bc.VoegToe(r, "000000000000000", a, QLatin1StringView("21"), QLatin1StringView("000000000"));
     });
     if (a.THTEtiket == QLatin1String("J"))
         nulVeld("CB", "000", a.DagenHoudbaar);
-    cijfers("CC", [&](QString& s) {
+    veld("CC", [&] {
         if (inst.Sm70 != QLatin1String("JA"))
-            nul(s, "000", a.DagenHoudbaar);
+            nul(r, "000", a.DagenHoudbaar);
         else if (leeg(a.RetourPrijs))
-            s += QLatin1StringView("000");
+            r += QLatin1StringView("000");
         else if (*a.RetourPrijs > 0)
-            nul(s, "000", *a.RetourPrijs);
+            nul(r, "000", *a.RetourPrijs);
         else {
-            s += QLatin1Char('-');
-            nul(s, "00", std::fabs(*a.RetourPrijs));
+            r += QLatin1Char('-');
+            nul(r, "00", std::fabs(*a.RetourPrijs));
         }
     });
     nulVeld("DA", "0000", a.ArtikelgroepKassa);
-    cijfers("DB", [&](QString& s) { s += BtwCode(DriverMerk::DigiNieuw, a.Btw); });
-    cijfers("EA", [&](QString& s) {
+    veld("DB", [&] { r += BtwCode(DriverMerk::DigiNieuw, a.Btw); });
+    veld("EA", [&] {
         if (leeg(a.RetourPrijs)) {
-            s += QLatin1StringView("+0000");
+            r += QLatin1StringView("+0000");
             return;
         }
-        s += *a.RetourPrijs > 0 ? QLatin1Char('+') : QLatin1Char('-');
-        nul(s, "0000", std::fabs(*a.RetourPrijs));
+        r += *a.RetourPrijs > 0 ? QLatin1Char('+') : QLatin1Char('-');
+        nul(r, "0000", std::fabs(*a.RetourPrijs));
     });
     nulVeld("GA", "00000000", a.Tarra);
     centenVeld("PB", "00000000", a.Verkoopprijs);
@@ -212,38 +215,85 @@ QString DigiNieuwPluRegel(const PluArtikel& a, const DigiKassa& kassa, const Dig
     vast("PG", staffels ? "1111111" : "0000000");
     vast("PH", staffels ? "0101201131122099" : "0000000000000000");
     vast("PI", staffels ? "00002359" : "00000000");
-    cijfers("PJ", [&](QString& s) {
+    veld("PJ", [&] {
         if (!staffels) {
-            s += QLatin1StringView("00000000000000000000000000000000000000000000000000"); // 50
+            r += QLatin1StringView("00000000000000000000000000000000000000000000000000"); // 50
             return;
         }
-        nul(s, "000000", a.KantelAantal1);
-        centen(s, "000000", a.KantelPrijs1);
-        s += QLatin1StringView("00000000000");
-        s += eenheid;
-        nul(s, "000000", a.KantelAantal2);
-        centen(s, "000000", a.KantelPrijs2);
-        s += QLatin1StringView("00000000000");
-        s += eenheid;
-        s += QLatin1StringView("00");
+        nul(r, "000000", a.KantelAantal1);
+        centen(r, "000000", a.KantelPrijs1);
+        r += QLatin1StringView("00000000000");
+        r += eenheid;
+        nul(r, "000000", a.KantelAantal2);
+        centen(r, "000000", a.KantelPrijs2);
+        r += QLatin1StringView("00000000000");
+        r += eenheid;
+        r += QLatin1StringView("00");
     });
     nulVeld("VH", "0000", a.EtiketFormaat.value_or(1));
+    // The description with the extra lines, and the ingredient lines; the framing characters are
+    // cleaned from the texts they hold.
+    veld("TB", [&] {
+        r += QLatin1Char('0');
+        getal(r, inst.OmschrijvingLettertype);
+        r += QLatin1StringView("000000");
+        tekst(a.Omschrijving);
+        if (inst.MetExtraOmschrijving())
+            for (int i = 0; i < 3; ++i)
+                if (!etiket.value(i).isEmpty()) {
+                    r += QLatin1StringView("~0");
+                    getal(r, inst.ExtraOmschrijvingLettertype);
+                    r += QLatin1StringView("010000");
+                    tekst(etiket.value(i));
+                }
+    });
+    veld("WA", [&] {
+        const auto kop = [&] {
+            getal(r, inst.IngredientLettertype);
+            r += QLatin1StringView("010000");
+        };
+        r += QLatin1Char('0');
+        kop();
+        tekst(etiket.value(0));
+        for (int i = 1; i < 6; ++i)
+            if (!etiket.value(i).isEmpty()) {
+                r += QLatin1StringView("~0");
+                kop();
+                tekst(etiket.value(i));
+            }
+    });
+}
 
-    QString omschrijving = QLatin1Char('0') + QString::number(inst.OmschrijvingLettertype) +
-                           QLatin1StringView("000000") + a.Omschrijving;
-    if (inst.MetExtraOmschrijving())
-        for (int i = 0; i < 3; ++i)
-            if (!etiket.value(i).isEmpty())
-                omschrijving += QStringLiteral("~0") + QString::number(inst.ExtraOmschrijvingLettertype) +
-                                QStringLiteral("010000") + etiket.at(i);
-    r.Veld(QLatin1StringView("TB"), omschrijving);
-    const QString ingredientKop = QString::number(inst.IngredientLettertype) + QStringLiteral("010000");
-    QString ingredienten = QLatin1Char('0') + ingredientKop + etiket.value(0);
-    for (int i = 1; i < 6; ++i)
-        if (!etiket.value(i).isEmpty())
-            ingredienten += QStringLiteral("~0") + ingredientKop + etiket.at(i);
-    r.Veld(QLatin1StringView("WA"), ingredienten);
-    return r.Tekst();
+} // namespace
+
+QStringList DigiOudKopRecords(const DigiKassa& kassa, const QList<DigiHoofdgroep>& groepen) {
+    const QString afd = nul("00", kassa.Afdeling);
+    QStringList r{
+        UnivDriverRecord(QStringLiteral("AFDELING"), QStringLiteral("WRI01"),
+                         afd + VasteTekst(QStringLiteral("WINKEL"), 30)),
+        UnivDriverRecord(QStringLiteral("BTW"), QStringLiteral("WRI011"), afd + QStringLiteral("0600")),
+        UnivDriverRecord(QStringLiteral("BTW"), QStringLiteral("WRI012"), afd + QStringLiteral("1900")),
+        UnivDriverRecord(QStringLiteral("BTW"), QStringLiteral("WRI013"), afd + QStringLiteral("0000")),
+    };
+    for (const DigiHoofdgroep& g : groepen)
+        r << UnivDriverRecord(QStringLiteral("HOOFDGROEP"), QStringLiteral("WRI01"),
+                              nul("000", g.Kode) + afd + QStringLiteral("1") +
+                                  VasteTekst(RecordTekst(DriverMerk::DigiOud, g.Omschrijving), 30));
+    return r;
+}
+
+QString DigiOudArtRecord(const PluArtikel& a, const DigiKassa& kassa, const DigiPluInstellingen& inst) {
+    QString v;
+    v.reserve(640);
+    artRecord(v, a, kassa, inst);
+    return v;
+}
+
+QString DigiNieuwPluRegel(const PluArtikel& a, const DigiKassa& kassa, const DigiPluInstellingen& inst) {
+    QString r;
+    r.reserve(512);
+    pluRegel(r, a, kassa, inst);
+    return r;
 }
 
 namespace {
@@ -326,7 +376,10 @@ bool DigiPluBestanden::SchrijfOud(const QString& bestand, pel::db::DataSet& muta
             uit.Regels(DigiOudKopRecords(kassa, groepen));
             kop = true;
         }
-        uit.Regel(DigiOudArtRecord(a, kassa, inst));
+        // Straight into the file's bytes; a record with a text that needs the code page's own
+        // conversion is built as a text.
+        if (!uit.RegelAlsBytes([&](BytesRegel& r) { artRecord(r, a, kassa, inst); }))
+            uit.Regel(DigiOudArtRecord(a, kassa, inst));
     });
     uit.Sluit();
     const bool gevonden = inhoud.gevonden;
@@ -355,8 +408,10 @@ bool DigiPluBestanden::SchrijfNieuw(const QString& driverPad, pel::db::DataSet& 
         nieuw_.reset();
         Inhoud inhoud{sleutel, machine, onthouden_ ? nieuweKopie() : nullptr, false};
         UitwisselBestand uit(send, inhoud.bytes.get());
-        inhoud.gevonden = LoopPluMutaties(
-            mutaties, [&](const PluArtikel& a) { uit.Regel(DigiNieuwPluRegel(a, kassa, inst)); });
+        inhoud.gevonden = LoopPluMutaties(mutaties, [&](const PluArtikel& a) {
+            if (!uit.RegelAlsBytes([&](BytesRegel& r) { pluRegel(r, a, kassa, inst); }))
+                uit.Regel(DigiNieuwPluRegel(a, kassa, inst));
+        });
         uit.Sluit();
         gevonden = inhoud.gevonden;
         if (uit.KopieVolledig())

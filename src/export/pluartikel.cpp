@@ -174,16 +174,23 @@ qsizetype nullenIn(const char* patroon) {
 }
 } // namespace
 
-void nul(QString& regel, const char* patroon, double waarde) {
+template <typename Regel> void nul(Regel& regel, const char* patroon, double waarde) {
     VoegNulPatroonToe(regel, nullenIn(patroon), waarde);
 }
 
-void nul(QString& regel, const char* patroon, qint64 waarde) {
+template <typename Regel> void nul(Regel& regel, const char* patroon, qint64 waarde) {
     VoegNulPatroonToe(regel, nullenIn(patroon), pel::text::Decimal::fromUnits(waarde, 0));
 }
 
-void centen(QString& regel, const char* patroon, double bedrag) {
+template <typename Regel> void centen(Regel& regel, const char* patroon, double bedrag) {
     VoegCentenToe(regel, nullenIn(patroon), bedrag);
 }
+
+template void nul(QString&, const char*, double);
+template void nul(QString&, const char*, qint64);
+template void centen(QString&, const char*, double);
+template void nul(BytesRegel&, const char*, double);
+template void nul(BytesRegel&, const char*, qint64);
+template void centen(BytesRegel&, const char*, double);
 
 } // namespace pluveld

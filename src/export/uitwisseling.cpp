@@ -89,19 +89,36 @@ char16_t* erbij(QString& regel, qsizetype n) {
     return reinterpret_cast<char16_t*>(regel.data()) + oud;
 }
 
+// The digits of a rounded whole number and the zeros that pad them to a width.
+struct NulCijfers {
+    bool negatief;
+    qsizetype nullen;
+    int aantal;
+    char cijfers[24];
+
+    NulCijfers(qsizetype breedte, const Decimal& waarde) {
+        const Decimal heel = waarde.rounded(0);
+        const qint64 getal = heel.units() / macht10(heel.scale());
+        const quint64 grootte = getal < 0 ? 0 - quint64(getal) : quint64(getal);
+        negatief = getal < 0;
+        aantal = int(std::to_chars(cijfers, cijfers + sizeof cijfers, grootte).ptr - cijfers);
+        nullen = qMax<qsizetype>(0, breedte - aantal);
+    }
+};
+
 // The digits of a rounded whole number, zero-padded to `breedte`, appended in one piece.
 void voegNulCijfersToe(QString& uit, qsizetype breedte, const Decimal& waarde) {
-    const Decimal heel = waarde.rounded(0);
-    const qint64 getal = heel.units() / macht10(heel.scale());
-    const quint64 grootte = getal < 0 ? 0 - quint64(getal) : quint64(getal);
-    char cijfers[24];
-    const int n = int(std::to_chars(cijfers, cijfers + sizeof cijfers, grootte).ptr - cijfers);
-    const qsizetype nullen = qMax<qsizetype>(0, breedte - n);
-    char16_t* p = erbij(uit, (getal < 0 ? 1 : 0) + nullen + n);
-    if (getal < 0)
+    const NulCijfers c(breedte, waarde);
+    char16_t* p = erbij(uit, (c.negatief ? 1 : 0) + c.nullen + c.aantal);
+    if (c.negatief)
         *p++ = u'-';
-    p = std::fill_n(p, nullen, u'0');
-    std::copy(cijfers, cijfers + n, p);
+    p = std::fill_n(p, c.nullen, u'0');
+    std::copy(c.cijfers, c.cijfers + c.aantal, p);
+}
+
+void voegNulCijfersToe(BytesRegel& uit, qsizetype breedte, const Decimal& waarde) {
+    const NulCijfers c(breedte, waarde);
+    uit.Cijfers(c.negatief, c.nullen, c.cijfers, c.aantal);
 }
 
 QString nulCijfers(qsizetype breedte, const Decimal& waarde) {
@@ -142,17 +159,24 @@ QString Centen(QLatin1StringView patroon, double bedrag) {
     return NulPatroon(patroon, inCenten(bedrag));
 }
 
-void VoegNulPatroonToe(QString& regel, qsizetype nullen, const Decimal& waarde) {
+template <typename Regel> void VoegNulPatroonToe(Regel& regel, qsizetype nullen, const Decimal& waarde) {
     voegNulCijfersToe(regel, nullen, waarde);
 }
 
-void VoegNulPatroonToe(QString& regel, qsizetype nullen, double waarde) {
+template <typename Regel> void VoegNulPatroonToe(Regel& regel, qsizetype nullen, double waarde) {
     voegNulCijfersToe(regel, nullen, Decimal::fromDouble(waarde));
 }
 
-void VoegCentenToe(QString& regel, qsizetype nullen, double bedrag) {
+template <typename Regel> void VoegCentenToe(Regel& regel, qsizetype nullen, double bedrag) {
     voegNulCijfersToe(regel, nullen, inCenten(bedrag));
 }
+
+template void VoegNulPatroonToe(QString&, qsizetype, const Decimal&);
+template void VoegNulPatroonToe(QString&, qsizetype, double);
+template void VoegCentenToe(QString&, qsizetype, double);
+template void VoegNulPatroonToe(BytesRegel&, qsizetype, const Decimal&);
+template void VoegNulPatroonToe(BytesRegel&, qsizetype, double);
+template void VoegCentenToe(BytesRegel&, qsizetype, double);
 
 QString Vlag(bool aan) {
     return aan ? QStringLiteral("1") : QStringLiteral("0");
@@ -263,6 +287,65 @@ void VoegHerhaaldToe(QString& regel, QLatin1Char teken, qsizetype aantal) {
         std::fill_n(erbij(regel, aantal), aantal, char16_t(uchar(teken.toLatin1())));
 }
 
+BytesRegel& BytesRegel::operator+=(QStringView tekst) {
+    Tekst(tekst, QChar());
+    return *this;
+}
+
+void BytesRegel::Tekst(QStringView tekst, QChar framing, qsizetype breedte) {
+    const qsizetype n = breedte >= 0 ? qMin(breedte, tekst.size()) : tekst.size();
+    char* p = ruimte(tekst.size());
+    char* const begin = p;
+    const char16_t weg = framing.isNull() ? u'\r' : framing.unicode();
+    for (const QChar ch : tekst) {
+        const char16_t c = ch.unicode();
+        if (p - begin == n)
+            break;
+        if (c == u'\r' || c == u'\n' || c == weg)
+            continue;
+        if (c >= 0x80 && (c < 0xA0 || c > 0xFF)) {
+            genomen_ = false; // the code page puts it elsewhere, or has no byte for it
+            return;
+        }
+        *p++ = char(c);
+    }
+    lengte_ += p - begin;
+}
+
+void BytesRegel::Herhaal(char teken, qsizetype aantal) {
+    if (aantal <= 0)
+        return;
+    std::memset(ruimte(aantal), teken, size_t(aantal));
+    lengte_ += aantal;
+}
+
+void BytesRegel::Cijfers(bool negatief, qsizetype nullen, const char* cijfers, int aantal) {
+    char* p = ruimte((negatief ? 1 : 0) + nullen + aantal);
+    if (negatief)
+        *p++ = '-';
+    std::memset(p, '0', size_t(nullen));
+    std::memcpy(p + nullen, cijfers, size_t(aantal));
+    lengte_ += (negatief ? 1 : 0) + nullen + aantal;
+}
+
+void VoegRecordTekstToe(BytesRegel& regel, DriverMerk merk, QStringView tekst, qsizetype breedte) {
+    const qsizetype begin = regel.Lengte();
+    regel.Tekst(tekst, framingVan(merk));
+    regel.Herhaal(' ', breedte - (regel.Lengte() - begin));
+}
+
+void VoegVasteRecordTekstToe(BytesRegel& regel, DriverMerk merk, QStringView tekst, qsizetype breedte) {
+    if (breedte <= 0)
+        return;
+    const qsizetype begin = regel.Lengte();
+    regel.Tekst(tekst, framingVan(merk), breedte);
+    regel.Herhaal(' ', breedte - (regel.Lengte() - begin));
+}
+
+void VoegHerhaaldToe(BytesRegel& regel, QLatin1Char teken, qsizetype aantal) {
+    regel.Herhaal(teken.toLatin1(), aantal);
+}
+
 QString BtwCode(DriverMerk merk, const QString& btw) {
     const MerkCodes& c = codesVan(merk);
     if (btw == QLatin1String("H"))
@@ -369,30 +452,47 @@ QString BizerbaRegel(const QStringList& velden) {
     return QStringLiteral("0 ") + velden.join(QLatin1Char(' '));
 }
 
-QStringList EtiketRegels(const QString& etiket) {
+namespace {
+
+// Hands each line of a label text to `regel` (its begin and length) until that returns false.
+template <typename Regel> void splitsEtiket(QStringView etiket, Regel&& regel) {
     if (etiket.isEmpty())
-        return {};
-    QStringList regels;
+        return;
     const QChar* d = etiket.constData();
     const qsizetype n = etiket.size();
     qsizetype begin = 0;
     for (qsizetype i = 0; i < n; ++i) {
         if (d[i] != u'\r' && d[i] != u'\n')
             continue;
-        regels << etiket.mid(begin, i - begin);
+        if (!regel(begin, i - begin))
+            return;
         if (d[i] == u'\r' && i + 1 < n && d[i + 1] == u'\n')
             ++i;
         begin = i + 1;
     }
-    regels << (begin == 0 ? etiket : etiket.mid(begin));
+    regel(begin, n - begin);
+}
+
+} // namespace
+
+QStringList EtiketRegels(const QString& etiket) {
+    QStringList regels;
+    splitsEtiket(etiket, [&](qsizetype begin, qsizetype lengte) {
+        regels << (begin == 0 && lengte == etiket.size() ? etiket : etiket.mid(begin, lengte));
+        return true;
+    });
     return regels;
 }
 
-namespace {
-// The buffer's size: pieces large enough for few writes, small enough to be taken from memory in
-// use (a large block would be fresh memory for every file).
-constexpr qsizetype kBufferGrootte = 64 * 1024;
-} // namespace
+int EtiketRegels(QStringView etiket, QStringView* regels, int max) {
+    int aantal = 0;
+    splitsEtiket(etiket, [&](qsizetype begin, qsizetype lengte) {
+        if (aantal < max)
+            regels[aantal] = etiket.mid(begin, lengte);
+        return ++aantal <= max;
+    });
+    return aantal;
+}
 
 UitwisselBestand::UitwisselBestand(const QString& pad, QIODevice* kopie) : pad_(pad), kopie_(kopie) {
     QString host;

@@ -161,6 +161,64 @@ TEST_F(DigiPlu, NewerDriverLinesAndStartFile) {
     EXPECT_TRUE(r[2].contains(us + veld("CC", "003")));
 }
 
+// The writers put a record's bytes straight into the file, or, when one of its texts holds a
+// character that the code page converts on its own (outside Latin-1, or one of 0x80 to 0x9F),
+// convert the record's text: either way each line is the Windows-1252 of the record's text.
+TEST_F(DigiPlu, EveryLineIsItsRecordsTextInWindows1252) {
+    const QString buiten = QString::fromUtf8("\xF0\x9F\x8D\x96"); // outside the BMP: a pair
+    const struct {
+        int kode;
+        QString omschrijving, etiket;
+    } artikelen[] = {
+        {1, "Gewoon", "Regel een\r\nRegel twee"},
+        {2, QString::fromUtf8("Paté en crème brûlée"), QString::fromUtf8("Ä ö ü ß ½ ©\nÿ")},
+        {3, QString::fromUtf8("Prijs in €"), QString::fromUtf8("€ 1,00\r\n\r\nlaatste")},
+        {4, QString::fromUtf8("Łódź worst"), QString::fromUtf8("kost 1 zł")},
+        {5, "Ctrl" + QString(QChar(0x1F)) + "x" + QChar(0x85), QString(QChar(0x81)) + "\r\r\n"},
+        {6, "Lang", QString(29, 'a') + buiten + "staart\n" + QString(40, 'c')}, // cut inside the pair
+        {7, "Kort", buiten + "\r\n" + QString(31, 'b') + "\r\n" + QChar(0x1F)},
+        {8, "Negatief", ""},
+    };
+    for (const auto& a : artikelen)
+        voegToe(mutaties, {{"Kode", a.kode * 1111},
+                           {"Omschrijving", a.omschrijving},
+                           {"Eenheid", a.kode % 2 ? "kg" : "stuks"},
+                           {"Verkoopprijs", a.kode == 8 ? -1.255 : 1.25 * a.kode},
+                           {"Tarra", a.kode == 8 ? -3 : a.kode},
+                           {"KantelAantal1", a.kode % 3},
+                           {"KantelPrijs1", 0.99 * a.kode},
+                           {"Retourprijs", a.kode - 4.0},
+                           {"THTEtiket", "J"},
+                           {"ArtikelgroepKassa", 4},
+                           {"ExportKassa", true},
+                           {"Etiket", a.etiket}});
+    QDir().mkpath(sb.path("Kassa"));
+    QDir().mkpath(sb.path("digidrv/in"));
+    const QList<DigiHoofdgroep> hoofdgroepen = LeesDigiHoofdgroepen(groepen);
+    DigiPluInstellingen extra;
+    extra.ExtraOmschrijving = "JA";
+    extra.Sm70 = "JA";
+    extra.OmschrijvingLettertype = -2;
+    for (const DigiPluInstellingen& inst : {DigiPluInstellingen(), extra}) {
+        const DigiKassa till{12, 7};
+        ASSERT_TRUE(SchrijfDigiOudPlu(sb.path("Kassa/DigiU.dat"), mutaties, till, hoofdgroepen, inst));
+        ASSERT_TRUE(SchrijfDigiNieuwPlu(sb.path("digidrv"), mutaties, till, inst));
+        QByteArray oud, nieuw;
+        for (const QString& r : DigiOudKopRecords(till, hoofdgroepen))
+            oud += pel::text::toCp1252(r) + "\r\n";
+        LoopPluMutaties(mutaties, [&](const PluArtikel& a) {
+            oud += pel::text::toCp1252(DigiOudArtRecord(a, till, inst)) + "\r\n";
+            nieuw += pel::text::toCp1252(DigiNieuwPluRegel(a, till, inst)) + "\r\n";
+        });
+        EXPECT_EQ(pel::test::readAll(sb.path("Kassa/DigiU.dat")), oud) << inst.ExtraOmschrijving.toStdString();
+        EXPECT_EQ(pel::test::readAll(sb.path("digidrv/in/Send.dat")), nieuw) << inst.ExtraOmschrijving.toStdString();
+        // Both ways are taken: Latin-1 as its bytes, the euro sign as the code page has it.
+        EXPECT_TRUE(oud.contains("Pat\xE9" " en cr\xE8" "me br\xFB" "l\xE9" "e"));
+        EXPECT_TRUE(nieuw.contains("Prijs in \x80"));
+        EXPECT_TRUE(oud.contains("?\xF3" "d? worst"));
+    }
+}
+
 TEST_F(DigiPlu, WithoutEligibleRecordsTheFilesAreEmpty) {
     voegToe(mutaties, {{"Kode", 9}, {"Omschrijving", "Niet"}, {"ArtikelgroepKassa", 2}, {"ExportKassa", false}});
     QDir().mkpath(sb.path("Kassa"));
