@@ -60,30 +60,26 @@ void ArtKassaSchrijver::koppel() {
         const QString& naam = veld->fieldName();
         if (eigenVeld(naam))
             continue;
-        velden_.push_back({veld, doel_.findField(naam), naam.compare(kKode, Qt::CaseInsensitive) == 0});
+        pel::db::Field* doel = doel_.findField(naam);
+        const bool kode = naam.compare(kKode, Qt::CaseInsensitive) == 0;
+        if (!doel) {
+            volledig_ = false;
+            volledigZonderKode_ = volledigZonderKode_ && kode;
+            continue;
+        }
+        paren_.emplace_back(veld, doel);
+        if (!kode)
+            parenZonderKode_.emplace_back(veld, doel);
     }
     datum_.veld = doel_.findField(kDatum);
     tijd_.veld = doel_.findField(kTijd);
     nieuw_ = doel_.findField(kNieuw);
 }
 
-// Copies the source's fields into the target's edit buffer; false when one was skipped.
+// Copies the source's fields into the target's edit buffer; false when one was skipped (the target
+// lacks it or refuses its value).
 bool ArtKassaSchrijver::kopieer(bool metKode) {
-    bool volledig = true;
-    for (const Veld& v : velden_) {
-        if (v.kode && !metKode)
-            continue;
-        if (!v.doel) {
-            volledig = false;
-            continue;
-        }
-        try {
-            v.doel->setValue(v.bron->value());
-        } catch (const pel::db::EngineError&) {
-            volledig = false; // a value the target refuses
-        }
-    }
-    return volledig;
+    return doel_.copyFields(metKode ? paren_ : parenZonderKode_) && (metKode ? volledig_ : volledigZonderKode_);
 }
 
 // One stamp: the text as the field takes it, or the value it made of the same text before.

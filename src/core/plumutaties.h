@@ -66,11 +66,6 @@ public:
     }
 
 private:
-    struct Veld {
-        pel::db::Field* bron;
-        pel::db::Field* doel; // nullptr: the target lacks it
-        bool kode;
-    };
     struct Stempel {
         pel::db::Field* veld = nullptr;
         QString tekst;   // the stamp as last written
@@ -84,7 +79,10 @@ private:
     pel::db::Table& doel_;
     pel::db::DataSet& bron_;
     bool gekoppeld_ = false;
-    std::vector<Veld> velden_;
+    // The fields of the source that the target has, by name, with Kode and without it; whether
+    // the target has every one.
+    std::vector<std::pair<const pel::db::Field*, pel::db::Field*>> paren_, parenZonderKode_;
+    bool volledig_ = true, volledigZonderKode_ = true;
     Stempel datum_, tijd_;
     struct Moment {
         QDate datum;

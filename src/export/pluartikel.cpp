@@ -52,18 +52,36 @@ struct PluVelden {
     }
 };
 
+// Each field's value is looked up once and read in place.
+bool leeg(const QVariant& v) {
+    return !v.isValid() || v.isNull();
+}
+
 QString tekst(const Field* f) {
-    return f && !f->isNull() ? f->asString() : QString();
+    if (!f)
+        return QString();
+    const QVariant& v = f->valueRef();
+    if (leeg(v))
+        return QString();
+    if (v.typeId() == QMetaType::QString) // texts as they are, as asString takes them
+        return *static_cast<const QString*>(v.constData());
+    return f->textOf(v);
 }
 
 double getal(const Field* f) {
-    return f && !f->isNull() ? f->asFloat() : 0.0;
+    if (!f)
+        return 0.0;
+    const QVariant& v = f->valueRef();
+    return leeg(v) ? 0.0 : f->floatOf(v);
 }
 
 std::optional<double> misschienGetal(const Field* f) {
-    if (!f || f->isNull())
+    if (!f)
         return std::nullopt;
-    return f->asFloat();
+    const QVariant& v = f->valueRef();
+    if (leeg(v))
+        return std::nullopt;
+    return f->floatOf(v);
 }
 
 std::optional<qint64> misschienHeel(const Field* f) {

@@ -566,10 +566,21 @@ void DataSet::refresh() {
 // ---------------------------------------------------------------------------------------------
 // Field values
 
+namespace {
+const QVariant kNull; // what a field without a value reads
+} // namespace
+
 const QVariant& DataSet::readValueOf(int index) const {
-    static const QVariant null;
     const RowValues* row;
-    if (evalRow_) {
+    if (!evalRow_ && !scanRow_ && state_ == DataSetState::Browse) {
+        // The common case first: a field of the current row while browsing.
+        if (pos_ < 0 || pos_ >= window_.size())
+            return kNull;
+        const StoredRow& current = window_[pos_];
+        if (current.partial && !partialHas(index))
+            const_cast<DataSet*>(this)->readWholeCurrent();
+        row = &window_[pos_].values;
+    } else if (evalRow_) {
         row = evalRow_;
     } else if (scanRow_) {
         return const_cast<DataSet*>(this)->scanValue(index);
@@ -577,14 +588,10 @@ const QVariant& DataSet::readValueOf(int index) const {
         row = &keyBuffer_;
     } else if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) {
         row = &buffer_;
-    } else if (pos_ >= 0 && pos_ < window_.size()) {
-        if (window_[pos_].partial && !partialHas(index))
-            const_cast<DataSet*>(this)->readWholeCurrent();
-        row = &window_[pos_].values;
     } else {
-        return null;
+        return kNull;
     }
-    return index < row->size() ? row->at(index) : null;
+    return index < row->size() ? row->at(index) : kNull;
 }
 
 void DataSet::setScanRow(const ScanRow* row) {
@@ -743,8 +750,10 @@ void DataSet::insert() {
     buffer_ = RowValues(fieldCount());
     initNewRecord(buffer_);
     bufferInFieldForms_ = true;
-    for (int i = 0; i < buffer_.size() && bufferInFieldForms_; ++i)
-        bufferInFieldForms_ = isCoerced(buffer_[i], field(i).def());
+    for (int i = 0; i < buffer_.size() && bufferInFieldForms_; ++i) {
+        const QVariant& v = std::as_const(buffer_)[i];
+        bufferInFieldForms_ = !v.isValid() || isCoerced(v, field(i).def()); // mostly nulls
+    }
     editId_ = 0;
     setState(DataSetState::Insert);
     if (onNewRecord)
@@ -757,6 +766,47 @@ void DataSet::insert() {
 
 void DataSet::append() {
     insert();
+}
+
+bool DataSet::copyFields(const std::vector<std::pair<const Field*, Field*>>& pairs) {
+    bool all = true;
+    const bool editing = state_ == DataSetState::Edit || state_ == DataSetState::Insert;
+    if (editing && buffer_.size() < fieldCount())
+        buffer_.resize(fieldCount());
+    // The source's current row, looked up once for the fields that follow of the same source
+    // (not while it evaluates a filter, scans or holds a search key, where its fields read
+    // elsewhere).
+    const DataSet* source = nullptr;
+    const RowValues* row = nullptr;
+    for (const auto& [from, to] : pairs) {
+        if (&from->dataSet() != source) {
+            source = &from->dataSet();
+            row = source != this && !source->evalRow_ && !source->scanRow_ && source->state_ != DataSetState::SetKey
+                      ? &source->currentValues()
+                      : nullptr;
+        }
+        const int index = from->index();
+        const QVariant& v = row ? (index < row->size() ? row->at(index) : kNull) : source->readValue(index);
+        // In place when the target has no events of its own and the value is in its form; the
+        // rest goes through the field's setter (whose events may move the source: it is looked up
+        // again after it).
+        if (!editing || source == this || &to->dataSet() != this || to->onValidate || to->onChange ||
+            (v.isValid() && !isCoerced(v, to->def()))) {
+            try {
+                to->setValue(QVariant(v));
+            } catch (const EngineError&) {
+                all = false;
+            }
+            source = nullptr;
+            continue;
+        }
+        QVariant& slot = buffer_[to->index()];
+        if (v.isValid() || slot.isValid()) // a null over a null changes nothing
+            slot = v;
+        modified_ = true;
+        notifyRecordChanged(to);
+    }
+    return all;
 }
 
 void DataSet::postOnce() {

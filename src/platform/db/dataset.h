@@ -81,6 +81,13 @@ public:
     void cancel();
     void deleteRecord();
     void checkBrowseMode(); // posts a pending edit or insert
+    // Copies fields of another data set's current record into the record being edited or inserted,
+    // pair by pair (a source field, a field of this data set) as target.setValue(source.value())
+    // would, in that order and with the same signals and field events; a value that its target
+    // refuses (an EngineError) leaves that field as it was. Returns whether every value was taken.
+    // For writers of whole records: a value in its target's form is taken over as its source holds
+    // it, without a copy on the way.
+    bool copyFields(const std::vector<std::pair<const Field*, Field*>>& pairs);
 
     // Bookmarks.
     Bookmark bookmark() const;

@@ -64,6 +64,10 @@ QVariant Field::value() const {
     return dataSet_->readValue(index_);
 }
 
+const QVariant& Field::valueRef() const {
+    return dataSet_->readValue(index_);
+}
+
 bool Field::isNull() const {
     const QVariant& v = dataSet_->readValue(index_);
     return !v.isValid() || v.isNull();
@@ -124,9 +128,14 @@ qint64 Field::asInteger() const {
 }
 
 double Field::asFloat() const {
-    const QVariant& v = dataSet_->readValue(index_);
+    return floatOf(dataSet_->readValue(index_));
+}
+
+double Field::floatOf(const QVariant& v) const {
     if (v.typeId() == QMetaType::Double) // how the storages deliver every floating-point type
         return *static_cast<const double*>(v.constData());
+    if (v.typeId() == QMetaType::LongLong && isIntegerType(def_.type)) // and every integer type
+        return double(*static_cast<const qint64*>(v.constData()));
     if (!v.isValid() || v.isNull())
         return 0.0;
     if (isIntegerType(def_.type) || isFloatType(def_.type))

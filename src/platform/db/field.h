@@ -41,6 +41,9 @@ public:
     // Reading. Null reads as "", 0, 0.0, false, an invalid date.
     bool isNull() const;
     QVariant value() const; // the stored representation (see storage.h); null QVariant for null
+    // The same without a copy, for a walk that reads many fields of each record: valid while the
+    // record stays as it is (no move, edit or post).
+    const QVariant& valueRef() const;
     QString
     asString() const; // dates "dd-mm-yyyy", times "hh:mm:ss", numbers with ',', Boolean "True"/"False"
     qint64 asInteger() const; // throws ValidationError when the value is no whole number
@@ -59,6 +62,7 @@ public:
     // grid shows it): every control and the grid show a field through these.
     QString textOf(const QVariant& value) const;
     QString displayTextOf(const QVariant& value) const;
+    double floatOf(const QVariant& value) const; // as asFloat
 
     // Writing. A value that does not fit the type raises ValidationError (Dutch message); texts are
     // cut to the field's size. setAsString("") makes a field null, except text fields, which keep "".

@@ -1133,6 +1133,98 @@ TEST_F(TableTest, ManyRowsAppendedAtOnceKeepTheirValuesAndFailAtTheirRow) {
     }
 }
 
+// copyFields writes each value as the target field's setValue would: the same stored rows, the
+// same answer and the same signals, whether a value is taken over as it is, cut, coerced from
+// another kind, refused (the field keeps what it had), written null over a value, or goes through
+// a field's own events; the source is read as its fields give their values (here a walk that
+// reads only Kode).
+TEST_F(TableTest, CopiedFieldsAreWrittenAsTheirSettersWouldWriteThem) {
+    TableDef bronDef;
+    bronDef.fields = {fieldDef("Kode", FieldType::Integer, 0, true), fieldDef("Omschrijving", FieldType::String, 30),
+                      fieldDef("Prijs", FieldType::Float),        fieldDef("Groep", FieldType::LargeInt),
+                      fieldDef("Datum", FieldType::String, 10),   fieldDef("Actief", FieldType::Boolean)};
+    bronDef.indexes = {primaryKey({"Kode"})};
+    createTable(box.path("bron.DB"), bronDef);
+    auto bron = box.table("bron.DB");
+    bron->open();
+    const QList<RowValues> gevallen = {
+        {1, QStringLiteral("appel"), 1.25, QVariant(), QVariant(), true},
+        {2, QStringLiteral("een omschrijving te lang"), 1.234567, 123, QStringLiteral("05-03-2024"), false},
+        {3, QVariant(), QVariant(), 1234567, QStringLiteral("kapot"), QVariant()},
+        {4, QStringLiteral("peer"), -0.5, -1, QStringLiteral("29-02-2024"), true},
+    };
+    for (const RowValues& g : gevallen) {
+        bron->append();
+        for (int f = 0; f < bron->fieldCount(); ++f)
+            bron->field(f).setValue(g[f]);
+        bron->post();
+    }
+    bron->setFieldsToRead("Kode");
+    createTable(box.path("setters.DB"), articleDef());
+    createTable(box.path("kopie.DB"), articleDef());
+    struct Doel {
+        std::unique_ptr<Table> t;
+        std::vector<std::pair<const Field*, Field*>> paren;
+        int wijzigingen = 0;
+        QStringList gemeld;
+        QList<bool> antwoorden;
+    };
+    Doel setters, kopie;
+    setters.t = box.table("setters.DB");
+    kopie.t = box.table("kopie.DB");
+    for (Doel* d : {&setters, &kopie}) {
+        d->t->open();
+        for (int f = 0; f < bron->fieldCount(); ++f)
+            d->paren.emplace_back(&bron->field(f), &d->t->fieldByName(bron->field(f).fieldName()));
+        d->t->fieldByName("Omschrijving").onValidate = [](Field&, const QVariant& v) {
+            if (v.toString() == "peer")
+                throw ValidationError("geen peer");
+        };
+        d->t->fieldByName("Actief").onChange = [d](Field&) { ++d->wijzigingen; };
+        QObject::connect(d->t.get(), &DataSet::recordChanged,
+                         [d](Field* f) { d->gemeld << (f ? f->fieldName() : QStringLiteral("*")); });
+    }
+    const auto schrijf = [&](Doel& d) {
+        if (&d == &kopie) {
+            d.antwoorden << d.t->copyFields(d.paren);
+            return;
+        }
+        bool alle = true;
+        for (const auto& [van, naar] : d.paren) {
+            try {
+                naar->setValue(van->value());
+            } catch (const EngineError&) {
+                alle = false;
+            }
+        }
+        d.antwoorden << alle;
+    };
+    for (Doel* d : {&setters, &kopie}) {
+        for (bron->first(); !bron->eof(); bron->next()) {
+            d->t->append();
+            schrijf(*d);
+            d->t->post();
+        }
+        // Over a stored row: the nulls of the third source row, and a refused date, over the first.
+        ASSERT_TRUE(d->t->findKey({1}));
+        ASSERT_TRUE(bron->findKey({3}));
+        d->t->edit();
+        schrijf(*d);
+        d->t->fieldByName("Kode").setValue(5);
+        d->t->post();
+        d->t->close();
+    }
+    EXPECT_EQ(kopie.antwoorden, setters.antwoorden);
+    EXPECT_EQ(kopie.antwoorden, (QList<bool>{true, true, false, false, false}));
+    EXPECT_EQ(kopie.gemeld, setters.gemeld);
+    EXPECT_EQ(kopie.wijzigingen, setters.wijzigingen);
+    const std::string verwacht = opgeslagenArtikelen(box.path("setters.DB"));
+    EXPECT_EQ(opgeslagenArtikelen(box.path("kopie.DB")), verwacht);
+    EXPECT_NE(verwacht.find("'een omschr'"), std::string::npos);
+    EXPECT_NE(verwacht.find("'123456'"), std::string::npos);
+    EXPECT_NE(verwacht.find("1.2346"), std::string::npos);
+}
+
 TEST_F(TableTest, AScanThatEditsItsRowsMeetsEachOnce) {
     QList<Article> rows;
     for (int i = 1; i <= 150; ++i)
