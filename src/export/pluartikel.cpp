@@ -144,11 +144,12 @@ bool LoopPluMutaties(DataSet& tabel, const std::function<void(const PluArtikel&)
     const PluVelden velden(tabel);
     // A table that reads whole rows reads only the record's fields for the walk (some twenty of
     // its some fifty), and whole rows again after it.
-    auto* tafel = dynamic_cast<pel::db::Table*>(&tabel);
-    if (tafel && tafel->fieldsToRead().isEmpty())
+    auto* const alsTabel = dynamic_cast<pel::db::Table*>(&tabel);
+    pel::db::Table* tafel = nullptr;
+    if (alsTabel && alsTabel->fieldsToRead().isEmpty()) {
+        tafel = alsTabel;
         tafel->setFieldsToRead(velden.Namen());
-    else
-        tafel = nullptr;
+    }
     auto herstel = qScopeGuard([tafel] {
         if (!tafel)
             return;
@@ -157,12 +158,19 @@ bool LoopPluMutaties(DataSet& tabel, const std::function<void(const PluArtikel&)
         } catch (...) { // leaving on an error of its own
         }
     });
-    for (tabel.first(); !tabel.eof(); tabel.next()) {
+    const auto record = [&] {
         if (!velden.VoorKassa())
-            continue;
+            return;
         gevonden = true;
         schrijf(velden.Lees());
-    }
+    };
+    // A table's rows are read in pages of plain values instead of as the cursor's records; the
+    // cursor stays where it was.
+    if (alsTabel)
+        alsTabel->scan(record);
+    else
+        for (tabel.first(); !tabel.eof(); tabel.next())
+            record();
     herstel.dismiss(); // after the walk an error of the restore is raised
     if (tafel)
         tafel->setFieldsToRead(QString());

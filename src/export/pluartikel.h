@@ -73,5 +73,5 @@ template <typename Regel> void centen(Regel& regel, const char* patroon, double 
 } // namespace pluveld
 
 // Walks the table from its first record in its order and hands every eligible record to `schrijf`;
-// true when there was at least one.
+// true when there was at least one. A table is scanned (Table::scan): its cursor stays where it was.
 bool LoopPluMutaties(pel::db::DataSet& tabel, const std::function<void(const PluArtikel&)>& schrijf);

@@ -1,8 +1,10 @@
 // The MX100, TEC and Maxima PLU files written from a small change table: every field of a weighed
 // and a piece article, the return codes, the TEC ingredient numbering, the Maxima columns, the
 // characters that would break a line, and an empty table.
+#include "export/pluartikel.h"
 #include "export/plubestanden.h"
 #include "export/uitwisseling.h"
+#include "platform/db/session.h"
 
 #include "wisseltabellen.h"
 
@@ -14,6 +16,19 @@ namespace {
 
 QString nullen(int n) {
     return QString(n, '0');
+}
+
+// Every field of a change record as text, an empty number apart from 0, to compare two walks.
+QString alsTekst(const PluArtikel& a) {
+    const auto getal = [](double d) { return QString::number(d, 'g', 17); };
+    const auto misschien = [&](const auto& v) { return v ? getal(double(*v)) : QStringLiteral("-"); };
+    return QStringList{QString::number(a.Kode), a.Omschrijving, a.Eenheid, getal(a.Verkoopprijs), a.Btw,
+                       a.THTEtiket, a.Etiket, QString::number(a.DagenHoudbaar), a.Barcode,
+                       QString::number(a.BarcodeSoort), misschien(a.UurloonKode),
+                       QString::number(a.ArtikelgroepKassa), getal(a.KantelPrijs1), getal(a.KantelAantal1),
+                       getal(a.KantelPrijs2), getal(a.KantelAantal2), getal(a.Tarra), a.NegPlu,
+                       misschien(a.RetourPrijs), misschien(a.EtiketFormaat), getal(a.TweedePrijs)}
+        .join(QLatin1Char('|'));
 }
 
 class PluBestanden : public pel::test::WisselTabellenTest {
@@ -290,4 +305,58 @@ TEST_F(PluBestanden, MacchiAndCasOnlyTellWhetherThereIsARecord) {
     EXPECT_FALSE(HeeftPluVoorKassa(mutaties));
     vulMutaties();
     EXPECT_TRUE(HeeftPluVoorKassa(mutaties));
+}
+
+// The walk reads its records in pages beside the cursor: what it hands out is what the cursor reads
+// record by record, over several pages, unfiltered, with the export's filter and with fields to read
+// that the caller chose (the others read with their whole row); the cursor stays on its record.
+TEST_F(PluBestanden, TheWalkHandsOutWhatTheCursorReads) {
+    vulMutaties();
+    const auto ofNiet = [](bool wel, const QVariant& v) { return wel ? v : QVariant(); };
+    pel::db::Transaction groep(pel::db::Session::defaultSession(), {mutaties.filePath()});
+    for (int i = 0; i < 1200; ++i)
+        voegToe(mutaties, {{"Kode", 100 + i},
+                           {"Omschrijving", ofNiet(i % 7, QString("Artikel \u00e9 %1").arg(i))},
+                           {"Eenheid", i % 2 ? "kg" : "stuks"},
+                           {"Verkoopprijs", ofNiet(i % 10, i * 0.01 + 0.005)},
+                           {"BTW", ofNiet(i % 5, i % 3 ? "L" : "H")},
+                           {"THTEtiket", i % 2 ? "J" : "N"},
+                           {"Etiket", ofNiet(i % 3, QString("Regel %1\r\n\r\nVers").arg(i))},
+                           {"Dagenhoudbaar", ofNiet(i % 4, i % 11)},
+                           {"BarCode", ofNiet(i % 8 == 1, QString::number(8712345000000LL + i))},
+                           {"Barcodesoort", ofNiet(i % 8 == 1, 1)},
+                           {"UurloonKode", ofNiet(i % 5, i % 5)},
+                           {"ArtikelgroepKassa", ofNiet(i % 13, i % 13)},
+                           {"ExportKassa", ofNiet(i % 17, i % 4 != 0)},
+                           {"KantelPrijs1", ofNiet(i % 3 == 0, 0.85)},
+                           {"KantelAantal1", ofNiet(i % 3 == 0, 6)},
+                           {"KantelPrijs2", ofNiet(i % 6 == 0, 0.75)},
+                           {"KantelAantal2", ofNiet(i % 6 == 0, 12)},
+                           {"Tarra", ofNiet(i % 9, i % 9)},
+                           {"NegPlu", ofNiet(i % 2, i % 4 ? "N" : "J")},
+                           {"Retourprijs", ofNiet(i % 6, i - 750.5)},
+                           {"Etiketformaat", ofNiet(i % 7 == 2, i % 4)},
+                           {"TweedePrijs", ofNiet(i % 2, i * 0.5)}});
+    groep.commit();
+    const struct {
+        const char* filter;
+        const char* velden;
+    } gevallen[] = {{"", ""}, {"ExportKassa = True", ""}, {"", "Kode;Omschrijving"}};
+    for (const auto& geval : gevallen) {
+        SCOPED_TRACE(std::string(geval.filter) + " / " + geval.velden);
+        mutaties.setFilter(geval.filter);
+        mutaties.setFiltered(*geval.filter);
+        mutaties.setFieldsToRead(geval.velden);
+        QStringList cursor;
+        for (mutaties.first(); !mutaties.eof(); mutaties.next())
+            if (IsPluVoorKassa(mutaties))
+                cursor << alsTekst(PluArtikel::Lees(mutaties));
+        ASSERT_GT(cursor.size(), 700);
+        ASSERT_TRUE(mutaties.findKey({601}));
+        QStringList walk;
+        EXPECT_TRUE(LoopPluMutaties(mutaties, [&](const PluArtikel& a) { walk << alsTekst(a); }));
+        EXPECT_EQ(walk, cursor);
+        EXPECT_EQ(mutaties.fieldByName("Kode").asInteger(), 601);
+        EXPECT_EQ(mutaties.fieldsToRead(), QString(geval.velden));
+    }
 }
