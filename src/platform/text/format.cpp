@@ -313,17 +313,43 @@ QString render(const Section& s, const QString& plain, bool negative) {
     return negative ? u'-' + out : out;
 }
 
+// Powers of ten up to what a quint64 holds, and the digits of 0 to 99 in pairs.
+constexpr std::array<quint64, 20> kPowersOfTen = [] {
+    std::array<quint64, 20> p{};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i)
+        p[i] = p[i - 1] * 10;
+    return p;
+}();
+constexpr std::array<char16_t, 200> kDigitPairs = [] {
+    std::array<char16_t, 200> d{};
+    for (int i = 0; i < 100; ++i) {
+        d[std::size_t(2 * i)] = char16_t(u'0' + i / 10);
+        d[std::size_t(2 * i + 1)] = char16_t(u'0' + i % 10);
+    }
+    return d;
+}();
+
+// Writes the last `count` digits of v (with leading zeros) before o, two at a time; returns the
+// new start.
+char16_t* digitsBefore(char16_t* o, quint64 v, int count) {
+    for (; count >= 2; count -= 2, v /= 100) {
+        o -= 2;
+        std::memcpy(o, &kDigitPairs[std::size_t(2 * (v % 100))], 2 * sizeof(char16_t));
+    }
+    if (count > 0)
+        *--o = char16_t(u'0' + v % 10);
+    return o;
+}
+
 // What render gives for a plain section: the integer digits (grouped by three when the section
 // groups) and the fraction after the decimal comma, written from the right straight from the
 // rounded value's units into a text of the length they take.
 QString renderDigits(const Section& s, const Decimal& rounded, bool negative) {
     const quint64 units = rounded.units() < 0 ? 0 - quint64(rounded.units()) : quint64(rounded.units());
-    const int f = std::max(0, rounded.scale());
-    quint64 div = 1;
-    for (int i = 0; i < f; ++i)
-        div *= 10;
-    const quint64 whole = units / div;
-    quint64 fraction = units % div;
+    const int f = std::clamp(rounded.scale(), 0, kMaxDigits);
+    const quint64 whole = units / kPowersOfTen[std::size_t(f)];
+    quint64 fraction = units % kPowersOfTen[std::size_t(f)];
     // The fraction's places printed: its zeros at the end go, down to the section's minimum, and
     // the section's zeros beyond the value's places stay up to that minimum.
     int keep = std::max(f, s.minDec);
@@ -333,24 +359,27 @@ QString renderDigits(const Section& s, const Decimal& rounded, bool negative) {
             --keep;
         }
     int n = 0;
-    for (quint64 w = whole; w > 0; w /= 10)
+    while (n < int(kPowersOfTen.size()) && whole >= kPowersOfTen[std::size_t(n)])
         ++n;
     const int digits = std::max(n, s.minInt);
     const int separators = s.grouping && digits > 0 ? (digits - 1) / 3 : 0;
 
     QString out(qsizetype(negative) + digits + separators + (keep > 0 ? 1 + keep : 0), Qt::Uninitialized);
-    QChar* o = out.data() + out.size();
+    char16_t* o = reinterpret_cast<char16_t*>(out.data()) + out.size();
     for (int i = keep; i > f; --i)
         *--o = u'0';
-    for (int i = std::min(keep, f); i > 0; --i, fraction /= 10)
-        *--o = QChar(char16_t(u'0' + fraction % 10));
+    o = digitsBefore(o, fraction, std::min(keep, f));
     if (keep > 0)
-        *--o = kDecimalSeparator;
-    quint64 w = whole;
-    for (int fromRight = 0; fromRight < digits; ++fromRight, w /= 10) {
-        if (s.grouping && fromRight > 0 && fromRight % 3 == 0)
-            *--o = kThousandSeparator;
-        *--o = QChar(char16_t(u'0' + w % 10));
+        *--o = kDecimalSeparator.unicode();
+    if (!s.grouping) {
+        o = digitsBefore(o, whole, digits);
+    } else {
+        quint64 w = whole;
+        for (int left = digits; left > 0; left -= 3, w /= 1000) {
+            if (left < digits)
+                *--o = kThousandSeparator.unicode();
+            o = digitsBefore(o, w % 1000, std::min(left, 3));
+        }
     }
     if (negative)
         *--o = u'-';
@@ -412,8 +441,8 @@ const Pattern& parsed(const QString& pattern) {
 std::optional<qint64> unitsClearOfAHalf(double value, int places) {
     if (!(value < 1e9) || places > 4)
         return std::nullopt;
-    const double units = value * double(pow10(places)); // below 1e13: its fraction to ~0.002
-    const double whole = std::floor(units);
+    const double units = value * double(kPowersOfTen[std::size_t(places)]); // below 1e13: its fraction to ~0.002
+    const double whole = double(qint64(units)); // the floor: units is not negative
     const double fraction = units - whole;
     if (std::fabs(fraction - 0.5) <= 1e-9 + units * 4e-15)
         return std::nullopt;
