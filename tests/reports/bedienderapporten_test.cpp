@@ -73,7 +73,7 @@ TEST_F(BediendeRapporten, ClerksInNumberOrderWithTheirNamesAndAverages) {
     EXPECT_EQ(kolom(p, "GemPKlantQRLabel"), QStringList({"0,00", "2,17", "4,55"}));
     EXPECT_EQ(regels(p).filter(QRegularExpression("^Totaal ")), QStringList({"Totaal 1,500 9 60,00 13"}));
     for (const char* naam : {"TotaalGewichtQRLabel", "TotaalOmzetQRLabel", "TotaalKlantenQRLabel", "TotaalLabel"})
-        EXPECT_TRUE(p.pages[0].itemsNamed(naam).front()->font.bold()) << naam;
+        EXPECT_TRUE(p.pages[0].itemsNamed(naam).front()->font().bold()) << naam;
     // The boxes hold the shop's figures of KasDgDiv.db: 16 customers against the clerks' 13.
     EXPECT_TRUE(regels(p).contains("Klanten : 16 Transacties  : 39 Gem. besteding  : 3,75 Zegels"))
         << regels(p).join('\n').toStdString();

@@ -156,9 +156,9 @@ TEST_F(GroepRapporten, SubgroupsUnderTheirMainGroupsInTextOrder) {
     EXPECT_EQ(r.mid(overig, 4), QStringList({"Overig", "Worst 0,000 4 10,00 12,43", "Tassen 0,000 2 0,50 0,62",
                                              "Totaal 0,000 6 10,50"}));
     const auto kop = p.pages[0].itemsNamed("HoofdgroepQRLabel").front();
-    EXPECT_TRUE(kop->font.bold() && kop->font.underline());
-    EXPECT_TRUE(p.pages[0].itemsNamed("SubTotaalOmzetQRLabel").front()->font.bold());
-    EXPECT_TRUE(p.pages[0].itemsNamed("SubTotaalTotaalLabel").front()->font.bold());
+    EXPECT_TRUE(kop->font().bold() && kop->font().underline());
+    EXPECT_TRUE(p.pages[0].itemsNamed("SubTotaalOmzetQRLabel").front()->font().bold());
+    EXPECT_TRUE(p.pages[0].itemsNamed("SubTotaalTotaalLabel").front()->font().bold());
     EXPECT_TRUE(r.contains("Totaal 3,000 11 80,42"));
     // "X" is in no VAT row: these are the rows of the PLU report of the same week.
     EXPECT_EQ(item(p, "BtwBasisLaagQRLabel"), "39,29");
@@ -255,9 +255,9 @@ TEST_F(GroepRapporten, PaymentMethodsWithTheShopTotalsOfTheTotalReport) {
     // The counts are summed with their decimals: 12, where the printed counts add up to 13.
     EXPECT_EQ(regel(p, "Totaal"), "Totaal 12 79,75");
     const auto totaal = p.pages[0].itemsNamed("TotaalBedragQRLabel").front();
-    EXPECT_EQ(totaal->font.family(), "Times New Roman");
-    EXPECT_EQ(totaal->font.pointSize(), 12);
-    EXPECT_TRUE(totaal->font.bold());
+    EXPECT_EQ(totaal->font().family(), "Times New Roman");
+    EXPECT_EQ(totaal->font().pointSize(), 12);
+    EXPECT_TRUE(totaal->font().bold());
     EXPECT_EQ(p.pages[0].itemsNamed("BedragOnderLijn2").size(), 1u) << "a double rule below";
     // Under it the block of the total report of the same week, line for line; its turnover is
     // that of the PLUs, not the payments' 79,75.

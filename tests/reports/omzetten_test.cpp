@@ -216,10 +216,10 @@ TEST_F(OmzetVenster, TheTotalReportOfAWeekAndOfAnEmptyPeriod) {
     EXPECT_TRUE(regels(p).contains("Kontant : 76,07"));
     const auto titel = p.pages[0].itemsNamed("TotalenTitel");
     ASSERT_FALSE(titel.empty());
-    EXPECT_EQ(titel.front()->font.family(), "Times New Roman");
-    EXPECT_EQ(titel.front()->font.pointSize(), 16);
-    EXPECT_TRUE(titel.front()->font.bold() && titel.front()->font.underline());
-    EXPECT_EQ(p.pages[0].itemsNamed("TotaalOmzetQRLabel").front()->font.pointSize(), 10);
+    EXPECT_EQ(titel.front()->font().family(), "Times New Roman");
+    EXPECT_EQ(titel.front()->font().pointSize(), 16);
+    EXPECT_TRUE(titel.front()->font().bold() && titel.front()->font().underline());
+    EXPECT_EQ(p.pages[0].itemsNamed("TotaalOmzetQRLabel").front()->font().pointSize(), 10);
 
     // A week without rows: zeros by format and the fixed texts.
     week(2024, 20);

@@ -60,6 +60,9 @@ private:
     };
     std::vector<PageOfPages> pageOfPages_;
     std::vector<Printable*> printables_;
+    // The look of each element's items, per band in the order of its elements, made again when a
+    // hook changes the element's name, font or picture.
+    QHash<const Band*, std::vector<QExplicitlySharedDataPointer<const ItemLook>>> looks_;
 };
 
 PageSet LayoutRun::run() {
@@ -314,15 +317,40 @@ void LayoutRun::printBand(Band& band, bool flowing) {
         band.afterPrint(band);
 }
 
+namespace {
+
+bool sameText(const QString& a, const QString& b) {
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+
+bool looksAlike(const ItemLook& look, const Element& e, const QFont& font) {
+    return sameText(look.name, e.name) && look.font == font && look.font.resolveMask() == font.resolveMask() &&
+           (e.kind == ElementKind::Picture ? look.picture.cacheKey() == e.picture.cacheKey() : look.picture.isNull());
+}
+
+} // namespace
+
 void LayoutRun::place(const Band& band, double x, double y) {
     Page& page = out_.pages.back();
+    auto& looks = looks_[&band];
+    if (looks.size() < band.elements().size())
+        looks.resize(band.elements().size());
+    auto look = looks.begin();
     for (const Element& e : band.elements()) {
+        auto& elementLook = *look++;
         if (!e.enabled)
             continue;
-        // Made in its place with its font: a default QFont would ask the application for its font
-        // every time, and a moved item copies its font all the same.
-        Item& item = page.items.emplace_back(ItemKind::Text, e.name, e.rect.translated(x, y),
-                                             e.font ? *e.font : r_.font, e.alignment, e.penWidth);
+        const QFont& font = e.font ? *e.font : r_.font;
+        if (!elementLook || !looksAlike(*elementLook, e, font)) {
+            auto made = new ItemLook;
+            made->name = e.name;
+            made->font = font;
+            if (e.kind == ElementKind::Picture)
+                made->picture = e.picture;
+            elementLook.reset(made);
+        }
+        Item& item = page.items.emplace_back(ItemKind::Text, elementLook, e.rect.translated(x, y), e.alignment,
+                                             e.penWidth);
         switch (e.kind) {
         case ElementKind::Shape:
             item.kind = e.shape == ShapeKind::Rectangle ? ItemKind::Rectangle : ItemKind::Line;
@@ -333,7 +361,6 @@ void LayoutRun::place(const Band& band, double x, double y) {
             break;
         case ElementKind::Picture:
             item.kind = ItemKind::Picture;
-            item.picture = std::make_shared<const QImage>(e.picture);
             break;
         case ElementKind::CheckBox: {
             item.kind = ItemKind::CheckBox;

@@ -68,7 +68,7 @@ QStringList Page::textLines() const {
 std::vector<const Item*> Page::itemsNamed(const QString& name) const {
     std::vector<const Item*> found;
     for (const Item& item : items)
-        if (item.name == name)
+        if (item.name() == name)
             found.push_back(&item);
     return found;
 }

@@ -8,9 +8,9 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QRectF>
+#include <QSharedData>
 #include <QString>
 #include <QStringList>
-#include <memory>
 #include <vector>
 
 namespace pel::report {
@@ -27,23 +27,35 @@ struct PageSetup {
 
 enum class ItemKind : quint8 { Text, Line, Rectangle, Picture, CheckBox };
 
-// A report holds an item per printed element, tens of thousands for a long list: the small
-// members come first so that they share one word, and only a picture item carries an image.
+// What the items of one element have in common while a report is laid out: its name, font and
+// (for a picture) image, held once for them all.
+struct ItemLook : QSharedData {
+    QString name;
+    QFont font;
+    QImage picture; // pictures only
+};
+
+// A report holds an item per printed element, tens of thousands for a long list: an item carries
+// its place, text and the few things a hook or component may set per item, and shares its
+// element's look with the other items of that element.
 struct Item {
-    Item() = default;
-    Item(ItemKind kind, const QString& name, const QRectF& rect, const QFont& font, Qt::Alignment alignment,
-         double penWidth)
-        : kind(kind), alignment(alignment), penWidth(penWidth), rect(rect), name(name), font(font) {}
+    Item(ItemKind kind, const QExplicitlySharedDataPointer<const ItemLook>& look, const QRectF& rect,
+         Qt::Alignment alignment, double penWidth)
+        : kind(kind), alignment(alignment), penWidth(penWidth), rect(rect), look_(look) {}
+
+    const QString& name() const { return look_->name; } // the element that printed it
+    const QFont& font() const { return look_->font; }
+    const QImage& picture() const { return look_->picture; } // null but for pictures
 
     ItemKind kind = ItemKind::Text;
     bool checked = false;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     double penWidth = 0.2; // mm, shapes and check boxes
     QRectF rect;           // mm
-    QString name;          // the element that printed it
     QString text;
-    QFont font;
-    std::shared_ptr<const QImage> picture; // pictures only
+
+private:
+    QExplicitlySharedDataPointer<const ItemLook> look_;
 };
 
 struct Page {

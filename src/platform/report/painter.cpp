@@ -31,7 +31,7 @@ void paintPage(QPainter& painter, const Page& page, double k) {
             if (item.text.isEmpty())
                 break;
             painter.setPen(Qt::black);
-            painter.setFont(item.font);
+            painter.setFont(item.font());
             // Texts are not cut at their rectangle: like auto-sized labels they may run past it.
             painter.drawText(r, int(item.alignment) | Qt::TextSingleLine | Qt::TextDontClip, item.text);
             break;
@@ -44,8 +44,8 @@ void paintPage(QPainter& painter, const Page& page, double k) {
             painter.drawRect(r);
             break;
         case ItemKind::Picture:
-            if (item.picture && !item.picture->isNull())
-                painter.drawImage(r, *item.picture);
+            if (!item.picture().isNull())
+                painter.drawImage(r, item.picture());
             break;
         case ItemKind::CheckBox:
             painter.setPen(penOf(item, k));

@@ -158,6 +158,72 @@ TEST_F(LayoutTest, CallbackRowsColumnsChildBandsAndCheckBoxes) {
     EXPECT_EQ(pages.pages[1].textLines(), QStringList({"4 [ ] [ ] x10", "x8 6 [ ] [ ]", "5 [X] [ ] x12"}));
 }
 
+// The items of an element share its name, font and picture while the hooks leave them alone;
+// what a hook changes holds for the items printed from then on, the earlier ones keep theirs.
+TEST_F(LayoutTest, ItemsKeepTheNameFontAndPictureTheirElementHadWhenItPrinted) {
+    QImage rood(4, 4, QImage::Format_RGB32), blauw(4, 4, QImage::Format_RGB32);
+    rood.fill(Qt::red);
+    blauw.fill(Qt::blue);
+    VectorRowSource rows({"Nr"}, {});
+    for (int i = 1; i <= 12; ++i)
+        rows.append({i});
+    Report report("Kijk");
+    report.page = smallPage();
+    report.font = QFont("Arial", 9);
+    report.pageHeader().height = 10;
+    Element& logo = report.pageHeader().addPicture("Logo", {0, 0, 10, 10}, rood);
+    report.pageHeader().beforePrint = [&](Band&) {
+        logo.picture = report.context().pageNumber() == 2 ? blauw : rood;
+        return true;
+    };
+    report.detail().height = 20; // five lines a page: pages 1 to 3
+    Element& nr = report.detail().addDataText("Nr", {0, 0, 10, 20}, "Nr");
+    report.detail().addLabel("Vast", {20, 0, 20, 20}, "vast");
+    report.detail().beforePrint = [&](Band&) {
+        const int n = report.context().value("Nr").toInt();
+        if (n % 3 == 0)
+            nr.setFont(QFont("Times New Roman", 12, QFont::Bold));
+        else
+            nr.font.reset();
+        nr.name = n > 8 ? "Laatste" : "Nr";
+        return true;
+    };
+    report.setRowSource(&rows);
+    const PageSet pages = report.layout();
+    ASSERT_EQ(pages.pageCount(), 3);
+
+    std::vector<const Item*> nummers, vaste;
+    for (const Page& p : pages.pages)
+        for (const Item& item : p.items) {
+            if (item.name() == "Nr" || item.name() == "Laatste")
+                nummers.push_back(&item);
+            if (item.name() == "Vast")
+                vaste.push_back(&item);
+        }
+    ASSERT_EQ(nummers.size(), 12u);
+    for (std::size_t i = 0; i < nummers.size(); ++i) {
+        const int n = int(i) + 1;
+        EXPECT_EQ(nummers[i]->text, QString::number(n));
+        EXPECT_EQ(nummers[i]->name(), n > 8 ? "Laatste" : "Nr") << n;
+        EXPECT_EQ(nummers[i]->font().family(), n % 3 == 0 ? "Times New Roman" : "Arial") << n;
+        EXPECT_EQ(nummers[i]->font().bold(), n % 3 == 0) << n;
+        EXPECT_EQ(nummers[i]->font().pointSize(), n % 3 == 0 ? 12 : 9) << n;
+    }
+    ASSERT_EQ(vaste.size(), 12u);
+    for (const Item* item : vaste)
+        EXPECT_EQ(item->font(), report.font);
+    EXPECT_EQ(pages.pages[0].itemsNamed("Laatste").size(), 0u);
+    EXPECT_EQ(pages.pages.back().itemsNamed("Laatste").size(), pages.pages.back().itemsNamed("Vast").size());
+
+    for (int p = 0; p < pages.pageCount(); ++p) {
+        const auto logos = pages.pages[std::size_t(p)].itemsNamed("Logo");
+        ASSERT_EQ(logos.size(), 1u);
+        EXPECT_EQ(logos[0]->kind, ItemKind::Picture);
+        EXPECT_EQ(logos[0]->picture().pixelColor(1, 1), p == 1 ? QColor(Qt::blue) : QColor(Qt::red)) << p + 1;
+    }
+    EXPECT_TRUE(vaste[0]->picture().isNull());
+}
+
 TEST_F(LayoutTest, NoRowsOversizedBandAndUnknownNames) {
     Report report("Leeg");
     report.page = smallPage();
