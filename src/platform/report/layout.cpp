@@ -61,8 +61,12 @@ private:
     std::vector<PageOfPages> pageOfPages_;
     std::vector<Printable*> printables_;
     // The look of each element's items, per band in the order of its elements, made again when a
-    // hook changes the element's name, font or picture.
-    QHash<const Band*, std::vector<QExplicitlySharedDataPointer<const ItemLook>>> looks_;
+    // hook changes the element's name, font or picture. A report has a few bands, mostly the
+    // detail band printing again and again: the band found last is tried first.
+    using Looks = std::vector<QExplicitlySharedDataPointer<const ItemLook>>;
+    Looks& looksOf(const Band& band);
+    std::vector<std::pair<const Band*, Looks>> looks_;
+    std::size_t lastLooks_ = 0;
 };
 
 PageSet LayoutRun::run() {
@@ -330,9 +334,20 @@ bool looksAlike(const ItemLook& look, const Element& e, const QFont& font) {
 
 } // namespace
 
+LayoutRun::Looks& LayoutRun::looksOf(const Band& band) {
+    if (lastLooks_ < looks_.size() && looks_[lastLooks_].first == &band)
+        return looks_[lastLooks_].second;
+    lastLooks_ = 0;
+    while (lastLooks_ < looks_.size() && looks_[lastLooks_].first != &band)
+        ++lastLooks_;
+    if (lastLooks_ == looks_.size())
+        looks_.emplace_back(&band, Looks());
+    return looks_[lastLooks_].second;
+}
+
 void LayoutRun::place(const Band& band, double x, double y) {
     Page& page = out_.pages.back();
-    auto& looks = looks_[&band];
+    Looks& looks = looksOf(band);
     if (looks.size() < band.elements().size())
         looks.resize(band.elements().size());
     auto look = looks.begin();
