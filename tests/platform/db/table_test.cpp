@@ -856,6 +856,16 @@ TEST_F(TableTest, EditedKeyMovesAndOtherCursorsSeePostedRows) {
     EXPECT_EQ(b->recordCount(), 6);
 }
 
+// Each row appended and posted, its values set field by field in the table's order.
+static void postRows(Table& t, const QList<RowValues>& rijen) {
+    for (const RowValues& r : rijen) {
+        t.append();
+        for (int f = 0; f < t.fieldCount(); ++f)
+            t.field(f).setValue(r[f]);
+        t.post();
+    }
+}
+
 // Every value stored in an article file with its kind, a row a line, in the order of the codes.
 // Rows of articleDef() with values in other forms than their fields' (texts for numbers, a text
 // too long, a date-time for a date); the last one of the shop VISWINKEL that maakWinkels makes.
@@ -1041,12 +1051,7 @@ TEST_F(TableTest, RowsAppendedAtOnceAreStoredAsPostsOfEachWouldStoreThem) {
         if (inEenKeer) {
             t->appendRows(alle, waarden);
         } else {
-            for (const RowValues& g : gevallen) {
-                t->append();
-                for (int f = 0; f < t->fieldCount(); ++f)
-                    t->field(f).setValue(g[f]);
-                t->post();
-            }
+            postRows(*t, gevallen);
         }
         t->setIndexName("GroepOmschr");
         t->setMasterSource(m.get(), "Groep");
@@ -1153,12 +1158,7 @@ TEST_F(TableTest, CopiedFieldsAreWrittenAsTheirSettersWouldWriteThem) {
         {3, QVariant(), QVariant(), 1234567, QStringLiteral("kapot"), QVariant()},
         {4, QStringLiteral("peer"), -0.5, -1, QStringLiteral("29-02-2024"), true},
     };
-    for (const RowValues& g : gevallen) {
-        bron->append();
-        for (int f = 0; f < bron->fieldCount(); ++f)
-            bron->field(f).setValue(g[f]);
-        bron->post();
-    }
+    postRows(*bron, gevallen);
     bron->setFieldsToRead("Kode");
     createTable(box.path("setters.DB"), articleDef());
     createTable(box.path("kopie.DB"), articleDef());
