@@ -2,6 +2,7 @@
 
 #include "core/hoofddatamodule.h"
 #include "platform/db/errors.h"
+#include "platform/db/storage.h"
 #include "platform/db/table.h"
 #include "platform/db/tabletools.h"
 #include "platform/text/format.h"
@@ -74,6 +75,60 @@ void ArtKassaSchrijver::koppel() {
     datum_.veld = doel_.findField(kDatum);
     tijd_.veld = doel_.findField(kTijd);
     nieuw_ = doel_.findField(kNieuw);
+    const pel::db::Table& d = doel_;
+    zonderEvents_ = !d.beforeInsert && !d.afterInsert && !d.onNewRecord && !d.beforePost && !d.afterPost &&
+                    !d.onPostError && !d.beforeScroll && !d.afterScroll;
+    const auto zonder = [](const pel::db::Field* f) { return !f || (!f->onValidate && !f->onChange); };
+    for (const auto& [van, naar] : paren_)
+        zonderEvents_ = zonderEvents_ && zonder(naar);
+    zonderEvents_ = zonderEvents_ && zonder(datum_.veld) && zonder(tijd_.veld) && zonder(nieuw_);
+}
+
+QString ArtKassaSchrijver::VeldenVanNieuweRij() {
+    if (!gekoppeld_)
+        koppel();
+    QStringList namen;
+    for (const auto& [van, naar] : paren_)
+        namen << naar->fieldName();
+    for (const pel::db::Field* f : {datum_.veld, tijd_.veld, nieuw_})
+        if (f)
+            namen << f->fieldName();
+    return namen.join(u';');
+}
+
+bool ArtKassaSchrijver::NieuweRij(bool nieuwArtikel, std::vector<QVariant>& waarden) {
+    if (!doel_.active() || !bron_.active())
+        return false;
+    if (!gekoppeld_)
+        koppel();
+    if (!zonderEvents_)
+        return false;
+    // The stamps as VoegToe made them last, when that was in this second.
+    const QDateTime nu = pel::ui::nowToTheSecond();
+    if (!moment_.datum.isValid() || nu.date() != moment_.datum || nu.time() != moment_.tijd)
+        return false;
+    const auto genomen = [](const Stempel& s, const QString& tekst) {
+        return !s.veld || (s.waarde.isValid() && s.tekst == tekst);
+    };
+    const QVariant nieuw(nieuwArtikel);
+    if (!genomen(datum_, moment_.datumTekst) || !genomen(tijd_, moment_.tijdTekst) ||
+        (nieuw_ && !pel::db::isCoerced(nieuw, nieuw_->def())))
+        return false;
+    const size_t begin = waarden.size();
+    for (const auto& [van, naar] : paren_) {
+        const QVariant& v = van->valueRef();
+        if (v.isValid() && !pel::db::isCoerced(v, naar->def())) {
+            waarden.resize(begin);
+            return false;
+        }
+        waarden.push_back(v);
+    }
+    for (const Stempel* s : {&datum_, &tijd_})
+        if (s->veld)
+            waarden.push_back(s->waarde);
+    if (nieuw_)
+        waarden.push_back(nieuw);
+    return true;
 }
 
 // Copies the source's fields into the target's edit buffer; false when one was skipped (the target

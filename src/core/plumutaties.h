@@ -65,6 +65,15 @@ public:
         return schrijf(true, nieuwArtikel, geschreven);
     }
 
+    // New rows gathered for Table::appendRows, for a target that no control shows: NieuweRij
+    // appends to `waarden` the values that VoegToe would give the new row, one for each field of
+    // VeldenVanNieuweRij() ("A;B"), and is false, with nothing appended, when the row is to go
+    // through VoegToe instead: a value that its field would coerce or refuse, a field or target
+    // with events of its own, or a second whose stamps the target has not taken yet (VoegToe
+    // takes them; the rows after it in the same second need it no more).
+    QString VeldenVanNieuweRij();
+    bool NieuweRij(bool nieuwArtikel, std::vector<QVariant>& waarden);
+
 private:
     struct Stempel {
         pel::db::Field* veld = nullptr;
@@ -90,4 +99,5 @@ private:
         QString datumTekst, tijdTekst;
     } moment_; // the second of the last row and its stamps as texts
     pel::db::Field* nieuw_ = nullptr;
+    bool zonderEvents_ = true; // neither the target nor a field that the writers set has events
 };

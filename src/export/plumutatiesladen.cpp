@@ -3,6 +3,7 @@
 #include "core/hoofddatamodule.h"
 #include "core/plumutaties.h"
 #include "export/pluartikel.h"
+#include "platform/db/errors.h"
 #include "platform/db/field.h"
 #include "platform/db/session.h"
 #include "platform/db/table.h"
@@ -46,6 +47,10 @@ void schrijfMutatie(pel::db::Table& artKassa, pel::db::Table& art, ArtKassaSchri
         geenMutatie(kode);
 }
 
+// The new rows that "Alle plu's" writes at once: enough for SQLite's statements of many rows, few
+// enough to keep little memory.
+constexpr int kGroep = 200;
+
 // Money with four decimals.
 double vierDecimalen(double w) {
     return pel::text::Decimal::fromDouble(w).rounded(4).toDouble();
@@ -79,29 +84,61 @@ void AllePlusLaden(const PluStatus& status) {
                             artKode.dataType() == pel::db::FieldType::LargeInt ||
                             artKode.dataType() == pel::db::FieldType::Smallint);
     QSet<qint64> geschrevenKodes;
+    // New rows go to the table a group at a time (Table::appendRows) instead of each through the
+    // edit buffer and a post; a row that the writer cannot gather goes through it as before, after
+    // the rows before it. The group is written before every count shown, so that a row that fails
+    // is never behind a count.
+    const QString velden = schrijver.VeldenVanNieuweRij();
+    std::vector<QVariant> waarden;
+    QVariantList groepKodes;
+    const auto schrijfGroep = [&] {
+        if (groepKodes.isEmpty())
+            return;
+        try {
+            artKassa.appendRows(velden, waarden);
+        } catch (const pel::db::EngineError&) {
+            // The rows before the one that failed are stored, as their posts would have stored them.
+            for (const QVariant& kode : std::as_const(groepKodes))
+                if (!artKassa.findKey({kode}))
+                    geenMutatie(kode);
+            throw;
+        }
+        waarden.clear();
+        groepKodes.clear();
+    };
     qint64 nr = 0;
     QElapsedTimer sinds;
     sinds.start();
-    for (art.first(); !art.eof(); art.next()) {
+    art.scan([&] {
         if (voorKassa()) {
-            const QVariant kode = artKode.value();
+            const QVariant& kode = artKode.valueRef();
             if (heleKodes && kode.typeId() == QMetaType::LongLong && !geschrevenKodes.contains(kode.toLongLong())) {
-                bool geschreven = false;
-                schrijver.VoegToe(false, &geschreven);
-                if (!geschreven)
-                    geenMutatie(kode);
+                if (!velden.isEmpty() && schrijver.NieuweRij(false, waarden)) {
+                    groepKodes << kode;
+                    if (groepKodes.size() >= kGroep)
+                        schrijfGroep();
+                } else {
+                    schrijfGroep();
+                    bool geschreven = false;
+                    schrijver.VoegToe(false, &geschreven);
+                    if (!geschreven)
+                        geenMutatie(kode);
+                }
                 geschrevenKodes.insert(kode.toLongLong());
             } else {
+                schrijfGroep();
                 schrijfMutatie(artKassa, art, schrijver);
             }
         }
         // The count as it goes, without redrawing for every record.
         ++nr;
         if (nr == aantal || sinds.elapsed() >= 50) {
+            schrijfGroep();
             meld(status, QStringLiteral("Bezig met evalueren van record %1 van %2").arg(nr).arg(aantal));
             sinds.restart();
         }
-    }
+    });
+    schrijfGroep();
     artKassa.close();
     groep.commit();
     art.close();

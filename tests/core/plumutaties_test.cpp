@@ -227,6 +227,122 @@ TEST_F(PluMutatiesTest, EenSchrijverVoorVeleRijen) {
     EXPECT_EQ(gezien, verwacht);
 }
 
+// Rows gathered for appendRows are the rows that VoegToe posts: a table filled from a walk through
+// NieuweRij (and VoegToe where it declines a row) holds what one filled through VoegToe alone
+// holds, row by row with the kinds of the values, for targets that cut, refuse or lack fields or
+// have events, while the clock moves on between rows.
+TEST_F(PluMutatiesTest, NieuweRijenZoalsVoegToe) {
+    artikel->first();
+    artikel->edit();
+    zet(*artikel, {{"Kode", 1}});
+    artikel->post();
+    const QString lang = QString(25, 'K') + QString::fromUtf8("\xC3\xA9\xE2\x82\xAC") + QString(10, 'X');
+    const QList<QList<QPair<QString, QVariant>>> rijen{
+        {{"Kode", 2}, {"Omschrijving", "MET NIEUW"}, {"Verkoopprijs", 1.23456789}},
+        {{"Kode", 3}, {"Omschrijving", "NIEUWE SECONDE"}, {"Etiket", "Regel 1\r\nRegel 2"}},
+        {{"Kode", 4}, {"Omschrijving", lang}, {"ExportKassa", false}},
+        {{"Kode", 5}, {"Omschrijving", "NIEUWE MINUUT"}, {"BTW", "H"}},
+        {{"Kode", 6}}, // every field but the key empty
+    };
+    for (const auto& rij : rijen) {
+        artikel->append();
+        zet(*artikel, rij);
+        artikel->post();
+    }
+    // The moment each article is written: Kode 1 and 2 in one second, 3 and 4 in the next, then
+    // 5 and 6 a minute on.
+    const auto moment = [](qint64 kode) {
+        return QDateTime(QDate(2024, 3, 15), kode <= 2 ? QTime(9, 5, 7) : kode <= 4 ? QTime(9, 5, 8) : QTime(9, 6, 8));
+    };
+    const auto kolom = [](pel::db::TableDef& d, const char* naam) -> FieldDef& {
+        return *std::find_if(d.fields.begin(), d.fields.end(), [&](const FieldDef& f) { return f.name == naam; });
+    };
+    struct Geval {
+        const char* naam;
+        std::function<void(pel::db::TableDef&)> wijzig;
+        std::function<void(pel::db::Table&)> events;
+        int gegroepeerd; // rows that NieuweRij took
+    } gevallen[] = {
+        // The first row of each second goes through VoegToe, which takes its stamps.
+        {"as installed", [](pel::db::TableDef&) {}, {}, 3},
+        {"Omschrijving shorter (the long text is cut by VoegToe)",
+         [&](pel::db::TableDef& d) { kolom(d, "Omschrijving").size = 12; }, {}, 2},
+        {"Omschrijving a number (refused, but an empty one)",
+         [&](pel::db::TableDef& d) { kolom(d, "Omschrijving") = {"Omschrijving", FieldType::Integer, 0, false}; },
+         {}, 1},
+        {"no Nieuw, Datum, Tijd",
+         [](pel::db::TableDef& d) {
+             d.fields.removeIf([](const FieldDef& f) { return f.name == "Nieuw" || f.name == "Datum" || f.name == "Tijd"; });
+         },
+         {}, 3},
+        {"no Etiket", [](pel::db::TableDef& d) { d.fields.removeIf([](const FieldDef& f) { return f.name == "Etiket"; }); },
+         {}, 3},
+        {"a field's own event",
+         [](pel::db::TableDef&) {},
+         [](pel::db::Table& t) {
+             t.fieldByName("Omschrijving").onValidate = [](pel::db::Field&, const QVariant&) {};
+         },
+         0},
+        {"the table's own event", [](pel::db::TableDef&) {}, [](pel::db::Table& t) { t.afterPost = [](pel::db::DataSet&) {}; },
+         0},
+    };
+    const auto rijenVan = [](pel::db::Table& t) {
+        QStringList uit;
+        for (t.first(); !t.eof(); t.next()) {
+            QStringList velden;
+            for (const pel::db::Field* f : t.fields())
+                velden << QStringLiteral("%1=%2:%3").arg(f->fieldName()).arg(f->value().typeId()).arg(f->asString());
+            uit << velden.join(u' ');
+        }
+        return uit;
+    };
+    int n = 0;
+    for (const auto& g : gevallen) {
+        SCOPED_TRACE(g.naam);
+        pel::db::TableDef def = *ZoekTabelDefinitie("ArtKassa.DB");
+        g.wijzig(def);
+        def.name = QStringLiteral("Los%1.DB").arg(++n);
+        auto los = mutaties(def);
+        def.name = QStringLiteral("Groep%1.DB").arg(n);
+        auto groep = mutaties(def);
+        if (g.events) {
+            g.events(*los);
+            g.events(*groep);
+        }
+        ArtKassaSchrijver losse(*los, *artikel);
+        for (artikel->first(); !artikel->eof(); artikel->next()) {
+            const qint64 kode = artikel->fieldByName("Kode").asInteger();
+            klok.set(moment(kode));
+            bool geschreven = false;
+            losse.VoegToe(kode == 2, &geschreven);
+            EXPECT_TRUE(geschreven);
+        }
+        ArtKassaSchrijver schrijver(*groep, *artikel);
+        const QString velden = schrijver.VeldenVanNieuweRij();
+        std::vector<QVariant> waarden;
+        int gegroepeerd = 0;
+        artikel->scan([&] {
+            const qint64 kode = artikel->fieldByName("Kode").asInteger();
+            klok.set(moment(kode));
+            if (schrijver.NieuweRij(kode == 2, waarden)) {
+                ++gegroepeerd;
+                return;
+            }
+            if (!waarden.empty())
+                groep->appendRows(velden, std::exchange(waarden, {}));
+            bool geschreven = false;
+            schrijver.VoegToe(kode == 2, &geschreven);
+            EXPECT_TRUE(geschreven);
+        });
+        if (!waarden.empty())
+            groep->appendRows(velden, waarden);
+        EXPECT_EQ(gegroepeerd, g.gegroepeerd);
+        const QStringList verwacht = rijenVan(*los);
+        EXPECT_EQ(verwacht.size(), 6);
+        EXPECT_EQ(rijenVan(*groep), verwacht);
+    }
+}
+
 TEST(BestaatArtKassa, HetBestandInDeMapVanDeBedrijfsdatabase) {
     pel::test::Sandbox box;
     const QString map = box.makeDir("bedrijf");

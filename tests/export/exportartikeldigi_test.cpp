@@ -6,10 +6,12 @@
 
 #include "core/bedrijven.h"
 #include "core/programmainstellingen.h"
+#include "core/tabeldefinities.h"
 #include "export/plubestanden.h"
 #include "export/plumutatiesladen.h"
 #include "export/uitwisseling.h"
 #include "platform/db/session.h"
+#include "platform/db/tabletools.h"
 #include "platform/report/reportoutput.h"
 #include "platform/system/program.h"
 #include "platform/widgets/checklistbox.h"
@@ -324,6 +326,46 @@ TEST_F(ExportArtikelDigi, AllePlusLoadsTheTillArticlesAfresh) {
               (QStringList{"1001", "1002", "1010", "1011", "2001", "2002", "3001"}));
     ASSERT_EQ(journaal().size(), 1);
     EXPECT_EQ(invoer(journaal()[0]).count("ART************WRI01"), 7);
+}
+
+// "Alle plu's" is all or nothing: an article whose change row cannot be written stops it with its
+// Kode, wherever it falls among the rows written a group at a time (the first, inside a group, the
+// first of a later group, the last), and the change table keeps what it held.
+TEST_F(ExportArtikelDigi, AllePlusAllOrNothing) {
+    pel::db::TableDef def = *ZoekTabelDefinitie("ArtKassa.DB");
+    for (auto& f : def.fields)
+        if (f.name == "BarCode")
+            f.required = true;
+    pel::db::createTable(bedrijf() + "/ArtKassa.DB", def);
+    const auto artikelen = [](int zonderBarcode) {
+        QList<Velden> rijen;
+        for (int kode = 1; kode <= 450; ++kode)
+            rijen.append({{"Kode", kode},
+                          {"Omschrijving", QString("Artikel %1").arg(kode)},
+                          {"ArtikelgroepKassa", 1 + kode % 3},
+                          {"ExportKassa", true},
+                          {"BarCode", kode == zonderBarcode ? QVariant() : QVariant("87")}});
+        return rijen;
+    };
+    for (int zonder : {1, 2, 150, 201, 450}) {
+        SCOPED_TRACE(zonder);
+        vervang("art.DB", artikelen(zonder));
+        vervang("ArtKassa.DB", {{{"Kode", 4242}, {"BarCode", "1"}}});
+        try {
+            AllePlusLaden();
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(QString::fromStdString(e.what()),
+                      QString("Plu %1 kan niet in het plu-mutatiebestand worden gezet").arg(zonder));
+        }
+        EXPECT_EQ(kolom("ArtKassa.DB", "Kode"), QStringList{"4242"});
+    }
+    vervang("art.DB", artikelen(0));
+    AllePlusLaden();
+    const QStringList kodes = kolom("ArtKassa.DB", "Kode");
+    ASSERT_EQ(kodes.size(), 450);
+    EXPECT_EQ(kodes.first(), "1");
+    EXPECT_EQ(kodes.last(), "450");
 }
 
 TEST_F(ExportArtikelDigi, PromotionPricesOnTheDaysOfAWeek) {
