@@ -2,11 +2,15 @@
 // the label-text split and the exchange-file writer, as tables of cases.
 #include "export/uitwisseling.h"
 
+#include "export/pluartikel.h"
+
 #include "platform/text/textfile.h"
 #include "support/files.h"
 #include "support/sandbox.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -38,6 +42,30 @@ TEST(Uitwisseling, ZeroPatternsMoneyAndFlags) {
     EXPECT_EQ(Centen("0", 1234567.1), "123456710");
     EXPECT_EQ(Vlag(true), "1");
     EXPECT_EQ(Vlag(false), "0");
+}
+
+// A whole number in a zero pattern, appended to a text or to a line's bytes, is what NulPatroon
+// makes of it as a decimal: padded, grown past the pattern, with a minus before the zeros.
+TEST(Uitwisseling, WholeNumbersInZeroPatternsAsDecimals) {
+    const char* const patronen[] = {"0", "00", "0000", "000000", "0000000000000"};
+    const qint64 waarden[] = {0,       7,       -5,          42,       -42,
+                              12345,   999999,  -1000000,    8711234567890LL,
+                              std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()};
+    for (const char* patroon : patronen)
+        for (const qint64 waarde : waarden) {
+            SCOPED_TRACE(std::string(patroon) + " " + std::to_string(waarde));
+            const QString verwacht = NulPatroon(QLatin1StringView(patroon), Decimal::fromUnits(waarde, 0));
+            QString tekst = "x";
+            pluveld::nul(tekst, patroon, waarde);
+            EXPECT_EQ(tekst, "x" + verwacht);
+            QByteArray bytes;
+            {
+                BytesRegel regel(bytes);
+                regel += QLatin1Char('x');
+                pluveld::nul(regel, patroon, waarde);
+            }
+            EXPECT_EQ(bytes, "x" + verwacht.toLatin1());
+        }
 }
 
 TEST(Uitwisseling, FixedWidthTextsSpatiesAndLinkerDeel) {
