@@ -323,6 +323,8 @@ std::unique_ptr<QTemporaryFile> nieuweKopie() {
 // first two bytes of every line (every line ends in CR LF and holds neither byte inside: texts
 // lose them). False when the copy cannot be read whole.
 bool schrijfKopie(QTemporaryFile& kopie, UitwisselBestand& uit, const QString& machine = QString()) {
+    if (machine.isEmpty())
+        return uit.BytesVan(kopie, kopie.size());
     if (!kopie.seek(0))
         return false;
     const QByteArray nr = machine.toLatin1();

@@ -7,6 +7,10 @@
 #include <charconv>
 #include <cstring>
 
+#ifdef Q_OS_LINUX
+#include <unistd.h>
+#endif
+
 namespace {
 
 using pel::text::Decimal;
@@ -547,6 +551,43 @@ void UitwisselBestand::Bytes(QByteArrayView bytes) {
     }
     schrijfBuffer();
     schrijf(bytes);
+}
+
+bool UitwisselBestand::BytesVan(QFileDevice& bron, qint64 grootte) {
+    schrijfBuffer();
+    qint64 gekopieerd = 0;
+#ifdef Q_OS_LINUX
+    // A copy device takes the bytes as well, so they are read then. An error of the system's copy
+    // (another file system, an old kernel, a full disk) leaves the rest to the reads and writes
+    // below, which meet a write error again as the writer's own.
+    if (!kopie_ && !fout_ && bron.handle() >= 0 && file_.flush() && file_.handle() >= 0) {
+        const qint64 begin = file_.pos();
+        off64_t van = 0;
+        while (gekopieerd < grootte) {
+            const ssize_t n = copy_file_range(bron.handle(), &van, file_.handle(), nullptr,
+                                              size_t(grootte - gekopieerd), 0);
+            if (n <= 0)
+                break;
+            gekopieerd += n;
+        }
+        // The file stands after the copied bytes; the QFile learns it.
+        if (gekopieerd > 0 && !file_.seek(begin + gekopieerd))
+            fout_ = true;
+    }
+#endif
+    if (gekopieerd == grootte)
+        return true;
+    if (!bron.seek(gekopieerd))
+        return false;
+    QByteArray stuk(kBufferGrootte, Qt::Uninitialized);
+    while (gekopieerd < grootte) {
+        const qint64 n = bron.read(stuk.data(), qMin<qint64>(stuk.size(), grootte - gekopieerd));
+        if (n <= 0)
+            return false;
+        gekopieerd += n;
+        schrijf(QByteArrayView(stuk.constData(), n));
+    }
+    return true;
 }
 
 void UitwisselBestand::Sluit() {

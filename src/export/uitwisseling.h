@@ -201,6 +201,10 @@ public:
         return true;
     }
     void Bytes(QByteArrayView bytes); // bytes as they are, line ends included
+    // The first `grootte` bytes of `bron` as they are, after what was written before; the system
+    // copies them from file to file where it can, without them passing through this program. False
+    // when bron cannot be read whole (what was copied of it stays written).
+    bool BytesVan(QFileDevice& bron, qint64 grootte);
     void Sluit();                     // flushes; throws TextFileError when the data could not be written
     bool KopieVolledig() const { return kopie_ && !kopieFout_; } // every byte went into the copy
 

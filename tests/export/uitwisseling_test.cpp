@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+
 #include <limits>
 
 namespace {
@@ -167,6 +169,46 @@ TEST(Uitwisseling, TheWriterEmptiesTheFileAndWritesEveryByteAsItIs) {
     EXPECT_EQ(sb.readFile("C/Weda/mut.txt"), QByteArray("a\x0A\x1B\x1F\xD2\xE9\x80\r\nb\r\n\r\n"));
     // A folder that does not exist is an error, not a file made somewhere else.
     EXPECT_THROW(UitwisselBestand("C:\\Bestaat\\niet\\plu.txt"), pel::text::TextFileError);
+}
+
+// A file's bytes taken over by the writer, copied by the system or read piece by piece (with a copy
+// device, which gets them too), between lines of the writer's own: the same bytes in their place;
+// a file shorter than the bytes asked for is no whole copy.
+TEST(Uitwisseling, TheWriterTakesAFilesBytesBetweenItsOwnLines) {
+    pel::test::Sandbox sb;
+    QByteArray inhoud;
+    for (int i = 0; inhoud.size() < 3 * 64 * 1024 + 100; ++i)
+        inhoud += "regel " + QByteArray::number(i) + " \xE9\x1F\r\n";
+    sb.writeFile("bron.dat", inhoud);
+    QFile bron(sb.path("bron.dat"));
+    ASSERT_TRUE(bron.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(bron.seek(17)); // taken from the start wherever the file stands
+    struct Geval {
+        const char* naam;
+        bool metKopie;
+        qint64 grootte;
+        bool heel;
+    };
+    const Geval gevallen[] = {
+        {"all of it", false, inhoud.size(), true},
+        {"the first part", false, 64 * 1024 + 3, true},
+        {"all of it with a copy device", true, inhoud.size(), true},
+        {"more than it holds", false, inhoud.size() + 1, false},
+        {"more than it holds with a copy device", true, inhoud.size() + 1, false},
+    };
+    for (const Geval& g : gevallen) {
+        QBuffer kopie;
+        kopie.open(QIODevice::WriteOnly);
+        UitwisselBestand f(sb.path("uit.dat"), g.metKopie ? &kopie : nullptr);
+        f.Regel("kop");
+        EXPECT_EQ(f.BytesVan(bron, g.grootte), g.heel) << g.naam;
+        f.Regel("staart");
+        f.Sluit();
+        const QByteArray verwacht = "kop\r\n" + inhoud.left(g.grootte) + "staart\r\n";
+        EXPECT_EQ(sb.readFile("uit.dat"), verwacht) << g.naam;
+        if (g.metKopie)
+            EXPECT_EQ(kopie.data(), verwacht) << g.naam;
+    }
 }
 
 } // namespace
