@@ -18,8 +18,15 @@ class Table;
 }
 
 // Money and pieces are summed as whole units of 1/10000, so a sum over a year of rows is exact.
+// Rounded as std::llround rounds (halves away from zero), worked out in place for every row of a
+// pass: below 2^53 the truncation and what it leaves are exact.
 inline qint64 VastePunt(double waarde) {
-    return std::llround(waarde * 10000.0);
+    const double eenheden = waarde * 10000.0;
+    if (!(std::fabs(eenheden) < 9007199254740992.0))
+        return std::llround(eenheden);
+    const qint64 heel = qint64(eenheden);
+    const double rest = eenheden - double(heel);
+    return rest >= 0.5 ? heel + 1 : rest <= -0.5 ? heel - 1 : heel;
 }
 inline double UitVastePunt(qint64 eenheden) {
     return double(eenheden) / 10000.0;

@@ -1,11 +1,13 @@
 // The articles of a pass by their PLU: a search starts after the last article found, so the
 // lookups in every order a pass and its report make (in PLU order, again the same PLU, back to the
 // start, PLUs without an article between them) must all find what a lookup from scratch finds; an
-// article read twice keeps the later one, whatever order the table gave them in.
+// article read twice keeps the later one, whatever order the table gave them in. And the fixed point
+// that the passes sum amounts in.
 #include "core/dagtabellen.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -60,3 +62,17 @@ TEST(PassArtikelenTest, EveryLookupFindsTheArticleOfItsPlu) {
 }
 
 } // namespace
+
+// The fixed point of an amount rounds as std::llround does: halves away from zero, the binary
+// value just off a half, amounts of every size and sign, and what lies beyond 2^53.
+TEST(VastePuntTest, RoundsAsLlround) {
+    std::vector<double> waarden = {0.0, -0.0, 0.00005, -0.00005, 0.00004999, 0.00015, 1.00005, -1.00005, 12.345,
+                                   0.1 + 0.2, 1e-9, -1e-9, 2.5e-4, 123456.78905, -99999.99995, 1e11 + 0.00005,
+                                   4.5e11, 9.007199254740993e11, 1e12, -1e15, 1e300, -1e300};
+    for (int i = -20000; i <= 20000; ++i) // halves and their binary neighbours over many amounts
+        for (const double w : {i / 20000.0, (i + 0.5) / 10000.0, std::nextafter((i + 0.5) / 10000.0, 0.0),
+                               std::nextafter((i + 0.5) / 10000.0, 1.0), i * 0.37 + 0.00005})
+            waarden.push_back(w);
+    for (const double w : waarden)
+        EXPECT_EQ(VastePunt(w), std::llround(w * 10000.0)) << w;
+}
