@@ -270,8 +270,9 @@ void Raw_AllePlusEnBestanden(benchmark::State& state) {
     sqlite3_prepare_v2(art, "SELECT * FROM data", -1, &kolommen, nullptr);
     const int n = sqlite3_column_count(kolommen);
     QStringList namen;
+    // Quoted: two of the names hold a '%'.
     for (int i = 0; i < n; ++i)
-        namen << QString::fromUtf8(sqlite3_column_name(kolommen, i));
+        namen << '"' + QString::fromUtf8(sqlite3_column_name(kolommen, i)) + '"';
     sqlite3_finalize(kolommen);
     const QByteArray insert = QStringLiteral("INSERT INTO data(%1) VALUES(%2)")
                                   .arg(namen.join(','), QStringList(n, QStringLiteral("?")).join(','))
@@ -281,16 +282,24 @@ void Raw_AllePlusEnBestanden(benchmark::State& state) {
         sqlite3_stmt* scan = nullptr;
         sqlite3_stmt* ins = nullptr;
         sqlite3_prepare_v2(art, "SELECT * FROM data", -1, &scan, nullptr);
-        sqlite3_prepare_v2(doel, insert.constData(), -1, &ins, nullptr);
-        while (sqlite3_step(scan) == SQLITE_ROW) {
+        // A baseline that fails quietly measures less than it says: every step is checked.
+        bool goed = sqlite3_prepare_v2(doel, insert.constData(), -1, &ins, nullptr) == SQLITE_OK && scan;
+        int rijen = 0;
+        while (goed && sqlite3_step(scan) == SQLITE_ROW) {
             for (int i = 0; i < n; ++i)
                 sqlite3_bind_value(ins, i + 1, sqlite3_column_value(scan, i));
-            sqlite3_step(ins);
+            goed = sqlite3_step(ins) == SQLITE_DONE;
             sqlite3_reset(ins);
+            ++rijen;
         }
         sqlite3_finalize(ins);
         sqlite3_finalize(scan);
-        sqlite3_exec(doel, "COMMIT", nullptr, nullptr, nullptr);
+        goed = goed && sqlite3_exec(doel, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!goed || rijen != pluArtikelen()) {
+            state.SkipWithError(sqlite3_errmsg(doel));
+            sqlite3_exec(doel, "ROLLBACK", nullptr, nullptr, nullptr);
+            break;
+        }
         for (int k = 0; k < 10; ++k) {
             QFile f(sandbox().path() + "/raw.dat");
             f.open(QIODevice::WriteOnly | QIODevice::Truncate);
