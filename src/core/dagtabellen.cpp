@@ -83,6 +83,7 @@ TPassArtikelen LeesArtikelen(pel::db::Table& art) {
         TPassArtikel a;
         a.Bestaat = true;
         a.Kostprijs = kostprijs.value();
+        a.KostprijsGetal = a.Kostprijs.toDouble();
         a.BTW = btw.asString();
         a.Eenheid = eenheid.asString();
         a.ArtikelgroepKassa = int(groep.asFloat());

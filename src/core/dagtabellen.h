@@ -36,6 +36,7 @@ inline double UitVastePunt(qint64 eenheden) {
 struct TPassArtikel {
     bool Bestaat = false;
     QVariant Kostprijs; // null when blank
+    double KostprijsGetal = 0; // Kostprijs as a number (0 when blank), read for every day row
     QString BTW;
     QString Eenheid;
     int ArtikelgroepKassa = 0; // 0 when blank

@@ -272,7 +272,7 @@ void TOmzetAnalyseForm::vulWerkTabel(const TPeriode& periode) {
     // The cost price of a PLU's article, 0 without one.
     const auto inkoop = [&artikelen](int plu) {
         const TPassArtikel* a = artikelen.Vind(plu);
-        return a ? VierDecimalen(a->Kostprijs.toDouble()) : 0.0;
+        return a ? VierDecimalen(a->KostprijsGetal) : 0.0;
     };
 
     TempTable.open();

@@ -479,8 +479,9 @@ void TOmzettenForm::LoopDagTabel(pel::db::Table& dag, const std::function<void()
     LoopDagenVanPeriode(dag, RunPeriode, Werkwijze == TWerkwijze::PerPeriode, rij);
 }
 
-QString BtwKlasse(const TPassArtikel& a) {
-    return a.Bestaat && !a.BTW.isEmpty() ? a.BTW : QStringLiteral("L");
+const QString& BtwKlasse(const TPassArtikel& a) {
+    static const QString laag = QStringLiteral("L");
+    return a.Bestaat && !a.BTW.isEmpty() ? a.BTW : laag;
 }
 
 TDagCijferVelden::TDagCijferVelden(pel::db::Table& dag)
@@ -555,7 +556,7 @@ void TOmzettenForm::ToonRapport(pel::report::Report& rapport) {
 }
 
 TNettoEnKost NettoEnKost(const TPassArtikel& a, double omzet, double gewicht, double stuks) {
-    const double kostprijs = a.Kostprijs.toDouble();
+    const double kostprijs = a.KostprijsGetal;
     const double kost = a.Eenheid == u"stuks" ? kostprijs * stuks : a.Eenheid == u"gewicht" ? kostprijs * gewicht : 0.0;
     const double netto = a.BTW == u"H"   ? omzet * 100.0 / (HuidigBtwHoog + 100.0)
                          : a.BTW == u"L" ? omzet * 100.0 / (HuidigBtwLaag + 100.0)
@@ -601,7 +602,7 @@ void TOmzettenForm::AfdrukkenPerPlu() {
             const double omzet = v->Omzet.asFloat();
             btw.Tel(BtwKode, omzet);
             werk.Tel(plu, {omzet, v->Gewicht.asFloat(), v->Stuks.asFloat(), v->OmzetKlanten.asFloat(),
-                             a.Kostprijs.toDouble()});
+                             a.KostprijsGetal});
         });
         werk.Schrijf();
         btw.ZetIn(OverzichtTotalen);

@@ -109,7 +109,7 @@ private:
 };
 
 // The VAT class of a day row: the article's code, "L" when it is empty or the PLU has no article.
-QString BtwKlasse(const TPassArtikel& artikel);
+const QString& BtwKlasse(const TPassArtikel& artikel);
 
 // The figures of a row of KasDgOmz.db, KasDgBed.db or KasDgUur.db, looked up once for a walk over
 // the table (open).
