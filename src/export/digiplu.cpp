@@ -7,7 +7,6 @@
 
 #include <QTemporaryFile>
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -66,9 +65,7 @@ struct Etiket {
 
 // A whole number as QString::number writes it.
 template <typename Regel> void getal(Regel& regel, int waarde) {
-    char cijfers[16];
-    const auto eind = std::to_chars(cijfers, cijfers + sizeof cijfers, waarde).ptr;
-    regel += QLatin1StringView(cijfers, eind - cijfers);
+    VoegHeelNulPatroonToe(regel, 0, waarde);
 }
 
 // Older driver: "+00" for none, "+" and the number when positive, the number with its sign when

@@ -7,8 +7,6 @@
 
 #include <QScopeGuard>
 
-#include <charconv>
-
 namespace {
 
 using pel::db::DataSet;
@@ -201,31 +199,14 @@ qsizetype nullenIn(const char* patroon) {
     return n;
 }
 
-// The sign, the padding zeros and the digits, appended.
-void voegCijfersToe(BytesRegel& regel, bool negatief, qsizetype nullen, const char* cijfers, int aantal) {
-    regel.Cijfers(negatief, nullen, cijfers, aantal);
-}
-
-void voegCijfersToe(QString& regel, bool negatief, qsizetype nullen, const char* cijfers, int aantal) {
-    if (negatief)
-        regel += QLatin1Char('-');
-    VoegHerhaaldToe(regel, QLatin1Char('0'), nullen);
-    regel += QLatin1StringView(cijfers, aantal);
-}
-
 } // namespace
 
 template <typename Regel> void nul(Regel& regel, const char* patroon, double waarde) {
     VoegNulPatroonToe(regel, nullenIn(patroon), waarde);
 }
 
-// A whole number as the zero pattern writes it (it has nothing to round): its digits straight
-// from the number.
 template <typename Regel> void nul(Regel& regel, const char* patroon, qint64 waarde) {
-    char cijfers[24];
-    const quint64 grootte = waarde < 0 ? 0 - quint64(waarde) : quint64(waarde);
-    const int aantal = int(std::to_chars(cijfers, cijfers + sizeof cijfers, grootte).ptr - cijfers);
-    voegCijfersToe(regel, waarde < 0, qMax<qsizetype>(0, nullenIn(patroon) - aantal), cijfers, aantal);
+    VoegHeelNulPatroonToe(regel, nullenIn(patroon), waarde);
 }
 
 template <typename Regel> void centen(Regel& regel, const char* patroon, double bedrag) {

@@ -93,16 +93,14 @@ char16_t* erbij(QString& regel, qsizetype n) {
     return reinterpret_cast<char16_t*>(regel.data()) + oud;
 }
 
-// The digits of a rounded whole number and the zeros that pad them to a width.
+// The digits of a whole number and the zeros that pad them to a width.
 struct NulCijfers {
     bool negatief;
     qsizetype nullen;
     int aantal;
     char cijfers[24];
 
-    NulCijfers(qsizetype breedte, const Decimal& waarde) {
-        const Decimal heel = waarde.rounded(0);
-        const qint64 getal = heel.units() / macht10(heel.scale());
+    NulCijfers(qsizetype breedte, qint64 getal) {
         const quint64 grootte = getal < 0 ? 0 - quint64(getal) : quint64(getal);
         negatief = getal < 0;
         aantal = int(std::to_chars(cijfers, cijfers + sizeof cijfers, grootte).ptr - cijfers);
@@ -110,9 +108,14 @@ struct NulCijfers {
     }
 };
 
-// The digits of a rounded whole number, zero-padded to `breedte`, appended in one piece.
-void voegNulCijfersToe(QString& uit, qsizetype breedte, const Decimal& waarde) {
-    const NulCijfers c(breedte, waarde);
+qint64 afgerond(const Decimal& waarde) {
+    const Decimal heel = waarde.rounded(0);
+    return heel.units() / macht10(heel.scale());
+}
+
+// The digits of a whole number, zero-padded to `breedte`, appended in one piece.
+void voegNulCijfersToe(QString& uit, qsizetype breedte, qint64 getal) {
+    const NulCijfers c(breedte, getal);
     char16_t* p = erbij(uit, (c.negatief ? 1 : 0) + c.nullen + c.aantal);
     if (c.negatief)
         *p++ = u'-';
@@ -120,14 +123,14 @@ void voegNulCijfersToe(QString& uit, qsizetype breedte, const Decimal& waarde) {
     std::copy(c.cijfers, c.cijfers + c.aantal, p);
 }
 
-void voegNulCijfersToe(BytesRegel& uit, qsizetype breedte, const Decimal& waarde) {
-    const NulCijfers c(breedte, waarde);
+void voegNulCijfersToe(BytesRegel& uit, qsizetype breedte, qint64 getal) {
+    const NulCijfers c(breedte, getal);
     uit.Cijfers(c.negatief, c.nullen, c.cijfers, c.aantal);
 }
 
 QString nulCijfers(qsizetype breedte, const Decimal& waarde) {
     QString uit;
-    voegNulCijfersToe(uit, breedte, waarde);
+    voegNulCijfersToe(uit, breedte, afgerond(waarde));
     return uit;
 }
 
@@ -164,22 +167,28 @@ QString Centen(QLatin1StringView patroon, double bedrag) {
 }
 
 template <typename Regel> void VoegNulPatroonToe(Regel& regel, qsizetype nullen, const Decimal& waarde) {
-    voegNulCijfersToe(regel, nullen, waarde);
+    voegNulCijfersToe(regel, nullen, afgerond(waarde));
 }
 
 template <typename Regel> void VoegNulPatroonToe(Regel& regel, qsizetype nullen, double waarde) {
-    voegNulCijfersToe(regel, nullen, Decimal::fromDouble(waarde));
+    voegNulCijfersToe(regel, nullen, afgerond(Decimal::fromDouble(waarde)));
+}
+
+template <typename Regel> void VoegHeelNulPatroonToe(Regel& regel, qsizetype nullen, qint64 waarde) {
+    voegNulCijfersToe(regel, nullen, waarde);
 }
 
 template <typename Regel> void VoegCentenToe(Regel& regel, qsizetype nullen, double bedrag) {
-    voegNulCijfersToe(regel, nullen, inCenten(bedrag));
+    voegNulCijfersToe(regel, nullen, afgerond(inCenten(bedrag)));
 }
 
 template void VoegNulPatroonToe(QString&, qsizetype, const Decimal&);
 template void VoegNulPatroonToe(QString&, qsizetype, double);
+template void VoegHeelNulPatroonToe(QString&, qsizetype, qint64);
 template void VoegCentenToe(QString&, qsizetype, double);
 template void VoegNulPatroonToe(BytesRegel&, qsizetype, const Decimal&);
 template void VoegNulPatroonToe(BytesRegel&, qsizetype, double);
+template void VoegHeelNulPatroonToe(BytesRegel&, qsizetype, qint64);
 template void VoegCentenToe(BytesRegel&, qsizetype, double);
 
 QString Vlag(bool aan) {

@@ -41,6 +41,9 @@ QString Centen(QLatin1StringView patroon, double bedrag);
 // of their own; `nullen` is the pattern's number of zeros.
 template <typename Regel> void VoegNulPatroonToe(Regel& regel, qsizetype nullen, const pel::text::Decimal& waarde);
 template <typename Regel> void VoegNulPatroonToe(Regel& regel, qsizetype nullen, double waarde);
+// A whole number, which has nothing to round: its sign and digits, padded to `nullen` (with 0 as
+// QString::number writes it).
+template <typename Regel> void VoegHeelNulPatroonToe(Regel& regel, qsizetype nullen, qint64 waarde);
 template <typename Regel> void VoegCentenToe(Regel& regel, qsizetype nullen, double bedrag);
 QString Vlag(bool aan); // "1" or "0"
 

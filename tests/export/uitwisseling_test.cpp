@@ -206,8 +206,9 @@ TEST(Uitwisseling, TheWriterTakesAFilesBytesBetweenItsOwnLines) {
         f.Sluit();
         const QByteArray verwacht = "kop\r\n" + inhoud.left(g.grootte) + "staart\r\n";
         EXPECT_EQ(sb.readFile("uit.dat"), verwacht) << g.naam;
-        if (g.metKopie)
+        if (g.metKopie) {
             EXPECT_EQ(kopie.data(), verwacht) << g.naam;
+        }
     }
 }
 
