@@ -7,16 +7,19 @@
 #include "platform/db/valuecodec.h"
 
 #include "platform/db/busywait.h"
+#include <QDataStream>
 #include <QDate>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QUuid>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
@@ -470,6 +473,223 @@ bool SqliteStorage::isTableFile(const QString& path) {
     }
 }
 
+namespace {
+
+// What makes a new table's file: the schema's statements and the rows of its definitions.
+struct CreatePlan {
+    struct FieldRow {
+        QByteArray name, type;
+        int size = 0;
+        bool required = false;
+    };
+    struct IndexRow {
+        QString create; // its CREATE INDEX
+        QByteArray name, fields;
+        bool primary = false, unique = false, descending = false, caseInsensitive = false;
+    };
+    QString schema;
+    QList<FieldRow> fields;
+    QList<IndexRow> indexes;
+
+    // All of it, and the file system of the folder (SQLite may take a larger page where the disk's
+    // sectors are larger); empty when the folder cannot be looked at.
+    QByteArray key(const QString& folder) const {
+        struct stat st {};
+        if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
+            return {};
+        QByteArray k;
+        QDataStream out(&k, QIODevice::WriteOnly);
+        out << quint64(st.st_dev) << schema;
+        for (const FieldRow& f : fields)
+            out << f.name << f.type << f.size << f.required;
+        for (const IndexRow& ix : indexes)
+            out << ix.create << ix.name << ix.fields << ix.primary << ix.unique << ix.descending << ix.caseInsensitive;
+        return k;
+    }
+};
+
+CreatePlan planCreate(const TableDef& def) {
+    CreatePlan plan;
+    QStringList cols{QStringLiteral("_id INTEGER PRIMARY KEY")};
+    for (const FieldDef& f : def.fields)
+        cols << q(f.name) + u' ' + sqlType(f.type);
+    // The new file is nobody's until it is renamed: it is written without a journal or syncs,
+    // and synced once as a whole before the rename.
+    QString& sql = plan.schema;
+    sql = QStringLiteral("PRAGMA synchronous=OFF;PRAGMA journal_mode=OFF;BEGIN;PRAGMA application_id=%1;")
+              .arg(kApplicationId);
+    sql += QStringLiteral("CREATE TABLE data (%1);").arg(cols.join(u','));
+    sql += QStringLiteral(
+        "CREATE TABLE _pel_fields (pos INTEGER PRIMARY KEY, name TEXT NOT NULL, type TEXT NOT "
+        "NULL, size INTEGER NOT NULL, required INTEGER NOT NULL);");
+    sql += QStringLiteral(
+        "CREATE TABLE _pel_indexes (pos INTEGER PRIMARY KEY, name TEXT NOT NULL, fields TEXT "
+        "NOT NULL, is_primary INTEGER, is_unique INTEGER, descending INTEGER, nocase INTEGER);");
+    sql += QStringLiteral("CREATE TABLE _pel_meta (key TEXT PRIMARY KEY, value);");
+    if (def.scratch)
+        sql += QStringLiteral("INSERT INTO _pel_meta VALUES ('%1', 1);").arg(QLatin1String(kScratchKey));
+    for (const FieldDef& f : def.fields)
+        plan.fields.append({f.name.toUtf8(), fieldTypeName(f.type).toUtf8(), f.size, f.required});
+    // The primary index first, as the old engine lists it.
+    QList<IndexDef> indexes;
+    for (const IndexDef& ix : def.indexes)
+        if (ix.primary)
+            indexes.prepend(ix);
+        else
+            indexes.append(ix);
+    for (int i = 0; i < indexes.size(); ++i) {
+        const IndexDef& ix = indexes[i];
+        QStringList canonical;
+        QStringList terms;
+        for (const QString& fname : ix.fields) {
+            const FieldDef* f = def.field(fname);
+            canonical << f->name;
+            terms << q(f->name) +
+                         (ix.caseInsensitive && isText(f->type) ? QStringLiteral(" COLLATE NOCASE") : QString()) +
+                         (ix.descending ? QStringLiteral(" DESC") : QString());
+        }
+        CreatePlan::IndexRow row;
+        row.create = QStringLiteral("CREATE %1INDEX ix%2 ON data (%3)")
+                         .arg(ix.primary || ix.unique ? QStringLiteral("UNIQUE ") : QString())
+                         .arg(i)
+                         .arg(terms.join(u','));
+        row.name = ix.name.toUtf8();
+        row.fields = canonical.join(u';').toUtf8();
+        row.primary = ix.primary;
+        row.unique = ix.primary || ix.unique;
+        row.descending = ix.descending;
+        row.caseInsensitive = ix.caseInsensitive;
+        plan.indexes.append(row);
+    }
+    return plan;
+}
+
+// Makes the new table's file at `path` with SQLite; the file is removed again when that fails.
+void buildEmptyTable(const QString& path, const CreatePlan& plan, const QString& label) {
+    sqlite3* db = Conn::open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, label);
+    try {
+        execOn(db, plan.schema, label);
+        // The definitions are what makes the file a table: a failed write of them fails the create.
+        struct Prepared {
+            sqlite3_stmt* st = nullptr;
+            ~Prepared() { sqlite3_finalize(st); }
+        };
+        auto prepareOn = [&](Prepared& p, const char* text) {
+            sqlite3_finalize(std::exchange(p.st, nullptr));
+            const int rc = sqlite3_prepare_v2(db, text, -1, &p.st, nullptr);
+            if (rc != SQLITE_OK)
+                raise(db, rc, label, QStringLiteral("aanmaken"));
+            return p.st;
+        };
+        auto stepOn = [&](sqlite3_stmt* st) {
+            const int rc = sqlite3_step(st);
+            if (rc != SQLITE_DONE)
+                raise(db, rc, label, QStringLiteral("aanmaken"));
+            sqlite3_reset(st);
+        };
+        Prepared insert;
+        sqlite3_stmt* st = prepareOn(insert, "INSERT INTO _pel_fields VALUES (?,?,?,?,?)");
+        for (int i = 0; i < plan.fields.size(); ++i) {
+            const CreatePlan::FieldRow& f = plan.fields[i];
+            sqlite3_bind_int(st, 1, i);
+            sqlite3_bind_text(st, 2, f.name.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 3, f.type.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(st, 4, f.size);
+            sqlite3_bind_int(st, 5, f.required ? 1 : 0);
+            stepOn(st);
+        }
+        st = prepareOn(insert, "INSERT INTO _pel_indexes VALUES (?,?,?,?,?,?,?)");
+        for (int i = 0; i < plan.indexes.size(); ++i) {
+            const CreatePlan::IndexRow& ix = plan.indexes[i];
+            execOn(db, ix.create, label);
+            sqlite3_bind_int(st, 1, i);
+            sqlite3_bind_text(st, 2, ix.name.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 3, ix.fields.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(st, 4, ix.primary);
+            sqlite3_bind_int(st, 5, ix.unique);
+            sqlite3_bind_int(st, 6, ix.descending);
+            sqlite3_bind_int(st, 7, ix.caseInsensitive);
+            stepOn(st);
+        }
+        sqlite3_finalize(std::exchange(insert.st, nullptr));
+        execOn(db, QStringLiteral("COMMIT"), label);
+        sqlite3_close_v2(db);
+    } catch (...) {
+        sqlite3_close_v2(db);
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral("-journal"));
+        throw;
+    }
+}
+
+// The bytes of the empty tables made in this process, by what made them (CreatePlan::key).
+class EmptyTableFiles {
+public:
+    // Writes the kept bytes of `key` to a new file `path`; false when none are kept or the write
+    // fails (and what it wrote is removed again).
+    bool writeTo(const QByteArray& key, const QString& path) {
+        QByteArray bytes;
+        {
+            const QMutexLocker lock(&mutex_);
+            const auto it = files_.constFind(key);
+            if (key.isEmpty() || it == files_.constEnd())
+                return false;
+            bytes = it.value();
+        }
+        // As SQLite makes a database file: its default permissions, less the umask.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return false;
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        if (::close(fd) == 0 && done == bytes.size())
+            return true;
+        QFile::remove(path);
+        return false;
+    }
+    // Keeps the bytes of the file SQLite just made for `key`, for so many definitions.
+    void keep(const QByteArray& key, const QString& path) {
+        if (key.isEmpty())
+            return;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return;
+        const QMutexLocker lock(&mutex_);
+        if (files_.size() < kKept)
+            files_.insert(key, bytes);
+    }
+    int count() {
+        const QMutexLocker lock(&mutex_);
+        return int(files_.size());
+    }
+
+private:
+    static constexpr int kKept = 64;
+    QMutex mutex_;
+    QHash<QByteArray, QByteArray> files_;
+};
+
+EmptyTableFiles& emptyTableFiles() {
+    static EmptyTableFiles files;
+    return files;
+}
+
+} // namespace
+
+int SqliteStorage::emptyTablesKept() {
+    return emptyTableFiles().count();
+}
+
 void SqliteStorage::create(const QString& path, const TableDef& def) {
     const QString label = QFileInfo(path).fileName();
     if (def.fields.isEmpty())
@@ -496,102 +716,13 @@ void SqliteStorage::create(const QString& path, const TableDef& def) {
     // Built beside the target and renamed over it, so a failure leaves the old table intact.
     const QString tmp = fi.absoluteFilePath() + QStringLiteral(".new-") +
                         QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
-    sqlite3* db = Conn::open(tmp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, label);
-    try {
-        QStringList cols{QStringLiteral("_id INTEGER PRIMARY KEY")};
-        for (const FieldDef& f : def.fields)
-            cols << q(f.name) + u' ' + sqlType(f.type);
-        // The new file is nobody's until it is renamed: it is written without a journal or syncs,
-        // and synced once as a whole before the rename.
-        QString sql =
-            QStringLiteral("PRAGMA synchronous=OFF;PRAGMA journal_mode=OFF;BEGIN;PRAGMA application_id=%1;")
-                .arg(kApplicationId);
-        sql += QStringLiteral("CREATE TABLE data (%1);").arg(cols.join(u','));
-        sql += QStringLiteral(
-            "CREATE TABLE _pel_fields (pos INTEGER PRIMARY KEY, name TEXT NOT NULL, type TEXT NOT "
-            "NULL, size INTEGER NOT NULL, required INTEGER NOT NULL);");
-        sql += QStringLiteral(
-            "CREATE TABLE _pel_indexes (pos INTEGER PRIMARY KEY, name TEXT NOT NULL, fields TEXT "
-            "NOT NULL, is_primary INTEGER, is_unique INTEGER, descending INTEGER, nocase INTEGER);");
-        sql += QStringLiteral("CREATE TABLE _pel_meta (key TEXT PRIMARY KEY, value);");
-        if (def.scratch)
-            sql += QStringLiteral("INSERT INTO _pel_meta VALUES ('%1', 1);").arg(QLatin1String(kScratchKey));
-        execOn(db, sql, label);
-        // The definitions are what makes the file a table: a failed write of them fails the create.
-        struct Prepared {
-            sqlite3_stmt* st = nullptr;
-            ~Prepared() { sqlite3_finalize(st); }
-        };
-        auto prepareOn = [&](Prepared& p, const char* text) {
-            sqlite3_finalize(std::exchange(p.st, nullptr));
-            const int rc = sqlite3_prepare_v2(db, text, -1, &p.st, nullptr);
-            if (rc != SQLITE_OK)
-                raise(db, rc, label, QStringLiteral("aanmaken"));
-            return p.st;
-        };
-        auto stepOn = [&](sqlite3_stmt* st) {
-            const int rc = sqlite3_step(st);
-            if (rc != SQLITE_DONE)
-                raise(db, rc, label, QStringLiteral("aanmaken"));
-            sqlite3_reset(st);
-        };
-        Prepared insert;
-        sqlite3_stmt* st = prepareOn(insert, "INSERT INTO _pel_fields VALUES (?,?,?,?,?)");
-        for (int i = 0; i < def.fields.size(); ++i) {
-            const FieldDef& f = def.fields[i];
-            const QByteArray name = f.name.toUtf8(), type = fieldTypeName(f.type).toUtf8();
-            sqlite3_bind_int(st, 1, i);
-            sqlite3_bind_text(st, 2, name.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(st, 3, type.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int(st, 4, f.size);
-            sqlite3_bind_int(st, 5, f.required ? 1 : 0);
-            stepOn(st);
-        }
-        // The primary index first, as the old engine lists it.
-        QList<IndexDef> indexes;
-        for (const IndexDef& ix : def.indexes)
-            if (ix.primary)
-                indexes.prepend(ix);
-            else
-                indexes.append(ix);
-        st = prepareOn(insert, "INSERT INTO _pel_indexes VALUES (?,?,?,?,?,?,?)");
-        for (int i = 0; i < indexes.size(); ++i) {
-            const IndexDef& ix = indexes[i];
-            QStringList canonical;
-            QStringList terms;
-            for (const QString& fname : ix.fields) {
-                const FieldDef* f = def.field(fname);
-                canonical << f->name;
-                terms << q(f->name) +
-                             (ix.caseInsensitive && isText(f->type) ? QStringLiteral(" COLLATE NOCASE")
-                                                                    : QString()) +
-                             (ix.descending ? QStringLiteral(" DESC") : QString());
-            }
-            execOn(db,
-                   QStringLiteral("CREATE %1INDEX ix%2 ON data (%3)")
-                       .arg(ix.primary || ix.unique ? QStringLiteral("UNIQUE ") : QString())
-                       .arg(i)
-                       .arg(terms.join(u',')),
-                   label);
-            const QByteArray name = ix.name.toUtf8(), fields = canonical.join(u';').toUtf8();
-            sqlite3_bind_int(st, 1, i);
-            sqlite3_bind_text(st, 2, name.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(st, 3, fields.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int(st, 4, ix.primary);
-            sqlite3_bind_int(st, 5, ix.primary || ix.unique);
-            sqlite3_bind_int(st, 6, ix.descending);
-            sqlite3_bind_int(st, 7, ix.caseInsensitive);
-            stepOn(st);
-        }
-        sqlite3_finalize(std::exchange(insert.st, nullptr));
-        execOn(db, QStringLiteral("COMMIT"), label);
-        sqlite3_close_v2(db);
-        db = nullptr;
-    } catch (...) {
-        sqlite3_close_v2(db);
-        QFile::remove(tmp);
-        QFile::remove(tmp + QStringLiteral("-journal"));
-        throw;
+    const CreatePlan plan = planCreate(def);
+    // A new file is the same bytes every time for the same definition, library and file system:
+    // after the first it is written from those bytes, without SQLite building it again.
+    const QByteArray key = plan.key(fi.absolutePath());
+    if (!emptyTableFiles().writeTo(key, tmp)) {
+        buildEmptyTable(tmp, plan, label);
+        emptyTableFiles().keep(key, tmp);
     }
     const auto synced = [](const QString& p, int flags) {
         const int fd = ::open(QFile::encodeName(p).constData(), flags | O_CLOEXEC);

@@ -83,6 +83,8 @@ public:
 
     static void create(const QString& path, const TableDef& def);
     static bool isTableFile(const QString& path);
+    // How many definitions' empty files the process keeps to make new tables from (see create).
+    static int emptyTablesKept();
 
     const TableDef& definition() const override { return def_; }
     QString filePath() const override { return path_; }

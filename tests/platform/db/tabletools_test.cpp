@@ -2,7 +2,10 @@
 #include "dbfixture.h"
 
 #include "platform/db/errors.h"
+#include "platform/db/sqlitestorage.h"
 #include "platform/db/tabletools.h"
+
+#include <QFile>
 
 using namespace pel::db;
 using namespace pel::db::test;
@@ -96,6 +99,80 @@ TEST_F(TableToolsTest, CreateReplacesAndDeleteRefusesMissingOrOpenTables) {
         FAIL();
     } catch (const EngineError& e) {
         EXPECT_TRUE(e.message().startsWith("Table does not exist")) << e.message().toStdString();
+    }
+}
+
+// After the first table of a definition the process makes the next ones from the bytes of that
+// first empty file: each is the file SQLite makes, with the same definitions, indexes and scratch
+// flag, and rows go in and come out of it as of the first; another definition or scratch flag is
+// another file.
+TEST_F(TableToolsTest, ATableMadeFromTheKeptEmptyFileIsTheFileSqliteMakes) {
+    // A definition of this test alone, so that no other test made it before in this process.
+    TableDef def;
+    def.fields = {fieldDef("Kode", FieldType::Integer, 0, true), fieldDef("Naam", FieldType::String, 12),
+                  fieldDef("Prijs", FieldType::BCD, 2),           fieldDef("Datum", FieldType::Date),
+                  fieldDef("Actief", FieldType::Boolean),         fieldDef("Notitie", FieldType::Memo, 40)};
+    IndexDef hoofd = primaryKey({"kode"}); // the canonical name goes into the file
+    IndexDef naam = secondaryIndex("OpNaam", {"Naam", "Datum"}, true);
+    naam.descending = true;
+    IndexDef uniek = secondaryIndex("Uniek", {"Datum", "Kode"});
+    uniek.unique = true;
+    def.indexes = {naam, hoofd, uniek}; // the primary one is listed first all the same
+    const auto bytes = [this](const char* naam) {
+        QFile f(box.path(naam));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << naam;
+        return f.readAll();
+    };
+    const auto vul = [this](const char* naam) {
+        auto t = box.table(naam);
+        t->open();
+        t->appendRows(QStringLiteral("Kode;Naam;Prijs;Datum;Actief;Notitie"),
+                      {7, QStringLiteral("kaas"), 3.125, QDate(2024, 5, 1), true, QStringLiteral("oud"), //
+                       3, QStringLiteral("worst"), QVariant(), QDate(2024, 5, 2), false, QVariant()});
+        EXPECT_THROW(t->appendRows(QStringLiteral("Kode;Naam"), {7, QStringLiteral("dubbel")}), KeyViolation);
+        QStringList rijen;
+        for (t->first(); !t->eof(); t->next()) {
+            QStringList rij;
+            for (int f = 0; f < t->fieldCount(); ++f)
+                rij << t->field(f).asString();
+            rijen << rij.join(u'|');
+        }
+        return rijen;
+    };
+    QByteArray gewoon;
+    for (const bool scratch : {false, true}) {
+        def.scratch = scratch;
+        const int bewaard = SqliteStorage::emptyTablesKept();
+        createTable(box.path("eerste.db"), def);
+        EXPECT_EQ(SqliteStorage::emptyTablesKept(), bewaard + 1) << scratch;
+        createTable(box.path("tweede.db"), def);
+        createTable(box.path("eerste.db"), def); // over the table, as before
+        EXPECT_EQ(SqliteStorage::emptyTablesKept(), bewaard + 1) << scratch;
+        const QByteArray eerste = bytes("eerste.db");
+        EXPECT_EQ(bytes("tweede.db"), eerste) << scratch;
+        if (scratch) {
+            EXPECT_NE(eerste, gewoon);
+        }
+        gewoon = eerste;
+
+        const TableDef terug = readTableDef(box.path("tweede.db"));
+        EXPECT_EQ(terug.scratch, scratch);
+        ASSERT_EQ(terug.fields.size(), def.fields.size());
+        for (int i = 0; i < def.fields.size(); ++i) {
+            EXPECT_EQ(terug.fields[i].name, def.fields[i].name);
+            EXPECT_EQ(terug.fields[i].type, def.fields[i].type);
+            EXPECT_EQ(terug.fields[i].size, def.fields[i].size);
+            EXPECT_EQ(terug.fields[i].required, def.fields[i].required);
+        }
+        ASSERT_EQ(terug.indexes.size(), 3);
+        EXPECT_TRUE(terug.indexes[0].primary);
+        EXPECT_EQ(terug.indexes[0].fields, QStringList{"Kode"});
+        EXPECT_EQ(terug.indexes[1].name, "OpNaam");
+        EXPECT_TRUE(terug.indexes[1].caseInsensitive && terug.indexes[1].descending);
+        EXPECT_TRUE(terug.indexes[2].unique);
+        const QStringList rijen = vul("eerste.db");
+        EXPECT_EQ(rijen.size(), 2);
+        EXPECT_EQ(vul("tweede.db"), rijen) << scratch;
     }
 }
 
