@@ -29,6 +29,7 @@ const QString kStuksMasker = QStringLiteral("###,###,##0");
 
 namespace {
 
+const QString kNulAandeel = QStringLiteral("0,00"); // a share of nothing, and an average over nothing
 const QString& kGeld = kGeldMasker;
 const QString& kKilo = kKiloMasker;
 const QString& kStuks = kStuksMasker;
@@ -45,7 +46,7 @@ void zetBtwTotalen(const std::function<void(const char*, const QString&)>& zet, 
 } // namespace
 
 QString OmzetAandeel(double deel, double geheel) {
-    return geheel != 0 ? formatFloat(kGeld, deel / geheel * 100.0) : QStringLiteral("0,00");
+    return geheel != 0 ? formatFloat(kGeld, deel / geheel * 100.0) : kNulAandeel;
 }
 
 double VierDecimalen(double waarde) {
@@ -232,7 +233,8 @@ const QString kBrwPerc = QStringLiteral("0.0");
 
 const QString kKgKolom = QStringLiteral("##,###,##0.000");
 
-TOmzetKassaPluQuickReport::TOmzetKassaPluQuickReport(TOmzettenForm& venster) : venster_(venster), rijen_(TempTable) {
+TOmzetKassaPluQuickReport::TOmzetKassaPluQuickReport(TOmzettenForm& venster)
+    : venster_(venster), rijen_(TempTable), geld_(kGeld), kg_(kKgKolom), stuks_(kStuks), brwPerc_(kBrwPerc) {
     OmzetKassaPluQuickReport = this;
     auto& r = QuickRep;
     r.font = QFont(QStringLiteral("Arial"), 8);
@@ -329,19 +331,29 @@ bool TOmzetKassaPluQuickReport::RegelQRBandBeforePrint(Band&) {
     const bool perKilo = a.Eenheid == u"gewicht";
     const double deler = perKilo ? gewicht : stuks;
     // The value labels in the order of kPluKolommen.
-    QString teksten[] = {
-        QString::number(plu),
-        omschrijving,
-        deler != 0 ? formatFloat(kGeld, omzet / deler) : QStringLiteral("0,00"),
-        formatFloat(kKgKolom, gewicht),
-        formatFloat(kStuks, stuks),
-        formatFloat(kGeld, omzet),
-        formatFloat(kGeld, winst),
-        perKilo ? OmzetAandeel(gewicht, t.TotaalGewicht) : QString(),
-        OmzetAandeel(omzet, t.TotaalOmzet),
-        formatFloat(kBrwPerc, perc),
+    pel::text::SharedTexts& r = regelTeksten_;
+    const auto geldOfNul = [&r, this](bool deelbaar, double waarde) {
+        if (deelbaar)
+            r.add(geld_, waarde);
+        else
+            r.add(kNulAandeel);
     };
-    static_assert(std::size(teksten) == std::size(kPluKolommen));
+    r.addNumber(plu);
+    r.add(omschrijving);
+    geldOfNul(deler != 0, omzet / deler);
+    r.add(kg_, gewicht);
+    r.add(stuks_, stuks);
+    r.add(geld_, omzet);
+    r.add(geld_, winst);
+    if (perKilo) // OmzetAandeel
+        geldOfNul(t.TotaalGewicht != 0, gewicht / t.TotaalGewicht * 100.0);
+    else
+        r.add(QString());
+    geldOfNul(t.TotaalOmzet != 0, omzet / t.TotaalOmzet * 100.0);
+    r.add(brwPerc_, perc);
+    QString teksten[std::size(kPluKolommen)];
+    Q_ASSERT(r.size() == qsizetype(std::size(teksten)));
+    r.take(teksten);
     for (std::size_t i = 0; i < std::size(teksten); ++i)
         regelLabels_[i]->text = std::move(teksten[i]);
     return true;

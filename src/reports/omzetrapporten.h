@@ -5,6 +5,7 @@
 #include "platform/db/table.h"
 #include "platform/report/datasetrowsource.h"
 #include "platform/report/report.h"
+#include "platform/text/floatformat.h"
 #include "reports/omzetten.h"
 
 #include <QHash>
@@ -109,6 +110,9 @@ private:
     pel::report::DataSetRowSource rijen_;
     std::vector<pel::report::Element*> regelLabels_;
     std::optional<TWerkRegelVelden> velden_;
+    // A line's patterns taken apart once, and its texts made in one buffer.
+    const pel::text::FloatFormat geld_, kg_, stuks_, brwPerc_;
+    pel::text::SharedTexts regelTeksten_;
 };
 
 // "Omzet totaal per week": one page, filled at its start from the window's OverzichtTotalen.

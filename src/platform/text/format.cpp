@@ -1,4 +1,5 @@
 #include "platform/text/format.h"
+#include "platform/text/floatformat.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -342,47 +343,67 @@ char16_t* digitsBefore(char16_t* o, quint64 v, int count) {
     return o;
 }
 
-// What render gives for a plain section: the integer digits (grouped by three when the section
-// groups) and the fraction after the decimal comma, written from the right straight from the
-// rounded value's units into a text of the length they take.
-QString renderDigits(const Section& s, const Decimal& rounded, bool negative) {
+// How render's text of a plain section is made up: the integer digits (grouped by three when the
+// section groups) and the fraction after the decimal comma, from the rounded value's units.
+struct DigitsLayout {
+    quint64 whole = 0;
+    quint64 fraction = 0;
+    int places = 0; // the value's own places
+    int keep = 0;   // places printed
+    int digits = 0; // integer digits printed
+    qsizetype length = 0;
+};
+
+DigitsLayout layOutDigits(const Section& s, const Decimal& rounded, bool negative) {
+    DigitsLayout l;
     const quint64 units = rounded.units() < 0 ? 0 - quint64(rounded.units()) : quint64(rounded.units());
-    const int f = std::clamp(rounded.scale(), 0, kMaxDigits);
-    const quint64 whole = units / kPowersOfTen[std::size_t(f)];
-    quint64 fraction = units % kPowersOfTen[std::size_t(f)];
+    l.places = std::clamp(rounded.scale(), 0, kMaxDigits);
+    l.whole = units / kPowersOfTen[std::size_t(l.places)];
+    l.fraction = units % kPowersOfTen[std::size_t(l.places)];
     // The fraction's places printed: its zeros at the end go, down to the section's minimum, and
     // the section's zeros beyond the value's places stay up to that minimum.
-    int keep = std::max(f, s.minDec);
-    if (keep == f)
-        while (keep > s.minDec && fraction % 10 == 0) {
-            fraction /= 10;
-            --keep;
+    l.keep = std::max(l.places, s.minDec);
+    if (l.keep == l.places)
+        while (l.keep > s.minDec && l.fraction % 10 == 0) {
+            l.fraction /= 10;
+            --l.keep;
         }
     int n = 0;
-    while (n < int(kPowersOfTen.size()) && whole >= kPowersOfTen[std::size_t(n)])
+    while (n < int(kPowersOfTen.size()) && l.whole >= kPowersOfTen[std::size_t(n)])
         ++n;
-    const int digits = std::max(n, s.minInt);
-    const int separators = s.grouping && digits > 0 ? (digits - 1) / 3 : 0;
+    l.digits = std::max(n, s.minInt);
+    const int separators = s.grouping && l.digits > 0 ? (l.digits - 1) / 3 : 0;
+    l.length = qsizetype(negative) + l.digits + separators + (l.keep > 0 ? 1 + l.keep : 0);
+    return l;
+}
 
-    QString out(qsizetype(negative) + digits + separators + (keep > 0 ? 1 + keep : 0), Qt::Uninitialized);
-    char16_t* o = reinterpret_cast<char16_t*>(out.data()) + out.size();
-    for (int i = keep; i > f; --i)
+// Writes the text laid out from the right, ending before `end`.
+void writeDigits(const Section& s, const DigitsLayout& l, bool negative, char16_t* end) {
+    char16_t* o = end;
+    for (int i = l.keep; i > l.places; --i)
         *--o = u'0';
-    o = digitsBefore(o, fraction, std::min(keep, f));
-    if (keep > 0)
+    o = digitsBefore(o, l.fraction, std::min(l.keep, l.places));
+    if (l.keep > 0)
         *--o = kDecimalSeparator.unicode();
     if (!s.grouping) {
-        o = digitsBefore(o, whole, digits);
+        o = digitsBefore(o, l.whole, l.digits);
     } else {
-        quint64 w = whole;
-        for (int left = digits; left > 0; left -= 3, w /= 1000) {
-            if (left < digits)
+        quint64 w = l.whole;
+        for (int left = l.digits; left > 0; left -= 3, w /= 1000) {
+            if (left < l.digits)
                 *--o = kThousandSeparator.unicode();
             o = digitsBefore(o, w % 1000, std::min(left, 3));
         }
     }
     if (negative)
         *--o = u'-';
+}
+
+// What render gives for a plain section, written straight into a text of the length it takes.
+QString renderDigits(const Section& s, const Decimal& rounded, bool negative) {
+    const DigitsLayout l = layOutDigits(s, rounded, negative);
+    QString out(l.length, Qt::Uninitialized);
+    writeDigits(s, l, negative, reinterpret_cast<char16_t*>(out.data()) + out.size());
     return out;
 }
 
@@ -464,28 +485,36 @@ QString formatWith(const Pattern& p, const Decimal& value) {
     return renderValue(p.first, firstRounded, value.isNegative());
 }
 
-} // namespace
+// What formatFloat prints: the plain digits of a section, for the caller to write where it wants
+// them, or else a text.
+struct Printed {
+    const Section* digits = nullptr;
+    Decimal rounded;
+    bool negative = false;
+    QString text; // when there are no digits to write
+};
 
-QString formatDecimal(const QString& pattern, const Decimal& value) {
-    if (pattern.isEmpty())
-        return floatToStr(value.toDouble());
-    return formatWith(parsed(pattern), value);
+Printed asText(QString text) {
+    Printed p;
+    p.text = std::move(text);
+    return p;
 }
 
-QString formatFloat(const QString& pattern, double value) {
+// `known`: the pattern taken apart already; without it the pattern is looked up when it is needed.
+Printed printed(const QString& pattern, const Pattern* known, double value) {
     if (std::isnan(value))
-        return QStringLiteral("NAN");
+        return asText(QStringLiteral("NAN"));
     if (std::isinf(value))
-        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+        return asText(value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF"));
     if (pattern.isEmpty())
-        return floatToStr(value);
+        return asText(floatToStr(value));
     if (std::fabs(value) < 1e17) {
-        const Pattern& p = parsed(pattern);
+        const Pattern& p = known ? *known : parsed(pattern);
         // A pattern of digits alone, the reports' own, from the double's rounded units at once.
         if (p.sections == 1 && p.first.plain)
             if (const std::optional<qint64> units = unitsClearOfAHalf(std::fabs(value), p.first.maxDec))
-                return renderDigits(p.first, Decimal::fromUnits(*units, p.first.maxDec), value < 0 && *units != 0);
-        return formatWith(p, Decimal::fromDouble(value));
+                return {&p.first, Decimal::fromUnits(*units, p.first.maxDec), value < 0 && *units != 0, QString()};
+        return asText(formatWith(p, Decimal::fromDouble(value)));
     }
     // Beyond what a Decimal holds: the digits of the double itself (it has no fraction left).
     const QStringList sections = splitSections(pattern);
@@ -494,7 +523,91 @@ QString formatFloat(const QString& pattern, double value) {
     char buf[512];
     const auto res =
         std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, s.maxDec);
-    return render(s, QString::fromLatin1(buf, res.ptr - buf), value < 0 && !useNeg);
+    return asText(render(s, QString::fromLatin1(buf, res.ptr - buf), value < 0 && !useNeg));
+}
+
+QString textOf(Printed&& p) {
+    return p.digits ? renderDigits(*p.digits, p.rounded, p.negative) : std::move(p.text);
+}
+
+} // namespace
+
+namespace detail {
+struct ParsedPattern {
+    Pattern pattern;
+};
+} // namespace detail
+
+QString formatDecimal(const QString& pattern, const Decimal& value) {
+    if (pattern.isEmpty())
+        return floatToStr(value.toDouble());
+    return formatWith(parsed(pattern), value);
+}
+
+QString formatFloat(const QString& pattern, double value) {
+    return textOf(printed(pattern, nullptr, value));
+}
+
+FloatFormat::FloatFormat(const QString& pattern)
+    : pattern_(pattern), parsed_(std::make_shared<detail::ParsedPattern>(detail::ParsedPattern{parsed(pattern)})) {}
+
+QString FloatFormat::format(double value) const {
+    return textOf(printed(pattern_, &parsed_->pattern, value));
+}
+
+char16_t* SharedTexts::room(qsizetype length) {
+    const std::size_t begin = chars_.size();
+    chars_.resize(begin + std::size_t(length) + 1);
+    chars_.back() = u'\0';
+    texts_.push_back({qsizetype(chars_.size()) - 1, QString()});
+    return chars_.data() + begin;
+}
+
+void SharedTexts::add(const FloatFormat& format, double value) {
+    Printed p = printed(format.pattern_, &format.parsed_->pattern, value);
+    if (!p.digits) {
+        texts_.push_back({-1, std::move(p.text)});
+        return;
+    }
+    const DigitsLayout l = layOutDigits(*p.digits, p.rounded, p.negative);
+    writeDigits(*p.digits, l, p.negative, room(l.length) + l.length);
+}
+
+void SharedTexts::addNumber(qint64 value) {
+    const quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+    int digits = 1;
+    while (digits < int(kPowersOfTen.size()) && magnitude >= kPowersOfTen[std::size_t(digits)])
+        ++digits;
+    const qsizetype length = digits + (value < 0 ? 1 : 0);
+    char16_t* o = digitsBefore(room(length) + length, magnitude, digits);
+    if (value < 0)
+        *--o = u'-';
+}
+
+void SharedTexts::add(const QString& text) {
+    texts_.push_back({-1, text});
+}
+
+void SharedTexts::take(QString* out) {
+    // One text holds the characters of all; each number is a text of its own that shares it.
+    QString all(qsizetype(chars_.size()), Qt::Uninitialized);
+    if (!chars_.empty())
+        std::memcpy(reinterpret_cast<char16_t*>(all.data()), chars_.data(), chars_.size() * sizeof(char16_t));
+    qsizetype begin = 0;
+    for (std::size_t i = 0; i < texts_.size(); ++i) {
+        Text& t = texts_[i];
+        if (t.end < 0) {
+            out[i] = std::move(t.text);
+            continue;
+        }
+        QString::DataPointer shared = all.data_ptr(); // a reference of its own to the characters
+        shared.ptr += begin;
+        shared.size = t.end - begin;
+        out[i] = QString(std::move(shared));
+        begin = t.end + 1;
+    }
+    texts_.clear();
+    chars_.clear();
 }
 
 QString floatToStr(double v) {
