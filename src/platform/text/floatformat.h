@@ -42,7 +42,9 @@ public:
 private:
     char16_t* room(qsizetype length); // for a number's characters and its '\0'
 
-    std::vector<char16_t> chars_;
+    std::unique_ptr<char16_t[]> chars_;
+    qsizetype used_ = 0;
+    qsizetype capacity_ = 0;
     struct Text {
         qsizetype end = -1; // where its characters end in chars_; -1: `text` as it was added
         QString text;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -343,6 +344,12 @@ char16_t* digitsBefore(char16_t* o, quint64 v, int count) {
     return o;
 }
 
+// How many digits v has (none for 0): from the number of its bits, then one comparison.
+int digitCount(quint64 v) {
+    const int guess = (std::bit_width(v) * 1233) >> 12; // floor(log10(2^bits)), at most one short
+    return guess + (v >= kPowersOfTen[std::size_t(guess)] ? 1 : 0);
+}
+
 // How render's text of a plain section is made up: the integer digits (grouped by three when the
 // section groups) and the fraction after the decimal comma, from the rounded value's units.
 struct DigitsLayout {
@@ -368,10 +375,7 @@ DigitsLayout layOutDigits(const Section& s, const Decimal& rounded, bool negativ
             l.fraction /= 10;
             --l.keep;
         }
-    int n = 0;
-    while (n < int(kPowersOfTen.size()) && l.whole >= kPowersOfTen[std::size_t(n)])
-        ++n;
-    l.digits = std::max(n, s.minInt);
+    l.digits = std::max(digitCount(l.whole), s.minInt);
     const int separators = s.grouping && l.digits > 0 ? (l.digits - 1) / 3 : 0;
     l.length = qsizetype(negative) + l.digits + separators + (l.keep > 0 ? 1 + l.keep : 0);
     return l;
@@ -485,6 +489,24 @@ QString formatWith(const Pattern& p, const Decimal& value) {
     return renderValue(p.first, firstRounded, value.isNegative());
 }
 
+// A pattern of digits alone (the reports' own) prints a value clear of a half from the double's
+// rounded units at once: the section and the units, when that is so.
+struct ShortWay {
+    const Section* section;
+    Decimal rounded;
+    bool negative;
+};
+
+std::optional<ShortWay> shortWay(const Pattern& p, double value) {
+    if (p.sections != 1 || !p.first.plain)
+        return std::nullopt;
+    // NaN, infinities and large values are not clear of a half.
+    const std::optional<qint64> units = unitsClearOfAHalf(std::fabs(value), p.first.maxDec);
+    if (!units)
+        return std::nullopt;
+    return ShortWay{&p.first, Decimal::fromUnits(*units, p.first.maxDec), value < 0 && *units != 0};
+}
+
 // What formatFloat prints: the plain digits of a section, for the caller to write where it wants
 // them, or else a text.
 struct Printed {
@@ -510,10 +532,8 @@ Printed printed(const QString& pattern, const Pattern* known, double value) {
         return asText(floatToStr(value));
     if (std::fabs(value) < 1e17) {
         const Pattern& p = known ? *known : parsed(pattern);
-        // A pattern of digits alone, the reports' own, from the double's rounded units at once.
-        if (p.sections == 1 && p.first.plain)
-            if (const std::optional<qint64> units = unitsClearOfAHalf(std::fabs(value), p.first.maxDec))
-                return {&p.first, Decimal::fromUnits(*units, p.first.maxDec), value < 0 && *units != 0, QString()};
+        if (const std::optional<ShortWay> w = shortWay(p, value))
+            return {w->section, w->rounded, w->negative, QString()};
         return asText(formatWith(p, Decimal::fromDouble(value)));
     }
     // Beyond what a Decimal holds: the digits of the double itself (it has no fraction left).
@@ -556,14 +576,25 @@ QString FloatFormat::format(double value) const {
 }
 
 char16_t* SharedTexts::room(qsizetype length) {
-    const std::size_t begin = chars_.size();
-    chars_.resize(begin + std::size_t(length) + 1);
-    chars_.back() = u'\0';
-    texts_.push_back({qsizetype(chars_.size()) - 1, QString()});
-    return chars_.data() + begin;
+    const qsizetype begin = used_;
+    used_ += length + 1;
+    if (used_ > capacity_) { // rarely: the room is kept from line to line
+        capacity_ = std::max(2 * capacity_, used_ + 64);
+        auto more = std::make_unique_for_overwrite<char16_t[]>(std::size_t(capacity_));
+        std::copy_n(chars_.get(), begin, more.get());
+        chars_ = std::move(more);
+    }
+    chars_[std::size_t(used_ - 1)] = u'\0';
+    texts_.push_back({used_ - 1, QString()});
+    return chars_.get() + begin;
 }
 
 void SharedTexts::add(const FloatFormat& format, double value) {
+    if (const std::optional<ShortWay> w = shortWay(format.parsed_->pattern, value)) {
+        const DigitsLayout l = layOutDigits(*w->section, w->rounded, w->negative);
+        writeDigits(*w->section, l, w->negative, room(l.length) + l.length);
+        return;
+    }
     Printed p = printed(format.pattern_, &format.parsed_->pattern, value);
     if (!p.digits) {
         texts_.push_back({-1, std::move(p.text)});
@@ -575,9 +606,7 @@ void SharedTexts::add(const FloatFormat& format, double value) {
 
 void SharedTexts::addNumber(qint64 value) {
     const quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
-    int digits = 1;
-    while (digits < int(kPowersOfTen.size()) && magnitude >= kPowersOfTen[std::size_t(digits)])
-        ++digits;
+    const int digits = std::max(1, digitCount(magnitude));
     const qsizetype length = digits + (value < 0 ? 1 : 0);
     char16_t* o = digitsBefore(room(length) + length, magnitude, digits);
     if (value < 0)
@@ -590,9 +619,9 @@ void SharedTexts::add(const QString& text) {
 
 void SharedTexts::take(QString* out) {
     // One text holds the characters of all; each number is a text of its own that shares it.
-    QString all(qsizetype(chars_.size()), Qt::Uninitialized);
-    if (!chars_.empty())
-        std::memcpy(reinterpret_cast<char16_t*>(all.data()), chars_.data(), chars_.size() * sizeof(char16_t));
+    QString all(used_, Qt::Uninitialized);
+    if (used_ > 0)
+        std::memcpy(reinterpret_cast<char16_t*>(all.data()), chars_.get(), std::size_t(used_) * sizeof(char16_t));
     qsizetype begin = 0;
     for (std::size_t i = 0; i < texts_.size(); ++i) {
         Text& t = texts_[i];
@@ -607,7 +636,7 @@ void SharedTexts::take(QString* out) {
         begin = t.end + 1;
     }
     texts_.clear();
-    chars_.clear();
+    used_ = 0;
 }
 
 QString floatToStr(double v) {
