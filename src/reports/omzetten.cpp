@@ -183,7 +183,7 @@ void TWerkTabelTeller::Schrijf() {
         for (qsizetype i = 0; i < sleutelVelden_.size(); ++i)
             waarden.push_back(r.sleutel[i]);
         for (qsizetype i = 0; i < kolommen_.size(); ++i)
-            waarden.push_back(kolommen_[i].Soort == Som::Vast ? UitVastePunt(r.vast[size_t(i)]) : r.drijvend[size_t(i)]);
+            waarden.emplace_back(kolommen_[i].Soort == Som::Vast ? UitVastePunt(r.vast[size_t(i)]) : r.drijvend[size_t(i)]);
     }
     pel::db::Transaction groep(werk_.session(), {werk_.filePath()});
     werk_.appendRows(velden.join(u';'), waarden);

@@ -1566,6 +1566,13 @@ void SqliteStorage::checkRequired(const RowValues& values) const {
                 QStringLiteral("Veld '%1' moet een waarde hebben.").arg(def_.fields[i].name));
 }
 
+void SqliteStorage::checkRequired(const QVariant* const* values) const {
+    for (int i = 0; i < def_.fields.size(); ++i)
+        if (def_.fields[i].required && (values[i]->isNull() || !values[i]->isValid()))
+            throw ValidationError(
+                QStringLiteral("Veld '%1' moet een waarde hebben.").arg(def_.fields[i].name));
+}
+
 RowValues SqliteStorage::prepareRow(const RowValues& values, bool forInsert, bool inFieldForms) {
     // Mostly the values come from a cursor's buffer, which holds them coerced already: the row
     // then shares the caller's list, and only a value that needs it is replaced (none when the
@@ -1630,14 +1637,14 @@ void utf8Into(QByteArray& buffer, const QString& text) {
 
 // Every parameter of the row's statement: nulls are what clearing leaves, texts are bound from the
 // row's buffers (valid until the next row is bound), the rest as bindValue() binds them.
-void SqliteStorage::bindRow(sqlite3_stmt* st, const RowValues& values, int first, int row) {
+void SqliteStorage::bindRow(sqlite3_stmt* st, const QVariant* const* values, int first, int row) {
     if (row == 0)
         sqlite3_clear_bindings(st);
     const qsizetype n = def_.fields.size();
     if (textBuffers_.size() < size_t(n * (row + 1)))
         textBuffers_.resize(size_t(n * (row + 1)));
     for (qsizetype i = 0; i < n; ++i) {
-        const QVariant& v = values[i];
+        const QVariant& v = *values[i];
         if (!v.isValid() || v.isNull())
             continue;
         const FieldType type = def_.fields[i].type;
@@ -1657,6 +1664,13 @@ void SqliteStorage::bindRow(sqlite3_stmt* st, const RowValues& values, int first
     }
 }
 
+void SqliteStorage::bindRow(sqlite3_stmt* st, const RowValues& values, int first, int row) {
+    std::vector<const QVariant*> columns(size_t(def_.fields.size()));
+    for (qsizetype i = 0; i < def_.fields.size(); ++i)
+        columns[size_t(i)] = &values[i];
+    bindRow(st, columns.data(), first, row);
+}
+
 RowId SqliteStorage::insertRow(const RowValues& values) {
     return insert(values, false);
 }
@@ -1665,34 +1679,40 @@ RowId SqliteStorage::insertRowInFieldForms(const RowValues& values) {
     return insert(values, true);
 }
 
-void SqliteStorage::insertRowsInFieldForms(const QList<RowValues>& rows) {
-    // Rows in statements of kBatch rows each: SQLite opens its cursors and prepares the write once
-    // for them, instead of once per row. AutoInc counters are kept row by row.
-    constexpr int kBatch = 50;
+namespace {
+
+// Rows go in statements of kBatch rows each: SQLite opens its cursors and prepares the write once
+// for them, instead of once per row.
+constexpr int kBatch = 50;
+
+} // namespace
+
+template <class ColumnsOf, class RowOf>
+void SqliteStorage::insertInStatements(qsizetype rows, const ColumnsOf& columns, const RowOf& row) {
     const int n = int(def_.fields.size());
-    const bool sized = std::all_of(rows.cbegin(), rows.cend(), [n](const RowValues& r) { return r.size() == n; });
-    if (!autoIncFields_.isEmpty() || rows.size() < kBatch || n * kBatch > 30000 || !sized) {
-        TableStorage::insertRowsInFieldForms(rows);
-        return;
-    }
-    const qsizetype whole = rows.size() / kBatch * kBatch;
+    const qsizetype whole = rows / kBatch * kBatch;
     const bool own = !inTransaction();
     qsizetype stored = 0; // the rows in statements that succeeded
     writeBegin();
     try {
-        QString marks = QStringLiteral("(?");
-        for (int i = 1; i < n; ++i)
-            marks += QStringLiteral(",?");
-        marks += u')';
-        QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                          .arg(tableRef(), columnList_.mid(columnList_.indexOf(u',') + 1), marks);
-        for (int b = 1; b < kBatch; ++b)
-            sql += u',' + marks;
-        sqlite3_stmt* st = prepare(sql);
+        if (insertRowsMarks_.isEmpty()) {
+            QString marks = QStringLiteral("(?");
+            for (int i = 1; i < n; ++i)
+                marks += QStringLiteral(",?");
+            marks += u')';
+            insertRowsMarks_ = marks;
+            for (int b = 1; b < kBatch; ++b)
+                insertRowsMarks_ += u',' + marks;
+        }
+        sqlite3_stmt* st = prepare(QStringLiteral("INSERT INTO ") + tableRef() + QStringLiteral(" (") +
+                                   columnList_.mid(columnList_.indexOf(u',') + 1) +
+                                   QStringLiteral(") VALUES ") + insertRowsMarks_);
+        std::vector<const QVariant*> values(static_cast<size_t>(n));
         for (; stored < whole; stored += kBatch) {
             for (int r = 0; r < kBatch; ++r) {
-                checkRequired(rows[stored + r]);
-                bindRow(st, rows[stored + r], 1 + r * n, r);
+                columns(stored + r, values.data());
+                checkRequired(values.data());
+                bindRow(st, values.data(), 1 + r * n, r);
             }
             const int rc = sqlite3_step(st);
             sqlite3_reset(st);
@@ -1713,8 +1733,48 @@ void SqliteStorage::insertRowsInFieldForms(const QList<RowValues>& rows) {
         if (own)
             stored = 0;
     }
-    for (qsizetype i = stored; i < rows.size(); ++i)
-        insert(rows[i], true);
+    for (qsizetype i = stored; i < rows; ++i)
+        insert(row(i), true);
+}
+
+void SqliteStorage::insertRowsInFieldForms(const QList<RowValues>& rows) {
+    // AutoInc counters are kept row by row.
+    const int n = int(def_.fields.size());
+    const bool sized = std::all_of(rows.cbegin(), rows.cend(), [n](const RowValues& r) { return r.size() == n; });
+    if (!autoIncFields_.isEmpty() || rows.size() < kBatch || n * kBatch > 30000 || !sized) {
+        TableStorage::insertRowsInFieldForms(rows);
+        return;
+    }
+    insertInStatements(
+        rows.size(),
+        [&](qsizetype r, const QVariant** values) {
+            for (int f = 0; f < n; ++f)
+                values[f] = &rows[r][f];
+        },
+        [&](qsizetype r) -> const RowValues& { return rows[r]; });
+}
+
+void SqliteStorage::insertValuesInFieldForms(const QVariant* values, qsizetype rows, int width,
+                                             const std::vector<int>& place, const RowValues& rest) {
+    const int n = int(def_.fields.size());
+    if (!autoIncFields_.isEmpty() || rows < kBatch || n * kBatch > 30000 || rest.size() != n) {
+        TableStorage::insertValuesInFieldForms(values, rows, width, place, rest);
+        return;
+    }
+    insertInStatements(
+        rows,
+        [&](qsizetype r, const QVariant** at) {
+            const QVariant* row = values + r * width;
+            for (int f = 0; f < n; ++f)
+                at[f] = place[size_t(f)] >= 0 ? row + place[size_t(f)] : &rest[f];
+        },
+        [&](qsizetype r) {
+            RowValues row = rest;
+            for (int f = 0; f < n; ++f)
+                if (place[size_t(f)] >= 0)
+                    row[f] = values[r * width + place[size_t(f)]];
+            return row;
+        });
 }
 
 RowId SqliteStorage::insert(const RowValues& values, bool inFieldForms) {

@@ -98,6 +98,8 @@ public:
     RowId insertRow(const RowValues& values) override;
     RowId insertRowInFieldForms(const RowValues& values) override;
     void insertRowsInFieldForms(const QList<RowValues>& rows) override;
+    void insertValuesInFieldForms(const QVariant* values, qsizetype rows, int width, const std::vector<int>& place,
+                                  const RowValues& rest) override;
     void updateRow(RowId id, const RowValues& values) override;
     void deleteRow(RowId id) override;
     void deleteAll() override;
@@ -125,11 +127,17 @@ private:
     void writeBegin();
     void writeEnd(bool ok);
     void checkRequired(const RowValues& values) const;
+    void checkRequired(const QVariant* const* values) const; // a value of each field
     RowValues prepareRow(const RowValues& values, bool forInsert, bool inFieldForms = false);
     RowId insert(const RowValues& values, bool inFieldForms);
     // Binds a row's values from parameter `first` on; `row`: its place among the rows of one
     // statement, whose texts need buffers of their own. The first row clears the bindings.
     void bindRow(sqlite3_stmt* st, const RowValues& values, int first, int row = 0);
+    void bindRow(sqlite3_stmt* st, const QVariant* const* values, int first, int row); // a value of each field
+    // Rows in statements of many rows each; columns(r, values) points values[f] at field f's value
+    // of row r, row(r) makes that row for a statement of its own.
+    template <class ColumnsOf, class RowOf>
+    void insertInStatements(qsizetype rows, const ColumnsOf& columns, const RowOf& row);
     // The result columns of a read: their list and, per field, its column (-1: not read).
     struct Columns {
         QList<int> fields; // as asked for (empty: all)
@@ -211,6 +219,7 @@ private:
     // The UTF-8 of each text field of the row being written, bound without a copy; each buffer
     // keeps its room from row to row.
     std::vector<QByteArray> textBuffers_;
+    QString insertRowsMarks_; // the parameters of a statement of many rows
 };
 
 } // namespace pel::db

@@ -29,6 +29,20 @@ QList<int> fieldsRead(const ReadRequest& request, int fieldCount) {
     return out;
 }
 
+void TableStorage::insertValuesInFieldForms(const QVariant* values, qsizetype rows, int width,
+                                            const std::vector<int>& place, const RowValues& rest) {
+    QList<RowValues> list;
+    list.reserve(rows);
+    for (qsizetype r = 0; r < rows; ++r) {
+        RowValues row = rest;
+        for (qsizetype f = 0; f < row.size(); ++f)
+            if (place[size_t(f)] >= 0)
+                row[f] = values[r * width + place[size_t(f)]];
+        list.append(std::move(row));
+    }
+    insertRowsInFieldForms(list);
+}
+
 int TableStorage::readValues(const ReadRequest& request, std::vector<QVariant>& values, std::vector<RowId>& ids) {
     values.clear();
     ids.clear();

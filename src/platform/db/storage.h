@@ -105,6 +105,11 @@ public:
         for (const RowValues& r : rows)
             insertRowInFieldForms(r);
     }
+    // The same for `rows` rows given one after the other in `values`, `width` values each: field f
+    // of a row holds its value place[f] of them, or what `rest` holds for f where place[f] is -1
+    // (`rest` has a value for every field). As insertRowsInFieldForms stores those rows.
+    virtual void insertValuesInFieldForms(const QVariant* values, qsizetype rows, int width,
+                                          const std::vector<int>& place, const RowValues& rest);
     virtual void updateRow(RowId id, const RowValues& values) = 0;
     virtual void deleteRow(RowId id) = 0;
     virtual void deleteAll() = 0; // structure and indexes kept

@@ -748,7 +748,51 @@ void Table::appendRows(const QString& fieldNames, const std::vector<QVariant>& v
         batch.append(std::move(row));
         return std::nullopt;
     };
+    // A row that is that record as given (each value in its field's form, its required values
+    // there) goes to the storage from `values` itself, with the rows next to it that are too.
+    struct Given {
+        int field;
+        size_t place;
+        bool required;
+    };
+    std::vector<Given> given; // the fields that take a value of the row
+    bool restRequired = true; // the blank record's other fields have their required values
+    for (int f = 0; f < n; ++f) {
+        const bool mustHave = std::find(required.cbegin(), required.cend(), f) != required.cend();
+        if (place[size_t(f)] >= 0)
+            given.push_back({f, size_t(place[size_t(f)]), mustHave});
+        else if (mustHave)
+            restRequired = restRequired && blank.at(f).isValid() && !blank.at(f).isNull();
+    }
+    const auto asGiven = [&](size_t at) {
+        if (!blankInFieldForms || !restRequired)
+            return false;
+        for (const Given& g : given) {
+            const QVariant& v = values[at + g.place];
+            // A value in its field's form is null only when it is invalid.
+            if (!isCoerced(v, def_.fields[g.field]) || (g.required && !v.isValid()))
+                return false;
+        }
+        return true;
+    };
+    size_t runFrom = 0, runRows = 0;
+    const auto storeRun = [&] {
+        if (runRows == 0)
+            return;
+        const qsizetype rows = qsizetype(std::exchange(runRows, 0));
+        d_->changes->fetch_add(1);
+        d_->storage->insertValuesInFieldForms(values.data() + runFrom, rows, int(width), place, blank);
+    };
     for (size_t at = 0; at < values.size(); at += width) {
+        if (asGiven(at)) {
+            store();
+            if (runRows++ == 0)
+                runFrom = at;
+            if (runRows == 500)
+                storeRun();
+            continue;
+        }
+        storeRun();
         std::optional<RowValues> apart;
         try {
             apart = record(at);
@@ -764,6 +808,7 @@ void Table::appendRows(const QString& fieldNames, const std::vector<QVariant>& v
             store();
         }
     }
+    storeRun();
     store();
 }
 

@@ -1138,6 +1138,81 @@ TEST_F(TableTest, ManyRowsAppendedAtOnceKeepTheirValuesAndFailAtTheirRow) {
     }
 }
 
+// Many rows appended at once, most with every value in its field's form and a few among them in
+// other forms (a number as text, a text too long, money with more decimals), go to the file as
+// posts of each would store them, without and with a master link's value for the field not named;
+// a row without its required value is refused after the rows before it, among rows as given.
+TEST_F(TableTest, RowsAsGivenAndInOtherFormsAmongThemAreStoredAsPostsOfEach) {
+    const QList<int> anders{0, 130, 131, 400, 777, 1199};
+    const auto rij = [&anders](int k) -> QVariantList {
+        const bool a = anders.contains(k);
+        return {a ? QVariant(QString::number(k)) : QVariant(k),
+                k % 11 == 0 ? QVariant() : QVariant(QString::fromLatin1(a ? "artikel nummer %1" : "art %1").arg(k)),
+                a ? k / 3.0 : k / 4.0, QDate(2024, 1, 1).addDays(k % 300), k % 2 == 0};
+    };
+    const QString velden = QStringLiteral("Kode;Omschrijving;Prijs;Datum;Actief");
+    TableDef winkels;
+    winkels.fields = {fieldDef("Groep", FieldType::String, 10)};
+    winkels.indexes = {primaryKey({"Groep"})};
+    createTable(box.path("winkel.db"), winkels);
+    auto m = box.table("winkel.db");
+    m->open();
+    m->append();
+    m->fieldByName("Groep").setAsString("VIS");
+    m->post();
+    const auto vul = [&](const QString& naam, bool inEenKeer, bool gekoppeld) {
+        createTable(box.path(naam), articleDef());
+        auto t = box.table(naam);
+        t->open();
+        if (gekoppeld) {
+            t->setIndexName("GroepOmschr");
+            t->setMasterSource(m.get(), "Groep");
+        }
+        std::vector<QVariant> waarden;
+        for (int k = 0; k < 1200; ++k)
+            for (const QVariant& v : rij(k))
+                waarden.push_back(v);
+        if (inEenKeer) {
+            t->appendRows(velden, waarden);
+        } else {
+            for (size_t at = 0; at < waarden.size(); at += 5) {
+                t->append();
+                for (int i = 0; i < 5; ++i)
+                    t->fieldByName(velden.split(u';')[i]).setValue(waarden[at + size_t(i)]);
+                t->post();
+            }
+        }
+        EXPECT_EQ(t->recordCount(), 1200) << naam.toStdString();
+        t->close();
+        return opgeslagenArtikelen(box.path(naam));
+    };
+    for (const bool gekoppeld : {false, true}) {
+        const std::string verwacht = vul(QStringLiteral("cursor.DB"), false, gekoppeld);
+        EXPECT_EQ(vul(QStringLiteral("bulk.DB"), true, gekoppeld), verwacht) << gekoppeld;
+        EXPECT_NE(verwacht.find("'artikel nu'"), std::string::npos);
+        EXPECT_EQ(verwacht.find("'VIS'") != std::string::npos, gekoppeld);
+    }
+
+    auto t = box.table("bulk.DB");
+    t->open();
+    std::vector<QVariant> zonderKode;
+    for (int k = 2000; k < 2100; ++k) {
+        QVariantList r = rij(k);
+        if (k == 2060)
+            r[0] = QVariant();
+        zonderKode.insert(zonderKode.end(), r.cbegin(), r.cend());
+    }
+    try {
+        t->appendRows(velden, zonderKode);
+        FAIL() << "a row without its Kode was stored";
+    } catch (const ValidationError& e) {
+        EXPECT_EQ(e.message(), "Veld 'Kode' moet een waarde hebben.");
+    }
+    EXPECT_EQ(t->recordCount(), 1260);
+    EXPECT_TRUE(t->findKey({2059}));
+    EXPECT_FALSE(t->findKey({2061}));
+}
+
 // copyFields writes each value as the target field's setValue would: the same stored rows, the
 // same answer and the same signals, whether a value is taken over as it is, cut, coerced from
 // another kind, refused (the field keeps what it had), written null over a value, or goes through
