@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QUuid>
 #include <cstdio>
+#include <dirent.h>
 
 namespace pel::db {
 
@@ -109,10 +110,25 @@ QString resolveTablePath(const QString& folder, const QString& name) {
     QDir dir(folder);
     if (dir.exists(file))
         return dir.filePath(file);
-    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden);
-    for (const QString& e : entries)
-        if (e.compare(file, Qt::CaseInsensitive) == 0)
-            return dir.filePath(e);
+    // The folder's names are read as they come, without the listing's sort: one file of the name
+    // in another case is the one. Where several are, the first of the sorted listing.
+    QStringList found;
+    if (DIR* d = ::opendir(QFile::encodeName(dir.path()).constData())) {
+        while (const dirent* e = ::readdir(d)) {
+            const QString n = QFile::decodeName(e->d_name);
+            if (n.compare(file, Qt::CaseInsensitive) == 0 && QFileInfo(dir.filePath(n)).isFile())
+                found << n;
+        }
+        ::closedir(d);
+    }
+    if (found.size() == 1)
+        return dir.filePath(found.front());
+    if (found.size() > 1) {
+        const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden);
+        for (const QString& e : entries)
+            if (e.compare(file, Qt::CaseInsensitive) == 0)
+                return dir.filePath(e);
+    }
     return dir.filePath(file);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/db/sqlitestorage.h"
 #include "platform/db/tabletools.h"
 
+#include <QDir>
 #include <QFile>
 
 using namespace pel::db;
@@ -174,6 +175,28 @@ TEST_F(TableToolsTest, ATableMadeFromTheKeptEmptyFileIsTheFileSqliteMakes) {
         EXPECT_EQ(rijen.size(), 2);
         EXPECT_EQ(vul("tweede.db"), rijen) << scratch;
     }
+}
+
+// A table's name finds its file in another case: the one file of that name in any case, not a
+// folder or a link to nothing; where several files answer, the first that the folder lists.
+TEST_F(TableToolsTest, ANameFindsItsFileInAnotherCase) {
+    const QString map = box.path("namen");
+    ASSERT_TRUE(QDir().mkpath(map + "/Map.db"));
+    for (const char* naam : {"Art.DB", "Twee.db", "TWEE.DB", "doel.txt"})
+        QFile(map + "/" + naam).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::link(map + "/doel.txt", map + "/Link.db"));
+    ASSERT_TRUE(QFile::link(map + "/weg.txt", map + "/Dood.db"));
+    const QString twee = QDir(map).entryList({"twee.db"}, QDir::Files | QDir::Hidden).value(0);
+    ASSERT_FALSE(twee.isEmpty());
+    const struct {
+        const char* naam;
+        QString gevonden;
+    } gevallen[] = {
+        {"art.db", "Art.DB"}, {"ART", "Art.DB"},   {"Art.DB", "Art.DB"},  {"map.DB", "map.DB"},
+        {"LINK.DB", "Link.db"}, {"dood.db", "dood.db"}, {"twee.db", twee}, {"nieuw", "nieuw.db"},
+    };
+    for (const auto& g : gevallen)
+        EXPECT_EQ(resolveTablePath(map, g.naam), map + "/" + g.gevonden) << g.naam;
 }
 
 TEST_F(TableToolsTest, CopyOverwritesAndEmptyKeepsStructure) {
