@@ -7,62 +7,87 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 const TPassArtikel* TPassArtikelen::Vind(int plu) const {
+    if (!d_)
+        return nullptr;
+    const std::vector<int>& kodes = d_->kodes;
     std::size_t i = volgende_;
-    if (i >= kodes_.size() || kodes_[i] != plu) {
-        const auto plek = std::lower_bound(kodes_.cbegin(), kodes_.cend(), plu);
-        if (plek == kodes_.cend() || *plek != plu)
+    if (i >= kodes.size() || kodes[i] != plu) {
+        const auto plek = std::lower_bound(kodes.cbegin(), kodes.cend(), plu);
+        if (plek == kodes.cend() || *plek != plu)
             return nullptr;
-        i = std::size_t(plek - kodes_.cbegin());
+        i = std::size_t(plek - kodes.cbegin());
     }
     volgende_ = i + 1;
-    return &artikelen_[i];
+    return &d_->artikelen[i];
 }
 
 void TPassArtikelen::clear() {
-    kodes_.clear();
-    artikelen_.clear();
-    geordend_ = true;
+    d_.reset();
     volgende_ = 0;
+}
+
+TPassArtikelen::Gegevens& TPassArtikelen::eigen() {
+    if (!d_)
+        d_ = std::make_shared<Gegevens>();
+    else if (d_.use_count() > 1)
+        d_ = std::make_shared<Gegevens>(*d_);
+    return *d_;
 }
 
 void TPassArtikelen::Voeg(int kode, TPassArtikel artikel) {
-    if (!kodes_.empty() && kodes_.back() >= kode) {
-        if (kodes_.back() == kode) {
-            artikelen_.back() = std::move(artikel);
+    Gegevens& g = eigen();
+    if (!g.kodes.empty() && g.kodes.back() >= kode) {
+        if (g.kodes.back() == kode) {
+            g.artikelen.back() = std::move(artikel);
             return;
         }
-        geordend_ = false;
+        g.geordend = false;
     }
-    kodes_.push_back(kode);
-    artikelen_.push_back(std::move(artikel));
+    g.kodes.push_back(kode);
+    g.artikelen.push_back(std::move(artikel));
 }
 
 void TPassArtikelen::Klaar() {
-    if (geordend_)
+    volgende_ = 0;
+    if (!d_ || d_->geordend)
         return;
+    Gegevens& g = eigen();
     // In Kode order, the last one added of a Kode kept.
-    std::vector<std::size_t> volgorde(kodes_.size());
+    std::vector<std::size_t> volgorde(g.kodes.size());
     for (std::size_t i = 0; i < volgorde.size(); ++i)
         volgorde[i] = i;
     std::stable_sort(volgorde.begin(), volgorde.end(),
-                     [this](std::size_t a, std::size_t b) { return kodes_[a] < kodes_[b]; });
+                     [&g](std::size_t a, std::size_t b) { return g.kodes[a] < g.kodes[b]; });
     std::vector<int> kodes;
     std::vector<TPassArtikel> artikelen;
     for (const std::size_t i : volgorde) {
-        if (!kodes.empty() && kodes.back() == kodes_[i]) {
-            artikelen.back() = std::move(artikelen_[i]);
+        if (!kodes.empty() && kodes.back() == g.kodes[i]) {
+            artikelen.back() = std::move(g.artikelen[i]);
             continue;
         }
-        kodes.push_back(kodes_[i]);
-        artikelen.push_back(std::move(artikelen_[i]));
+        kodes.push_back(g.kodes[i]);
+        artikelen.push_back(std::move(g.artikelen[i]));
     }
-    kodes_ = std::move(kodes);
-    artikelen_ = std::move(artikelen);
-    geordend_ = true;
-    volgende_ = 0;
+    g.kodes = std::move(kodes);
+    g.artikelen = std::move(artikelen);
+    g.geordend = true;
 }
+
+namespace {
+
+// The articles last read of a whole table, with its file and the version they were read in.
+struct TBewaardeArtikelen {
+    QString pad;
+    QByteArray versie;
+    TPassArtikelen artikelen;
+};
+std::mutex bewaardSlot;
+TBewaardeArtikelen bewaard;
+
+} // namespace
 
 TPassArtikelen LeesArtikelen(pel::db::Table& art) {
     TPassArtikelen artikelen;
@@ -77,6 +102,15 @@ TPassArtikelen LeesArtikelen(pel::db::Table& art) {
     pel::db::Field& subgroep = art.fieldByName(QStringLiteral("Artikelgroepkode"));
     pel::db::Field& omschrijving = art.fieldByName(QStringLiteral("Omschrijving"));
     pel::db::Field& prijs = art.fieldByName(QStringLiteral("VerkoopPrijs"));
+    // Only what was read of every row of the table is kept: not that of a filter, range or link.
+    const bool heel = !art.filtered() && !art.hasRange() && !art.masterSource();
+    const QString pad = heel ? art.filePath() : QString();
+    const std::optional<QByteArray> versie = heel ? art.committedVersion() : std::nullopt;
+    if (versie) {
+        const std::lock_guard<std::mutex> slot(bewaardSlot);
+        if (bewaard.pad == pad && bewaard.versie == *versie)
+            return bewaard.artikelen;
+    }
     art.scan([&] {
         if (kode.isNull())
             return;
@@ -93,6 +127,11 @@ TPassArtikelen LeesArtikelen(pel::db::Table& art) {
         artikelen.Voeg(int(kode.asInteger()), std::move(a));
     });
     artikelen.Klaar();
+    // Kept only when no commit came between the version read before and after the walk.
+    if (versie && art.committedVersion() == versie) {
+        const std::lock_guard<std::mutex> slot(bewaardSlot);
+        bewaard = {pad, *versie, artikelen};
+    }
     return artikelen;
 }
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace pel::db {
@@ -47,13 +48,14 @@ struct TPassArtikel {
 
 // The articles of a pass by their Kode, in Kode order. A pass looks up a PLU for every day row and
 // a report for every line, mostly in PLU order: a search starts at the place after the last
-// article found, so that a walk in PLU order finds each one at the first try.
+// article found, so that a walk in PLU order finds each one at the first try. Copies share the
+// articles (each keeps its own place of search); adding to one leaves the others as they were.
 class TPassArtikelen {
 public:
     // The article of the PLU; nullptr when there is none.
     const TPassArtikel* Vind(int plu) const;
-    bool isEmpty() const { return kodes_.empty(); }
-    std::size_t size() const { return kodes_.size(); }
+    bool isEmpty() const { return size() == 0; }
+    std::size_t size() const { return d_ ? d_->kodes.size() : 0; }
     void clear();
 
     // Adds an article; a later one of the same Kode takes its place. Kodes in ascending order are
@@ -62,15 +64,21 @@ public:
     void Klaar();
 
 private:
-    std::vector<int> kodes_;
-    std::vector<TPassArtikel> artikelen_;
-    bool geordend_ = true;
+    struct Gegevens {
+        std::vector<int> kodes;
+        std::vector<TPassArtikel> artikelen;
+        bool geordend = true;
+    };
+    Gegevens& eigen(); // the articles of this one alone, to change
+    std::shared_ptr<Gegevens> d_;
     mutable std::size_t volgende_ = 0; // where the next search starts
 };
 
 // Every article of the table (open) by its Kode, read in one walk: a pass looks up a PLU for every
 // row and a report for every line, which a search in the table each time would make slow. The
-// table is left reading the fields taken here (Table::setFieldsToRead).
+// table is left reading the fields taken here (Table::setFieldsToRead). The articles of the whole
+// table are kept as read, with the version of the file they were read in (Table::committedVersion):
+// while nothing is committed to it, the next pass takes them without reading the table again.
 TPassArtikelen LeesArtikelen(pel::db::Table& artikelen);
 
 // Calls `rij` on every row of the table (opened and closed here; its key begins with Datum) whose

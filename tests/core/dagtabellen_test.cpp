@@ -2,8 +2,12 @@
 // lookups in every order a pass and its report make (in PLU order, again the same PLU, back to the
 // start, PLUs without an article between them) must all find what a lookup from scratch finds; an
 // article read twice keeps the later one, whatever order the table gave them in. And the fixed point
-// that the passes sum amounts in.
+// that the passes sum amounts in. The articles of a whole table, kept from one pass to the next, are
+// read again after every change committed to the table and never stand for a part of it.
 #include "core/dagtabellen.h"
+#include "core/tabeldefinities.h"
+#include "platform/db/tabletools.h"
+#include "support/enginesandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +63,72 @@ TEST(PassArtikelenTest, EveryLookupFindsTheArticleOfItsPlu) {
             }
         }
     }
+}
+
+class LeesArtikelenTest : public ::testing::Test {
+protected:
+    pel::test::EngineSandbox db;
+    std::unique_ptr<pel::db::Table> art;
+
+    void SetUp() override {
+        pel::db::createTable(db.path("art.DB"), *ZoekTabelDefinitie("art.DB"));
+        art = db.table("art.DB");
+        art->open();
+        for (int kode = 1; kode <= 3; ++kode) {
+            art->append();
+            art->fieldByName("Kode").setAsInteger(kode);
+            art->fieldByName("Omschrijving").setAsString(QStringLiteral("Artikel %1").arg(kode));
+            art->post();
+        }
+    }
+
+    // Each article's description, in Kode order ("-" for a PLU without one).
+    QString gelezen() {
+        const TPassArtikelen a = LeesArtikelen(*art);
+        QStringList omschrijvingen;
+        for (int plu = 1; plu <= 4; ++plu)
+            omschrijvingen << (a.Vind(plu) ? a.Vind(plu)->Omschrijving : QStringLiteral("-"));
+        return omschrijvingen.join(u',');
+    }
+
+    // Another cursor (as another window would) changes article 2.
+    void wijzig(pel::db::Session& sessie, const QString& omschrijving) {
+        auto ander = db.table("art.DB", &sessie);
+        ander->open();
+        ASSERT_TRUE(ander->locate(QStringLiteral("Kode"), QVariant(2)));
+        ander->edit();
+        ander->fieldByName("Omschrijving").setAsString(omschrijving);
+        ander->post();
+    }
+};
+
+TEST_F(LeesArtikelenTest, KeptArticlesFollowEveryCommitAndNeverStandForAPart) {
+    const QString alle = QStringLiteral("Artikel 1,Artikel 2,Artikel 3,-");
+    EXPECT_EQ(gelezen(), alle);
+    EXPECT_EQ(gelezen(), alle);
+    art->close();
+    art->open();
+    EXPECT_EQ(gelezen(), alle) << "reopened";
+
+    wijzig(*db.session, QStringLiteral("Gewijzigd"));
+    EXPECT_EQ(gelezen(), QStringLiteral("Artikel 1,Gewijzigd,Artikel 3,-")) << "after a commit of another cursor";
+    const auto andere = db.makeSession(QStringLiteral("PIET"));
+    wijzig(*andere, QStringLiteral("Door PIET"));
+    EXPECT_EQ(gelezen(), QStringLiteral("Artikel 1,Door PIET,Artikel 3,-")) << "after another user's commit";
+
+    art->setRange({2}, {3});
+    EXPECT_EQ(gelezen(), QStringLiteral("-,Door PIET,Artikel 3,-")) << "a range";
+    art->cancelRange();
+    EXPECT_EQ(gelezen(), QStringLiteral("Artikel 1,Door PIET,Artikel 3,-")) << "the range's part was not kept";
+
+    {
+        // Inside a transaction over the table its own uncommitted change is read, and nothing of
+        // it stays after the rollback.
+        pel::db::Transaction groep(*db.session, {art->filePath()});
+        wijzig(*db.session, QStringLiteral("Niet bewaard"));
+        EXPECT_EQ(gelezen(), QStringLiteral("Artikel 1,Niet bewaard,Artikel 3,-")) << "in the transaction";
+    }
+    EXPECT_EQ(gelezen(), QStringLiteral("Artikel 1,Door PIET,Artikel 3,-")) << "after the rollback";
 }
 
 } // namespace

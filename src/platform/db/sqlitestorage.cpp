@@ -378,6 +378,10 @@ SqliteStorage::SqliteStorage(const QString& path, bool readOnly) : path_(path), 
     // A connection belongs to one cursor on one thread: SQLite's own locking of it is not needed.
     db_ = Conn::open(path, (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX,
                      fi.fileName());
+    if (struct stat st {}; ::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        device_ = quint64(st.st_dev);
+        inode_ = quint64(st.st_ino);
+    }
     try {
         sqlite3_stmt* st = prepare(QStringLiteral("PRAGMA application_id"));
         int rc = sqlite3_step(st);
@@ -1920,6 +1924,37 @@ quint64 SqliteStorage::changeStamp() {
     if (rc != SQLITE_ROW)
         raise(db_, rc, def_.name, QStringLiteral("lezen"));
     return (v << 32) ^ localChanges_;
+}
+
+std::optional<QByteArray> SqliteStorage::committedVersion() {
+    if (inTransaction() || inode_ == 0)
+        return std::nullopt;
+    // The file's header, read through SQLite's own handle of the file: a handle of our own, once
+    // closed, would drop every lock this process holds on the file.
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods)
+        return std::nullopt;
+    unsigned char header[100];
+    if (file->pMethods->xRead(file, header, int(sizeof header), 0) != SQLITE_OK)
+        return std::nullopt;
+    // A rollback-journal file (read and write versions 1) counts every committed change in its
+    // header (offset 24, and again at 92); a commit writes that page first, so a count read as
+    // before means no page of a later commit is in the file yet. A file in WAL mode does not count.
+    if (std::memcmp(header, "SQLite format 3", 16) != 0 || header[18] != 1 || header[19] != 1)
+        return std::nullopt;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path_).constData(), &st) != 0 || quint64(st.st_dev) != device_ ||
+        quint64(st.st_ino) != inode_)
+        return std::nullopt; // replaced since it was opened
+    // With the count the file's size and times: a file written in place by other means (a backup
+    // put back) has new ones, whatever count its header holds.
+    const qint64 stamps[] = {qint64(device_), qint64(inode_), qint64(st.st_size), qint64(st.st_mtim.tv_sec),
+                             qint64(st.st_mtim.tv_nsec), qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)};
+    QByteArray version(reinterpret_cast<const char*>(stamps), sizeof stamps);
+    version.append(reinterpret_cast<const char*>(header + 24), 4);
+    version.append(reinterpret_cast<const char*>(header + 92), 4);
+    return version;
 }
 
 } // namespace pel::db

@@ -111,6 +111,7 @@ public:
     bool inTransaction() const override { return ownTransaction_ || group_ != nullptr; }
 
     quint64 changeStamp() override;
+    std::optional<QByteArray> committedVersion() override;
 
     std::optional<StoredRow> takeLastWritten() override { return std::exchange(lastWritten_, std::nullopt); }
 
@@ -186,6 +187,7 @@ private:
     bool readOnly_;
     TableDef def_;
     sqlite3* db_ = nullptr;
+    quint64 device_ = 0, inode_ = 0; // of the file as it was opened
     QHash<QString, sqlite3_stmt*> statements_;      // on db_
     QHash<QString, sqlite3_stmt*> groupStatements_; // on the group's connection
     SqliteTransactionGroup* group_ = nullptr;

@@ -125,6 +125,12 @@ public:
     // process); cursors use it to drop cached rows.
     virtual quint64 changeStamp() = 0;
 
+    // The version of the table's contents as committed to its file: the same bytes as long as no
+    // change is committed to the file (by any connection or process) and the file is not replaced,
+    // so that what was read of it can be kept. nullopt where the storage cannot tell (a change of
+    // its own under way, a file that does not keep such a count): read it again then.
+    virtual std::optional<QByteArray> committedVersion() { return std::nullopt; }
+
     // The row as the last insert or update stored it, when the storage keeps it (saves reading it
     // back); taken once.
     virtual std::optional<StoredRow> takeLastWritten() { return std::nullopt; }

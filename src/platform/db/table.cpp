@@ -522,6 +522,12 @@ qint64 Table::countRows() {
     return d_->storage->count(order_, selection());
 }
 
+std::optional<QByteArray> Table::committedVersion() {
+    checkActive();
+    joinTransaction();
+    return d_->storage->committedVersion();
+}
+
 quint64 Table::changeStamp() {
     return d_->changes ? d_->changes->load() : 0;
 }
