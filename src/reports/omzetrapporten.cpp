@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <functional>
 
 using pel::report::Band;
@@ -45,8 +46,18 @@ void zetBtwTotalen(const std::function<void(const char*, const QString&)>& zet, 
 
 } // namespace
 
+namespace {
+
+// The share of deel in geheel in percent; none of nothing.
+std::optional<double> aandeel(double deel, double geheel) {
+    return geheel != 0 ? std::optional<double>(deel / geheel * 100.0) : std::nullopt;
+}
+
+} // namespace
+
 QString OmzetAandeel(double deel, double geheel) {
-    return geheel != 0 ? formatFloat(kGeld, deel / geheel * 100.0) : kNulAandeel;
+    const std::optional<double> procent = aandeel(deel, geheel);
+    return procent ? formatFloat(kGeld, *procent) : kNulAandeel;
 }
 
 double VierDecimalen(double waarde) {
@@ -332,24 +343,24 @@ bool TOmzetKassaPluQuickReport::RegelQRBandBeforePrint(Band&) {
     const double deler = perKilo ? gewicht : stuks;
     // The value labels in the order of kPluKolommen.
     pel::text::SharedTexts& r = regelTeksten_;
-    const auto geldOfNul = [&r, this](bool deelbaar, double waarde) {
-        if (deelbaar)
-            r.add(geld_, waarde);
+    const auto geldOfNul = [&r, this](std::optional<double> waarde) {
+        if (waarde)
+            r.add(geld_, *waarde);
         else
             r.add(kNulAandeel);
     };
     r.addNumber(plu);
     r.add(omschrijving);
-    geldOfNul(deler != 0, omzet / deler);
+    geldOfNul(deler != 0 ? std::optional<double>(omzet / deler) : std::nullopt);
     r.add(kg_, gewicht);
     r.add(stuks_, stuks);
     r.add(geld_, omzet);
     r.add(geld_, winst);
-    if (perKilo) // OmzetAandeel
-        geldOfNul(t.TotaalGewicht != 0, gewicht / t.TotaalGewicht * 100.0);
+    if (perKilo) // as OmzetAandeel prints them
+        geldOfNul(aandeel(gewicht, t.TotaalGewicht));
     else
         r.add(QString());
-    geldOfNul(t.TotaalOmzet != 0, omzet / t.TotaalOmzet * 100.0);
+    geldOfNul(aandeel(omzet, t.TotaalOmzet));
     r.add(brwPerc_, perc);
     QString teksten[std::size(kPluKolommen)];
     Q_ASSERT(r.size() == qsizetype(std::size(teksten)));

@@ -880,9 +880,9 @@ static QList<RowValues> artikelenInAndereVormen() {
     };
 }
 
-// winkel.db with the one shop VISWINKEL, open on it: a master whose link value is longer than the
-// articles' Groep.
-static std::unique_ptr<Table> maakWinkels(EngineSandbox& box) {
+// winkel.db with the one shop VISWINKEL (or another), open on it: a master whose link value is
+// longer than the articles' Groep.
+static std::unique_ptr<Table> maakWinkels(EngineSandbox& box, const char* winkel = "VISWINKEL") {
     TableDef winkels;
     winkels.fields = {fieldDef("Groep", FieldType::String, 10)};
     winkels.indexes = {primaryKey({"Groep"})};
@@ -890,7 +890,7 @@ static std::unique_ptr<Table> maakWinkels(EngineSandbox& box) {
     auto m = box.table("winkel.db");
     m->open();
     m->append();
-    m->fieldByName("Groep").setAsString("VISWINKEL");
+    m->fieldByName("Groep").setAsString(winkel);
     m->post();
     return m;
 }
@@ -1151,15 +1151,7 @@ TEST_F(TableTest, RowsAsGivenAndInOtherFormsAmongThemAreStoredAsPostsOfEach) {
                 a ? k / 3.0 : k / 4.0, QDate(2024, 1, 1).addDays(k % 300), k % 2 == 0};
     };
     const QString velden = QStringLiteral("Kode;Omschrijving;Prijs;Datum;Actief");
-    TableDef winkels;
-    winkels.fields = {fieldDef("Groep", FieldType::String, 10)};
-    winkels.indexes = {primaryKey({"Groep"})};
-    createTable(box.path("winkel.db"), winkels);
-    auto m = box.table("winkel.db");
-    m->open();
-    m->append();
-    m->fieldByName("Groep").setAsString("VIS");
-    m->post();
+    auto m = maakWinkels(box, "VIS");
     const auto vul = [&](const QString& naam, bool inEenKeer, bool gekoppeld) {
         createTable(box.path(naam), articleDef());
         auto t = box.table(naam);
