@@ -14,6 +14,7 @@
 #include "platform/widgets/statusbar.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
@@ -25,6 +26,9 @@
 namespace {
 
 constexpr int kPollMs = 10;
+// How long a driver that has ended, with no window of its title left, is given for its result
+// file to appear (a file written just before the end, seen late) before the run fails.
+constexpr int kNaEindeMs = 3000;
 
 // Every line of a result file, or nothing when it is not a file that can be read.
 std::optional<QStringList> leesRegels(const QString& host) {
@@ -238,14 +242,15 @@ void DriverCommunicatie::ControleerWedaFoutbestand() {
         meldFout();
 }
 
-bool DriverCommunicatie::wachtOpTitel(const QString& titel, const QString& bezigStatus) {
+bool DriverCommunicatie::wachtOpTitel(const QString& titel, const QString& bezigStatus, qint64 proces) {
     CommunicatieOK = false;
     const bool weg = wacht(
         [&] {
             QList<pel::sys::WindowInfo> lijst;
-            if (VensterLijst(titel, true, &lijst) < 1)
+            // A driver that starts slowly has no window yet: while it runs, it is not done.
+            if (VensterLijst(titel, true, &lijst) < 1 && !pel::sys::processRunning(proces))
                 return true;
-            if (!bezigStatus.isEmpty())
+            if (!bezigStatus.isEmpty() && !lijst.isEmpty())
                 Status(bezigStatus);
             return false;
         },
@@ -256,8 +261,13 @@ bool DriverCommunicatie::wachtOpTitel(const QString& titel, const QString& bezig
 }
 
 bool DriverCommunicatie::WachtOpVensters(const QString& titel, const QString& bezigStatus) {
-    if (wachtOpTitel(titel, bezigStatus))
-        return true;
+    try {
+        if (wachtOpTitel(titel, bezigStatus))
+            return true;
+    } catch (const pel::sys::WindowListError& e) {
+        Mislukt(e.message());
+        return false;
+    }
     Mislukt(QStringLiteral("Geen antwoord van de driver binnen %1 seconden").arg(MaxWachttijd));
     return false;
 }
@@ -350,47 +360,98 @@ bool DriverCommunicatie::Voer(const DriverAanroep& a) {
         Log(a.opruimKlaarMelding);
 
     qint64 proces = 0;
-    if (!StartProgramma(programma, a.parameters, werkmap, SW_SHOWNORMAL, &proces)) {
-        faal(QStringLiteral("De driver %1 kan niet worden gestart").arg(programma));
+    QString startFout;
+    pel::sys::LaunchOptions opties;
+    opties.shortProgramPath = true; // the program's short form on the command line, as KortPad asks
+    if (!pel::sys::startProgram(programma, a.parameters, werkmap, pel::sys::ShowMode::Normal, &proces, &startFout,
+                                opties)) {
+        faal(QStringLiteral("De driver %1 kan niet worden gestart: %2").arg(programma, startFout));
         return false;
     }
-    if (a.vertraagNaStart > 0)
-        Vertraag(a.vertraagNaStart);
-    if (a.toonIndicator)
-        ActiefColorBtn->show();
-
-    const auto geenAntwoord = [this] {
-        faal(QStringLiteral("Geen antwoord van de driver binnen %1 seconden").arg(MaxWachttijd));
-        return false;
+    // How the started program ended, for the log: empty while it runs or when it ended well.
+    const auto foutEinde = [&]() -> QString {
+        const pel::sys::ProcessEnd einde = pel::sys::processEnd(proces);
+        if (!einde.ended || (!einde.crashed && einde.exitCode == 0))
+            return {};
+        return einde.describe();
     };
-    bool klaar = true;
-    switch (a.wacht) {
-    case DriverWacht::Geen:
-        break;
-    case DriverWacht::BestandBestaat:
-        klaar = wacht([&] { return QFileInfo::exists(wachtPad); }, true);
-        break;
-    case DriverWacht::StartBestandWeg:
-        klaar = wacht([&] { return !QFileInfo::exists(wachtPad); }, true);
-        break;
-    case DriverWacht::ProgrammaKlaar:
-        klaar = wacht([&] { return !pel::sys::processRunning(proces); }, true);
-        break;
-    }
-    if (!klaar)
-        return geenAntwoord();
+    try {
+        if (a.vertraagNaStart > 0)
+            Vertraag(a.vertraagNaStart);
+        if (a.toonIndicator)
+            ActiefColorBtn->show();
 
-    if (a.vertraagVoorTitel > 0)
-        Vertraag(a.vertraagVoorTitel);
-    if (!a.statusNaVertraagVoorTitel.isEmpty())
-        Status(a.statusNaVertraagVoorTitel);
-    if (!a.meldingVoorTitel.isEmpty())
-        Log(a.meldingVoorTitel);
-    if (!a.titel.isEmpty()) {
-        if (!wachtOpTitel(a.titel, a.titelBezigStatus))
+        const auto geenAntwoord = [this] {
+            faal(QStringLiteral("Geen antwoord van de driver binnen %1 seconden").arg(MaxWachttijd));
+            return false;
+        };
+        // The driver has ended and no window of its title is left (a driver that handed its work to
+        // another program is still at work while that window shows), for kNaEindeMs.
+        QElapsedTimer sindsEinde;
+        const auto gestopt = [&] {
+            QList<pel::sys::WindowInfo> lijst;
+            if (proces <= 0 || pel::sys::processRunning(proces) ||
+                (!a.titel.isEmpty() && VensterLijst(a.titel, true, &lijst) > 0)) {
+                sindsEinde.invalidate();
+                return false;
+            }
+            if (!sindsEinde.isValid())
+                sindsEinde.start();
+            return sindsEinde.elapsed() >= kNaEindeMs;
+        };
+        bool klaar = true;
+        bool zonderResultaat = false;
+        const auto totOfGestopt = [&](const std::function<bool()>& voorwaarde) {
+            return wacht(
+                [&] {
+                    if (voorwaarde())
+                        return true;
+                    zonderResultaat = gestopt();
+                    return zonderResultaat;
+                },
+                true);
+        };
+        switch (a.wacht) {
+        case DriverWacht::Geen:
+            break;
+        case DriverWacht::BestandBestaat:
+            klaar = totOfGestopt([&] { return QFileInfo::exists(wachtPad); });
+            break;
+        case DriverWacht::StartBestandWeg:
+            klaar = totOfGestopt([&] { return !QFileInfo::exists(wachtPad); });
+            break;
+        case DriverWacht::ProgrammaKlaar:
+            klaar = wacht([&] { return !pel::sys::processRunning(proces); }, true);
+            break;
+        }
+        if (!klaar)
             return geenAntwoord();
-        if (!a.meldingNaTitel.isEmpty())
-            Log(a.meldingNaTitel);
+        if (zonderResultaat) {
+            const QString einde = foutEinde();
+            faal(QStringLiteral("De driver %1 is gestopt zonder %2%3")
+                     .arg(programma,
+                          a.wacht == DriverWacht::BestandBestaat
+                              ? QStringLiteral("het bestand %1 te maken").arg(a.wachtBestand)
+                              : QStringLiteral("het bestand %1 weg te halen").arg(a.wachtBestand),
+                          einde.isEmpty() ? QString() : QStringLiteral("; ") + einde));
+            return false;
+        }
+
+        if (a.vertraagVoorTitel > 0)
+            Vertraag(a.vertraagVoorTitel);
+        if (!a.statusNaVertraagVoorTitel.isEmpty())
+            Status(a.statusNaVertraagVoorTitel);
+        if (!a.meldingVoorTitel.isEmpty())
+            Log(a.meldingVoorTitel);
+        if (!a.titel.isEmpty()) {
+            if (!wachtOpTitel(a.titel, a.titelBezigStatus, proces))
+                return geenAntwoord();
+            if (!a.meldingNaTitel.isEmpty())
+                Log(a.meldingNaTitel);
+        }
+    } catch (const pel::sys::WindowListError& e) {
+        faal(e.message());
+        return false;
     }
     ActiefColorBtn->hide();
     QCoreApplication::processEvents();
@@ -402,6 +463,18 @@ bool DriverCommunicatie::Voer(const DriverAanroep& a) {
             Status(a.statusNaVertraagNaTitel);
     }
 
+    // A driver that crashed or ended with an error is named in the log. A run without a test has
+    // nothing else to tell that its driver failed (a broken prefix: wine ends at once with 1).
+    const QString einde = foutEinde();
+    if (!einde.isEmpty()) {
+        Log(QStringLiteral("De driver %1: %2").arg(programma, einde));
+        // A run that waits for its program's end (a batch file, which ends with the code of its
+        // last command) takes that end as its answer.
+        if (a.toets == DriverToets::Geen && a.wacht != DriverWacht::ProgrammaKlaar) {
+            faal(QString());
+            return false;
+        }
+    }
     // Runs without a test keep CommunicatieOK as it was; only a run's own failure is its outcome.
     toets(a);
     const bool mislukt = a.toets != DriverToets::Geen && !CommunicatieOK;

@@ -6,7 +6,10 @@
 //
 // Unlike the drivers' own convention every wait ends: after [COMMUNICATIE] MAXWACHTTIJD seconds a
 // driver that has not answered counts as a failed communication (the driver is left running), and
-// every wait keeps the window alive, sleeping between polls.
+// every wait keeps the window alive, sleeping between polls. A run is over only when the driver it
+// started has ended and no window of its title is left, so a driver that starts slowly is waited
+// for; a driver that has ended with no window of its title left and without its result file fails
+// the run a few seconds later instead of after MAXWACHTTIJD, naming its exit code when it is not 0.
 #include "platform/system/windowtitles.h"
 
 #include <QList>
@@ -169,8 +172,9 @@ private:
     void elkeRegelBegintMet(const QString& begin); // every line of ResultaatBestand
     void faal(const QString& regel);
     bool wacht(const std::function<bool()>& klaar, bool rood);
-    // The title wait: CommunicatieOK false while it lasts, true once the windows are gone.
-    bool wachtOpTitel(const QString& titel, const QString& bezigStatus);
+    // The title wait: CommunicatieOK false while it lasts, true once the windows are gone and the
+    // started program (proces, when given) has ended. Throws pel::sys::WindowListError.
+    bool wachtOpTitel(const QString& titel, const QString& bezigStatus, qint64 proces = 0);
     void toets(const DriverAanroep& a);
     // The result file's lines; when it is missing or cannot be read, a line saying so and the error box.
     std::optional<QStringList> leesResultaat(const QString& bestand);

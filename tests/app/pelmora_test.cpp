@@ -73,7 +73,7 @@ TEST(InstallatieProgramma, MaaktDemoEnNoemtDeOmgeving) {
     EXPECT_EQ(p.exitCode(), 2);
     EXPECT_TRUE(p.readAllStandardError().startsWith("Gebruik: pelmora-installatie MAP [--demo [--tillsim PROGRAMMA]]"));
 
-    p.start(programma, {dir.path() + "/demo", "--demo"});
+    p.start(programma, {dir.path() + "/demo", "--demo", "--zonder-wine"});
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     const QString uitvoer = QString::fromUtf8(p.readAllStandardOutput());

@@ -7,6 +7,7 @@
 
 #include "core/colorbtn.h"
 #include "platform/system/paths.h"
+#include "platform/system/platformsettings.h"
 #include "platform/system/program.h"
 #include "platform/system/windowtitles.h"
 #include "platform/widgets/clock.h"
@@ -342,6 +343,108 @@ TEST_F(DriverRun, ABizerbaRunWaitsUntilItsBatchFileHasEnded) {
     EXPECT_EQ(journaal().first()["profile"].toString(), "bizerba-send");
 }
 
+namespace {
+
+// A driver of shell: it registers its title in the title registry as a window would, for the
+// times it is told.
+QByteArray shellDriver(const QString& body) {
+    return ("#!/bin/sh\nreg=\"$PELMORA_TITLE_REGISTRY\"\n" + body + "\n").toUtf8();
+}
+
+} // namespace
+
+// The run is over only when the driver it started has ended and no window of its title is left:
+// a driver whose window comes late holds the run (wine's first start took seconds), and so does
+// the window of a program it handed its work to before it ended.
+TEST_F(DriverRun, ASlowStartAndAHandedOnWindowHoldTheRun) {
+    ASSERT_FALSE(qEnvironmentVariable("PELMORA_TITLE_REGISTRY").isEmpty());
+    const struct {
+        const char* naam;
+        QString script;
+    } gevallen[] = {
+        {"window after 1.2 s", "sleep 1.2; echo MX100 > \"$reg/$$.title\"; sleep 0.3; rm \"$reg/$$.title\""},
+        {"handed on", "sh -c 'echo \"MX100 bezig\" > \"$0/$$.title\"; sleep 1.5; rm \"$0/$$.title\"' \"$reg\" &\n"
+                      "until ls \"$reg\"/*.title > /dev/null 2>&1; do sleep 0.05; done\nexit 0"},
+    };
+    for (const auto& g : gevallen) {
+        SCOPED_TRACE(g.naam);
+        schrijf("C:\\MX100\\traag.sh", shellDriver(g.script));
+        QFile::setPermissions(host("C:\\MX100\\traag.sh"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        DriverAanroep a;
+        a.programma = "C:\\MX100\\traag.sh";
+        a.werkmap = "C:\\MX100";
+        a.titel = "MX100";
+        a.succesMelding = V;
+        QElapsedTimer t;
+        t.start();
+        EXPECT_TRUE(dc->Voer(a));
+        EXPECT_GE(t.elapsed(), 1400);
+        EXPECT_TRUE(QDir(sb.titleRegistry()).entryList({"*.title"}, QDir::Files).isEmpty());
+    }
+}
+
+// A driver that has ended with no window of its title left and without its result file fails the
+// run within seconds, not after MAXWACHTTIJD, naming its exit code; a run without a test fails on
+// a driver that ended with an error (a broken wine prefix: wine ends at once with 1).
+TEST_F(DriverRun, ADriverThatEndedWithoutItsResultFailsAtOnce) {
+    QDir().mkpath(host("C:\\Weda"));
+    schrijf("C:\\Weda\\RMS.sh", shellDriver("exit 1"));
+    QFile::setPermissions(host("C:\\Weda\\RMS.sh"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    dc->MaxWachttijd = 60;
+    DriverAanroep a;
+    a.programma = "C:\\Weda\\RMS.sh";
+    a.werkmap = "C:\\Weda";
+    a.wacht = DriverWacht::BestandBestaat;
+    a.wachtBestand = "C:\\Weda\\error.txt";
+    a.titel = "RMS";
+    a.toets = DriverToets::WedaFout;
+    a.resultaatBestand = "C:\\Weda\\error.txt";
+    a.succesMelding = V;
+    {
+        pel::test::ScriptedDialogs dozen;
+        dozen.expectError(kCommunicatieMislukt);
+        QElapsedTimer t;
+        t.start();
+        EXPECT_FALSE(dc->Voer(a));
+        EXPECT_LT(t.elapsed(), 10000);
+        EXPECT_EQ(log().mid(log().size() - 2),
+                  QStringList({"De driver C:\\Weda\\RMS.sh is gestopt zonder het bestand C:\\Weda\\error.txt te maken; '" +
+                                   host("C:\\Weda\\RMS.sh") + "' eindigde met afsluitcode 1",
+                               A}));
+    }
+    // Untested: the exit code is the only word of the driver.
+    dc->LogMemo->clear();
+    a.wacht = DriverWacht::Geen;
+    a.toets = DriverToets::Geen;
+    {
+        pel::test::ScriptedDialogs dozen;
+        dozen.expectError(kCommunicatieMislukt);
+        EXPECT_FALSE(dc->Voer(a));
+        EXPECT_EQ(log(), QStringList({"De driver C:\\Weda\\RMS.sh: '" + host("C:\\Weda\\RMS.sh") +
+                                          "' eindigde met afsluitcode 1",
+                                      A}));
+    }
+    // A display that cannot be opened is a failed run with its reason, not a wait that passes.
+    schrijf("C:\\Weda\\RMS.sh", shellDriver("exit 0"));
+    pel::sys::PlatformSettings s = pel::sys::PlatformSettings::current();
+    s.titleBackend = pel::sys::PlatformSettings::TitleBackend::X11;
+    pel::sys::PlatformSettings::setCurrent(s);
+    const QByteArray display = qgetenv("DISPLAY");
+    qputenv("DISPLAY", ":9999");
+    dc->LogMemo->clear();
+    {
+        pel::test::ScriptedDialogs dozen;
+        dozen.expectError(kCommunicatieMislukt);
+        EXPECT_FALSE(dc->Voer(a));
+    }
+    qputenv("DISPLAY", display);
+    s.titleBackend = pel::sys::PlatformSettings::TitleBackend::Registry;
+    pel::sys::PlatformSettings::setCurrent(s);
+    EXPECT_EQ(log(), QStringList({"De vensters van de drivers kunnen niet worden bekeken: het beeldscherm ':9999' kan "
+                                  "niet worden geopend.",
+                                  A}));
+}
+
 TEST_F(DriverRun, RunsThatCannotBeMadeFailAtOnceWithALine) {
     DriverInstellingen inst;
     struct Geval {
@@ -350,7 +453,8 @@ TEST_F(DriverRun, RunsThatCannotBeMadeFailAtOnceWithALine) {
         QString aantalPlus;
         QString regel;
     } gevallen[] = {
-        {"missing driver folder", "W", "2000", "De driver C:\\Weda\\RMS kan niet worden gestart"},
+        {"missing driver folder", "W", "2000",
+         "De driver C:\\Weda\\RMS kan niet worden gestart: Programma 'C:\\Weda\\RMS' is niet gevonden"},
         {"AANTALPLUS no whole number", "N", "20 -x", "Ongeldige waarde '20 -x' voor [MAXIMA] AANTALPLUS in Kassa.ini"},
         {"Macchi without address", "I", "2000", "Geen adres van de Macchi-kassa ingesteld ([MACCHI] ADRES in Kassa.ini)"},
     };

@@ -236,8 +236,9 @@ TEST(Installatie, BatchmapPerBedrijf) {
     EXPECT_TRUE(QFileInfo(p.basis + "/Hoofdkantoor/1").isDir());
 }
 
-// A real installation finds the drivers' windows on the X11 display; only the demo, whose substitute
-// drivers register their titles, reads the title registry, also when made over a real one.
+// A real installation finds the drivers' windows on the X11 display; a new demo, whose substitute
+// drivers register their titles, reads the title registry alone. Made over a real one, the demo
+// adds its registry and keeps the shop's back end, whose X11 windows come with the registry's.
 TEST(Installatie, TitelRegisterAlleenVoorDeDemo) {
     QTemporaryDir dir;
     const auto echt = MaakInstallatie(dir.path() + "/echt");
@@ -246,14 +247,87 @@ TEST(Installatie, TitelRegisterAlleenVoorDeDemo) {
     EXPECT_TRUE(s.titleRegistry.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(echt.titels));
 
-    for (const QString& basis : {dir.path() + "/demo", echt.basis}) {
+    for (const auto& [basis, backend] :
+         {std::pair{dir.path() + "/demo", pel::sys::PlatformSettings::TitleBackend::Registry},
+          std::pair{echt.basis, pel::sys::PlatformSettings::TitleBackend::X11}}) {
         SCOPED_TRACE(basis.toStdString());
-        const auto demo = MaakDemoInstallatie(basis);
-        const auto d = pel::sys::PlatformSettings::load(demo.platformIni);
-        EXPECT_EQ(d.titleBackend, pel::sys::PlatformSettings::TitleBackend::Registry);
-        EXPECT_EQ(d.titleRegistry, demo.titels);
-        EXPECT_TRUE(QFileInfo(demo.titels).isDir());
+        for (int keer = 0; keer < 2; ++keer) {
+            const auto demo = MaakDemoInstallatie(basis);
+            const auto d = pel::sys::PlatformSettings::load(demo.platformIni);
+            EXPECT_EQ(d.titleBackend, backend);
+            EXPECT_EQ(d.titleRegistry, demo.titels);
+            EXPECT_TRUE(QFileInfo(demo.titels).isDir());
+        }
     }
+}
+
+// The drivers run in the installation's own wine prefix: platform.ini names it, the base folder
+// lies on a drive of its own (so the older DIGI driver in its Kassa folder has a drive path), and
+// the prefix's drive_c is the installation's C with every other drive in dosdevices. What a shop
+// set stays: its runner, its drives, its title back end, its real drivers.
+TEST(Installatie, WinePrefixVanDeInstallatie) {
+    QTemporaryDir dir;
+    const auto p = MaakInstallatie(dir.path() + "/echt");
+    auto s = pel::sys::PlatformSettings::load(p.platformIni);
+    EXPECT_EQ(s.compatRunner, "wine");
+    EXPECT_EQ(s.winePrefix, p.basis + "/Wine");
+    EXPECT_EQ(s.drives.value('C'), p.basis + "/C");
+    EXPECT_EQ(s.drives.value('P'), p.basis);
+    EXPECT_FALSE(QFileInfo::exists(p.winePrefix)); // laid out by the tool, not by every refresh
+
+    // Without wine's initialisation (the tool's --zonder-wine) the layout is made all the same.
+    QDir().mkpath(dir.path() + "/schijf-d");
+    pel::sys::IniFile(p.platformIni, pel::sys::IniFile::Encoding::Utf8)
+        .writeString("Drives", "D", dir.path() + "/schijf-d");
+    EXPECT_TRUE(MaakWinePrefix(p, false).contains("niet geïnitialiseerd"));
+    EXPECT_EQ(QFileInfo(p.winePrefix + "/drive_c").canonicalFilePath(), QFileInfo(p.basis + "/C").canonicalFilePath());
+    EXPECT_EQ(QFileInfo(p.winePrefix + "/dosdevices/d:").symLinkTarget(), dir.path() + "/schijf-d");
+    EXPECT_EQ(QFileInfo(p.winePrefix + "/dosdevices/p:").symLinkTarget(), p.basis);
+
+    // A shop's own settings and real driver stay through a refresh and a demo over it.
+    pel::sys::IniFile ini(p.platformIni, pel::sys::IniFile::Encoding::Utf8);
+    ini.writeString("Programs", "CompatRunner", "/opt/wine/bin/wine");
+    QDir().mkpath(p.basis + "/C/MX100");
+    QFile echteDriver(p.basis + "/C/MX100/rt_comms.exe");
+    ASSERT_TRUE(echteDriver.open(QIODevice::WriteOnly));
+    echteDriver.write("MZ");
+    echteDriver.close();
+    const QString tillsim = qEnvironmentVariable("PELMORA_BUILD_DIR") + "/tools/tillsim/tillsim";
+    MaakInstallatie(p.basis);
+    MaakDemoInstallatie(p.basis, tillsim);
+    s = pel::sys::PlatformSettings::load(p.platformIni);
+    EXPECT_EQ(s.compatRunner, "/opt/wine/bin/wine");
+    EXPECT_EQ(s.drives.value('D'), dir.path() + "/schijf-d");
+    EXPECT_EQ(s.titleBackend, pel::sys::PlatformSettings::TitleBackend::X11);
+    EXPECT_FALSE(QFileInfo(p.basis + "/C/MX100/rt_comms").exists()); // no substitute beside the real one
+    EXPECT_TRUE(QFileInfo(p.basis + "/C/MX100/rt_trans").isSymLink()); // the rest of the demo is there
+    EXPECT_EQ(lees(p.basis + "/C/MX100/rt_comms.exe"), "MZ");
+
+    // A base folder that a drive holds already gets no letter of its own.
+    QDir().mkpath(dir.path() + "/schijf-d/winkel");
+    pel::sys::IniFile(dir.path() + "/schijf-d/winkel/platform.ini", pel::sys::IniFile::Encoding::Utf8)
+        .writeString("Drives", "D", dir.path() + "/schijf-d");
+    const auto onder = MaakInstallatie(dir.path() + "/schijf-d/winkel");
+    EXPECT_FALSE(pel::sys::PlatformSettings::load(onder.platformIni).drives.contains('P'));
+
+    // Bad folders: a prefix that is a file, a drive_c that is another folder.
+    const auto fout = [&](const InstallatiePaden& paden) {
+        try {
+            MaakWinePrefix(paden, false);
+        } catch (const InstallatieFout& e) {
+            return QString::fromStdString(e.what());
+        }
+        return QString();
+    };
+    const auto b = MaakInstallatie(dir.path() + "/bestand");
+    QFile bestand(b.winePrefix);
+    ASSERT_TRUE(bestand.open(QIODevice::WriteOnly));
+    bestand.close();
+    EXPECT_TRUE(fout(b).contains("is een bestand, geen map")) << fout(b).toStdString();
+    const auto a = MaakInstallatie(dir.path() + "/ander");
+    QDir().mkpath(a.winePrefix);
+    ASSERT_TRUE(QFile::link(dir.path() + "/schijf-d", a.winePrefix + "/drive_c"));
+    EXPECT_TRUE(fout(a).contains("is niet station C van de installatie")) << fout(a).toStdString();
 }
 
 // The demo brings printers of its own (one with three slots), so that the printer choice works
@@ -437,7 +511,8 @@ TEST(Installatie, InpakProgrammasEnOnlineBackup) {
     QProcess tool;
     tool.start(qEnvironmentVariable("PELMORA_BUILD_DIR") + "/tools/installatie/pelmora-installatie",
                {p.basis, "--archiver", archiver, "--backup-server", "backup.example.nl:2121", "--backup-gebruiker",
-                "winkel", "--backup-klantnummer", "4711", "--backup-platftp", "JA", "--backup-wachtwoord-stdin"});
+                "winkel", "--backup-klantnummer", "4711", "--backup-platftp", "JA", "--backup-wachtwoord-stdin",
+                "--zonder-wine"});
     ASSERT_TRUE(tool.waitForStarted());
     tool.write("Geheim met spaties\n");
     tool.closeWriteChannel();
@@ -474,7 +549,7 @@ TEST(Installatie, DatabaseProgrammasInBin) {
     const QString tabelherstel = bouw + "/tools/tabelherstel/Tabelherstel";
     QFile::link(dir.path() + "/oud", p.basis + "/bin/Tabelkijk"); // a stale link of an earlier run
     QProcess tool;
-    tool.start(bouw + "/tools/installatie/pelmora-installatie", {p.basis});
+    tool.start(bouw + "/tools/installatie/pelmora-installatie", {p.basis, "--zonder-wine"});
     ASSERT_TRUE(tool.waitForFinished(60000));
     EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
     EXPECT_EQ(QFileInfo(p.basis + "/bin/Tabelkijk").canonicalFilePath(), QFileInfo(tabelkijk).canonicalFilePath());

@@ -11,9 +11,11 @@
 #include "platform/system/inifile.h"
 #include "platform/system/paths.h"
 #include "platform/system/platformsettings.h"
+#include "platform/system/wine.h"
 
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -22,9 +24,12 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProcess>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 #include <algorithm>
+#include <iterator>
 #include <tuple>
 
 namespace {
@@ -1013,6 +1018,8 @@ QByteArray demoCasVerkopen() {
            "802 = today 14:45 2 0 ; 3002 300g 563\n";
 }
 
+const char* const kProgrammaExtensies[] = {".exe", ".com", ".bat", ".cmd"};
+
 // The demo's substitute drivers: tillsim linked under every driver's path and name (Windows paths
 // on drive C; the older DIGI driver in the installation's "Kassa" folder), with the folders the
 // drivers and their exchange files need. A link that is there already is pointed at this tillsim;
@@ -1055,6 +1062,16 @@ void linkDemoDrivers(const InstallatiePaden& p, const QString& tillsim) {
             const QFileInfo bestaand(doel);
             if (bestaand.exists() && !bestaand.isSymLink())
                 continue;
+            // A shop's real program of this name (with its extension, which the program start takes
+            // first) keeps its place: no substitute beside it.
+            if (bestaand.suffix().isEmpty() &&
+                std::any_of(std::begin(kProgrammaExtensies), std::end(kProgrammaExtensies), [&](const char* ext) {
+                    const QFileInfo echt(schijven.toHost(driver + QLatin1String(ext)));
+                    return echt.isFile() && !echt.isSymLink();
+                })) {
+                QFile::remove(doel); // a substitute an earlier demo left there
+                continue;
+            }
             QFile::remove(doel);
             if (!QFile::link(tillsim, doel))
                 throw InstallatieFout(QStringLiteral("Kan de vervangende driver %1 niet aanmaken.").arg(doel));
@@ -1128,6 +1145,7 @@ InstallatiePaden PadenVanInstallatie(const QString& basisMap) {
     p.titels = p.basis + QStringLiteral("/Titels");
     p.tillsimScenario = p.basis + QStringLiteral("/Tillsim/scenario.ini");
     p.tillsimJournaal = p.basis + QStringLiteral("/Tillsim/journaal");
+    p.winePrefix = p.basis + QStringLiteral("/Wine");
     return p;
 }
 
@@ -1160,9 +1178,24 @@ InstallatiePaden MaakInstallatie(const QString& basisMap) {
                   {
                       {"Drives", "C", p.basis + QStringLiteral("/C")},
                       {"Programs", "CompatRunner", QStringLiteral("wine")},
+                      {"Programs", "WinePrefix", p.winePrefix},
                       {"Windows", "TitleBackend", QStringLiteral("x11")},
                   },
                   false, Codering::Utf8);
+        // The base folder lies on a drive, so that the older DIGI driver in its "Kassa" folder is
+        // started with a drive path: on a letter of its own unless a drive holds it already.
+        const auto schijven = pel::sys::PlatformSettings::load(p.platformIni).drives;
+        const bool opSchijf = std::any_of(schijven.cbegin(), schijven.cend(), [&](const QString& map) {
+            const QString m = QDir::cleanPath(map);
+            return m == u"/" || p.basis == m || p.basis.startsWith(m + u'/');
+        });
+        if (!opSchijf)
+            for (const QChar letter : QStringLiteral("PDEFGHIJKLMNOQRSTUVWXY"))
+                if (!schijven.contains(letter)) {
+                    vulIniAan(p.platformIni, {{"Drives", QString(letter).toLatin1().constData(), p.basis}}, false,
+                              Codering::Utf8);
+                    break;
+                }
 
         pel::db::EngineConfig config(p.engineConfig);
         zetAlias(config, QStringLiteral("RuvoDatabase"), p.template_);
@@ -1179,7 +1212,36 @@ InstallatiePaden MaakInstallatie(const QString& basisMap) {
     return p;
 }
 
+QString MaakWinePrefix(const InstallatiePaden& p, bool initialiseren) {
+    const pel::sys::PlatformSettings s = pel::sys::PlatformSettings::load(p.platformIni);
+    const QStringList runner = QProcess::splitCommand(s.compatRunner);
+    if (runner.isEmpty() || !pel::sys::runnerIsWine(runner.first()) || s.winePrefix.isEmpty())
+        return QStringLiteral("Geen wine-map: Windows-programma's draaien met '%1'.").arg(s.compatRunner);
+    if (!s.drives.contains(u'C'))
+        throw InstallatieFout(QStringLiteral("Station C staat niet in [Drives] van %1.").arg(p.platformIni));
+    QString fout;
+    if (!pel::sys::layOutWinePrefix({s.winePrefix, s.drives.value(u'C'), s.drives}, &fout))
+        throw InstallatieFout(fout);
+    if (pel::sys::winePrefixInitialised(s.winePrefix))
+        return QStringLiteral("Wine-map %1 is er al.").arg(s.winePrefix);
+    if (!initialiseren)
+        return QStringLiteral("Wine-map %1 is niet geïnitialiseerd; wine doet dat bij de eerste start van een driver.")
+            .arg(s.winePrefix);
+    if (QStandardPaths::findExecutable(runner.first()).isEmpty() && !QFileInfo(runner.first()).isExecutable())
+        return QStringLiteral("Wine ('%1') is niet geïnstalleerd; de wine-map %2 wordt geïnitialiseerd bij de eerste "
+                              "start van een driver.")
+            .arg(runner.first(), s.winePrefix);
+    QElapsedTimer tijd;
+    tijd.start();
+    if (!pel::sys::initialiseWinePrefix(s.compatRunner, s.winePrefix, &fout))
+        throw InstallatieFout(fout);
+    return QStringLiteral("Wine-map %1 is gemaakt in %2 s.").arg(s.winePrefix).arg(double(tijd.elapsed()) / 1000.0, 0, 'f', 1);
+}
+
 InstallatiePaden MaakDemoInstallatie(const QString& basisMap, const QString& tillsim) {
+    // Over an installation the platform settings are the shop's: the demo adds its registry and
+    // keeps the title back end (whose X11 windows come with the registry's).
+    const bool nieuw = !QFileInfo::exists(PadenVanInstallatie(basisMap).platformIni);
     const InstallatiePaden p = MaakInstallatie(basisMap);
     try {
         maakMap(p.titels);
@@ -1222,12 +1284,9 @@ InstallatiePaden MaakDemoInstallatie(const QString& basisMap, const QString& til
         pel::sys::IniFile kassaIni(p.programma + QStringLiteral("/Kassa.ini"));
         if (kassaIni.readString(QStringLiteral("MACCHI"), QStringLiteral("ADRES")).trimmed().isEmpty())
             kassaIni.writeString(QStringLiteral("MACCHI"), QStringLiteral("ADRES"), QStringLiteral("127.0.0.1"));
-        vulIniAan(p.platformIni,
-                  {
-                      {"Windows", "TitleBackend", QStringLiteral("registry")},
-                      {"Windows", "TitleRegistry", p.titels},
-                  },
-                  true, Codering::Utf8);
+        vulIniAan(p.platformIni, {{"Windows", "TitleRegistry", p.titels}}, false, Codering::Utf8);
+        if (nieuw)
+            vulIniAan(p.platformIni, {{"Windows", "TitleBackend", QStringLiteral("registry")}}, true, Codering::Utf8);
         // Printers of its own, so that the printer choice works without a print server; a
         // catalogue the installation names already stays.
         if (pel::sys::PlatformSettings::load(p.platformIni).printerCatalogue.isEmpty()) {

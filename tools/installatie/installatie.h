@@ -6,7 +6,11 @@
 //   B/Kassa.ini, B/Ruvo.ini       the program's settings (B is the program folder)
 //   B/engine.cfg                  the engine configuration with the aliases RuvoDatabase (B/Data/Default),
 //                                 RuvoBedrijven (B/Data) and ZovReken (B/ZovReken)
-//   B/platform.ini                drive C (B/C); the drivers' windows are found on the X11 display
+//   B/platform.ini                drive C (B/C), B itself on a drive of its own (P: where free), the
+//                                 runner wine with its prefix B/Wine; the drivers' windows are found
+//                                 on the X11 display
+//   B/Wine/                       the wine prefix: drive_c is a link to B/C, dosdevices hold every
+//                                 other drive (MaakWinePrefix)
 //   B/Data/bdrksn.DB              the company list
 //   B/Data/Kassa.ini              the date of the last turnover import
 //   B/Data/Default/               the template company with every company table
@@ -42,6 +46,7 @@ struct InstallatiePaden {
     QString titels;       // B/Titels: the demo's window-title registry
     QString tillsimScenario; // B/Tillsim/scenario.ini: what the demo's substitute drivers answer
     QString tillsimJournaal; // B/Tillsim/journaal: their journal
+    QString winePrefix;      // B/Wine: the wine prefix of the drivers (its drive_c is B/C)
 };
 
 InstallatiePaden PadenVanInstallatie(const QString& basisMap);
@@ -50,10 +55,18 @@ InstallatiePaden PadenVanInstallatie(const QString& basisMap);
 // a Dutch message when a folder or file cannot be written.
 InstallatiePaden MaakInstallatie(const QString& basisMap);
 
+// Lays out the wine prefix that platform.ini names (drive_c the installation's drive C, every other
+// drive in dosdevices) and, with initialiseren, has wine initialise it once, when the runner is
+// wine and wine is installed. Returns what it did, for the user; throws InstallatieFout with a
+// Dutch message for a prefix that is a file, a drive_c that is another folder, or wine failing.
+QString MaakWinePrefix(const InstallatiePaden& p, bool initialiseren);
+
 // Makes or refreshes the installation and the demo company. The demo rows are written only into a
 // company that does not exist yet, so a refresh never overwrites what the user changed. With a
-// tillsim program, it is linked under every driver's path; the Macchi till's address becomes the
-// loopback listener's (127.0.0.1) unless one is set.
+// tillsim program, it is linked under every driver's path, except where a real program of the name
+// is (with an extension); the Macchi till's address becomes the loopback listener's (127.0.0.1)
+// unless one is set. Over an existing installation its title back end and runner stay as they are;
+// a new demo reads the title registry alone.
 InstallatiePaden MaakDemoInstallatie(const QString& basisMap, const QString& tillsim = QString());
 
 // Links the installation's archivers to the given program: "rar32" and "rar64" in the program

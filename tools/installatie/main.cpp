@@ -2,11 +2,14 @@
 //                     [--tabelkijk PROGRAM] [--tabelherstel PROGRAM]
 //                     [--backup-server ADDRESS[:PORT]] [--backup-gebruiker NAME] [--backup-klantnummer N]
 //                     [--backup-platftp JA|NEE] [--backup-cabestand FILE] [--backup-wachtwoord-stdin]
+//                     [--zonder-wine]
 // Makes or refreshes an installation in FOLDER (with --demo: the demo installation, its driver
 // paths linked to tillsim, by default the one built beside this tool), links its archivers to
 // pelmora-archiver and Tabelkijk and Tabelherstel in "bin" to theirs (by default the ones built
 // beside this tool), sets the online backup's settings that are given (the password is read from
-// standard input, one line, never from the command line) and prints the environment
+// standard input, one line, never from the command line), lays out the installation's wine prefix
+// and has wine initialise it once (not with --zonder-wine; only when the runner is wine and wine
+// is installed; the note of what it did goes to standard error) and prints the environment
 // that points the programs (and the substitute drivers) at it. The installation draws its pictures, so this tool
 // starts the graphics library, offscreen: it shows nothing and never needs a display.
 #include "installatie/installatie.h"
@@ -33,6 +36,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
     const bool demo = args.removeAll(QStringLiteral("--demo")) > 0;
+    const bool zonderWine = args.removeAll(QStringLiteral("--zonder-wine")) > 0;
     QString tillsim;
     if (const qsizetype i = args.indexOf(QStringLiteral("--tillsim")); i >= 0 && i + 1 < args.size()) {
         tillsim = QFileInfo(args[i + 1]).absoluteFilePath();
@@ -78,7 +82,8 @@ int main(int argc, char** argv) {
         err << "Gebruik: pelmora-installatie MAP [--demo [--tillsim PROGRAMMA]] [--archiver PROGRAMMA]\n"
                "         [--tabelkijk PROGRAMMA] [--tabelherstel PROGRAMMA]\n"
                "         [--backup-server ADRES[:POORT]] [--backup-gebruiker NAAM] [--backup-klantnummer NUMMER]\n"
-               "         [--backup-platftp JA|NEE] [--backup-cabestand BESTAND] [--backup-wachtwoord-stdin]\n";
+               "         [--backup-platftp JA|NEE] [--backup-cabestand BESTAND] [--backup-wachtwoord-stdin]\n"
+               "         [--zonder-wine]\n";
         return 2;
     }
     // The graphics library wants a private runtime folder and complains on stderr without one.
@@ -103,6 +108,8 @@ int main(int argc, char** argv) {
         InstalleerDatabaseProgrammas(p, tabelkijk, tabelherstel);
         if (backupGezet)
             ZetOnlineBackup(p, backup);
+        err << MaakWinePrefix(p, !zonderWine) << "\n";
+        err.flush();
         out << "PELMORA_ENGINE_CONFIG=" << p.engineConfig << "\n"
             << "PELMORA_PLATFORM_INI=" << p.platformIni << "\n"
             << "PELMORA_PROGRAM_DIR=" << p.programma << "\n";

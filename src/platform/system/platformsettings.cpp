@@ -40,6 +40,7 @@ PlatformSettings PlatformSettings::load(const QString& iniPath) {
         ini.readString(QStringLiteral("Programs"), QStringLiteral("CompatRunner")).trimmed();
     if (!runner.isEmpty())
         s.compatRunner = runner;
+    s.winePrefix = ini.readString(QStringLiteral("Programs"), QStringLiteral("WinePrefix")).trimmed();
 
     s.driverLibraryHost =
         ini.readString(QStringLiteral("Programs"), QStringLiteral("DriverLibraryHost")).trimmed();

@@ -4,6 +4,7 @@
 //
 //   [Drives]   C=/home/shop/.wine/drive_c
 //   [Programs] CompatRunner=wine
+//              WinePrefix=/home/shop/pelmora/Wine   (the runner's prefix, when it is wine)
 //              DriverLibraryHost=/opt/pelmora/bin/drvhost.exe   (loads the tills' driver library file)
 //   [Windows]  TitleBackend=registry|x11
 //              TitleRegistry=/run/user/1000/pelmora-titles
@@ -24,6 +25,9 @@ struct PlatformSettings {
 
     QMap<QChar, QString> drives; // upper-case letter -> host folder
     QString compatRunner = QStringLiteral("wine");
+    // The wine prefix that every Windows program is started in (WINEPREFIX of the started
+    // process only); empty: wine's own choice.
+    QString winePrefix;
     // The program that loads the tills' driver library file (its first argument) and runs one
     // command per line of its input, answering each with a whole number; empty when there is none.
     // A Windows program runs through the compatibility runner.

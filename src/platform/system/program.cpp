@@ -3,6 +3,7 @@
 #include "platform/system/desktop.h"
 #include "platform/system/paths.h"
 #include "platform/system/platformsettings.h"
+#include "platform/system/wine.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -10,7 +11,11 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -121,7 +126,42 @@ QStringList splitWindowsArguments(const QString& parameters) {
     return split(parameters, false);
 }
 
-LaunchPlan planLaunch(const QString& file, const QString& params, const QString& workDir) {
+namespace {
+
+// "Het pad ... staat in de korte vorm" where a component of a Windows path has the form of an 8.3
+// name ("PROGRA~1"); the path mapper knows long names only.
+QString shortFormHint(const QString& path) {
+    static const QRegularExpression shortName(QStringLiteral(R"((^|[\\/])[^\\/~]{1,7}~[0-9A-Za-z]{1,6}(\.[^\\/]{0,3})?([\\/]|$))"));
+    if (!shortName.match(path).hasMatch())
+        return {};
+    return QStringLiteral("; het pad staat in de korte (8.3) vorm, schrijf het voluit (bijvoorbeeld "
+                          "C:\\Program Files in plaats van C:\\PROGRA~1)");
+}
+
+// The runner's program: a path, or a name looked up on PATH; empty when it is not there.
+QString findRunner(const QString& name) {
+    if (name.contains(u'/')) {
+        const QFileInfo info(name);
+        return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
+    }
+    return QStandardPaths::findExecutable(name);
+}
+
+// A Windows path as wine takes it on a command line: the drive path where the file lies on a
+// drive, else its host path on wine's Z: drive (the root of the host).
+QString wineDosPath(const QString& hostPath, bool* onDrive) {
+    const QString windows = PathMapper::instance().toWindows(hostPath);
+    *onDrive = PathMapper::hasDriveLetter(windows);
+    if (*onDrive)
+        return windows;
+    QString z = hostPath;
+    return QStringLiteral("Z:") + z.replace(u'/', u'\\');
+}
+
+} // namespace
+
+LaunchPlan planLaunch(const QString& file, const QString& params, const QString& workDir,
+                      const LaunchOptions& options) {
     LaunchPlan plan;
     try {
         if (!workDir.trimmed().isEmpty())
@@ -137,11 +177,12 @@ LaunchPlan planLaunch(const QString& file, const QString& params, const QString&
             path = QFileInfo::exists(local) ? local : QStandardPaths::findExecutable(file);
         } else {
             path = PathMapper::instance().toHost(file);
-            // As the Windows shell did, a name without extension also finds its program file.
-            if (!QFileInfo::exists(path) && QFileInfo(path).suffix().isEmpty())
+            // As the Windows shell did, a name without extension finds its program file, which is
+            // taken before a file of the name itself (a substitute beside the real program).
+            if (QFileInfo(path).suffix().isEmpty() && !QFileInfo(path).isDir())
                 for (const char* ext : {".exe", ".com", ".bat", ".cmd"}) {
                     const QString candidate = PathMapper::instance().toHost(file + QLatin1String(ext));
-                    if (QFileInfo::exists(candidate)) {
+                    if (QFileInfo(candidate).isFile()) {
                         path = candidate;
                         break;
                     }
@@ -149,7 +190,7 @@ LaunchPlan planLaunch(const QString& file, const QString& params, const QString&
         }
         const QFileInfo info(path);
         if (path.isEmpty() || !info.exists()) {
-            plan.error = QStringLiteral("Programma '%1' is niet gevonden").arg(file);
+            plan.error = QStringLiteral("Programma '%1' is niet gevonden%2").arg(file, shortFormHint(file));
             return plan;
         }
         if (info.isDir()) {
@@ -157,7 +198,8 @@ LaunchPlan planLaunch(const QString& file, const QString& params, const QString&
             return plan;
         }
         if (!plan.workDir.isEmpty() && !QFileInfo(plan.workDir).isDir()) {
-            plan.error = QStringLiteral("Werkmap '%1' van '%2' bestaat niet").arg(workDir, file);
+            plan.error =
+                QStringLiteral("Werkmap '%1' van '%2' bestaat niet%3").arg(workDir, file, shortFormHint(workDir));
             return plan;
         }
         const QStringList args = splitWindowsArguments(params);
@@ -187,13 +229,56 @@ LaunchPlan planLaunch(const QString& file, const QString& params, const QString&
         static const QStringList windowsKinds = {QStringLiteral("exe"), QStringLiteral("com"),
                                                  QStringLiteral("bat"), QStringLiteral("cmd")};
         if (windowsKinds.contains(suffix)) {
-            QStringList runner = QProcess::splitCommand(PlatformSettings::current().compatRunner);
+            const PlatformSettings& settings = PlatformSettings::current();
+            QStringList runner = QProcess::splitCommand(settings.compatRunner);
             if (runner.isEmpty()) {
                 plan.error = QStringLiteral("Geen programma ingesteld om '%1' uit te voeren").arg(file);
                 return plan;
             }
-            plan.program = runner.takeFirst();
-            plan.arguments = runner << info.absoluteFilePath() << args;
+            const QString runnerName = runner.takeFirst();
+            plan.program = findRunner(runnerName);
+            if (plan.program.isEmpty()) {
+                plan.error = QStringLiteral("Het programma '%1' dat Windows-programma's uitvoert (CompatRunner in "
+                                            "[Programs] van %2) is niet gevonden; '%3' kan niet worden gestart")
+                                 .arg(runnerName, PlatformSettings::defaultPath(), file);
+                return plan;
+            }
+            if (!runnerIsWine(plan.program)) {
+                plan.arguments = runner << info.absoluteFilePath() << args;
+                return plan;
+            }
+            if (!settings.winePrefix.isEmpty() && !QFileInfo(settings.winePrefix).isDir()) {
+                plan.error = QStringLiteral("De wine-map '%1' (WinePrefix in [Programs] van %2) %3; '%4' kan niet "
+                                            "worden gestart. Maak de installatie opnieuw met pelmora-installatie.")
+                                 .arg(settings.winePrefix, PlatformSettings::defaultPath(),
+                                      QFileInfo::exists(settings.winePrefix) ? QStringLiteral("is geen map")
+                                                                              : QStringLiteral("bestaat niet"),
+                                      file);
+                return plan;
+            }
+            bool onDrive = false;
+            QString dosPath = wineDosPath(info.absoluteFilePath(), &onDrive);
+            if (options.shortProgramPath && onDrive)
+                dosPath = wineShortPath(dosPath);
+            if (suffix == u"bat" || suffix == u"cmd") {
+                runner << QStringLiteral("cmd") << QStringLiteral("/c");
+                // "cmd /c" takes a command line that begins with a quote apart: a path with blanks
+                // goes in its short form, as it did on Windows, or else after "call".
+                if (dosPath.contains(u' ')) {
+                    const QString shortPath = onDrive ? wineShortPath(dosPath) : dosPath;
+                    if (shortPath.contains(u' '))
+                        runner << QStringLiteral("call");
+                    else
+                        dosPath = shortPath;
+                }
+            }
+            else if (isConsoleProgram(info.absoluteFilePath()))
+                runner << QStringLiteral("start") << QStringLiteral("/wait");
+            plan.arguments = runner << dosPath << args;
+            const QProcessEnvironment env = wineEnvironment(settings);
+            for (const char* name : {"WINEPREFIX", "WINEDEBUG", "WINEDLLOVERRIDES"})
+                if (env.contains(QLatin1String(name)))
+                    plan.environment << QLatin1String(name) + u'=' + env.value(QLatin1String(name));
             return plan;
         }
         if (info.isExecutable()) {
@@ -208,33 +293,114 @@ LaunchPlan planLaunch(const QString& file, const QString& params, const QString&
     return plan;
 }
 
-bool startProgram(const QString& file, const QString& params, const QString& workDir, ShowMode,
-                  qint64* pid) {
-    if (pid)
-        *pid = 0;
-    const LaunchPlan plan = planLaunch(file, params, workDir);
-    if (!plan.error.isEmpty()) {
-        qWarning().noquote() << QStringLiteral("Starten mislukt: %1").arg(plan.error);
-        return false;
-    }
-    if (!plan.document.isEmpty())
-        return openWithDesktop(plan.document);
-    QProcess process;
+namespace {
+
+// The programs that startProgram started, by process id, until their end has been asked for.
+struct Started {
+    QProcess* process = nullptr;
+    ProcessEnd end;
+};
+QMutex startedMutex;
+QHash<qint64, Started> started;
+
+void applyPlan(QProcess& process, const LaunchPlan& plan) {
     process.setProgram(plan.program);
     process.setArguments(plan.arguments);
     process.setWorkingDirectory(plan.workDir);
     process.setStandardInputFile(QProcess::nullDevice());
-    if (!process.startDetached(pid)) {
-        qWarning().noquote()
-            << QStringLiteral("Starten van '%1' mislukt: %2").arg(file, process.errorString());
-        return false;
+    if (!plan.environment.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& pair : plan.environment)
+            env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+        process.setProcessEnvironment(env);
     }
+}
+
+// Brings the record of pid up to date; true when it is one of ours.
+bool refresh(qint64 pid, ProcessEnd* end) {
+    QMutexLocker lock(&startedMutex);
+    const auto it = started.find(pid);
+    if (it == started.end())
+        return false;
+    Started& s = it.value();
+    if (s.process &&
+        (s.process->state() == QProcess::NotRunning || s.process->waitForFinished(0))) {
+        s.end.ended = true;
+        s.end.crashed = s.process->exitStatus() != QProcess::NormalExit;
+        s.end.exitCode = s.process->exitCode();
+        s.process->deleteLater();
+        s.process = nullptr;
+    }
+    if (end)
+        *end = s.end;
+    return true;
+}
+
+} // namespace
+
+QString ProcessEnd::describe() const {
+    if (crashed)
+        return QStringLiteral("'%1' is afgebroken (vastgelopen of gestopt)").arg(program);
+    return QStringLiteral("'%1' eindigde met afsluitcode %2").arg(program).arg(exitCode);
+}
+
+ProcessEnd processEnd(qint64 pid) {
+    ProcessEnd end;
+    refresh(pid, &end);
+    return end;
+}
+
+bool startProgram(const QString& file, const QString& params, const QString& workDir, ShowMode,
+                  qint64* pid, QString* error, const LaunchOptions& options) {
+    if (pid)
+        *pid = 0;
+    const LaunchPlan plan = planLaunch(file, params, workDir, options);
+    const auto fail = [&](const QString& reason) {
+        qWarning().noquote() << QStringLiteral("Starten mislukt: %1").arg(reason);
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (!plan.error.isEmpty())
+        return fail(plan.error);
+    if (!plan.document.isEmpty()) {
+        if (openWithDesktop(plan.document))
+            return true;
+        return fail(QStringLiteral("'%1' kan niet worden geopend").arg(plan.document));
+    }
+    if (!plan.environment.isEmpty())
+        keepWineWarm(); // the wine server stays up between the starts of a run
+    // Not detached, so that its end and exit code can be told; a program still running when this
+    // one ends is left running (its QProcess is never destroyed while it runs).
+    auto* process = new QProcess;
+    applyPlan(*process, plan);
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->start();
+    if (!process->waitForStarted(10000)) {
+        const QString reason = process->errorString();
+        delete process;
+        return fail(QStringLiteral("'%1' kan niet worden gestart: %2").arg(plan.program, reason));
+    }
+    const qint64 id = process->processId();
+    {
+        QMutexLocker lock(&startedMutex);
+        Started& s = started[id];
+        if (s.process)
+            s.process->deleteLater();
+        s = Started{process, ProcessEnd{false, false, 0, plan.program}};
+    }
+    if (pid)
+        *pid = id;
     return true;
 }
 
 bool processRunning(qint64 pid) {
     if (pid <= 0)
         return false;
+    ProcessEnd end;
+    if (refresh(pid, &end) && !end.ended)
+        return true;
+    // Ended and reaped, or another process: the system knows (an id used again runs again).
     return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
 }
 
@@ -248,10 +414,7 @@ int runAndWait(const LaunchPlan& plan, const QString& what, int timeoutMs) {
     if (!plan.document.isEmpty())
         return openWithDesktop(plan.document) ? 0 : -1;
     QProcess process;
-    process.setProgram(plan.program);
-    process.setArguments(plan.arguments);
-    process.setWorkingDirectory(plan.workDir);
-    process.setStandardInputFile(QProcess::nullDevice());
+    applyPlan(process, plan);
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start();
     if (!process.waitForStarted(10000)) {

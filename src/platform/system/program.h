@@ -6,9 +6,15 @@
 // .bat or .cmd, as the Windows shell did) runs as:
 // - a native executable, or a script whose first line is "#!": directly, whatever its extension;
 // - a Windows program or batch file (".exe", ".com", ".bat", ".cmd" without the above): through
-//   the compatibility runner of the platform settings (wine), the file being the runner's first
-//   argument;
+//   the compatibility runner of the platform settings. When that is wine (wine.h), in the prefix
+//   the settings name, with quiet debug output, in the started process's environment only; the
+//   file goes as its drive path where it lies on a drive (its host path elsewhere); a batch file
+//   runs through wine's "cmd /c" and a console program through "start /wait", which gives it a
+//   console window titled with its path, as on Windows. Another runner gets the file's host path
+//   as its first argument;
 // - anything else, and URLs: opened with the desktop (desktop.h).
+// A name without extension finds name.exe, .com, .bat or .cmd first, so that a real program is
+// taken over a substitute of the same name without one.
 // The parameter string is split by Windows' rules and passed as arguments; no shell sees it.
 // The working folder is mapped too; empty means the current one.
 #include <QString>
@@ -34,18 +40,38 @@ struct LaunchPlan {
     QString program;
     QStringList arguments;
     QString workDir;
+    QStringList environment; // NAME=value pairs set for the started process only
     QString document; // host path or URL to open with the desktop
     QString error;    // set when it cannot be started
 };
-LaunchPlan planLaunch(const QString& file, const QString& params, const QString& workDir);
+struct LaunchOptions {
+    // Where the caller asks for a path's 8.3 form: under wine the program goes on the command line
+    // in wine's short form (wineShortPath); the file itself is found by its long path.
+    bool shortProgramPath = false;
+};
+LaunchPlan planLaunch(const QString& file, const QString& params, const QString& workDir,
+                      const LaunchOptions& options = {});
 
-// Starts without waiting. A failure is logged (qWarning) and gives false. When pid is given it
+// Starts without waiting. A failure is logged (qWarning) and gives false; when error is given it
+// receives the reason (naming the runner where that is what failed). When pid is given it
 // receives the started process's id (0 for a document handed to the desktop).
 bool startProgram(const QString& file, const QString& params, const QString& workDir,
-                  ShowMode mode = ShowMode::Normal, qint64* pid = nullptr);
+                  ShowMode mode = ShowMode::Normal, qint64* pid = nullptr, QString* error = nullptr,
+                  const LaunchOptions& options = {});
 
-// True while the process with this id exists (a program started with startProgram).
+// True while the process with this id exists (a program started with startProgram, or any other).
 bool processRunning(qint64 pid);
+
+// How a program started with startProgram ended; `ended` false while it runs, or for a process
+// this one did not start.
+struct ProcessEnd {
+    bool ended = false;
+    bool crashed = false;
+    int exitCode = 0;
+    QString program;   // the program that was started (the runner for a Windows program)
+    QString describe() const; // "'/usr/bin/wine' eindigde met afsluitcode 1" (Dutch, for the log)
+};
+ProcessEnd processEnd(qint64 pid);
 
 // Starts and waits while processing events; returns the exit code, or -1 when the program could
 // not be started, crashed or ran past timeoutMs (then it is killed). A document opened with the

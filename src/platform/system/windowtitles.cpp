@@ -6,14 +6,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMutex>
 #include <QSaveFile>
 
 #include <xcb/xcb.h>
-#include <xcb/xcb_ewmh.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <sys/types.h>
 #include <unistd.h>
@@ -22,78 +23,156 @@ namespace pel::sys {
 
 namespace {
 
-struct XcbDeleter {
-    void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
-};
+using Reply = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>;
 
-QString propertyText(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type, bool utf8) {
-    auto cookie = xcb_get_property(c, 0, w, property, type, 0, 4096);
-    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-        xcb_get_property_reply(c, cookie, nullptr), &std::free);
+QString propertyText(xcb_get_property_reply_t* reply, xcb_atom_t utf8Type, bool utf8) {
     if (!reply || reply->format != 8)
         return {};
-    const int len = xcb_get_property_value_length(reply.get());
-    const char* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
+    const int len = xcb_get_property_value_length(reply);
+    const char* data = static_cast<const char*>(xcb_get_property_value(reply));
     if (len <= 0 || !data)
         return {};
     QByteArray bytes(data, len);
     if (bytes.endsWith('\0'))
         bytes.chop(1);
-    return utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+    return utf8 || reply->type == utf8Type ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+}
+
+xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr), &std::free);
+    return reply ? reply->atom : XCB_ATOM_NONE;
+}
+
+// One connection to the display for the process's title waits, which poll often; made again when
+// it broke or DISPLAY changed.
+struct Display {
+    xcb_connection_t* connection = nullptr;
+    QByteArray name;
+    xcb_window_t root = 0;
+    xcb_atom_t netWmName = 0, utf8String = 0, wmState = 0;
+};
+QMutex displayMutex;
+Display display;
+
+xcb_connection_t* connectDisplay() {
+    const QByteArray name = qgetenv("DISPLAY");
+    if (display.connection && (xcb_connection_has_error(display.connection) || display.name != name)) {
+        xcb_disconnect(display.connection);
+        display.connection = nullptr;
+    }
+    if (display.connection)
+        return display.connection;
+    int screenNumber = 0;
+    xcb_connection_t* c = xcb_connect(name.isEmpty() ? nullptr : name.constData(), &screenNumber);
+    if (!c || xcb_connection_has_error(c)) {
+        if (c)
+            xcb_disconnect(c);
+        throw WindowListError(
+            name.isEmpty()
+                ? QStringLiteral("De vensters van de drivers kunnen niet worden bekeken: er is geen beeldscherm "
+                                 "(DISPLAY is niet gezet).")
+                : QStringLiteral("De vensters van de drivers kunnen niet worden bekeken: het beeldscherm '%1' kan "
+                                 "niet worden geopend.")
+                      .arg(QString::fromLocal8Bit(name)));
+    }
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screenNumber && it.rem; ++i)
+        xcb_screen_next(&it);
+    if (!it.rem) {
+        xcb_disconnect(c);
+        throw WindowListError(QStringLiteral("De vensters van de drivers kunnen niet worden bekeken: het "
+                                             "beeldscherm '%1' heeft geen scherm %2.")
+                                  .arg(QString::fromLocal8Bit(name))
+                                  .arg(screenNumber));
+    }
+    display.connection = c;
+    display.name = name;
+    display.root = it.data->root;
+    display.netWmName = internAtom(c, "_NET_WM_NAME");
+    display.utf8String = internAtom(c, "UTF8_STRING");
+    display.wmState = internAtom(c, "WM_STATE");
+    return c;
 }
 
 } // namespace
 
 QList<WindowInfo> x11Windows() {
+    QMutexLocker lock(&displayMutex);
+    xcb_connection_t* c = connectDisplay();
+    // Every child of the root, mapped or not, in stacking order. A window with a title, or a
+    // client window (WM_STATE), stands for itself; under a window manager the root's child is the
+    // manager's frame, and the client inside it (a few levels down at most) is the window.
+    struct Node {
+        int top; // index in the root's children
+        xcb_window_t window;
+    };
+    QList<Node> level;
     QList<WindowInfo> out;
-    int screenNumber = 0;
-    std::unique_ptr<xcb_connection_t, XcbDeleter> conn(xcb_connect(nullptr, &screenNumber));
-    if (!conn || xcb_connection_has_error(conn.get()))
-        return out;
-    xcb_connection_t* c = conn.get();
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup);
-    for (int i = 0; i < screenNumber && it.rem; ++i)
-        xcb_screen_next(&it);
-    if (!it.rem)
-        return out;
-    xcb_screen_t* screen = it.data;
-
-    xcb_ewmh_connection_t ewmh;
-    xcb_intern_atom_cookie_t* cookies = xcb_ewmh_init_atoms(c, &ewmh);
-    const bool haveEwmh = xcb_ewmh_init_atoms_replies(&ewmh, cookies, nullptr) != 0;
-
-    QList<xcb_window_t> windows;
-    if (haveEwmh) {
-        xcb_ewmh_get_windows_reply_t list;
-        if (xcb_ewmh_get_client_list_reply(&ewmh, xcb_ewmh_get_client_list(&ewmh, screenNumber), &list,
-                                           nullptr)) {
-            for (uint32_t i = 0; i < list.windows_len; ++i)
-                windows << list.windows[i];
-            xcb_ewmh_get_windows_reply_wipe(&list);
+    {
+        std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+            xcb_query_tree_reply(c, xcb_query_tree(c, display.root), nullptr), &std::free);
+        if (!tree) {
+            xcb_disconnect(display.connection);
+            display.connection = nullptr;
+            throw WindowListError(QStringLiteral("De vensters van de drivers kunnen niet worden bekeken: het "
+                                                 "beeldscherm '%1' antwoordt niet.")
+                                      .arg(QString::fromLocal8Bit(display.name)));
+        }
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        const int n = xcb_query_tree_children_length(tree.get());
+        for (int i = 0; i < n; ++i) {
+            level.append({i, children[i]});
+            out.append(WindowInfo{QString(), children[i]});
         }
     }
-    if (windows.isEmpty()) {
-        // No window manager: walk the root's children as the old desktop walk did.
-        std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
-            xcb_query_tree_reply(c, xcb_query_tree(c, screen->root), nullptr), &std::free);
-        if (tree) {
+    QList<bool> resolved(out.size(), false);
+    for (int depth = 0; depth < 4 && !level.isEmpty(); ++depth) {
+        struct Cookies {
+            xcb_get_property_cookie_t netName, name, state;
+        };
+        QList<Cookies> cookies;
+        cookies.reserve(level.size());
+        for (const Node& node : level)
+            cookies.append({xcb_get_property(c, 0, node.window, display.netWmName, display.utf8String, 0, 4096),
+                            xcb_get_property(c, 0, node.window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096),
+                            xcb_get_property(c, 0, node.window, display.wmState, XCB_GET_PROPERTY_TYPE_ANY, 0, 1)});
+        QList<Node> deeper;
+        for (qsizetype i = 0; i < level.size(); ++i) {
+            Reply netName(xcb_get_property_reply(c, cookies[i].netName, nullptr), &std::free);
+            Reply name(xcb_get_property_reply(c, cookies[i].name, nullptr), &std::free);
+            Reply state(xcb_get_property_reply(c, cookies[i].state, nullptr), &std::free);
+            const Node& node = level[i];
+            if (resolved[node.top])
+                continue;
+            QString title = propertyText(netName.get(), display.utf8String, true);
+            if (title.isEmpty())
+                title = propertyText(name.get(), display.utf8String, false);
+            const bool client = state && state->type != XCB_ATOM_NONE;
+            if (!title.isEmpty() || client) {
+                out[node.top] = WindowInfo{title, node.window};
+                resolved[node.top] = true;
+            } else {
+                deeper.append(node);
+            }
+        }
+        if (depth == 3)
+            break;
+        QList<xcb_query_tree_cookie_t> trees;
+        for (const Node& node : deeper)
+            trees.append(xcb_query_tree(c, node.window));
+        level.clear();
+        for (qsizetype i = 0; i < deeper.size(); ++i) {
+            std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+                xcb_query_tree_reply(c, trees[i], nullptr), &std::free);
+            if (!tree || resolved[deeper[i].top])
+                continue;
             const xcb_window_t* children = xcb_query_tree_children(tree.get());
             const int n = xcb_query_tree_children_length(tree.get());
-            for (int i = 0; i < n; ++i)
-                windows << children[i];
+            for (int k = 0; k < n; ++k)
+                level.append({deeper[i].top, children[k]});
         }
     }
-    for (xcb_window_t w : windows) {
-        QString title;
-        if (haveEwmh)
-            title = propertyText(c, w, ewmh._NET_WM_NAME, ewmh.UTF8_STRING, true);
-        if (title.isEmpty())
-            title = propertyText(c, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, false);
-        out << WindowInfo{title, w};
-    }
-    if (haveEwmh)
-        xcb_ewmh_connection_wipe(&ewmh);
     return out;
 }
 
@@ -126,7 +205,9 @@ QList<WindowInfo> topLevelWindows() {
     const PlatformSettings& s = PlatformSettings::current();
     if (s.titleBackend == PlatformSettings::TitleBackend::Registry)
         return registryWindows(s.titleRegistry);
-    return x11Windows();
+    QList<WindowInfo> windows = x11Windows();
+    windows += registryWindows(s.titleRegistry);
+    return windows;
 }
 
 QStringList windowTitles() {

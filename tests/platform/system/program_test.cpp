@@ -2,6 +2,7 @@
 #include "platform/system/paths.h"
 #include "platform/system/platformsettings.h"
 #include "platform/system/program.h"
+#include "platform/system/wine.h"
 #include "support/files.h"
 #include "support/recordingdesktop.h"
 
@@ -137,6 +138,124 @@ TEST_F(ProgramTest, RoutesByKindOfFile) {
     ASSERT_EQ(desktop->opened.size(), 2);
     EXPECT_EQ(desktop->opened[0], QUrl::fromLocalFile(root + "/Tools/Lijst.csv"));
     EXPECT_EQ(desktop->opened[1], QUrl("https://example.org/x"));
+}
+
+namespace {
+
+// The head of a Windows program as far as the program start looks: an MZ header pointing at a PE
+// header whose optional header names the subsystem (2 windows, 3 console).
+QByteArray peHead(int subsystem) {
+    QByteArray b(0x40 + 4 + 20 + 96, '\0');
+    b[0] = 'M';
+    b[1] = 'Z';
+    b[0x3C] = 0x40;
+    b.replace(0x40, 4, QByteArray("PE\0\0", 4));
+    b[0x40 + 4 + 20 + 68] = char(subsystem);
+    return b;
+}
+
+} // namespace
+
+// Under wine every Windows program starts in the installation's prefix with quiet debug output, in
+// the started process's environment only; the file as its drive path, a batch file through wine's
+// command interpreter, a console program through "start /wait" (a console window titled with its
+// path); a real program is taken before a substitute of its name without extension.
+TEST_F(ProgramTest, WindowsProgramsUnderWine) {
+    const QString bin = root + "/bin";
+    QDir(root).mkpath("bin");
+    // Its command interpreter, which the program start keeps running beside, reads until its end.
+    writeFile(bin + "/wine", "#!/bin/sh\n"
+                             "if [ \"$1\" = cmd ]; then exec cat > /dev/null; fi\n"
+                             "{ pwd; printf '%s\\n' \"$WINEPREFIX\" \"$WINEDEBUG\" \"$WINEDLLOVERRIDES\";"
+                             " for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$RECORD.tmp\"\n"
+                             "mv \"$RECORD.tmp\" \"$RECORD\"\nexit ${CODE:-0}\n",
+              true);
+    QDir(root).mkpath("Wine");
+    QDir(root).mkpath("MX100");
+    QDir(root).mkpath("Mettler");
+    QDir(root).mkpath("BIZERBA");
+    QDir(root).mkpath("Program Files/Tec/DCOMbe32");
+    QTemporaryDir elders;
+    writeFile(root + "/MX100/rt_comms.exe", peHead(2), false);
+    writeFile(root + "/MX100/rt_comms", kRecorder, true); // a substitute beside the real program
+    writeFile(root + "/Mettler/TransLR.exe", peHead(3), false);
+    writeFile(root + "/BIZERBA/SEND.BAT", "@echo off\r\n", false);
+    writeFile(root + "/Program Files/Tec/DCOMbe32/DCombe32cmd.exe", peHead(2), false);
+    const QString buiten = QDir(elders.path()).canonicalPath();
+    writeFile(buiten + "/los.exe", peHead(2), false);
+    PlatformSettings s;
+    s.compatRunner = bin + "/wine";
+    s.winePrefix = root + "/Wine";
+    PlatformSettings::setCurrent(s);
+
+    const struct {
+        const char* file;
+        const char* params;
+        QStringList arguments;
+    } cases[] = {
+        {"c:\\mx100\\RT_COMMS", "", {"C:\\MX100\\rt_comms.exe"}},
+        {"C:\\Mettler\\TransLR.exe", "-iC:\\Mettler\\plu.txt -oC:\\Mettler\\foutplu.txt",
+         {"start", "/wait", "C:\\Mettler\\TransLR.exe", "-iC:\\Mettler\\plu.txt", "-oC:\\Mettler\\foutplu.txt"}},
+        {"C:\\BIZERBA\\SEND.BAT", "", {"cmd", "/c", "C:\\BIZERBA\\SEND.BAT"}},
+        {"C:\\Program Files\\Tec\\DCOMbe32\\DCombe32cmd.exe", "4 98 \"C:\\TEC\\PLU TEC\" 04",
+         {"C:\\Program Files\\Tec\\DCOMbe32\\DCombe32cmd.exe", "4", "98", "C:\\TEC\\PLU TEC", "04"}},
+    };
+    for (const auto& c : cases) {
+        const LaunchPlan plan = planLaunch(c.file, c.params, "C:\\MX100");
+        EXPECT_EQ(plan.error, "") << c.file;
+        EXPECT_EQ(plan.program, bin + "/wine") << c.file;
+        EXPECT_EQ(plan.arguments, c.arguments) << c.file;
+        EXPECT_EQ(plan.workDir, root + "/MX100") << c.file;
+        EXPECT_EQ(plan.environment, QStringList({"WINEPREFIX=" + root + "/Wine", "WINEDEBUG=-all",
+                                                 "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d"}))
+            << c.file;
+    }
+    // A program on no drive goes by wine's drive of the host's root.
+    EXPECT_EQ(planLaunch(buiten + "/los.exe", "", "").arguments, QStringList({"Z:" + QString(buiten).replace('/', '\\') + "\\los.exe"}));
+
+    // Started: the environment reaches the program only, and its end is told with its exit code.
+    const QByteArray ownDebug = qgetenv("WINEDEBUG");
+    qint64 pid = 0;
+    QString error;
+    qputenv("CODE", "1");
+    ASSERT_TRUE(startProgram("C:\\MX100\\rt_comms", "a \"b c\"", "C:\\MX100", ShowMode::Normal, &pid, &error));
+    qunsetenv("CODE");
+    EXPECT_TRUE(waitUntil([&] { return !processRunning(pid); }, 10000));
+    EXPECT_EQ(recorded(), QStringList({root + "/MX100", root + "/Wine", "-all",
+                                       "mscoree,mshtml=;winemenubuilder.exe=d", "C:\\MX100\\rt_comms.exe", "a",
+                                       "b c"}));
+    EXPECT_EQ(qgetenv("WINEDEBUG"), ownDebug);
+    const ProcessEnd end = processEnd(pid);
+    EXPECT_TRUE(end.ended);
+    EXPECT_EQ(end.exitCode, 1);
+    EXPECT_EQ(end.describe(), "'" + bin + "/wine' eindigde met afsluitcode 1");
+    EXPECT_FALSE(processEnd(1).ended); // not one of ours
+
+    // Bad settings, each a message that says what to mend.
+    const struct {
+        const char* runner;
+        QString prefix;
+        const char* file;
+        const char* message;
+    } bad[] = {
+        {"/geen/wine", root + "/Wine", "C:\\MX100\\rt_comms.exe", "Het programma '/geen/wine' dat Windows-programma's"},
+        {"wine-bestaat-niet-hier", root + "/Wine", "C:\\MX100\\rt_comms.exe", "Het programma 'wine-bestaat-niet-hier'"},
+        {nullptr, root + "/MX100/rt_comms.exe", "C:\\MX100\\rt_comms.exe", "is geen map"},
+        {nullptr, root + "/GeenWine", "C:\\MX100\\rt_comms.exe", "bestaat niet"},
+        {nullptr, root + "/Wine", "C:\\PROGRA~1\\Tec\\DCOMbe32\\DCOMBE~1.EXE", "korte (8.3) vorm"},
+    };
+    for (const auto& b : bad) {
+        PlatformSettings t = s;
+        if (b.runner)
+            t.compatRunner = b.runner;
+        t.winePrefix = b.prefix;
+        PlatformSettings::setCurrent(t);
+        error.clear();
+        EXPECT_FALSE(startProgram(b.file, "", "", ShowMode::Normal, nullptr, &error)) << b.message;
+        EXPECT_TRUE(error.contains(b.message)) << error.toStdString();
+    }
+    stopWineHelper();
+    PlatformSettings::setCurrent(PlatformSettings());
 }
 
 TEST_F(ProgramTest, FailuresAreReportedNotThrown) {

@@ -103,7 +103,7 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
 
 } // namespace
 
-TEST(X11Titles, RootChildrenWithoutWindowManagerAndClientListWithOne) {
+TEST(X11Titles, EveryRootChildAndFramedClientAtOnceAndNoDisplayIsAnError) {
     const QString xvfb = QStandardPaths::findExecutable("Xvfb");
     if (xvfb.isEmpty())
         GTEST_SKIP() << "Xvfb not installed";
@@ -142,6 +142,19 @@ TEST(X11Titles, RootChildrenWithoutWindowManagerAndClientListWithOne) {
     const xcb_window_t plain = makeWindow();
     const xcb_window_t utf8 = makeWindow();
     const xcb_window_t untitled = makeWindow();
+    // A window manager's frame: untitled itself, its client (WM_STATE) inside, one level down.
+    const xcb_window_t frame = makeWindow();
+    const xcb_window_t border = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, border, frame, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, 0, nullptr);
+    const xcb_window_t client = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, client, border, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, 0, nullptr);
+    const uint32_t normalState[] = {1, 0};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, client, atom(c, "WM_STATE"), atom(c, "WM_STATE"), 32, 2,
+                        normalState);
+    setTitle(c, client, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, "DIGI-Driver");
+    xcb_map_window(c, plain); // mapped or not, every window counts
     setTitle(c, plain, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, "C:\\Mettler\\TransLR");
     setTitle(c, utf8, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"),
              QString::fromUtf8("Weegschaal \u20ac").toUtf8());
@@ -150,29 +163,57 @@ TEST(X11Titles, RootChildrenWithoutWindowManagerAndClientListWithOne) {
     free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 
     qputenv("DISPLAY", name);
+    const auto titlesOf = [](const QList<WindowInfo>& windows) {
+        QStringList titles;
+        for (const auto& w : windows)
+            titles << w.title;
+        return titles;
+    };
     QList<WindowInfo> found = x11Windows();
-    QStringList titles;
-    for (const auto& w : found)
-        titles << w.title;
-    EXPECT_EQ(titles, QStringList({"C:\\Mettler\\TransLR", QString::fromUtf8("Weegschaal \u20ac"), ""}));
+    const QStringList all{"C:\\Mettler\\TransLR", QString::fromUtf8("Weegschaal \u20ac"), "", "DIGI-Driver"};
+    EXPECT_EQ(titlesOf(found), all);
     EXPECT_EQ(found.value(2).id, untitled);
+    EXPECT_EQ(found.value(3).id, client);
 
-    // With a window manager's client list only the managed windows count.
+    // A window manager's client list, which it fills some time after a window appears, is not
+    // what counts: every window is there at once.
     const uint32_t managed[] = {utf8};
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW,
                         32, 1, managed);
     free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    found = x11Windows();
-    ASSERT_EQ(found.size(), 1);
-    EXPECT_EQ(found[0].id, utf8);
+    EXPECT_EQ(titlesOf(x11Windows()), all);
+
+    // The X11 back end also sees the substitute drivers of the title registry, after the windows.
+    QTemporaryDir tmp;
+    {
+        TitleRegistration reg("MX100 bezig", tmp.path());
+        PlatformSettings s;
+        s.titleBackend = PlatformSettings::TitleBackend::X11;
+        s.titleRegistry = tmp.path();
+        PlatformSettings::setCurrent(s);
+        EXPECT_EQ(titlesOf(topLevelWindows()), all + QStringList{"MX100 bezig"});
+        EXPECT_EQ(vensterLijst("DIGI", false), QStringList({"DIGI-Driver"}));
+        PlatformSettings::setCurrent(PlatformSettings());
+    }
+    // A window that goes is gone from the next list, on the same connection.
+    xcb_destroy_window(c, frame);
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    EXPECT_EQ(titlesOf(x11Windows()), all.mid(0, 3));
 
     xcb_disconnect(c);
     server.terminate();
     server.waitForFinished(5000);
 
-    // No display at all: no windows, no crash.
-    qputenv("DISPLAY", ":9999");
-    EXPECT_TRUE(x11Windows().isEmpty());
+    // No display at all is an error of its own, never an empty list that passes every wait.
+    for (const char* bad : {":9999", ""}) {
+        qputenv("DISPLAY", bad);
+        try {
+            x11Windows();
+            ADD_FAILURE() << "no error for DISPLAY=" << bad;
+        } catch (const WindowListError& e) {
+            EXPECT_TRUE(e.message().startsWith("De vensters van de drivers kunnen niet worden bekeken")) << e.what();
+        }
+    }
     if (savedDisplay.isEmpty())
         qunsetenv("DISPLAY");
     else
