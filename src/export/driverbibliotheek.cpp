@@ -54,6 +54,7 @@ bool DriverBibliotheek::Laad(const QString& basisDirectory, int maxWachttijd) {
     const bool windows = !plan.arguments.isEmpty();
     host_ = std::make_unique<QProcess>();
     host_->setProgram(plan.program);
+    host_->setProcessEnvironment(pel::sys::launchEnvironment(plan)); // the wine prefix, for a Windows host
     host_->setArguments(QStringList(plan.arguments)
                         << (windows ? pel::sys::PathMapper::instance().toWindows(bibliotheek) : bibliotheek));
     host_->setProcessChannelMode(QProcess::ForwardedErrorChannel);

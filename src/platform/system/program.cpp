@@ -293,6 +293,13 @@ LaunchPlan planLaunch(const QString& file, const QString& params, const QString&
     return plan;
 }
 
+QProcessEnvironment launchEnvironment(const LaunchPlan& plan) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& pair : plan.environment)
+        env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+    return env;
+}
+
 namespace {
 
 // The programs that startProgram started, by process id, until their end has been asked for.
@@ -308,12 +315,8 @@ void applyPlan(QProcess& process, const LaunchPlan& plan) {
     process.setArguments(plan.arguments);
     process.setWorkingDirectory(plan.workDir);
     process.setStandardInputFile(QProcess::nullDevice());
-    if (!plan.environment.isEmpty()) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const QString& pair : plan.environment)
-            env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
-        process.setProcessEnvironment(env);
-    }
+    if (!plan.environment.isEmpty())
+        process.setProcessEnvironment(launchEnvironment(plan));
 }
 
 // Brings the record of pid up to date; true when it is one of ours.

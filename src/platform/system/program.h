@@ -17,6 +17,7 @@
 // taken over a substitute of the same name without one.
 // The parameter string is split by Windows' rules and passed as arguments; no shell sees it.
 // The working folder is mapped too; empty means the current one.
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -51,6 +52,8 @@ struct LaunchOptions {
 };
 LaunchPlan planLaunch(const QString& file, const QString& params, const QString& workDir,
                       const LaunchOptions& options = {});
+// The environment a planned program starts with: this process's, with the plan's pairs.
+QProcessEnvironment launchEnvironment(const LaunchPlan& plan);
 
 // Starts without waiting. A failure is logged (qWarning) and gives false; when error is given it
 // receives the reason (naming the runner where that is what failed). When pid is given it
