@@ -4,7 +4,8 @@
  * "rt_comms.exe"), an ini file (UTF-8 with its byte order mark, or ASCII) of sections:
  *
  *   [dubbel]             what the program does
- *   journaal = C:\j\mx100.txt   appended with the run's command line and working folder (UTF-8)
+ *   journaal = C:\j\mx100.txt   appended with the run's command line, its working folder (as given
+ *                        and in long form) and its own file (long form), in UTF-8, ended by "einde"
  *   vertraging = 4000    ms before anything else (a slow start)
  *   wachtop = in\start.dat      waits (at most 60 s) until this file exists before it reads
  *   titel = MX100 Comms  title of its top-level window; empty: no window (the console build
@@ -13,14 +14,18 @@
  *   verwijder = in\start.dat    removed right after the window shows
  *   schrijfna = 400      ms after the window showed that the files of [schrijf] are written
  *                        (default: just before the window goes)
- *   einde = gewoon       gewoon | crash | overdracht (starts itself again on [overdracht] and
- *                        ends at once, as a driver that hands its work to another process)
+ *   einde = gewoon       gewoon | crash | overdracht: after its delay it starts itself again on
+ *                        the section [overdracht] (the same keys; journaal and stop default to
+ *                        those of [dubbel]) and ends at once, as a driver that hands its work to
+ *                        another process; the files of [lees], [schrijf] and [daarna] are the
+ *                        other process's to handle
  *   exitcode = 0
  *   stop = C:\j\stop     ends the program (at any wait) once this file exists
  *   [lees]               files it reads, each copied byte for byte: read = copy
  *   FileDef.ctl = C:\j\1-FileDef.ctl
  *   [schrijf]            answer and result files, each written whole from a prepared file:
  *   summary.log = C:\j\bron\summary.log        written = source
+ *   [daarna]             the same, written as the window goes (a log that gets its last line late)
  *
  * Relative paths are taken from the working folder. Every path is a Windows path (wine maps it).
  */
@@ -35,6 +40,9 @@ static wchar_t stopbestand[MAX_PATH * 2];
 
 static void lees_waarde(const wchar_t* sleutel, wchar_t* doel, DWORD grootte) {
     GetPrivateProfileStringW(sectie, sleutel, L"", doel, grootte, scenario);
+    /* The process handed the work keeps the journal and the stop file of the one that handed it. */
+    if (!doel[0] && wcscmp(sectie, L"dubbel") != 0 && (wcscmp(sleutel, L"journaal") == 0 || wcscmp(sleutel, L"stop") == 0))
+        GetPrivateProfileStringW(L"dubbel", sleutel, L"", doel, grootte, scenario);
 }
 
 static int lees_getal(const wchar_t* sleutel, int standaard) {
@@ -90,8 +98,15 @@ static void journaal(void) {
     }
     if (h == INVALID_HANDLE_VALUE)
         return;
+    wchar_t lang[MAX_PATH * 2], programma[MAX_PATH * 2];
     GetCurrentDirectoryW(MAX_PATH * 2, map);
-    _snwprintf(regel, 8192, L"opdrachtregel=%ls\r\nwerkmap=%ls\r\n", GetCommandLineW(), map);
+    if (!GetLongPathNameW(map, lang, MAX_PATH * 2))
+        wcscpy(lang, map);
+    GetModuleFileNameW(NULL, pad, MAX_PATH * 2);
+    if (!GetLongPathNameW(pad, programma, MAX_PATH * 2))
+        wcscpy(programma, pad);
+    _snwprintf(regel, 8192, L"opdrachtregel=%ls\r\nwerkmap=%ls\r\nwerkmaplang=%ls\r\nprogramma=%ls\r\n",
+               GetCommandLineW(), map, lang, programma);
     schrijf_utf8(h, regel);
 #ifdef DUBBEL_CONSOLE
     wchar_t titel[1024] = L"";
@@ -166,6 +181,11 @@ static int draai(void) {
     journaal();
     if (!wacht(lees_getal(L"vertraging", 0)))
         return 1;
+    lees_waarde(L"einde", waarde, MAX_PATH * 2);
+    if (_wcsicmp(waarde, L"overdracht") == 0) {
+        overdracht();
+        return lees_getal(L"exitcode", 0);
+    }
     lees_waarde(L"wachtop", waarde, MAX_PATH * 2);
     for (int i = 0; waarde[0] && !bestaat(waarde) && i < 6000; ++i)
         if (!wacht(10))
@@ -199,6 +219,7 @@ static int draai(void) {
     elke_regel(L"schrijf", schrijf_bestand);
     if (!wacht(duur < 0 ? -1 : duur - schrijfna))
         return 1;
+    elke_regel(L"daarna", schrijf_bestand);
     if (venster)
         DestroyWindow(venster);
 
@@ -209,8 +230,6 @@ static int draai(void) {
         volatile int* niets = NULL;
         *niets = 1;
     }
-    if (_wcsicmp(waarde, L"overdracht") == 0)
-        overdracht();
     return lees_getal(L"exitcode", 0);
 }
 
