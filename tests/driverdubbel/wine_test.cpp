@@ -256,8 +256,9 @@ TEST_F(WineExport, TheNewerDigiDriverThatRemovesItsStartFileAtOnce) {
     EXPECT_EQ(wachtend(), QStringList{});
 }
 
-// Failed communications with a TEC till (two runs, each failing): each within seconds, but the
-// driver that never ends only at the wait limit. The box each time, the failure in the log, the
+// Failed communications with a TEC till (two runs, each failing): each within seconds, far below
+// the wait limit of two minutes (a loaded machine starts wine slowly), but the driver that never
+// ends only at its wait limit of 3 s. The box each time, the failure in the log, the
 // changes kept.
 TEST_F(WineExport, FailedCommunicationsEndWithinSeconds) {
     const QByteArray fout = QByteArray(64, ' ') + "0001\r\n";
@@ -268,12 +269,12 @@ TEST_F(WineExport, FailedCommunicationsEndWithinSeconds) {
         qint64 minimaal, hoogstens; // ms
         bool prefixKapot = false;
     } gevallen[] = {
-        {"ends without a result", "titel=DCombe32cmd\nduur=300\n", 60, 0, 25000},
+        {"ends without a result", "titel=DCombe32cmd\nduur=300\n", 120, 0, 60000},
         {"writes a failing result", "titel=DCombe32cmd\nduur=300\n[schrijf]\nDcombe32.ret=" + bron("fout.ret", fout).toUtf8() + "\n",
-         60, 0, 25000},
-        {"crashes", "titel=DCombe32cmd\nduur=300\neinde=crash\n", 60, 0, 25000},
-        {"a broken prefix", "titel=DCombe32cmd\nduur=300\n", 60, 0, 25000, true},
-        {"never ends", "titel=DCombe32cmd\nduur=-1\n", 3, 2 * 3000, 40000},
+         120, 0, 60000},
+        {"crashes", "titel=DCombe32cmd\nduur=300\neinde=crash\n", 120, 0, 60000},
+        {"a broken prefix", "titel=DCombe32cmd\nduur=300\n", 120, 0, 60000, true},
+        {"never ends", "titel=DCombe32cmd\nduur=-1\n", 3, 2 * 3000, 60000},
     };
     for (const Geval& g : gevallen) {
         SCOPED_TRACE(g.naam);

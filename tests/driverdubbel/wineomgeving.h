@@ -92,6 +92,7 @@ protected:
         for (const QString& f : QDir(paden.basis + "/Kassa").entryList({"UNIV_DRIVER_IND*", "digi*"}, QDir::Files))
             QFile::remove(paden.basis + "/Kassa/" + f);
         QDir().mkpath(host("C:\\dubbel\\bron"));
+        QDir().mkpath(host("C:\\dubbel\\gelezen"));
 
         const QString map = paden.data + "/7";
         QDir(map).removeRecursively();
@@ -116,6 +117,8 @@ protected:
         HoofdDataModule->ZetBedrijfsDirectory(map);
     }
     void TearDown() override {
+        if (!HoofdDataModule)
+            return; // SetUp stopped early
         // A double that was to run for ever, or one a failed test left, ends now.
         writeAll(host(kStop), "stop");
         EXPECT_TRUE(sys::waitUntil([] { return dubbelVensters().isEmpty(); }, 20000)) << "er staan nog vensters";

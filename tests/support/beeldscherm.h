@@ -24,8 +24,11 @@ public:
         QByteArray nummer;
         QElapsedTimer t;
         t.start();
-        while (!nummer.contains('\n') && t.elapsed() < 20000 && server_.waitForReadyRead(1000))
+        // A loaded machine may take seconds to start it.
+        while (!nummer.contains('\n') && t.elapsed() < 30000 && server_.state() != QProcess::NotRunning) {
+            server_.waitForReadyRead(500);
             nummer += server_.readAllStandardOutput();
+        }
         if (nummer.trimmed().isEmpty()) {
             fout_ = "Xvfb start niet";
             return;
