@@ -23,6 +23,8 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 
+#include <unistd.h>
+
 using pel::test::ScriptedDialogs;
 
 namespace {
@@ -284,18 +286,25 @@ TEST_F(WineExport, FailedCommunicationsEndWithinSeconds) {
         QFile::remove(host("C:\\Program Files\\Tec\\DCOMbe32\\Dcombe32.ret"));
         const QString journaal = installeer("C:\\Program Files\\Tec\\DCOMbe32\\DCombe32cmd.exe", g.scenario);
         if (g.prefixKapot) {
-            // Every folder of the platform settings that is a wine prefix becomes a file.
+            // The prefix of the platform settings becomes a folder of another user, which wine
+            // refuses at once; where this test cannot give it away, a file.
+            QString kapot = pel::test::wineTestMap() + "/kapot";
+            QFile::remove(kapot);
+            QDir().mkpath(kapot);
+            if (::chown(QFile::encodeName(kapot).constData(), 65534, 65534) != 0) {
+                QDir(kapot).removeRecursively();
+                pel::test::writeAll(kapot, "geen map\n");
+            }
             QString tekst = QString::fromUtf8(pel::test::readAll(paden.platformIni));
             bool gevonden = false;
             for (QString& regel : tekst.split('\n')) {
                 const QString waarde = regel.section('=', 1).trimmed();
                 if (!waarde.isEmpty() && QFileInfo::exists(waarde + "/system.reg")) {
-                    tekst.replace(waarde, pel::test::wineTestMap() + "/kapot");
+                    tekst.replace(waarde, kapot);
                     gevonden = true;
                 }
             }
             ASSERT_TRUE(gevonden) << "platform.ini names no wine prefix";
-            pel::test::writeAll(pel::test::wineTestMap() + "/kapot", "geen map\n");
             pel::test::writeAll(pel::test::wineTestMap() + "/kapot-platform.ini", tekst.toUtf8());
             laadPlatform(pel::test::wineTestMap() + "/kapot-platform.ini");
         }
@@ -389,7 +398,7 @@ TEST_F(WineLezing, TheOlderDigiDriverInTheProgramsKassaFolder) {
             "\ndigidlog.txt=" + bron("digidlog.txt", "SOK\r\nSOK\r\n").toUtf8() + "\n");
     const QStringList log = leesTussentijds();
     const QList<pel::test::DubbelRun> r = runs(journaal);
-    ASSERT_EQ(r.size(), 1);
+    ASSERT_EQ(r.size(), 1) << log.join('\n').toStdString();
     EXPECT_EQ(r[0].argumenten(), (QStringList{"-i", "digip.dat", "-o", "digid.dat", "-l", "digidlog.txt"}));
     EXPECT_EQ(r[0].werkmapLang.toUpper(), kassaMap.toUpper());
     EXPECT_EQ(gelezen("digip.dat"), regels({"REV_ART_DAY****REA**\"1\"", "REV_CLERK_DAY**REA**\"1\"",
@@ -425,7 +434,9 @@ TEST_F(WineLezing, ABizerbaTillThroughItsBatchFile) {
         ASSERT_EQ(tillsim.exitCode(), 0);
     }
     const QByteArray plum = pel::test::readAll(werk.path() + "/Bizerba/plum.txt");
+    const QByteArray beum = pel::test::readAll(werk.path() + "/Bizerba/beum.txt");
     ASSERT_FALSE(plum.isEmpty());
+    ASSERT_FALSE(beum.isEmpty());
 
     struct Programma {
         const char* naam;
@@ -437,7 +448,8 @@ TEST_F(WineLezing, ABizerbaTillThroughItsBatchFile) {
     for (const Programma& p : programmas)
         journalen << installeer(QString("C:\\Bizerba\\%1.exe").arg(p.naam),
                                 QString("vertraging=%1\ntitel=%2\nduur=2000\n").arg(p.vertraging).arg(p.titel).toUtf8() +
-                                    (QString(p.naam) == "SWASCII2" ? "[daarna]\nplum.txt=" + bron("plum.txt", plum).toUtf8() + "\n"
+                                    (QString(p.naam) == "SWASCII2" ? "[daarna]\nplum.txt=" + bron("plum.txt", plum).toUtf8() +
+                                                                         "\nbeum.txt=" + bron("beum.txt", beum).toUtf8() + "\n"
                                                                    : QByteArray()));
     pel::test::maakBestand(host("C:\\Bizerba\\Omzet.bat"), "@echo off\r\n"
                                                            "start \"\" C:\\Bizerba\\SXCom1.exe\r\n"
@@ -451,6 +463,7 @@ TEST_F(WineLezing, ABizerbaTillThroughItsBatchFile) {
         EXPECT_EQ(r[0].werkmapLang.toUpper(), "C:\\BIZERBA");
     }
     EXPECT_EQ(pel::test::readAll(host("C:\\Bizerba\\plum.txt")), plum);
+    EXPECT_TRUE(venster_->CommunicatieGelukt);
     EXPECT_EQ(dagOmzet(), (QStringList{"1001|16,5|0", "1002|5|4"})) << log.join('\n').toStdString();
 }
 

@@ -54,12 +54,11 @@ struct DubbelRun {
 // folder), company 7 made afresh from the template, and the driver folders of the makes emptied.
 class WineDriverTest : public ::testing::Test {
 protected:
+    // One display for the whole test program, ended as it exits: the program's title waits keep
+    // their connection to it.
     static void SetUpTestSuite() {
-        scherm_ = new Beeldscherm;
-    }
-    static void TearDownTestSuite() {
-        delete scherm_;
-        scherm_ = nullptr;
+        static Beeldscherm scherm;
+        scherm_ = &scherm;
     }
 
     void SetUp() override {

@@ -234,7 +234,11 @@ static int draai(void) {
 }
 
 static void zoek_scenario(void) {
-    GetModuleFileNameW(NULL, scenario, MAX_PATH * 2);
+    /* Started by its short name (C:\PROG~FBU\...\DCOMBE~1.EXE) it still finds its scenario. */
+    wchar_t programma[MAX_PATH * 2];
+    GetModuleFileNameW(NULL, programma, MAX_PATH * 2);
+    if (!GetLongPathNameW(programma, scenario, MAX_PATH * 2))
+        wcscpy(scenario, programma);
     wchar_t* punt = wcsrchr(scenario, L'.');
     wchar_t* streep = wcsrchr(scenario, L'\\');
     if (punt && (!streep || punt > streep))
