@@ -6,8 +6,8 @@
 //     vs. DriverAanroep_Tec: the whole driver run of a TEC PLU export (clean-up, start through the
 //     program start, result-file wait, title wait, result test), the Part's fixed delays scaled
 //     to nothing                                                           (target: at most 1.1x)
-//   Export_TienKassas/warm and /koud: the PLU export window to ten TEC tills, with the wine server
-//     already running and after it was stopped; a figure.
+//   Export_TienKassas/warm and /koud: the driver runs of a PLU export to ten TEC tills (twenty
+//     starts), with the wine server already running and after it was stopped; a figure.
 #include "ratioreporter.h"
 
 #include "core/bedrijven.h"
@@ -112,6 +112,7 @@ bool prepare() {
     schrijf(QFileInfo(exe).absolutePath() + "/DCombe32cmd.dubbel",
             "[dubbel]\r\ntitel=DCombe32cmd\r\nduur=0\r\n[schrijf]\r\nDcombe32.ret=C:\\dubbel\\ret\r\n");
     schrijf(host("C:\\TEC\\PLUTEC"), "1\r\n");
+    schrijf(host("C:\\TEC\\INGTEC"), "1\r\n");
 
     // A company with ten TEC tills and two changes for them.
     const QString map = paden.data + "/7";
@@ -149,22 +150,6 @@ bool prepare() {
     HandmatigeActie = false;
     gelukt = true;
     return true;
-}
-
-void mutaties() {
-    pel::db::Table t;
-    t.setDatabaseName(paden.data + "/7");
-    t.setTableName("ArtKassa.DB");
-    t.open();
-    t.emptyTable();
-    for (int kode : {1001, 2002}) {
-        t.append();
-        t.fieldByName("Kode").setValue(kode);
-        t.fieldByName("Omschrijving").setValue("Artikel");
-        t.fieldByName("Verkoopprijs").setValue(1.25);
-        t.fieldByName("ExportKassa").setValue(true);
-        t.post();
-    }
 }
 
 void stopWineServer() {
@@ -223,17 +208,18 @@ void Export_TienKassas(benchmark::State& state) {
         return state.SkipWithError("no installation under wine");
     const bool warm = state.range(0) == 1;
     state.SetLabel(warm ? "warm" : "koud");
-    pel::report::ScopedCapturingOutput uitvoer;
+    QWidget venster;
+    DriverCommunicatie dc(&venster);
     for (auto _ : state) {
         state.PauseTiming();
-        mutaties();
         if (!warm)
             stopWineServer();
         state.ResumeTiming();
-        auto f = pel::ui::makeForm<TExportArtikelDigiForm>();
-        f->ExportBitBtnClick();
-        if (!f->ExportGelukt)
-            state.SkipWithError("the export failed");
+        // The PLU export's runs of ten TEC tills, each the PLU and the ingredient run.
+        for (int k = 1; k <= 10; ++k)
+            for (const DriverAanroep& a : PluDriverAanroepen("T", {k, 1, 1}, {}, paden.basis))
+                if (!dc.Voer(a))
+                    state.SkipWithError("a run failed");
     }
 }
 

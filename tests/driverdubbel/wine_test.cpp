@@ -409,7 +409,7 @@ TEST_F(WineLezing, TheOlderDigiDriverInTheProgramsKassaFolder) {
 
 // Bizerba: the interim batch file, run by wine's command interpreter, starts the communication
 // programs in turn, each window up before the one before it goes; the answer that tillsim renders
-// from the till's register comes with the last, and the program books it.
+// from the till's register is written while the last one shows, and the program books it.
 TEST_F(WineLezing, ABizerbaTillThroughItsBatchFile) {
     kassa("Z");
     pel::sys::IniFile(paden.programma + "/Kassa.ini").writeString("BIZERBA", "STOP", "NEE");
@@ -448,7 +448,7 @@ TEST_F(WineLezing, ABizerbaTillThroughItsBatchFile) {
     for (const Programma& p : programmas)
         journalen << installeer(QString("C:\\Bizerba\\%1.exe").arg(p.naam),
                                 QString("vertraging=%1\ntitel=%2\nduur=2000\n").arg(p.vertraging).arg(p.titel).toUtf8() +
-                                    (QString(p.naam) == "SWASCII2" ? "[daarna]\nplum.txt=" + bron("plum.txt", plum).toUtf8() +
+                                    (QString(p.naam) == "SWASCII2" ? "schrijfna=200\n[schrijf]\nplum.txt=" + bron("plum.txt", plum).toUtf8() +
                                                                          "\nbeum.txt=" + bron("beum.txt", beum).toUtf8() + "\n"
                                                                    : QByteArray()));
     pel::test::maakBestand(host("C:\\Bizerba\\Omzet.bat"), "@echo off\r\n"
