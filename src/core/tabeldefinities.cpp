@@ -150,7 +150,7 @@ QList<FieldDef> artikelVelden() {
 }
 
 // The day tables (one row per day and key for all tills together), the receipts and the orders
-// that the turnover readings book.
+// that the turnover readings book, and the marks of the readings that have not booked yet.
 void dagEnBonTabellen(QList<TabelDefinitie>& d) {
     const QString dag = QStringLiteral("Datum");
     auto bedrijf = [&d](const char* naam, const QList<FieldDef>& velden, const QStringList& sleutel) {
@@ -187,6 +187,16 @@ void dagEnBonTabellen(QList<TabelDefinitie>& d) {
             {geheel("OrderNummer"), geheel("RegelNummer"), geheel("BonNummer"), geheel("SchaalNummer"),
              geheel("ArtikelKode"), getal("Gewicht"), getal("Aantal"), geld("Omzet")},
             {QStringLiteral("OrderNummer"), QStringLiteral("RegelNummer")});
+
+    // The marks of the readings whose driver zeroes the till as it reads (lezingsmerk.h): one row
+    // per reading that has started its driver and not yet booked its answers.
+    d.append({TabelPlaats::Bedrijf,
+              tableDef(QStringLiteral("KasLezing.db"),
+                       {{QStringLiteral("Nummer"), FieldType::AutoInc}, geheel("Kassa"), tekst("Merk", 10),
+                        tekst("MachineNr", 11), datum("Datum"), tekst("Modus", 1), tekst("RealTime", 10),
+                        tekst("Map", 120), tekst("Antwoord", 160), memo("Bestanden"), tekst("Werkplek", 64),
+                        {QStringLiteral("Gestart"), FieldType::DateTime}},
+                       {primaryKey({QStringLiteral("Nummer")})})});
 }
 
 // The work tables of the turnover overviews and of the turnover analysis (TempKOA.db, whose index

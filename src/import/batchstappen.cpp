@@ -3,6 +3,7 @@
 #include "core/colorbtn.h"
 #include "core/hulpfuncties.h"
 #include "import/importerenomzetgegevenskassa.h"
+#include "import/lezingsmerk.h"
 #include "import/stapbestanden.h"
 #include "platform/widgets/dialogs.h"
 
@@ -27,16 +28,25 @@ void vertraag(TImporterenOmzetgegevenskassaForm& f, int ms) {
 }
 
 void LeesBatchKassa(TImporterenOmzetgegevenskassaForm& f, const BatchMerk& m) {
+    NulLezing lezing(f, m.map, {m.eersteTitel, m.tweedeTitel});
+    if (!lezing.HerstelOnderbroken())
+        return;
     f.LogRegel(QStringLiteral("Verwijderen oude omzet-tussenbestanden"));
     for (const char* naam : {"Plum", "Plum.txt", "Beum", "Beum.txt"})
         VerwijderStapBestand(m.map + u'\\' + QString::fromLatin1(naam));
     f.LogRegel(QStringLiteral("Oude omzet-tussenbestanden zijn verwijderd"));
 
+    const QString antwoord = m.map + (f.WinkeltotaalModus ? QStringLiteral("\\beum.txt") : QStringLiteral("\\plum.txt"));
+    // The end-of-day batch zeroes the till as it reads it; the Bizerba booking reads the clerks
+    // of beum.txt beside plum.txt.
+    if (f.DagafsluitingModus)
+        lezing.Merk(antwoord, {antwoord, m.map + QStringLiteral("\\beum.txt")});
     const QString batch = f.DagafsluitingModus   ? QStringLiteral("\\Omzetl.bat")
                           : f.WinkeltotaalModus ? QStringLiteral("\\Winkel.bat")
                                                 : QStringLiteral("\\Omzet.bat");
     const QString programma = KortPad(m.map + batch);
     if (!StartProgramma(programma, QString(), KortPad(m.map), SW_SHOWNORMAL)) {
+        lezing.GeenAntwoord();
         f.Communicatie->Mislukt(QStringLiteral("Het batchbestand %1 kan niet worden gestart").arg(programma));
         return;
     }
@@ -63,12 +73,12 @@ void LeesBatchKassa(TImporterenOmzetgegevenskassaForm& f, const BatchMerk& m) {
     f.ActiefColorBtn->hide();
     QCoreApplication::processEvents();
 
-    const QString antwoord = m.map + (f.WinkeltotaalModus ? QStringLiteral("\\beum.txt") : QStringLiteral("\\plum.txt"));
     if (StapBestandBestaat(antwoord)) {
-        f.VerwerkKassaBestand(antwoord);
+        lezing.Boek(antwoord);
     } else {
         f.LogRegel(QStringLiteral("Importeren afgebroken; geen omzetbestand van kassa(s) geimporteerd."));
         f.CommunicatieGelukt = false;
+        lezing.GeenAntwoord();
     }
 }
 

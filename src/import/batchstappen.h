@@ -8,7 +8,9 @@
 // to the processor. What the tills do at each mode, zeroing included, is the batch files'.
 //
 // A batch that left no answer file is a failed reading: the reading's outcome says so, so it is
-// not reported as read and shows no day report.
+// not reported as read and shows no day report. The end-of-day batch zeroes the till as it reads
+// it: its run is marked (lezingsmerk.h), and every reading of the folder first books what an
+// interrupted one left there.
 class TImporterenOmzetgegevenskassaForm;
 
 void BizerbaStappen(TImporterenOmzetgegevenskassaForm& f);

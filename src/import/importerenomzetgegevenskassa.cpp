@@ -429,11 +429,7 @@ void TImporterenOmzetgegevenskassaForm::UpdateKassas() {
             continue;
         const QString letter = KassaTable.fieldByName(QStringLiteral("Type")).asString().trimmed().toUpper();
         RealTimeLabel->setText(Instellingen.DigiRealTimeBuffer == u"JA" ? QStringLiteral("J") : QStringLiteral(" "));
-        QString* realtime = letter == u"D"   ? &Instellingen.DigiRealTimeBuffer
-                            : letter == u"B" ? &Instellingen.BerkelRealTimeBuffer
-                            : letter == u"T" ? &Instellingen.TecRealTimeBuffer
-                                             : nullptr;
-        if (realtime) {
+        if (QString* realtime = RealtimeInstelling(Instellingen, letter)) {
             RealTimeLabel->setText(QStringLiteral(" "));
             const QString toetsenbord =
                 KassaTable.fieldByName(QStringLiteral("Toetsenbord")).asString().trimmed().toUpper();

@@ -1,6 +1,7 @@
 #include "import/kassabestand.h"
 
 #include "import/bizerbabestanden.h"
+#include "import/lezingsmerk.h"
 #include "import/digiantwoorden.h"
 #include "import/maximabestanden.h"
 #include "import/mettlerbestanden.h"
@@ -148,6 +149,14 @@ std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)>& KassaVoorbereidingen() 
     return voor;
 }
 
+QString* RealtimeInstelling(KassaInstellingen& k, const QString& merk) {
+    const QString m = merk.trimmed().toUpper();
+    return m == u"D"   ? &k.DigiRealTimeBuffer
+           : m == u"B" ? &k.BerkelRealTimeBuffer
+           : m == u"T" ? &k.TecRealTimeBuffer
+                       : nullptr;
+}
+
 KassaLezerSoort KiesKassaLezer(const KassaVerwerking& v, const QString& merkTekst) {
     using S = KassaLezerSoort;
     const QString merk = merkTekst.trimmed().toUpper();
@@ -210,7 +219,8 @@ QStringList KassaVerwerking::BoekingsBestanden() const {
     QStringList bestanden;
     for (const char* naam : {"KasDgOmz.db", "KasDgDiv.db", "KasDgBed.db", "KasDgUur.db", "KasDgAfr.db",
                              "KasBnHfd.db", "KasBnRgl.db", "KasOrdHf.db", "KasOrdRg.db"})
-        bestanden << pel::db::resolveTablePath(BedrijfsMap, QString::fromLatin1(naam));
+        bestanden << pel::db::resolveTablePath(
+            BedrijfsMap, LezingsMerk != 0 && qstrcmp(naam, "KasDgAfr.db") == 0 ? kLezingsMerkTabel : QString::fromLatin1(naam));
     bestanden << pel::db::resolveTablePath(BedrijvenMap, QStringLiteral("bdrksn.DB"));
     return bestanden;
 }
@@ -248,7 +258,11 @@ void VerwerkKassaBestand(KassaVerwerking& v, const QString& bestand) {
                 lezer.Herstart();
             }
         }
+        if (v.LezingsMerk != 0 && merk == u"D")
+            throw std::logic_error("a DIGI booking writes KasDgAfr.db and cannot clear a reading's mark");
         pel::db::Transaction boeking(v.Sessie, v.BoekingsBestanden());
+        if (v.LezingsMerk != 0)
+            WisLezingsMerkInBoeking(v);
         if (merk == u"D" && v.Instellingen.DigiNieuweDriver != u"JA") {
             if (const auto& oud = KassaLezers()[size_t(KassaLezerSoort::DigiOud)])
                 oud(v, lezer);

@@ -154,6 +154,10 @@ std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)> StandaardKassaLezers();
 std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)>& KassaVoorbereidingen();
 std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)> StandaardKassaVoorbereidingen();
 
+// The REALTIMEBUFFER setting that a till of the make letter (trimmed, upper case or not) reads,
+// which the till's Toetsenbord can set: [DIGI], [BERKEL] or [TEC]; none for the other makes.
+QString* RealtimeInstelling(KassaInstellingen& k, const QString& merk);
+
 // Which reader the dispatch picks for a make text (trimmed, upper case) and the context's
 // settings and mode; the older DIGI reader is not a row of the dispatch. Aantal: none.
 KassaLezerSoort KiesKassaLezer(const KassaVerwerking& v, const QString& merk);
@@ -208,7 +212,13 @@ public:
     std::function<void(const QString&)> ToonFout;
     std::function<void(const QString&)> ToonBericht;
 
-    // The ten table files one booking can write (the day, receipt and order tables, the company list).
+    // The mark of the reading whose answers are booked (lezingsmerk.h; KasLezing.db's Nummer, 0:
+    // none): the booking deletes it in its own transaction, and books nothing when it is gone.
+    qint64 LezingsMerk = 0;
+
+    // The ten table files one booking can write (the day, receipt and order tables, the company
+    // list). A booking that clears a reading's mark holds the mark table in place of KasDgAfr.db,
+    // which only the DIGI readers write (a transaction holds ten files at most).
     QStringList BoekingsBestanden() const;
 
     // Where reading stands, for the error message.

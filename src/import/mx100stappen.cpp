@@ -2,6 +2,7 @@
 
 #include "export/uitwisseling.h"
 #include "import/importerenomzetgegevenskassa.h"
+#include "import/lezingsmerk.h"
 #include "import/mx100bestanden.h"
 #include "import/stapbestanden.h"
 
@@ -84,41 +85,28 @@ void winkeltotaal(TImporterenOmzetgegevenskassaForm& f) {
         geenBestand(f, kGeenOmzet, true);
 }
 
-void rapporten(TImporterenOmzetgegevenskassaForm& f) {
+void rapporten(TImporterenOmzetgegevenskassaForm& f, NulLezing& lezing) {
     const bool dag = f.DagafsluitingModus;
     verwijderLogBestand(f);
     verwijderRapporten(f, {QStringLiteral("Omzet_x"), QStringLiteral("Plu-x"), QStringLiteral("Plu-z"),
                            QStringLiteral("Bed_x"), QStringLiteral("Bed_nul"), QStringLiteral("Uur_x"),
                            QStringLiteral("Uur_nul")});
-    if (!rtComms(f, Mx100Rapporten(dag), true))
-        return;
     const QString plu = dag ? QStringLiteral("Plu-z") : QStringLiteral("Plu-x");
     const QString bestand = mx100(plu + QStringLiteral(".dat"));
-    if (!StapBestandBestaat(bestand)) {
+    // The end-of-day reports zero the till in the run that reads it.
+    if (dag) {
+        QStringList bestanden;
+        for (const QString& naam : {plu, QStringLiteral("Omzet_x"), QStringLiteral("Bed_x"), QStringLiteral("Uur_x")})
+            bestanden << mx100(naam + QStringLiteral(".dat"));
+        lezing.Merk(bestand, bestanden);
+    }
+    if (!rtComms(f, Mx100Rapporten(dag), true))
+        return;
+    if (StapBestandBestaat(bestand)) {
+        lezing.Boek(bestand);
+    } else {
         geenBestand(f, kGeenOmzet, true);
-        return;
-    }
-    if (!dag) {
-        f.VerwerkKassaBestand(bestand);
-        return;
-    }
-    // The till was zeroed by the same run: its files are kept before they are booked.
-    const QString stempel = HistorieStempel();
-    QStringList kopieen;
-    for (const QString& naam : {plu, QStringLiteral("Omzet_x"), QStringLiteral("Bed_x"), QStringLiteral("Uur_x")})
-        if (const QString kopie = naarHistorie(f, naam, stempel); !kopie.isEmpty())
-            kopieen << kopie;
-    try {
-        f.VerwerkKassaBestand(bestand);
-    } catch (const KassaBestandFout& e) {
-        const QString waar =
-            kopieen.isEmpty()
-                ? QStringLiteral("De kassa is bij het uitlezen nulgesteld; de bestanden konden niet in %1 worden "
-                                 "bewaard.")
-                      .arg(kHistorie.chopped(1))
-                : QStringLiteral("De kassa is bij het uitlezen nulgesteld; de ingelezen bestanden zijn bewaard als:\n") +
-                      kopieen.join(QLatin1Char('\n'));
-        throw KassaBestandFout(e.melding() + QLatin1Char('\n') + waar);
+        lezing.GeenAntwoord();
     }
 }
 
@@ -180,12 +168,16 @@ QStringList Mx100Rapporten(bool dagafsluiting) {
 }
 
 void Mx100Stappen(TImporterenOmzetgegevenskassaForm& f) {
+    // Every path deletes report files of an end-of-day reading (Omzet_x.dat among them).
+    NulLezing lezing(f, kProgrammaMap, {QStringLiteral("MX100")});
+    if (!lezing.HerstelOnderbroken())
+        return;
     switch (Mx100PadVoor(f.WinkeltotaalModus, f.Instellingen.BerkelRealTimeBuffer)) {
     case Mx100Pad::Winkeltotaal:
         winkeltotaal(f);
         return;
     case Mx100Pad::Rapporten:
-        rapporten(f);
+        rapporten(f, lezing);
         return;
     case Mx100Pad::Transacties:
         transacties(f);

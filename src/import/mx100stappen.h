@@ -8,9 +8,11 @@
 // (the end-of-day one zeroes them in the same run); a till with realtime buffer has its
 // transactions fetched, and in an end-of-day reading its store totals zeroed afterwards.
 //
-// A reading whose data file is missing afterwards is a failed communication. The files of an
-// end-of-day reading that zeroed the till go into C:\Mx100\Historie before they are booked, so a
-// booking that fails loses nothing, and the error names the copies.
+// A reading whose data file is missing afterwards is a failed communication. An end-of-day
+// reading of the reports zeroes the till in the same run: it is marked (lezingsmerk.h), so that
+// its files are booked once, also after a crash, and a booking that fails keeps them in
+// C:\Mx100\Historie (the error names the copies). Every path first books what an interrupted
+// end-of-day reading left, as each deletes some of its files.
 #include <QString>
 #include <QStringList>
 

@@ -2,6 +2,7 @@
 
 #include "export/uitwisseling.h"
 #include "import/importerenomzetgegevenskassa.h"
+#include "import/lezingsmerk.h"
 #include "import/stapbestanden.h"
 #include "import/wedabestanden.h"
 
@@ -20,14 +21,20 @@ QString WedaLeesOpdracht(bool dagafsluiting) {
 }
 
 void WedaStappen(TImporterenOmzetgegevenskassaForm& f) {
+    NulLezing lezing(f, QStringLiteral("C:\\Weda"), {QStringLiteral("RMS")});
+    if (!lezing.HerstelOnderbroken())
+        return;
     f.LogRegel(QStringLiteral("Verwijderen oude omzet-tussenbestand"));
     VerwijderStapBestand(kWedaTotaalBestand);
     VerwijderStapBestand(kFoutBestand);
     f.LogRegel(QStringLiteral("Oude omzet-tussenbestand is verwijderd"));
-    SchrijfStapBestand(QStringLiteral("C:\\Weda\\mut.txt"),
-                       {WedaLeesOpdracht(f.DagafsluitingModus && !f.WinkeltotaalModus)});
+    const bool dagafsluiting = f.DagafsluitingModus && !f.WinkeltotaalModus;
+    SchrijfStapBestand(QStringLiteral("C:\\Weda\\mut.txt"), {WedaLeesOpdracht(dagafsluiting)});
     f.LogRegel(f.WinkeltotaalModus ? QStringLiteral("Ophalen winkeltotaal per dag")
                                    : QStringLiteral("Ophalen plu/bediende/uur-omzet per dag"));
+    // The end-of-day command zeroes the scale as it reads it.
+    if (dagafsluiting)
+        lezing.Merk(kWedaTotaalBestand, {kWedaTotaalBestand});
 
     DriverAanroep a;
     a.programma = QStringLiteral("C:\\Weda\\RMS");
@@ -42,8 +49,10 @@ void WedaStappen(TImporterenOmzetgegevenskassaForm& f) {
     QCoreApplication::processEvents();
 
     // The answer is booked whatever the test said.
-    if (StapBestandBestaat(kWedaTotaalBestand))
-        f.VerwerkKassaBestand(kWedaTotaalBestand);
-    else
+    if (StapBestandBestaat(kWedaTotaalBestand)) {
+        lezing.Boek(kWedaTotaalBestand);
+    } else {
         f.LogRegel(QStringLiteral("Importeren afgebroken; geen omzetbestand van kassa(s) geimporteerd."));
+        lezing.GeenAntwoord();
+    }
 }

@@ -3,7 +3,8 @@
 // command ("KB") written afresh into C:\Weda\mut.txt, the Weda program RMS run on it until its
 // error file is there and its window has gone, the error file tested (ControleerWedaFoutbestand)
 // and the answer "C:\Weda\total.txt" handed to the processor, also after a failed test. The
-// end-of-day command differs from the others in one character, and zeroes the scale itself.
+// end-of-day command differs from the others in one character, and zeroes the scale itself: that
+// run is marked (lezingsmerk.h), and every reading first books what an interrupted one left.
 #include <QString>
 
 class TImporterenOmzetgegevenskassaForm;
