@@ -36,11 +36,13 @@ const QByteArray kVerkopen = "11 = 13-12-2025 09:41 3 0 ; 1001 750g 1250 ; 1002 
 // batches' window steps 400 ms, with their fixed delays at a fifth, so that the first window is
 // up before the first wait begins and the answer lies there when the last delay ends.
 const char* const kScenario = "[default]\nsales = kassa1.sales\nwindow = 0\n";
+// Long enough for a driver that answers at once to be done before the last fixed delay ends.
+constexpr double kSchaal = 0.1;
 const char* const kTraagScenario = "[default]\nsales = kassa1.sales\nwindow = 400\ndelay = 100\nlinger = 300\n";
 
 struct Merk {
     const char* naam;
-    double schaal;                         // the fixed delays of the killed reading
+    double schaal;                         // the fixed delays of a killed reading whose driver takes its time
     QList<QPair<QString, QVariant>> kassa; // the till's fields
     QString driver;                        // where tillsim is installed
     QString map;
@@ -85,8 +87,7 @@ class OnderbrokenLezing : public pel::test::LezingVensterTest {
 protected:
     void SetUp() override {
         LezingVensterTest::SetUp();
-        // Long enough for the driver to be up and done before the last fixed delay ends.
-        pel::ui::setDelayScale(0.1);
+        pel::ui::setDelayScale(kSchaal);
         pel::test::writeAll(sandbox.path("kassa1.sales"), kVerkopen);
         drivers->scenario(kScenario);
     }
@@ -106,10 +107,11 @@ protected:
         f.DateTimePicker1->setDate(kDag);
         f.DagAfsluitingBitBtnClick();
     }
-    // The day as the day tables hold it.
+    // The day as the day, receipt and order tables hold it.
     QStringList dag() {
         return kolom("KasDgOmz.db", {"ArtNr", "Omzet", "Gewicht", "Stuks"}, kDag) +
-               kolom("KasDgDiv.db", {"Klanten"}, kDag);
+               kolom("KasDgDiv.db", {"Klanten"}, kDag) + kolom("KasBnHfd.db", {"Bonnr", "TotaalBedrag"}, kDag) +
+               kolom("KasOrdHf.db", {"Klant", "BonNummer"});
     }
     void kolomLeeg(const QString& tabel) {
         pel::db::Table t;
@@ -139,15 +141,19 @@ protected:
     bool leesEnDood(const Merk& m, Punt p) {
         leegJournaal();
         QFile::remove(pel::sys::hostPath(m.antwoord)); // that of the reading before
-        drivers->scenario(kTraagScenario);
+        // Where the process is killed before its driver is done, the driver takes its time.
+        const bool traag = p == Punt::Gestart || p == Punt::Antwoord;
+        if (traag)
+            drivers->scenario(kTraagScenario);
         const auto terug = qScopeGuard([&] { drivers->scenario(kScenario); });
         QProcess kind;
         auto env = QProcessEnvironment::systemEnvironment();
         env.insert("PELMORA_TEST_LEZING_INSTALLATIE", paden.basis);
         env.insert("PELMORA_TEST_LEZING_PUNT", puntNaam(p));
-        env.insert("PELMORA_TEST_LEZING_SCHAAL", QString::number(m.schaal));
+        env.insert("PELMORA_TEST_LEZING_SCHAAL", QString::number(traag ? m.schaal : kSchaal));
         kind.setProcessEnvironment(env);
-        kind.setProcessChannelMode(QProcess::ForwardedChannels);
+        kind.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        kind.setStandardOutputFile(QProcess::nullDevice());
         kind.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=LezingsProces.LeesTotHetPunt"});
         if (!kind.waitForStarted())
             return false;
@@ -219,20 +225,30 @@ TEST(LezingsProces, LeesTotHetPunt) {
 // reading then books the day exactly as one reading that was not interrupted (the till is
 // zeroed, so its own run finds nothing more), says in its log what it found, and leaves no mark.
 TEST_F(OnderbrokenLezing, KilledAtEachStepTheDayIsBookedOnce) {
+    // The register full again and the day tables empty.
+    const auto vanVoren = [this] {
+        opnieuw();
+        QFile::remove(sandbox.path("kassa1.sales.state"));
+        for (const char* tabel : {"KasDgOmz.db", "KasDgDiv.db", "KasDgBed.db", "KasDgUur.db", "KasBnHfd.db",
+                                  "KasBnRgl.db", "KasOrdHf.db", "KasOrdRg.db"})
+            kolomLeeg(tabel);
+    };
     for (const Merk& m : merken()) {
         SCOPED_TRACE(m.naam);
         kassa(m);
-        // The day as one reading books it, on the same till, for the comparison.
+        // The day as a reading that is not interrupted books it.
+        vanVoren();
         dagafsluiting();
         const QStringList verwacht = dag();
         ASSERT_FALSE(verwacht.isEmpty()) << stappen().join('\n').toStdString();
-        for (Punt p : {Punt::Gestart, Punt::Antwoord, Punt::Geboekt, Punt::Klaar}) {
+        // The batches of Bizerba and CAS take the same steps: the points while the driver runs
+        // once for the two.
+        const QList<Punt> punten = QString(m.naam) == "CAS" ? QList<Punt>{Punt::Geboekt, Punt::Klaar}
+                                                             : QList<Punt>{Punt::Gestart, Punt::Antwoord,
+                                                                           Punt::Geboekt, Punt::Klaar};
+        for (Punt p : punten) {
             SCOPED_TRACE(puntNaam(p));
-            opnieuw();
-            QFile::remove(sandbox.path("kassa1.sales.state")); // the register full again
-            for (const char* tabel : {"KasDgOmz.db", "KasDgDiv.db", "KasDgBed.db", "KasDgUur.db", "KasBnHfd.db",
-                                      "KasBnRgl.db", "KasOrdHf.db", "KasOrdRg.db"})
-                kolomLeeg(tabel);
+            vanVoren();
             ASSERT_TRUE(leesEnDood(m, p));
             dagafsluiting();
             EXPECT_EQ(dag(), verwacht) << stappen().join('\n').toStdString();
@@ -240,10 +256,6 @@ TEST_F(OnderbrokenLezing, KilledAtEachStepTheDayIsBookedOnce) {
             const bool achtergelaten = p != Punt::Klaar;
             EXPECT_EQ(stappen().contains("De achtergebleven antwoorden van kassa 1 zijn ingelezen"), achtergelaten)
                 << stappen().join('\n').toStdString();
-            if (QString(m.naam) == "CAS") {
-                EXPECT_EQ(kolom("KasBnHfd.db", {"Bonnr"}, kDag), (QStringList{"11", "12"}));
-                EXPECT_EQ(kolom("KasOrdHf.db", {"Klant"}), QStringList{"815"});
-            }
         }
     }
 }
