@@ -8,6 +8,6 @@ struct sqlite3;
 namespace pel::db {
 
 constexpr int kBusyWaitMs = 20000; // then the operation fails with "bezet"
-void installBusyWait(sqlite3* db);
+void installBusyWait(sqlite3* db, int waitMs = kBusyWaitMs);
 
 } // namespace pel::db

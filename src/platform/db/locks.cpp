@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QScopeGuard>
@@ -324,6 +325,18 @@ QString processToken() {
     return token;
 }
 
+QString hostOfToken(const QString& token) {
+    return token.section(u'-', 0, -3);
+}
+
+FolderUse::FolderUse(const QString& folder) : folder_(folder) {
+    LivenessFiles::instance().acquire(folder_);
+}
+
+FolderUse::~FolderUse() {
+    LivenessFiles::instance().release(folder_);
+}
+
 LockRegistry::LockRegistry(const QString& folder, const QString& ownerId, const QString& userName)
     : folder_(folder), owner_(ownerId), user_(userName), ownerBound_(ownerId.toUtf8()),
       tokenBound_(processToken().toUtf8()), userBound_(userName.toUtf8()) {
@@ -512,9 +525,13 @@ void LockRegistry::rollback() {
 }
 
 bool LockRegistry::ownerAlive(const QString& token) {
+    return processUsesFolder(folder_, token);
+}
+
+bool LockRegistry::processUsesFolder(const QString& folder, const QString& token) {
     if (token == processToken())
         return true;
-    const QString file = livenessFile(folder_, token);
+    const QString file = livenessFile(folder, token);
     const QByteArray path = QFile::encodeName(file);
     // flock works on a descriptor opened for reading, so another OS user's file can be tested too.
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
@@ -528,6 +545,17 @@ bool LockRegistry::ownerAlive(const QString& token) {
     }
     ::close(fd);
     return alive;
+}
+
+QStringList LockRegistry::otherProcesses(const QString& folder) {
+    QStringList tokens;
+    for (const QString& file : livenessFiles(folder)) {
+        const QString name = QFileInfo(file).fileName();
+        const QString token = name.mid(livenessPrefix.size(), name.size() - livenessPrefix.size() - livenessSuffix.size());
+        if (token != processToken() && processUsesFolder(folder, token))
+            tokens << token;
+    }
+    return tokens;
 }
 
 QString LockRegistry::conflict(const QString& table, qint64 record, const QString& kinds, bool includeSelf) {

@@ -33,6 +33,11 @@ public:
     // registry file itself, and the liveness files of the processes that use the folder now.
     static QString registryFile(const QString& folder);
     static QStringList livenessFiles(const QString& folder);
+    // Whether the process of a token uses the folder now (holds its liveness file there); this
+    // process always does. A file that cannot be tested counts as held.
+    static bool processUsesFolder(const QString& folder, const QString& token);
+    // The tokens of the other processes, of any machine, that use the folder now.
+    static QStringList otherProcesses(const QString& folder);
 
     // table: the table's file path (as the key); label: its name for messages.
     void lockRecord(const QString& table, qint64 record, const QString& label); // throws RecordLocked
@@ -114,7 +119,22 @@ private:
     std::recursive_mutex mutex_; // a change of the registry against the batch flusher
 };
 
-// The token of this process, as written in its liveness file name.
+// The token of this process, as written in its liveness file name: "<host>-<pid>-<id>".
 QString processToken();
+// The machine's name in a token.
+QString hostOfToken(const QString& token);
+
+// This process uses a folder while it lives, without a registry there: its liveness file in the
+// folder is held (shared with the registries of the process that use the folder too).
+class FolderUse {
+public:
+    explicit FolderUse(const QString& folder); // throws EngineError when the folder cannot take it
+    ~FolderUse();
+    FolderUse(const FolderUse&) = delete;
+    FolderUse& operator=(const FolderUse&) = delete;
+
+private:
+    QString folder_;
+};
 
 } // namespace pel::db

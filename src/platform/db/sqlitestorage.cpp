@@ -1,4 +1,5 @@
 #include "platform/db/sqlitestorage.h"
+#include "platform/db/sqliteanchors.h"
 
 #include "platform/db/errors.h"
 #include "platform/db/filter.h"
@@ -206,7 +207,12 @@ SqliteTransactionGroup::SqliteTransactionGroup(const QStringList& files, const Q
     // shared anchor would make every grouped transaction of every process wait for the others.
     static std::atomic<int> counter{0};
     const QString folder = anchorFolder.isEmpty() ? QDir::tempPath() : anchorFolder;
+    // The process uses the folder while its anchor is there, so that the next group can tell the
+    // anchors of groups that are over (their tables recovered, see removeLeftAnchors) from running ones.
+    folderUse_ = std::make_unique<FolderUse>(folder);
+    removeLeftAnchors(folder);
     anchor_ = QDir(folder).filePath(QStringLiteral("PELMORA-%1-%2.TRN").arg(processToken()).arg(++counter));
+    anchorInUse(anchor_);
     try {
         // Like a table's own connection, the group's belongs to its session's thread.
         db_ = Conn::open(anchor_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
@@ -231,6 +237,7 @@ SqliteTransactionGroup::SqliteTransactionGroup(const QStringList& files, const Q
         sqlite3_close_v2(db_);
         db_ = nullptr;
         QFile::remove(anchor_);
+        anchorDone(anchor_);
         throw;
     }
 }
@@ -243,11 +250,12 @@ SqliteTransactionGroup::~SqliteTransactionGroup() {
     }
     sqlite3_close_v2(db_);
     // After a commit or rollback SQLite has removed the super-journal; the anchor can go as well.
-    // One that a crash leaves behind is harmless (it holds no data).
+    // One left behind (a crash, a commit that failed halfway) goes with the next group's clean-up.
     if (QDir(QFileInfo(anchor_).absolutePath())
             .entryList({QFileInfo(anchor_).fileName() + QStringLiteral("-mj*")})
             .isEmpty())
         QFile::remove(anchor_);
+    anchorDone(anchor_);
 }
 
 void SqliteTransactionGroup::attach(const QString& path) {

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QSet>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,7 @@ struct sqlite3_stmt;
 namespace pel::db {
 
 class SqliteStorage;
+class FolderUse;
 
 // The SQL text of SQLite that the storage and the filters write.
 const SqlDialect& sqliteDialect();
@@ -69,6 +71,7 @@ private:
     void attach(const QString& path);
     void finish(bool commit);
     void checkFilesInPlace() const;
+    std::unique_ptr<FolderUse> folderUse_; // first in, last out: held while the anchor exists
     sqlite3* db_ = nullptr;
     QString anchor_;
     QHash<QString, File> files_; // canonical file path -> its schema and identity
