@@ -6,6 +6,9 @@
 #include "core/opstart.h"
 #include "core/programmainstellingen.h"
 #include "core/schermen.h"
+#include "platform/db/errors.h"
+#include "platform/db/foldercopy.h"
+#include "platform/db/locks.h"
 #include "platform/db/table.h"
 #include "platform/net/ftp.h"
 #include "platform/system/inifile.h"
@@ -19,14 +22,18 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -295,6 +302,40 @@ QString InpakProgramma() {
 
 namespace {
 
+// A host path for a Windows or host path; the path itself when no drive knows it.
+QString alsHostPad(const QString& pad) {
+    try {
+        return pel::sys::hostPath(pad);
+    } catch (const pel::sys::PathError&) {
+        return pad;
+    }
+}
+
+// The tables of a folder as they were at one moment (see copyFolderAtOneMoment), in a folder of
+// its own beside `naast` that goes when this does: the archiver packs the copy, so that tables that
+// others write meanwhile reach the archive whole.
+class TMomentopname {
+public:
+    // bron: the folder to copy (a Windows or host path); the copy keeps its name.
+    TMomentopname(const QString& bron, const QString& naast, const QString& naam)
+        : map_(QDir(alsHostPad(naast)).filePath(naam + QStringLiteral("-kopie-XXXXXX"))) {
+        if (!map_.isValid())
+            throw pel::db::EngineError(QStringLiteral("In %1 kan geen map worden gemaakt").arg(naast));
+        const QString host = QDir::cleanPath(alsHostPad(bron));
+        kopie_ = QDir(map_.path()).filePath(QFileInfo(host).fileName());
+        pel::db::copyFolderAtOneMoment(host, kopie_);
+    }
+    // The copy as the command line names it: a Windows path where a drive holds it.
+    QString opdrachtPad() const {
+        const QString windows = pel::sys::PathMapper::instance().toWindows(kopie_);
+        return pel::sys::PathMapper::hasDriveLetter(windows) ? windows : kopie_;
+    }
+
+private:
+    QTemporaryDir map_;
+    QString kopie_;
+};
+
 // Runs the archiver and says what went wrong; true when it ended well.
 bool InpakkenGelukt(const QString& opdracht, const QString& werkmap, const QString& gevolg) {
     int code = -1;
@@ -339,10 +380,42 @@ void TBackupMakenForm::BackupMakenBitBtnClick() {
     if (station.isEmpty())
         return;
     const QString d = station + QStringLiteral(":\\");
-    const QString opdracht = ProgrammaMapVoorOpdracht() + InpakProgramma() + QStringLiteral(" a -r ") + d +
-                             QStringLiteral("ZovBack.rar") + u' ' + KortPad(BasisDirectory() + QStringLiteral("\\data"));
-    // A good backup stays silent; a failed one says so.
-    InpakkenGelukt(opdracht, d, QStringLiteral("de reservekopie op %1 is niet gemaakt.").arg(d));
+    const QString archief = d + QStringLiteral("ZovBack.rar");
+    // Packed under a name of its own and put in place of the previous one only when it is whole, so
+    // that a failed packing leaves that one as it was.
+    const QString nieuw = d + QStringLiteral("ZovBack-nieuw.rar");
+    const QString archiefHost = alsHostPad(archief);
+    const QString nieuwHost = alsHostPad(nieuw);
+    const QString gevolg = QStringLiteral("de reservekopie op %1 is niet gemaakt.").arg(d) +
+                           (QFileInfo::exists(archiefHost)
+                                ? QStringLiteral(" De vorige reservekopie %1 is ongewijzigd.").arg(archief)
+                                : QString());
+    QFile::remove(nieuwHost);
+    const pel::ui::HourglassCursor zandloper;
+    std::unique_ptr<TMomentopname> kopie;
+    try {
+        kopie = std::make_unique<TMomentopname>(BasisDirectory() + QStringLiteral("\\data"), BasisDirectory(),
+                                                QStringLiteral("ZovBack"));
+    } catch (const pel::db::EngineError& fout) {
+        pel::ui::dialogs().error(QStringLiteral("De gegevens kunnen niet worden gekopieerd: %1; ").arg(fout.message()) +
+                                 gevolg);
+        return;
+    }
+    const QString opdracht = ProgrammaMapVoorOpdracht() + InpakProgramma() + QStringLiteral(" a -r ") + nieuw +
+                             u' ' + KortPad(kopie->opdrachtPad());
+    // A good backup stays silent; a failed one says so and leaves nothing of itself.
+    bool gelukt = InpakkenGelukt(opdracht, d, gevolg);
+    kopie.reset();
+    if (gelukt && QFileInfo(nieuwHost).size() <= 0) {
+        pel::ui::dialogs().error(QStringLiteral("Het inpakprogramma heeft geen archief geschreven; ") + gevolg);
+        gelukt = false;
+    }
+    if (gelukt && ::rename(QFile::encodeName(nieuwHost).constData(), QFile::encodeName(archiefHost).constData()) != 0) {
+        pel::ui::dialogs().error(QStringLiteral("%1 kan niet worden vervangen; ").arg(archief) + gevolg);
+        gelukt = false;
+    }
+    if (!gelukt)
+        QFile::remove(nieuwHost);
 }
 
 void TBackupMakenForm::AfsluitenBitBtnClick() {
@@ -388,6 +461,31 @@ void TBackupOphalenForm::BackupOphalenOkBitBtnClick() {
     if (!bestaat) {
         pel::ui::dialogs().error(QStringLiteral("Op station %1: staat geen backup (%2).").arg(station, archief));
         return;
+    }
+    // The tables are unpacked over those that every workstation uses: none may have them open.
+    if (HoofdDataModule) {
+        QStringList anderen;
+        try {
+            const QString map = HoofdDataModule->RuvoSession.locks().folder();
+            for (const QString& proces : pel::db::LockRegistry::otherProcesses(map)) {
+                const QString host = pel::db::hostOfToken(proces);
+                const QString naam = host == pel::db::hostOfToken(pel::db::processToken())
+                                         ? QStringLiteral("deze computer")
+                                         : QStringLiteral("werkstation %1").arg(host);
+                if (!anderen.contains(naam))
+                    anderen << naam;
+            }
+        } catch (const std::exception& fout) {
+            pel::ui::handleError(fout, this);
+            return;
+        }
+        if (!anderen.isEmpty()) {
+            pel::ui::dialogs().error(
+                QStringLiteral("De backup kan niet worden teruggezet: de gegevens zijn nog in gebruik op %1. Sluit "
+                               "daar Pelmora en Tabelkijk af en probeer het opnieuw; er is niets teruggezet.")
+                    .arg(anderen.join(QStringLiteral(", "))));
+            return;
+        }
     }
     const QString programma = KortPad(BasisDirectory() + QStringLiteral("\\bin\\arjl"));
     // The program's drive: the one whose folder holds the base folder (the family's backups hold
@@ -495,10 +593,25 @@ void TBackupOnlineForm::BackupStartenBitBtnClick() {
                                          .arg(archief));
             verder = false;
         }
+        std::unique_ptr<TMomentopname> kopie;
+        if (verder) {
+            try {
+                kopie = std::make_unique<TMomentopname>(HuidigBedrijfDirectory, ProgrammaDirectory(),
+                                                        QStringLiteral("zovrback"));
+            } catch (const pel::db::EngineError& fout) {
+                pel::ui::dialogs().error(
+                    QStringLiteral("De gegevens kunnen niet worden gekopieerd: %1; er is niets verzonden.")
+                        .arg(fout.message()));
+                verder = false;
+            }
+        }
         if (verder)
             verder = InpakkenGelukt(map + InpakProgramma() + QStringLiteral(" a -r ") + kOnlineArchief + u' ' +
-                                        KortPad(HuidigBedrijfDirectory) + QStringLiteral("\\*.*"),
+                                        KortPad(kopie->opdrachtPad()) + QStringLiteral("\\*.*"),
                                     KortPad(ProgrammaDirectory()), QStringLiteral("er is niets verzonden."));
+        kopie.reset();
+        if (!verder)
+            QFile::remove(archief); // what a failed packing left is no backup
         if (verder && QFileInfo(archief).size() <= 0) {
             pel::ui::dialogs().error(
                 QStringLiteral("Het archief %1 is niet gemaakt; er is niets verzonden.").arg(kOnlineArchief));

@@ -4,9 +4,13 @@
 // packed next to the program and sent to the maker's server by FTP.
 //
 // The archivers are programs of the installation: "rar32" or "rar64" (by Windows32) in the program
-// folder, "arjl" in the base folder's "bin". The local backup and the online backup wait for theirs
-// and report when it could not be started or ended with an error; the restore closes the databases,
-// waits for "arjl" and ends the program, so that it starts again on the restored tables.
+// folder, "arjl" in the base folder's "bin". The local backup and the online backup pack a copy of
+// their folder taken at one moment (pel::db::copyFolderAtOneMoment), so that tables that other
+// workstations write meanwhile reach the archive whole; they wait for the archiver and report when
+// it could not be started or ended with an error, and a failed packing leaves no archive (the local
+// backup packs under a name of its own and keeps the previous backup until the new one is whole).
+// The restore is refused while another process uses the data; else it closes the databases, waits
+// for "arjl" and ends the program, so that it starts again on the restored tables.
 //
 // The online backup's settings are keys of [BACKUP] in "Ruvo.ini" (FTPSERVER, FTPGEBRUIKER,
 // KLANTNUMMER, PLATFTP, CABESTAND); the password lives only in the credentials file

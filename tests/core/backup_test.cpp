@@ -9,6 +9,8 @@
 #include "core/programmainstellingen.h"
 #include "platform/db/config.h"
 #include "platform/db/table.h"
+#include "platform/db/tablecheck.h"
+#include "platform/db/tabletools.h"
 #include "platform/system/paths.h"
 #include "platform/system/platformsettings.h"
 #include "platform/widgets/statusbar.h"
@@ -25,7 +27,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QThread>
 #include <QTimer>
 
 #include <sys/stat.h>
@@ -112,9 +118,11 @@ protected:
 
 } // namespace
 
-// The command line with the program folder "C:\Pelmora\" and drive F, for either archiver; the
-// click returns only after the archiver ended, the program's timers held back meanwhile. A good
-// backup stays silent; an archiver that is missing or fails says so.
+// The command line with the program folder "C:\Pelmora\" and drive F, for either archiver: it packs
+// a copy of the data folder beside it, under a name of its own that becomes ZovBack.rar once the
+// archiver ended well; the click returns only after the archiver ended, the program's timers held
+// back meanwhile. A good backup stays silent and leaves no copy behind; an archiver that is missing
+// or fails says so, and what it left goes while the previous backup stays as it was.
 TEST_F(BackupTest, LokaleBackupStartEnWacht) {
     qputenv("PELMORA_PROGRAM_DIR", "C:\\Pelmora\\");
     link(sandbox.driveC() + "/Pelmora/rar64");
@@ -139,22 +147,46 @@ TEST_F(BackupTest, LokaleBackupStartEnWacht) {
         ASSERT_EQ(journaal().size(), voor + 1);
         const QJsonObject run = journaal().last();
         EXPECT_EQ(run.value("program").toString(), sandbox.driveC() + (w32 ? "/Pelmora/rar32" : "/Pelmora/rar64"));
-        EXPECT_EQ(argumenten(run), QStringList({"a", "-r", "F:\\ZovBack.rar", data}));
+        const QStringList args = argumenten(run);
+        ASSERT_EQ(args.size(), 4);
+        EXPECT_EQ(args.mid(0, 3), QStringList({"a", "-r", "F:\\ZovBack-nieuw.rar"}));
+        EXPECT_TRUE(QRegularExpression("^" + QRegularExpression::escape(BasisDirectory()) +
+                                       "[\\\\/]ZovBack-kopie-[^\\\\/]+[\\\\/]data$",
+                                       QRegularExpression::CaseInsensitiveOption)
+                        .match(args[3])
+                        .hasMatch())
+            << args[3].toStdString() << " beside " << data.toStdString();
         EXPECT_EQ(map(run), stationF());
+        EXPECT_FALSE(QFileInfo::exists(sandbox.path("F/ZovBack-nieuw.rar")));
+        EXPECT_EQ(QDir(paden.basis).entryList({"ZovBack*"}, QDir::AllEntries | QDir::Hidden), QStringList());
     }
+    const QByteArray vorige = readAll(sandbox.path("F/ZovBack.rar"));
 
     Windows32 = false;
     TBackupMakenForm form;
     pel::test::ScriptedDialogs dialogs;
     QFile::remove(sandbox.driveC() + "/Pelmora/rar64");
     dialogs.expectError("Het inpakprogramma C:\\Pelmora\\rar64 kan niet worden gestart; de reservekopie op F:\\ "
-                        "is niet gemaakt.");
+                        "is niet gemaakt. De vorige reservekopie F:\\ZovBack.rar is ongewijzigd.");
     form.BackupMakenBitBtnClick();
     dialogs.verify();
-    script(sandbox.driveC() + "/Pelmora/rar64", "#!/bin/sh\necho 'schijf vol' >&2\nexit 5\n");
-    dialogs.expectError("Het inpakprogramma is geëindigd met foutcode 5; de reservekopie op F:\\ is niet gemaakt.");
+    // Half an archive written, then the disk full.
+    script(sandbox.driveC() + "/Pelmora/rar64",
+           "#!/bin/sh\necho kapot > ZovBack-nieuw.rar\necho 'schijf vol' >&2\nexit 5\n");
+    dialogs.expectError("Het inpakprogramma is geëindigd met foutcode 5; de reservekopie op F:\\ is niet gemaakt. "
+                        "De vorige reservekopie F:\\ZovBack.rar is ongewijzigd.");
     form.BackupMakenBitBtnClick();
     dialogs.verify();
+    EXPECT_EQ(readAll(sandbox.path("F/ZovBack.rar")), vorige);
+    EXPECT_FALSE(QFileInfo::exists(sandbox.path("F/ZovBack-nieuw.rar")));
+    // Without a previous backup, and an archiver that ends well without writing one.
+    QFile::remove(sandbox.path("F/ZovBack.rar"));
+    script(sandbox.driveC() + "/Pelmora/rar64", "#!/bin/sh\nexit 0\n");
+    dialogs.expectError("Het inpakprogramma heeft geen archief geschreven; de reservekopie op F:\\ is niet gemaakt.");
+    form.BackupMakenBitBtnClick();
+    dialogs.verify();
+    EXPECT_EQ(QDir(sandbox.path("F")).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(QDir(paden.basis).entryList({"ZovBack*"}, QDir::AllEntries | QDir::Hidden), QStringList());
 }
 
 // The drive chooser: the path mapper's drives, preset from StdBackupDriveletter when it is filled;
@@ -262,6 +294,134 @@ TEST_F(BackupTest, TerugzettenSluitDeDatabasesEnBeeindigt) {
 
 namespace {
 
+// The writer beside the backups: grouped transactions of 40 rows into two tables of company 1, as
+// a reading books a day, with the base folder as its network folder as the program has.
+void schrijfRegels(pel::db::Table& t, int eerste) {
+    for (int n = eerste; n < eerste + 40; ++n) {
+        t.append();
+        t.fieldByName("Nummer").setAsInteger(n);
+        t.fieldByName("Tekst").setAsString(QStringLiteral("omzetregel %1 ").arg(n).repeated(4));
+        t.post();
+    }
+}
+
+} // namespace
+
+TEST(BackupSchrijver, GroepenInTweeTabellen) {
+    const QString map = qEnvironmentVariable("PEL_BACKUP_SCHRIJVER_MAP");
+    if (map.isEmpty())
+        GTEST_SKIP() << "only run as the writer beside the backup tests";
+    pel::db::EngineConfig config(qEnvironmentVariable("PEL_BACKUP_SCHRIJVER_CONFIG"));
+    pel::db::Session sessie(QStringLiteral("schrijver"));
+    sessie.setConfig(&config);
+    sessie.setNetFileDir(qEnvironmentVariable("PEL_BACKUP_SCHRIJVER_NETDIR"));
+    sessie.open();
+    const QStringList bestanden{map + "/kop.DB", map + "/regel.DB"};
+    pel::db::Table kop, regel;
+    kop.setTableName(bestanden[0]);
+    regel.setTableName(bestanden[1]);
+    for (pel::db::Table* t : {&kop, &regel}) {
+        t->setSession(&sessie);
+        t->open();
+    }
+    writeAll(map + "/schrijft", {});
+    while (!QFile::exists(map + "/stop")) {
+        pel::db::Transaction groep(sessie, bestanden);
+        const int eerste = kop.recordCount() + 1;
+        schrijfRegels(kop, eerste);
+        schrijfRegels(regel, eerste);
+        groep.commit();
+        QThread::msleep(5); // the next booking
+    }
+}
+
+// 20 local backups while another process writes grouped transactions into two tables of company
+// 1: each archive unpacks to tables that all pass the integrity check, the two written with the
+// same rows. Meanwhile the restore is refused, starting nothing and closing nothing, because the
+// other process uses the data.
+TEST_F(BackupTest, BackupsNaastEenSchrijverZijnHeel) {
+    zetStation("F");
+    const QString bedrijf = paden.data + "/1";
+    pel::db::TableDef def;
+    def.fields = {pel::db::fieldDef("Nummer", pel::db::FieldType::Integer, 0, true),
+                  pel::db::fieldDef("Tekst", pel::db::FieldType::String, 80)};
+    def.indexes = {pel::db::primaryKey({"Nummer"})};
+    for (const char* naam : {"/kop.DB", "/regel.DB"})
+        pel::db::createTable(bedrijf + naam, def);
+    QProcess schrijver;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("PEL_BACKUP_SCHRIJVER_MAP", bedrijf);
+    env.insert("PEL_BACKUP_SCHRIJVER_CONFIG", paden.engineConfig);
+    env.insert("PEL_BACKUP_SCHRIJVER_NETDIR", paden.basis);
+    schrijver.setProcessEnvironment(env);
+    schrijver.setProcessChannelMode(QProcess::ForwardedChannels);
+    schrijver.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=BackupSchrijver.GroepenInTweeTabellen"});
+    ASSERT_TRUE(schrijver.waitForStarted());
+    const auto stop = qScopeGuard([&] {
+        writeAll(bedrijf + "/stop", {});
+        if (!schrijver.waitForFinished(20000))
+            schrijver.kill();
+        schrijver.waitForFinished();
+    });
+    ASSERT_TRUE(pel::test::wachtOp([&] { return QFile::exists(bedrijf + "/schrijft"); }));
+
+    TBackupMakenForm form;
+    pel::test::ScriptedDialogs dialogs;
+    QSet<qint64> gezien;
+    for (int archief = 0; archief < 20; ++archief) {
+        const std::string bij = " in archive " + std::to_string(archief);
+        form.BackupMakenBitBtnClick();
+        dialogs.verify();
+        ASSERT_TRUE(QFileInfo(sandbox.path("F/ZovBack.rar")).size() > 0) << bij;
+        const QString uit = sandbox.path(QStringLiteral("uit%1").arg(archief));
+        QDir().mkpath(uit);
+        QProcess arj;
+        arj.setWorkingDirectory(uit);
+        arj.start("arj", {"x", "-y", "-i", sandbox.path("F/ZovBack.rar"), uit + "/"});
+        ASSERT_TRUE(arj.waitForFinished(30000));
+        ASSERT_EQ(arj.exitCode(), 0) << arj.readAll().toStdString();
+        int tabellen = 0;
+        const QString data = uit + "/" + QFileInfo(paden.data).fileName(); // the folder's own name first
+        QDirIterator it(data, {"*.DB", "*.db"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString tabel = it.next();
+            EXPECT_EQ(pel::db::checkTable(tabel), QStringList()) << tabel.toStdString() << bij;
+            ++tabellen;
+        }
+        EXPECT_GT(tabellen, 10) << bij;
+        qint64 rijen[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            pel::db::Table t;
+            t.setTableName(data + (i == 0 ? "/1/kop.DB" : "/1/regel.DB"));
+            t.open();
+            rijen[i] = t.recordCount();
+        }
+        EXPECT_EQ(rijen[0], rijen[1]) << bij;
+        EXPECT_EQ(rijen[0] % 40, 0) << bij;
+        gezien << rijen[0];
+        QDir(uit).removeRecursively();
+    }
+    EXPECT_GT(gezien.size(), 1) << "the writer went on between the backups";
+    EXPECT_FALSE(QFileInfo::exists(sandbox.path("F/ZovBack-nieuw.rar")));
+    EXPECT_EQ(QDir(paden.basis).entryList({"ZovBack*"}, QDir::AllEntries | QDir::Hidden), QStringList())
+        << "no copy of the data is left beside it";
+
+    writeAll(sandbox.path("F/Ruvoback.arj"), "archief");
+    const qsizetype voor = journaal().size();
+    TBackupOphalenForm ophalen;
+    int beeindigd = 0;
+    ophalen.BeeindigProgramma = [&] { ++beeindigd; };
+    dialogs.expectError("De backup kan niet worden teruggezet: de gegevens zijn nog in gebruik op deze computer. "
+                        "Sluit daar Pelmora en Tabelkijk af en probeer het opnieuw; er is niets teruggezet.");
+    ophalen.BackupOphalenOkBitBtnClick();
+    dialogs.verify();
+    EXPECT_EQ(journaal().size(), voor) << "arjl was not started";
+    EXPECT_EQ(beeindigd, 0);
+    EXPECT_TRUE(HoofdDataModule->RuvoSession.active());
+}
+
+namespace {
+
 class OnlineBackupTest : public BackupTest {
 protected:
     void SetUp() override {
@@ -320,7 +480,16 @@ TEST_F(OnlineBackupTest, NaarDeServer) {
     EXPECT_FALSE(QFileInfo::exists(server.root() + "/Backup"));
     const QJsonObject inpakken = journaal().last();
     EXPECT_EQ(inpakken.value("program").toString(), paden.programma + "/rar64");
-    EXPECT_EQ(argumenten(inpakken), QStringList({"a", "-r", "zovrback.rar", HuidigBedrijfDirectory + "\\*.*"}));
+    // A copy of the company's folder beside the program, gone once packed.
+    const QStringList args = argumenten(inpakken);
+    ASSERT_EQ(args.size(), 4);
+    EXPECT_EQ(args.mid(0, 3), QStringList({"a", "-r", "zovrback.rar"}));
+    EXPECT_TRUE(QRegularExpression("^" + QRegularExpression::escape(paden.programma) +
+                                   "/zovrback-kopie-[^\\\\/]+/1\\\\\\*\\.\\*$")
+                    .match(args[3])
+                    .hasMatch())
+        << args[3].toStdString();
+    EXPECT_EQ(QDir(paden.programma).entryList({"zovrback-kopie*"}, QDir::AllEntries | QDir::Hidden), QStringList());
     EXPECT_EQ(map(inpakken), QDir(paden.programma).canonicalPath());
 
     QDir().mkpath(server.root() + "/Backup");

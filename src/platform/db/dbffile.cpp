@@ -2,6 +2,7 @@
 
 #include "platform/db/busywait.h"
 #include "platform/db/errors.h"
+#include "platform/db/heldtablefile.h"
 #include "platform/db/storage.h"
 #include "platform/text/textfile.h"
 
@@ -1128,6 +1129,44 @@ void DbfFile::restoreFrom(const QString& source) {
     d_->openFile(true);
     if (!moved)
         throw EngineError(QStringLiteral("%1 kan niet teruggezet worden uit %2.").arg(d_->path, source));
+}
+
+namespace {
+
+// A dBase file under its header lock for reading: no program writes a record of it meanwhile.
+class HeldDbfFile : public HeldTableFile {
+public:
+    HeldDbfFile(const QString& path, int fd, int waitMs) : path_(path), fd_(fd), lock_(fd, F_RDLCK, waitMs) {}
+    ~HeldDbfFile() override {
+        lock_.release();
+        ::close(fd_);
+    }
+    bool held() const { return lock_.held(); }
+    bool busy() const { return lock_.busy(); }
+    void copyTo(const QString& target) override {
+        QFile::remove(target);
+        if (!QFile::copy(path_, target))
+            throw EngineError(QStringLiteral("Van %1 kan geen kopie gemaakt worden in %2.").arg(path_, target));
+    }
+
+private:
+    QString path_;
+    int fd_;
+    HeaderLock lock_;
+};
+
+} // namespace
+
+std::unique_ptr<HeldTableFile> tryHoldDbfFile(const QString& path, int waitMs) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw EngineError(QStringLiteral("Het dBase-bestand %1 kan niet worden geopend.").arg(path));
+    auto held = std::make_unique<HeldDbfFile>(path, fd, waitMs);
+    if (held->held())
+        return held;
+    if (held->busy())
+        return nullptr;
+    throw EngineError(QStringLiteral("Het dBase-bestand %1 kan niet worden vergrendeld.").arg(path));
 }
 
 } // namespace pel::db

@@ -4,6 +4,7 @@
 #include "platform/db/errors.h"
 #include "platform/db/sqlitestorage.h"
 #include "platform/db/storagetools.h"
+#include "platform/db/heldtablefile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -93,6 +94,14 @@ void copyTableFile(const QString& source, const QString& copy, const QString& ta
         QFile::remove(copy);
         throw EngineError(QStringLiteral("Tabel '%1' kan niet worden gekopieerd naar '%2'").arg(source, target));
     }
+}
+
+bool isSharedTableFile(const QString& path) {
+    return isDbf(path) || isSqliteFile(path);
+}
+
+std::unique_ptr<HeldTableFile> tryHoldTableFile(const QString& path, int waitMs) {
+    return isDbf(path) ? tryHoldDbfFile(path, waitMs) : tryHoldSqliteFile(path, waitMs);
 }
 
 QStringList checkTableFile(const QString& path) {

@@ -5,6 +5,7 @@
 #include "platform/db/storage.h"
 
 #include <functional>
+#include <memory>
 
 namespace pel::db {
 
@@ -26,6 +27,22 @@ QueryResult runQuery(const QString& folder, const QString& sql,
 // back end that others may write meanwhile are copied as a consistent snapshot, other files byte
 // for byte. Throws EngineError naming source and target; no copy is left behind then.
 void copyTableFile(const QString& source, const QString& copy, const QString& target);
+
+// A table file held for a copy at one moment (see foldercopy.h): while it is held no program
+// commits a change to it. Released when destroyed.
+class HeldTableFile {
+public:
+    virtual ~HeldTableFile() = default;
+    // Copies the file as it is held into the new file `target`; throws EngineError.
+    virtual void copyTo(const QString& target) = 0;
+};
+
+// Whether a file is a table file of a back end that other programs may write while it is copied.
+bool isSharedTableFile(const QString& path);
+// Holds such a file, waiting at most waitMs while another program is committing to it; nullptr
+// when that one still is (a caller that holds other files meanwhile gives them up before it waits,
+// so that no writer that waits for one of them is kept from the commit it is in).
+std::unique_ptr<HeldTableFile> tryHoldTableFile(const QString& path, int waitMs = 0);
 
 // The back end's integrity check of a table file: empty when sound, else one line per fault.
 // Throws EngineError when the file cannot be opened as a table.
