@@ -35,6 +35,8 @@ TEST(AnchorChild, Write) {
     Table& kop = child.open(files[0]);
     Table& regel = child.open(files[1]);
     pel::test::writeAll(dir + QStringLiteral("/ready"), {});
+    while (qEnvironmentVariableIsSet("PEL_ANCHOR_CHILD_IDLE")) // uses the folder, in no group
+        QThread::msleep(50);
     for (;;) {
         Transaction group(child.session, files);
         const int first = kop.recordCount() + 1;
@@ -60,10 +62,12 @@ protected:
         }
     }
 
-    void startWriter() {
+    void startWriter(bool idle = false) {
         QFile::remove(box.path("ready"));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("PEL_ANCHOR_CHILD_DIR", box.folder());
+        if (idle)
+            env.insert("PEL_ANCHOR_CHILD_IDLE", "1");
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=AnchorChild.Write"});
         ASSERT_TRUE(child.waitForStarted());
@@ -133,11 +137,11 @@ TEST_F(AnchorTest, TheNextGroupRemovesTheAnchorsOfAKilledWriter) {
     EXPECT_GT(t->recordCount(), 0) << "the writer committed groups";
 }
 
-// Anchors that stay: those of a process that uses the folder (another one, or this one while its
-// group runs) and files of other names; those of this process go once its group is over, and the
-// other process's once it died.
+// Anchors that stay: those of another process that uses the folder, this process's while its group
+// runs, and files of other names; this process's go once its group is over (the other process
+// clears its own the same way), the other process's once it died.
 TEST_F(AnchorTest, AnchorsOfRunningGroupsStay) {
-    startWriter();
+    startWriter(true);
     QString writer;
     for (const QString& liv : QDir(box.folder()).entryList({"PELMORA-*.LIV"}))
         if (liv != QStringLiteral("PELMORA-%1.LIV").arg(processToken()))
