@@ -61,6 +61,9 @@ TFormMain::TFormMain(QWidget* parent) : pel::ui::Form(parent) {
     Table1 = new pel::db::Table(this);
     Table1->setObjectName(QStringLiteral("Table1"));
     Table1->setSession(&SessionTabelkijk);
+    // A table with a value that its field cannot hold is shown all the same, the value as stored and
+    // marked in the grid, so that it can be mended or its record deleted here.
+    Table1->setShowDamagedValues(true);
     DataSource1 = new pel::ui::DataSource(Table1, this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
     SessionTabelkijk.open();

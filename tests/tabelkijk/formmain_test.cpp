@@ -9,6 +9,11 @@
 #include "platform/db/storage.h"
 #include "support/printers.h"
 
+#include "platform/db/tablecheck.h"
+
+#include <QColor>
+#include <sqlite3.h>
+
 using namespace tk;
 
 namespace {
@@ -358,4 +363,41 @@ TEST_F(TabelkijkTest, AClickOnADamagedTableShowsThatTableAndOnlyItsOwnError) {
 TEST_F(TabelkijkTest, TheWindowStaysWithinTheScreen) {
     const QSize vrij = venster().screen()->availableGeometry().size();
     EXPECT_EQ(venster().size(), QSize(957, 552).boundedTo(vrij));
+}
+
+// A table with a value that its field cannot hold (a text where Nr is an Integer) opens all the
+// same, for the user to mend it: each record once in the grid, the value as it is stored, marked
+// and told; typing a number in its place and posting mends the table.
+TEST_F(TabelkijkTest, ATableWithADamagedValueOpensForItsRepair) {
+    maakKassa(pad("Kassa.db"));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(pad("Kassa.db")).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE data SET Nr = 'abc' WHERE Nr = 2", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    kies({"Kassa.db"});
+    EXPECT_TRUE(dialogen.shown().isEmpty());
+    EXPECT_EQ(aantal(), "Aantal records: 3");
+    QAbstractItemModel* model = venster().DBGridTabellen->model();
+    ASSERT_EQ(model->rowCount(), 3);
+    QStringList nrs;
+    for (int r = 0; r < model->rowCount(); ++r)
+        nrs << model->index(r, 0).data().toString();
+    EXPECT_EQ(nrs, (QStringList{"1", "3", "abc"}));
+    const QModelIndex beschadigd = model->index(2, 0);
+    EXPECT_EQ(beschadigd.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(beschadigd.data(Qt::ToolTipRole).toString(), "Beschadigde waarde: de tekst 'abc' is geen geheel getal");
+    EXPECT_FALSE(model->index(0, 0).data(Qt::ForegroundRole).isValid());
+
+    pel::db::Table& t = *venster().Table1;
+    ASSERT_TRUE(t.locate("Naam", QVariantList{QStringLiteral("Piet")}));
+    t.edit();
+    t.fieldByName("Nr").setAsString("2");
+    t.post();
+    EXPECT_TRUE(pel::db::checkTable(pad("Kassa.db")).isEmpty());
+    t.first();
+    QStringList namen;
+    for (; !t.eof(); t.next())
+        namen << t.fieldByName("Nr").asString() + "|" + t.fieldByName("Naam").asString();
+    EXPECT_EQ(namen, (QStringList{"1|Jan", "2|Piet", "3|Anna"}));
 }

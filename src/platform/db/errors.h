@@ -60,6 +60,26 @@ private:
     QString user_;
 };
 
+// A damaged table: a stored value that its field cannot hold (see DamagedValue in fielddef.h).
+// message() is "Tabel '<table>' is beschadigd: record <row>, veld '<field>': <fault>".
+class DamagedValueError : public EngineError {
+public:
+    DamagedValueError(const QString& table, const QString& field, qint64 row, const QString& fault)
+        : EngineError(QStringLiteral("Tabel '%1' is beschadigd: record %2, veld '%3': %4")
+                          .arg(table)
+                          .arg(row)
+                          .arg(field, fault)),
+          table_(table), field_(field), row_(row) {}
+    const QString& table() const { return table_; }
+    const QString& field() const { return field_; }
+    qint64 row() const { return row_; }
+
+private:
+    QString table_;
+    QString field_;
+    qint64 row_;
+};
+
 // A silent stop: an event handler chose to abort the operation (post error with Abort, or a
 // before-event that cancels). The program's error handler shows nothing for it.
 class Aborted : public EngineError {

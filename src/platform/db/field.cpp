@@ -30,6 +30,18 @@ template <typename F> auto converting(const F& f) {
     }
 }
 
+bool isDamaged(const QVariant& v) {
+    return v.typeId() == qMetaTypeId<DamagedValue>();
+}
+
+// A value that its field cannot hold (a table opened to repair it) is read as no value of the
+// field's type: that would be one made up.
+void refuseDamaged(const QVariant& v, const FieldDef& def) {
+    if (isDamaged(v))
+        throw ValidationError(QStringLiteral("Veld '%1' houdt een beschadigde waarde: %2")
+                                  .arg(def.name, v.value<DamagedValue>().fault));
+}
+
 } // namespace
 
 Field::Field(DataSet& dataSet, int index, const FieldDef& def)
@@ -85,6 +97,14 @@ QString Field::textOf(const QVariant& v) const {
         return {};
     if (v.typeId() == QMetaType::QString)
         return *static_cast<const QString*>(v.constData());
+    if (isDamaged(v)) { // as stored, so that it can be seen and mended
+        const QVariant stored = v.value<DamagedValue>().stored;
+        if (stored.typeId() == QMetaType::QByteArray)
+            return QString::fromLatin1(stored.toByteArray().toHex(' '));
+        if (stored.typeId() == QMetaType::Double)
+            return pel::text::floatToStr(stored.toDouble());
+        return stored.toString();
+    }
     switch (def_.type) {
     case FieldType::Boolean:
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
@@ -118,6 +138,7 @@ qint64 Field::asInteger() const {
         return *static_cast<const qint64*>(v.constData());
     if (!v.isValid() || v.isNull())
         return 0;
+    refuseDamaged(v, def_);
     if (isIntegerType(def_.type))
         return v.toLongLong();
     if (isFloatType(def_.type))
@@ -138,6 +159,7 @@ double Field::floatOf(const QVariant& v) const {
         return double(*static_cast<const qint64*>(v.constData()));
     if (!v.isValid() || v.isNull())
         return 0.0;
+    refuseDamaged(v, def_);
     if (isIntegerType(def_.type) || isFloatType(def_.type))
         return v.toDouble();
     if (def_.type == FieldType::Boolean)
@@ -151,6 +173,7 @@ pel::text::Decimal Field::asDecimal() const {
     const QVariant v = value();
     if (!v.isValid() || v.isNull())
         return {};
+    refuseDamaged(v, def_);
     if (isIntegerType(def_.type))
         return pel::text::Decimal::fromUnits(v.toLongLong(), 0);
     if (isTextType(def_.type))
@@ -163,6 +186,7 @@ QDateTime Field::asDateTime() const {
     const QVariant v = value();
     if (!v.isValid() || v.isNull())
         return {};
+    refuseDamaged(v, def_);
     switch (def_.type) {
     case FieldType::Date:
         return v.toDate().startOfDay();
@@ -179,6 +203,7 @@ QDate Field::asDate() const {
     // A date field's own value: by way of a date-time it would ask the time zone on every call.
     if (def_.type == FieldType::Date) {
         const QVariant v = value();
+        refuseDamaged(v, def_);
         return v.isValid() && !v.isNull() ? v.toDate() : QDate();
     }
     return asDateTime().date();
@@ -186,6 +211,7 @@ QDate Field::asDate() const {
 
 QTime Field::asTime() const {
     const QVariant v = value();
+    refuseDamaged(v, def_);
     if (def_.type == FieldType::Time)
         return v.toTime();
     return asDateTime().time();
@@ -195,6 +221,7 @@ bool Field::asBoolean() const {
     const QVariant v = value();
     if (!v.isValid() || v.isNull())
         return false;
+    refuseDamaged(v, def_);
     if (def_.type == FieldType::Boolean)
         return v.toBool();
     if (isIntegerType(def_.type) || isFloatType(def_.type))
@@ -205,6 +232,7 @@ bool Field::asBoolean() const {
 
 QByteArray Field::asBytes() const {
     const QVariant v = value();
+    refuseDamaged(v, def_);
     if (v.typeId() == QMetaType::QByteArray)
         return v.toByteArray();
     return v.toString().toUtf8();
@@ -228,7 +256,7 @@ QString Field::displayTextOf(const QVariant& v) const {
     }
     if (!v.isValid() || v.isNull())
         return {};
-    if (!displayFormat_.isEmpty()) {
+    if (!displayFormat_.isEmpty() && !isDamaged(v)) {
         if (isFloatType(def_.type) || isIntegerType(def_.type))
             return pel::text::formatFloat(displayFormat_, v.toDouble());
         switch (def_.type) {

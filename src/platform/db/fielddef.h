@@ -2,9 +2,11 @@
 // Field, index and table definitions: what a table is made of. Used to create tables, to
 // describe them (the table browser lists them with the old engine's type names) and by the
 // system's own table definitions from which the template company is made.
+#include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
-#include <QList>
+#include <QVariant>
 
 namespace pel::db {
 
@@ -68,6 +70,16 @@ struct TableDef {
     const IndexDef* index(const QString& indexName) const; // case-insensitive
 };
 
+// A stored value that its field cannot hold (a text in an Integer field, a blob in a date field):
+// a damaged table. Reading one raises the engine's error naming the table, the field and the
+// record, except on a cursor opened to repair the table (Table::setShowDamagedValues), which
+// reads it as this: shown as stored, written back unchanged, refused when posted as the field's
+// value until it is replaced.
+struct DamagedValue {
+    QVariant stored; // as the file holds it: qint64, double, QString or QByteArray
+    QString fault;   // what is wrong with it, e.g. "de tekst 'abc' is geen geheel getal"
+};
+
 // Builders, so that a definition reads as the list of its fields and indexes.
 FieldDef fieldDef(const QString& name, FieldType type, int size = 0, bool required = false);
 IndexDef primaryKey(const QStringList& fields); // the primary index: unique, no name
@@ -75,3 +87,5 @@ IndexDef secondaryIndex(const QString& name, const QStringList& fields, bool cas
 TableDef tableDef(const QString& name, const QList<FieldDef>& fields, const QList<IndexDef>& indexes);
 
 } // namespace pel::db
+
+Q_DECLARE_METATYPE(pel::db::DamagedValue)

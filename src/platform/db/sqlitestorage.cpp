@@ -922,38 +922,134 @@ bool isFloatType(FieldType type) {
 
 } // namespace
 
+namespace {
+
+bool isBlobType(FieldType type) {
+    return type == FieldType::Bytes || type == FieldType::VarBytes || type == FieldType::Blob ||
+           type == FieldType::Graphic;
+}
+
+// Whether an integer lies within its field type's bounds.
+bool integerFits(FieldType type, qint64 n) {
+    if (type == FieldType::LargeInt)
+        return true;
+    const auto [lo, hi] = integerRange(type);
+    return n >= lo && n <= hi;
+}
+
+// A stored value as a message names it: "de tekst 'abc'", "het getal 1,5", "de binaire waarde 00 ff".
+QString storedText(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return QStringLiteral("het getal %1").arg(sqlite3_value_int64(v));
+    case SQLITE_FLOAT:
+        return QStringLiteral("het getal %1")
+            .arg(QString::number(sqlite3_value_double(v), 'g', 17).replace(u'.', u','));
+    case SQLITE_BLOB: {
+        const QByteArray b(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+        const QString hex = QString::fromLatin1(b.left(16).toHex(' '));
+        return QStringLiteral("de binaire waarde (%1 bytes) %2%3")
+            .arg(b.size())
+            .arg(hex, b.size() > 16 ? QStringLiteral(" ...") : QString());
+    }
+    default: {
+        QString t = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+        const bool cut = t.size() > 40;
+        t.truncate(40);
+        for (QChar& c : t)
+            if (c.unicode() < 0x20)
+                c = u'?';
+        return QStringLiteral("de tekst '%1'%2").arg(t, cut ? QStringLiteral("...") : QString());
+    }
+    }
+}
+
+[[noreturn]] void unfit(sqlite3_value* v, FieldType type) {
+    QString kind;
+    if (isIntegerType(type))
+        kind = QStringLiteral("geen geheel getal");
+    else if (isFloatType(type))
+        kind = QStringLiteral("geen getal");
+    else if (type == FieldType::Boolean)
+        kind = QStringLiteral("geen logische waarde (0 of 1)");
+    else if (type == FieldType::Date)
+        kind = QStringLiteral("geen datum");
+    else if (type == FieldType::Time)
+        kind = QStringLiteral("geen tijd");
+    else if (type == FieldType::DateTime)
+        kind = QStringLiteral("geen datum met tijd");
+    else if (isBlobType(type))
+        kind = QStringLiteral("geen binaire waarde");
+    else
+        kind = QStringLiteral("geen tekst");
+    if (sqlite3_value_type(v) == SQLITE_INTEGER && isIntegerType(type)) {
+        const auto [lo, hi] = integerRange(type);
+        throw UnfitValue{QStringLiteral("%1 valt buiten het bereik van een %2-veld (%3 tot en met %4)")
+                             .arg(storedText(v), fieldTypeName(type))
+                             .arg(lo)
+                             .arg(hi)};
+    }
+    throw UnfitValue{QStringLiteral("%1 is %2").arg(storedText(v), kind)};
+}
+
+} // namespace
+
 QVariant columnValue(sqlite3_stmt* st, int column, FieldType type) {
     // The column's value taken once (sqlite3_column_type and the typed reader would each look the
     // column up again), and the commonest forms returned as they are made: every field of every
-    // row read passes through here.
+    // row read passes through here. A stored kind the field cannot hold is never made into one of
+    // its values: a key read as something else than it is stored would send a scan round for ever.
     sqlite3_value* v = sqlite3_column_value(st, column);
     switch (sqlite3_value_type(v)) {
     case SQLITE_NULL:
         return {};
-    case SQLITE_INTEGER:
-        if (isIntegerType(type) || type == FieldType::Unknown) // already in its representation
-            return QVariant(qlonglong(sqlite3_value_int64(v)));
-        return decodeValue(QVariant(qlonglong(sqlite3_value_int64(v))), type);
+    case SQLITE_INTEGER: {
+        const qint64 n = sqlite3_value_int64(v);
+        if (type == FieldType::Unknown || (isIntegerType(type) && integerFits(type, n)))
+            return QVariant(qlonglong(n));
+        if (isFloatType(type))
+            return QVariant(double(n));
+        if (type == FieldType::Boolean && (n == 0 || n == 1))
+            return QVariant(n != 0);
+        unfit(v, type);
+    }
     case SQLITE_FLOAT:
         if (isFloatType(type) || type == FieldType::Unknown)
             return QVariant(sqlite3_value_double(v));
-        return decodeValue(QVariant(sqlite3_value_double(v)), type);
-    case SQLITE_BLOB: {
-        const void* blob = sqlite3_value_blob(v);
-        return decodeValue(QByteArray(static_cast<const char*>(blob), sqlite3_value_bytes(v)), type);
-    }
+        unfit(v, type);
+    case SQLITE_BLOB:
+        if (isBlobType(type) || type == FieldType::Unknown)
+            return QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+        unfit(v, type);
     default: {
         const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
         const int bytes = sqlite3_value_bytes(v);
-        if (type == FieldType::Date)
-            if (const std::optional<QDate> d = storedDateOf(text, bytes))
-                return d->isValid() ? QVariant(*d) : QVariant();
         if (type == FieldType::String || type == FieldType::Memo || type == FieldType::FmtMemo ||
             type == FieldType::Unknown)
             return QVariant(QString::fromUtf8(text, bytes));
-        return decodeValue(QString::fromUtf8(text, bytes), type);
+        if (isBlobType(type)) // the bytes of the text
+            return QByteArray(text, bytes);
+        if (type == FieldType::Date) {
+            // Only in its stored form: a date of another form ("2024/03/05") sorts elsewhere in
+            // an index on the field than the date it reads as.
+            const std::optional<QDate> d = storedDateOf(text, bytes);
+            if (!d || !d->isValid())
+                unfit(v, type);
+            return QVariant(*d);
+        }
+        if (type == FieldType::Time || type == FieldType::DateTime) {
+            QVariant value = decodeValue(QString::fromUtf8(text, bytes), type);
+            if (value.isNull())
+                unfit(v, type);
+            return value;
+        }
+        unfit(v, type); // a text in a number or Boolean field: a number would have been stored as one
     }
     }
+}
+
+QVariant storedColumnValue(sqlite3_stmt* st, int column) {
+    return columnValue(st, column, FieldType::Unknown);
 }
 
 const SqliteStorage::Columns& SqliteStorage::columnsFor(const QList<int>& fields, const SortOrder& order) {
@@ -995,9 +1091,20 @@ StoredRow SqliteStorage::readCurrent(sqlite3_stmt* st, const Columns& columns) c
     // Each value is made in the place of the null it replaces, which holds nothing to release,
     // instead of being assigned there through a temporary.
     for (int i = 0; i < n; ++i)
-        if (const int c = columns.columnOf[size_t(i)]; c >= 0)
-            new (out + i) QVariant(columnValue(st, c, def_.fields[i].type));
+        if (const int c = columns.columnOf[size_t(i)]; c >= 0) {
+            try {
+                new (out + i) QVariant(columnValue(st, c, def_.fields[i].type));
+            } catch (const UnfitValue& u) {
+                new (out + i) QVariant(damagedValue(st, c, i, u));
+            }
+        }
     return row;
+}
+
+QVariant SqliteStorage::damagedValue(sqlite3_stmt* st, int column, int field, const UnfitValue& unfit) const {
+    if (keepDamaged_)
+        return QVariant::fromValue(DamagedValue{storedColumnValue(st, column), unfit.fault});
+    throw DamagedValueError(def_.name, def_.fields[field].name, sqlite3_column_int64(st, 0), unfit.fault);
 }
 
 // The condition for rows beyond a position in the direction of travel, null-aware (null sorts
@@ -1281,6 +1388,7 @@ int SqliteStorage::readValues(const ReadRequest& request, std::vector<QVariant>&
     // The columns after the id are the fields read, in field order (see columnsFor).
     const Columns* shape = nullptr;
     std::vector<FieldType> types;
+    std::vector<int> fieldOf; // the field of each column read
     // Per date column, the text and the value of the row before: the rows of a walk mostly share
     // their date, whose value is then made without reading the text again.
     struct LastDate {
@@ -1292,12 +1400,22 @@ int SqliteStorage::readValues(const ReadRequest& request, std::vector<QVariant>&
         if (shape != &columns) {
             shape = &columns;
             types.clear();
+            fieldOf.clear();
             for (int i = 0; i < int(columns.columnOf.size()); ++i)
-                if (columns.columnOf[size_t(i)] >= 0)
+                if (columns.columnOf[size_t(i)] >= 0) {
                     types.push_back(def_.fields[i].type);
+                    fieldOf.push_back(i);
+                }
             dates.assign(types.size(), std::nullopt);
         }
         ids.push_back(sqlite3_column_int64(st, 0));
+        const auto valueOf = [&](int c, FieldType type) {
+            try {
+                return columnValue(st, c + 1, type);
+            } catch (const UnfitValue& u) {
+                return damagedValue(st, c + 1, fieldOf[size_t(c)], u);
+            }
+        };
         for (int c = 0; c < int(types.size()); ++c) {
             // The commonest forms made in place, as columnValue() makes them.
             const FieldType type = types[size_t(c)];
@@ -1307,7 +1425,8 @@ int SqliteStorage::readValues(const ReadRequest& request, std::vector<QVariant>&
                 values.emplace_back();
             } else if (kind == SQLITE_FLOAT && isFloatType(type)) {
                 values.emplace_back(sqlite3_value_double(v));
-            } else if (kind == SQLITE_INTEGER && isIntegerType(type)) {
+            } else if (kind == SQLITE_INTEGER && isIntegerType(type) &&
+                       integerFits(type, sqlite3_value_int64(v))) {
                 values.emplace_back(qlonglong(sqlite3_value_int64(v)));
             } else if (kind == SQLITE_TEXT && type == FieldType::Date) {
                 const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
@@ -1316,7 +1435,7 @@ int SqliteStorage::readValues(const ReadRequest& request, std::vector<QVariant>&
                     values.push_back(last->value);
                     continue;
                 }
-                values.push_back(columnValue(st, c + 1, type));
+                values.push_back(valueOf(c, type));
                 if (sqlite3_value_bytes(v) == 10) {
                     last.emplace();
                     std::memcpy(last->text, text, 10);
@@ -1325,7 +1444,7 @@ int SqliteStorage::readValues(const ReadRequest& request, std::vector<QVariant>&
                     last.reset();
                 }
             } else {
-                values.push_back(columnValue(st, c + 1, type));
+                values.push_back(valueOf(c, type));
             }
         }
     });

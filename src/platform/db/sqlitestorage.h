@@ -34,8 +34,15 @@ void reindexSqliteTable(const QString& path);
 
 // Binds a value of a field type in its stored form (valuecodec.h); Unknown: by the value's own type.
 void bindValue(sqlite3_stmt* st, int index, const QVariant& value, FieldType type);
-// Reads a column back as a value of the field type; Unknown: the stored form itself.
+// Reads a column back as a value of the field type; Unknown: the stored form itself. A stored
+// value that the field type cannot hold (a text in an Integer field, a number beyond a Smallint,
+// a text that is no date) raises UnfitValue, for the caller to name its table, field and row.
 QVariant columnValue(sqlite3_stmt* st, int column, FieldType type);
+struct UnfitValue {
+    QString fault; // e.g. "de tekst 'abc' is geen geheel getal"
+};
+// The column's value as stored (qint64, double, QString, QByteArray or null), for a DamagedValue.
+QVariant storedColumnValue(sqlite3_stmt* st, int column);
 
 // One connection with the group's table files attached, for a transaction across them. The main
 // database of the connection is a small anchor file in a shared folder, so that SQLite's
@@ -92,6 +99,7 @@ public:
     const TableDef& definition() const override { return def_; }
     QString filePath() const override { return path_; }
     bool readOnly() const override { return readOnly_; }
+    void setKeepDamagedValues(bool keep) override { keepDamaged_ = keep; }
 
     QList<StoredRow> read(const ReadRequest& request) override;
     int readValues(const ReadRequest& request, std::vector<QVariant>& values, std::vector<RowId>& ids) override;
@@ -152,6 +160,9 @@ private:
     };
     const Columns& columnsFor(const QList<int>& fields, const SortOrder& order);
     StoredRow readCurrent(sqlite3_stmt* st, const Columns& columns) const;
+    // The value of a field that its stored value does not fit: a DamagedValue on a cursor that
+    // keeps them, else the damaged-table error naming the row (the id in column 0).
+    QVariant damagedValue(sqlite3_stmt* st, int column, int field, const UnfitValue& unfit) const;
     // What a read does with each row it steps to, as read() and readValues() take them.
     using RowSink = std::function<void(sqlite3_stmt*, const Columns&)>;
     int select(const ReadRequest& request, const RowSink& onRow); // the number of rows
@@ -188,6 +199,7 @@ private:
 
     QString path_;
     bool readOnly_;
+    bool keepDamaged_ = false; // see setKeepDamagedValues
     TableDef def_;
     sqlite3* db_ = nullptr;
     quint64 device_ = 0, inode_ = 0; // of the file as it was opened

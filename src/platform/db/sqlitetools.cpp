@@ -208,6 +208,7 @@ QueryResult runSqliteQuery(const QString& folder, const QString& sql,
     }
     // Result fields: a column taken straight from a table keeps that field's definition.
     TableDef def;
+    QStringList tableOf; // the table of a column taken straight from one
     const int columns = sqlite3_column_count(st);
     for (int i = 0; i < columns; ++i) {
         FieldDef f;
@@ -221,6 +222,7 @@ QueryResult runSqliteQuery(const QString& folder, const QString& sql,
                 f.type = src->type;
                 f.size = src->size;
             }
+        tableOf << (f.type == FieldType::Unknown ? QString() : defs.value(QString::fromUtf8(schema)).name);
         def.fields << f;
     }
     // A computed column takes its type from its first value; its values are kept as they come.
@@ -253,7 +255,14 @@ QueryResult runSqliteQuery(const QString& folder, const QString& sql,
                     break;
                 }
             }
-            row.values << columnValue(st, i, computed[i] ? FieldType::Unknown : f.type);
+            try {
+                row.values << columnValue(st, i, computed[i] ? FieldType::Unknown : f.type);
+            } catch (const UnfitValue& u) {
+                throw EngineError(QStringLiteral("Tabel '%1' is beschadigd: veld '%2' (rij %3 van de query): %4")
+                                      .arg(tableOf[i], QString::fromUtf8(sqlite3_column_origin_name(st, i)))
+                                      .arg(rows.size() + 1)
+                                      .arg(u.fault));
+            }
         }
         rows << row;
     }
@@ -311,6 +320,34 @@ Connection openChecked(const QString& path, int flags) {
     return c;
 }
 
+// Every stored value that its field cannot hold, one line each ("record 5, veld 'Kode': de tekst
+// 'abc' is geen geheel getal"), up to a hundred.
+QStringList unfitValues(sqlite3* db, const TableDef& def) {
+    constexpr int kMost = 100;
+    QStringList cols{QStringLiteral("_id")};
+    for (const FieldDef& f : def.fields)
+        cols << q(f.name);
+    const QByteArray sql = QStringLiteral("SELECT %1 FROM data ORDER BY _id").arg(cols.join(u',')).toUtf8();
+    sqlite3_stmt* st = nullptr;
+    QStringList faults;
+    int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr);
+    if (rc == SQLITE_OK)
+        while (faults.size() < kMost && (rc = sqlite3_step(st)) == SQLITE_ROW)
+            for (int i = 0; i < def.fields.size() && faults.size() < kMost; ++i) {
+                try {
+                    columnValue(st, i + 1, def.fields[i].type);
+                } catch (const UnfitValue& u) {
+                    faults << QStringLiteral("record %1, veld '%2': %3")
+                                  .arg(sqlite3_column_int64(st, 0))
+                                  .arg(def.fields[i].name, u.fault);
+                }
+            }
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        faults << QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(st);
+    return faults;
+}
+
 } // namespace
 
 QStringList checkSqliteTable(const QString& path) {
@@ -327,6 +364,8 @@ QStringList checkSqliteTable(const QString& path) {
     if (rc != SQLITE_DONE)
         faults << QString::fromUtf8(sqlite3_errmsg(c.db)); // a page too damaged to check further
     sqlite3_finalize(st);
+    if (faults.isEmpty())
+        faults = unfitValues(c.db, SqliteStorage(path, true).definition());
     return faults;
 }
 

@@ -85,6 +85,9 @@ public:
     virtual const TableDef& definition() const = 0;
     virtual QString filePath() const = 0;
     virtual bool readOnly() const = 0;
+    // Whether a stored value that its field cannot hold is read as a DamagedValue (for a table
+    // opened to repair it) instead of raising DamagedValueError. Off unless set.
+    virtual void setKeepDamagedValues(bool) {}
 
     virtual QList<StoredRow> read(const ReadRequest& request) = 0;
     // The rows read() gives, as plain values for a walk over many rows: each row's id goes to
@@ -183,6 +186,8 @@ int compareKeys(const QVariantList& a, const QVariantList& b, bool caseInsensiti
 // Converts a value to the representation of a field type (see above); throws ValidationError with
 // a Dutch message when it does not fit. Texts are cut to the field's size.
 QVariant coerceValue(const QVariant& value, const FieldDef& field);
+// The bounds of an integer field type (the whole of qint64 for LargeInt).
+std::pair<qint64, qint64> integerRange(FieldType type);
 // Whether a value is already what coerceValue makes of it (null, or the field type's
 // representation within the field's size, range and decimals), so that it can be taken as it is.
 bool isCoerced(const QVariant& value, const FieldDef& field);

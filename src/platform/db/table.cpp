@@ -139,6 +139,7 @@ void Table::doOpen() {
     if (!QFileInfo(path).absoluteDir().exists())
         throw EngineError(QStringLiteral("De map '%1' bestaat niet").arg(QFileInfo(path).absolutePath()));
     auto storage = openTableStorage(path, readOnly_);
+    storage->setKeepDamagedValues(showDamaged_);
     d_->path = path;
     d_->lockKey = openregistry::key(path);
     session().locks().openTable(d_->lockKey, exclusive_, path);

@@ -38,6 +38,12 @@ public:
     bool exclusive() const { return exclusive_; }
     void setReadOnly(bool readOnly);
     bool readOnly() const { return readOnly_; }
+    // For a table opened to repair it: a stored value that its field cannot hold is read as a
+    // DamagedValue (shown as stored, refused at Post until replaced) instead of raising
+    // DamagedValueError, so that the rows around it can be seen and it can be mended or deleted.
+    // Set it before Open.
+    void setShowDamagedValues(bool show) { showDamaged_ = show; }
+    bool showDamagedValues() const { return showDamaged_; }
 
     // Definitions: read from the table when open; set them before createTable().
     TableDef& fieldDefsForCreate() { return createDef_; }
@@ -154,6 +160,7 @@ private:
     QString tableName_;
     bool exclusive_ = false;
     bool readOnly_ = false;
+    bool showDamaged_ = false;
     TableDef createDef_;
     TableDef def_;
     QString indexName_;

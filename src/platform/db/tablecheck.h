@@ -19,13 +19,15 @@ struct CursorProperties {
 CursorProperties cursorProperties(const Table& table); // the table must be open
 
 // The back end's own check of the table file: empty when it is sound, else one line per fault
-// found (a damaged index, a damaged page). A file that cannot be opened as a table gives the
-// engine's message as its one fault.
+// found (a damaged index, a damaged page, a stored value that its field cannot hold: "record 5,
+// veld 'Kode': de tekst 'abc' is geen geheel getal"). A file that cannot be opened as a table gives
+// the engine's message as its one fault.
 QStringList checkTable(const QString& path);
 
 // Builds every index of the table anew from its rows and reclaims free space, on a copy that
 // replaces the table only when it checks sound; otherwise the table is left as it was and an
-// EngineError names it with the faults that remain. Refuses a table in use (TableBusy).
+// EngineError names it with the faults that remain (a value that its field cannot hold stays: it
+// is mended in the table viewer). Refuses a table in use (TableBusy).
 void repairTable(const QString& path, Session* session = nullptr);
 
 } // namespace pel::db

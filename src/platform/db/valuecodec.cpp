@@ -154,6 +154,8 @@ bool storedTimeText(const QTime& time, char (&text)[8]) {
 QVariant encodeValue(const QVariant& value, FieldType type) {
     if (!value.isValid() || value.isNull())
         return {};
+    if (value.typeId() == qMetaTypeId<DamagedValue>()) // written back, or sought, as it is stored
+        return value.value<DamagedValue>().stored;
     if (type == FieldType::Unknown)
         type = typeOfValue(value);
     switch (type) {

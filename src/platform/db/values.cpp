@@ -200,9 +200,6 @@ int compareKeys(const QVariantList& a, const QVariantList& b, bool caseInsensiti
     return 0;
 }
 
-namespace {
-
-// The bounds of an integer field type.
 std::pair<qint64, qint64> integerRange(FieldType type) {
     switch (type) {
     case FieldType::Smallint:
@@ -216,6 +213,8 @@ std::pair<qint64, qint64> integerRange(FieldType type) {
         return {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()};
     }
 }
+
+namespace {
 
 int bcdPlaces(const FieldDef& field) {
     return field.size > 0 ? field.size : 4;
@@ -341,6 +340,10 @@ QByteArray compactRow(const RowValues& values) {
 QVariant coerceValue(const QVariant& value, const FieldDef& field) {
     if (isCoerced(value, field))
         return value;
+    if (value.typeId() == qMetaTypeId<DamagedValue>())
+        refuse(QStringLiteral("Veld '%1' houdt een beschadigde waarde (%2); vul een juiste waarde in of "
+                              "verwijder het record")
+                   .arg(field.name, value.value<DamagedValue>().fault));
     if (!value.isValid() || value.isNull())
         return {};
     switch (field.type) {

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/errorhook.h"
 
+#include <QColor>
 #include <QTimer>
 
 namespace pel::ui {
@@ -447,6 +448,17 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole: {
         return QVariant::fromValue(
             Qt::Alignment((isNumber(f->dataType()) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+    }
+    case Qt::ToolTipRole:
+    case Qt::ForegroundRole: {
+        // A value that its field cannot hold, on a table opened to repair it: marked, and told.
+        const StoredRow* r = rowAt(index.row());
+        const QVariant v = r ? r->values.value(f->index()) : QVariant();
+        if (v.typeId() != qMetaTypeId<pel::db::DamagedValue>())
+            return {};
+        if (role == Qt::ForegroundRole)
+            return QColor(Qt::red);
+        return QStringLiteral("Beschadigde waarde: %1").arg(v.value<pel::db::DamagedValue>().fault);
     }
     default:
         return {};

@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -142,8 +143,10 @@ TEST_F(TableTest, ValuesRoundTripWithNullKeptApart) {
     EXPECT_EQ(r->fieldByName("Tekst").asString(), "");
 }
 
-// Stored values are read back as decodeValue reads their stored form, also the texts that another
-// program may have left in a file: a date text that is no date of the calendar reads as null.
+// Stored values are read back as their fields' values, also the texts that another program may
+// have left in a file; a date text that is no date of the calendar, or a date in another form than
+// the stored one (which sorts elsewhere in an index), is a value that the field cannot hold, and
+// its row raises the damaged-table error naming the field and the record.
 TEST_F(TableTest, StoredTextsReadAsTheirFieldTypes) {
     createTable(box.path("art.DB"), articleDef());
     sqlite3* db = nullptr;
@@ -166,21 +169,30 @@ TEST_F(TableTest, StoredTextsReadAsTheirFieldTypes) {
     sqlite3_finalize(st);
     sqlite3_close(db);
 
-    auto t = box.table("art.DB");
-    t->open();
-    int i = 0;
-    for (t->first(); !t->eof(); t->next(), ++i) {
-        const QVariant verwacht = decodeValue(QString::fromLatin1(datums[i]), FieldType::Date);
-        EXPECT_EQ(t->fieldByName("Datum").value(), verwacht) << datums[i];
-        EXPECT_EQ(t->fieldByName("Kode").value().typeId(), QMetaType::LongLong);
-        EXPECT_EQ(t->fieldByName("Omschrijving").value(), QVariant(QStringLiteral("Kaas")));
-        EXPECT_EQ(t->fieldByName("Prijs").value(), QVariant(1.25 * i));
+    // Each row read alone: the table's other rows are left out by a filter on Kode.
+    int gelezen = 0;
+    for (int i = 0; i < int(std::size(datums)); ++i) {
+        const std::optional<QDate> datum = storedDateOf(datums[i], qsizetype(std::strlen(datums[i])));
+        const bool goed = datum && datum->isValid();
+        auto t = box.table("art.DB");
+        t->setFilter(QStringLiteral("Kode = %1").arg(i + 1));
+        t->setFiltered(true);
+        try {
+            t->open();
+            ASSERT_FALSE(t->eof());
+            EXPECT_TRUE(goed) << datums[i];
+            ++gelezen;
+            EXPECT_EQ(t->fieldByName("Datum").value(), QVariant(*datum)) << datums[i];
+            EXPECT_EQ(t->fieldByName("Kode").value().typeId(), QMetaType::LongLong);
+            EXPECT_EQ(t->fieldByName("Omschrijving").value(), QVariant(QStringLiteral("Kaas")));
+            EXPECT_EQ(t->fieldByName("Prijs").value(), QVariant(1.25 * i));
+        } catch (const DamagedValueError& e) {
+            EXPECT_FALSE(goed) << datums[i];
+            EXPECT_EQ(e.field(), "Datum");
+            EXPECT_EQ(e.row(), i + 1);
+        }
     }
-    EXPECT_EQ(i, int(std::size(datums)));
-    t->first();
-    EXPECT_EQ(t->fieldByName("Datum").asDate(), QDate(2024, 2, 29));
-    t->next();
-    EXPECT_TRUE(t->fieldByName("Datum").isNull());
+    EXPECT_EQ(gelezen, 2); // 2024-02-29 and 9999-12-31
 }
 
 TEST(ValueTest, MoneyRoundsHalfAwayFromZeroOnTheDecimalValue) {
@@ -942,7 +954,7 @@ TEST_F(TableTest, APostedRowIsStoredAsAWriteOfEveryField) {
              t.fieldByName("Groep").setAsString("VIS");
              t.fieldByName("Prijs").setAsFloat(3);
          }},
-        {"6", "X'6B616173'", "'ZUIVEL'", [](Table& t) { t.fieldByName("Prijs").setAsFloat(4.5); }},
+        {"6", "CAST(X'6B616173' AS TEXT)", "'ZUIVEL'", [](Table& t) { t.fieldByName("Prijs").setAsFloat(4.5); }},
         {"7", "'ui'", "'GROENTE'", [](Table& t) { t.fieldByName("Actief").setAsBoolean(true); }},
         {"8", "'prei'", "'GROENTE'", [](Table& t) { t.fieldByName("Groep").clear(); }},
     };
@@ -953,7 +965,7 @@ TEST_F(TableTest, APostedRowIsStoredAsAWriteOfEveryField) {
         for (const Geval& g : gevallen) {
             const QByteArray sql =
                 QByteArray("INSERT INTO data (Kode, Omschrijving, Prijs, Groep, Datum) VALUES (") + g.kode +
-                ',' + g.omschrijving + ",1.25," + g.groep + ",'2024-3-5')";
+                ',' + g.omschrijving + ",1.25," + g.groep + ",'2024-03-05')";
             EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK)
                 << sql.constData();
         }
