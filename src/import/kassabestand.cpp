@@ -21,6 +21,8 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <limits>
+#include <optional>
 
 KassaInstellingen KassaInstellingen::Lees(const QString& iniBestand) {
     KassaInstellingen k;
@@ -74,6 +76,8 @@ KassaBestandLezer::KassaBestandLezer(KassaVerwerking& verwerking, const QString&
         regels_ = pel::text::readTextLines(pad);
     } catch (const pel::sys::PathError& e) {
         throw KassaRegelFout(QString::fromUtf8(e.what()));
+    } catch (const pel::text::TextEncodingError& e) {
+        throw KassaRegelFout(e.reason());
     } catch (const pel::text::TextFileError&) {
         throw KassaRegelFout(QStringLiteral("het bestand kan niet worden geopend of gelezen"));
     }
@@ -106,7 +110,12 @@ void KassaBestandLezer::Herstart() {
 
 void LeesBestandRegels(const QString& naam, const QByteArray& inhoud,
                        const std::function<void(const QString&)>& lees) {
-    const QStringList regels = pel::text::splitTextLines(inhoud);
+    QStringList regels;
+    try {
+        regels = pel::text::splitTextLines(inhoud);
+    } catch (const pel::text::TextEncodingError& e) {
+        throw KassaBestandFout(KassaBestandFoutMelding(naam, 1, e.reason()));
+    }
     for (qsizetype i = 0; i < regels.size(); ++i) {
         if (regels[i].trimmed().isEmpty())
             continue;
@@ -377,20 +386,76 @@ QString VervangScheiding(QString tekst, const QString& scheiding, const QString&
 
 // --- number rules
 
+namespace {
+
+// The day and receipt tables keep their figures in Float and Currency fields, which hold a number
+// as a double: exactly, and read back as written, to 15 digits. A number of more digits (leading
+// zeros and zeros after the last decimal not counted), or as large, would be booked as another
+// value, so it is refused as a number that cannot be read.
+constexpr int kExacteCijfers = std::numeric_limits<double>::digits10;
+
+int cijfersVan(const QString& tekst) {
+    int cijfers = 0, nullen = 0;
+    bool begonnen = false, decimalen = false;
+    for (const QChar c : tekst) {
+        if (c == u',' || c == u'.') {
+            decimalen = true;
+            begonnen = true;
+            continue;
+        }
+        if (c == u'e' || c == u'E')
+            break; // the size of an exponent's value is tested below
+        if (!c.isDigit())
+            continue;
+        if (c == u'0' && !begonnen)
+            continue; // a leading zero
+        begonnen = true;
+        if (c == u'0' && decimalen) {
+            ++nullen; // counts only when a digit follows
+            continue;
+        }
+        cijfers += nullen + 1;
+        nullen = 0;
+    }
+    // Zeros of the whole part count (they were added as the digits after them came); trailing
+    // decimal zeros do not.
+    return cijfers;
+}
+
+// Raises the refusal for a number the day tables cannot hold; nothing for one they can. `waarde`:
+// the number read, or none when it could not be.
+void toetsCijfers(const QString& tekst, std::optional<double> waarde) {
+    if (cijfersVan(tekst) > kExacteCijfers || (waarde && std::fabs(*waarde) >= 1e15))
+        throw KassaRegelFout(QStringLiteral("'%1' heeft meer cijfers dan een getal in de dagtabellen exact kan "
+                                            "bevatten (ten hoogste %2)")
+                                 .arg(tekst.trimmed())
+                                 .arg(kExacteCijfers));
+}
+
+} // namespace
+
 double LeesGetal(const QString& tekst) {
+    double waarde;
     try {
-        return pel::text::strToFloat(tekst.trimmed());
+        waarde = pel::text::strToFloat(tekst.trimmed());
     } catch (const pel::text::ConversionError&) {
+        toetsCijfers(tekst, std::nullopt);
         throw KassaRegelFout(QStringLiteral("'%1' is geen geldig getal").arg(tekst));
     }
+    toetsCijfers(tekst, waarde);
+    return waarde;
 }
 
 qint64 LeesGeheel(const QString& tekst) {
+    qint64 waarde;
     try {
-        return pel::text::strToInt(tekst.trimmed());
+        waarde = pel::text::strToInt(tekst.trimmed());
     } catch (const pel::text::ConversionError&) {
+        toetsCijfers(tekst, std::nullopt);
         throw KassaRegelFout(QStringLiteral("'%1' is geen geldig geheel getal").arg(tekst));
     }
+    toetsCijfers(tekst, double(waarde));
+    return waarde;
 }
 
 // --- writing the day tables

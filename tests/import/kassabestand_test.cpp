@@ -162,6 +162,35 @@ TEST(KassaRegels, LayoutsAndNumbers) {
     EXPECT_EQ(UurSleutel(23), 24);
 }
 
+// The day tables hold their figures exactly to 15 digits: a number of more is refused as one that
+// cannot be read; leading zeros and zeros after the last decimal do not count.
+TEST(KassaRegels, ANumberOfMoreDigitsThanTheDayTablesHoldIsRefused) {
+    pel::text::installDutchLocale();
+    const std::pair<const char*, double> goed[] = {{"999999999999999", 999999999999999.0},
+                                                   {"0000000000000000001250", 1250},
+                                                   {"-99999999999999,9", -99999999999999.9},
+                                                   {"1,500000000000000000", 1.5},
+                                                   {"0,000000000000001", 1e-15}};
+    for (const auto& [tekst, waarde] : goed)
+        EXPECT_EQ(LeesGetal(tekst), waarde) << tekst;
+    EXPECT_EQ(LeesGeheel("000000000000000000000000042"), 42);
+    for (const char* teveel : {"9999999999999999", "99999999999999999999", "200000000000000000000",
+                               "-1000000000000000", "1,0000000000000001", "0,0000000000000001"}) {
+        for (const bool geheel : {false, true}) {
+            if (geheel && QByteArray(teveel).contains(','))
+                continue;
+            try {
+                geheel ? double(LeesGeheel(teveel)) : LeesGetal(teveel);
+                ADD_FAILURE() << teveel;
+            } catch (const KassaRegelFout& e) {
+                EXPECT_EQ(e.wat(), QStringLiteral("'%1' heeft meer cijfers dan een getal in de dagtabellen exact "
+                                                  "kan bevatten (ten hoogste 15)")
+                                       .arg(QLatin1String(teveel)));
+            }
+        }
+    }
+}
+
 TEST_F(Verwerking, DispatchByMakeAndMode) {
     using S = KassaLezerSoort;
     struct Geval {

@@ -29,10 +29,11 @@ QString stripBlanks(const QString& s) {
 
 } // namespace
 
-IniFile::IniFile(const QString& hostPath, Encoding encoding) : path_(hostPath), encoding_(encoding) {}
+IniFile::IniFile(const QString& hostPath, Encoding encoding)
+    : path_(hostPath), encoding_(encoding), fileEncoding_(encoding) {}
 
 QByteArray IniFile::encode(const QString& text) const {
-    return encoding_ == Encoding::Utf8 ? text.toUtf8() : text::toCp1252(text);
+    return fileEncoding_ == Encoding::Utf8 ? text.toUtf8() : text::toCp1252(text);
 }
 
 static Parsed parseLine(const IniFile::Line& line, IniFile::Encoding encoding) {
@@ -65,6 +66,7 @@ static Parsed parseLine(const IniFile::Line& line, IniFile::Encoding encoding) {
 
 QList<IniFile::Line> IniFile::load(bool forWriting) const {
     QList<Line> lines;
+    fileEncoding_ = encoding_;
     QFile file(path_);
     if (!file.exists())
         return lines;
@@ -77,6 +79,9 @@ QList<IniFile::Line> IniFile::load(bool forWriting) const {
         return lines;
     }
     const QByteArray bytes = file.readAll();
+    // A file that an editor saved as UTF-8 with its mark is read, and written back, as UTF-8.
+    if (text::byteOrderMark(bytes) == text::ByteOrderMark::Utf8)
+        fileEncoding_ = Encoding::Utf8;
     qsizetype start = 0;
     const qsizetype n = bytes.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -138,11 +143,11 @@ QList<Span> findSections(const QList<IniFile::Line>& lines, const QString& secti
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& def) const {
     const QList<Line> lines = load(false);
-    const QList<Span> spans = findSections(lines, section, encoding_);
+    const QList<Span> spans = findSections(lines, section, fileEncoding_);
     if (spans.isEmpty())
         return def;
     for (qsizetype i = spans.first().header + 1; i < spans.first().end; ++i) {
-        const Parsed p = parseLine(lines.at(i), encoding_);
+        const Parsed p = parseLine(lines.at(i), fileEncoding_);
         if (p.kind == Kind::Key && p.name.compare(key, Qt::CaseInsensitive) == 0)
             return p.value;
     }
@@ -170,7 +175,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     QString clean = value;
     clean.replace(u'\r', u' ').replace(u'\n', u' ');
     QList<Line> lines = load(true);
-    const QList<Span> spans = findSections(lines, section, encoding_);
+    const QList<Span> spans = findSections(lines, section, fileEncoding_);
     auto newLine = [&](const QString& text) { return Line{encode(text), "\r\n"}; };
     auto endLast = [&](qsizetype index) {
         // A line that gets a successor needs a line break of its own.
@@ -186,7 +191,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     const Span s = spans.first();
     qsizetype lastContent = s.header;
     for (qsizetype i = s.header + 1; i < s.end; ++i) {
-        const Parsed p = parseLine(lines.at(i), encoding_);
+        const Parsed p = parseLine(lines.at(i), fileEncoding_);
         if (p.kind == Kind::Key && p.name.compare(key, Qt::CaseInsensitive) == 0) {
             lines[i].text = lines[i].text.left(p.valueOffset) + encode(clean);
             save(lines);
@@ -211,7 +216,7 @@ void IniFile::writeBool(const QString& section, const QString& key, bool value) 
 QStringList IniFile::readSections() const {
     QStringList out;
     for (const Line& l : load(false)) {
-        const Parsed p = parseLine(l, encoding_);
+        const Parsed p = parseLine(l, fileEncoding_);
         if (p.kind == Kind::Section && !out.contains(p.name, Qt::CaseInsensitive))
             out << p.name;
     }
@@ -227,13 +232,13 @@ QStringList IniFile::readSection(const QString& section) const {
 
 QStringList IniFile::readSectionValues(const QString& section) const {
     const QList<Line> lines = load(false);
-    const QList<Span> spans = findSections(lines, section, encoding_);
+    const QList<Span> spans = findSections(lines, section, fileEncoding_);
     QStringList out;
     QStringList seen;
     if (spans.isEmpty())
         return out;
     for (qsizetype i = spans.first().header + 1; i < spans.first().end; ++i) {
-        const Parsed p = parseLine(lines.at(i), encoding_);
+        const Parsed p = parseLine(lines.at(i), fileEncoding_);
         if (p.kind == Kind::Key && !p.name.isEmpty() && !seen.contains(p.name, Qt::CaseInsensitive)) {
             seen << p.name;
             out << p.name + u'=' + p.value;
@@ -252,7 +257,7 @@ bool IniFile::valueExists(const QString& section, const QString& key) const {
 
 void IniFile::eraseSection(const QString& section) {
     QList<Line> lines = load(true);
-    const QList<Span> spans = findSections(lines, section, encoding_);
+    const QList<Span> spans = findSections(lines, section, fileEncoding_);
     if (spans.isEmpty())
         return;
     for (auto it = spans.rbegin(); it != spans.rend(); ++it)
@@ -262,11 +267,11 @@ void IniFile::eraseSection(const QString& section) {
 
 void IniFile::deleteKey(const QString& section, const QString& key) {
     QList<Line> lines = load(true);
-    const QList<Span> spans = findSections(lines, section, encoding_);
+    const QList<Span> spans = findSections(lines, section, fileEncoding_);
     if (spans.isEmpty())
         return;
     for (qsizetype i = spans.first().header + 1; i < spans.first().end; ++i) {
-        const Parsed p = parseLine(lines.at(i), encoding_);
+        const Parsed p = parseLine(lines.at(i), fileEncoding_);
         if (p.kind == Kind::Key && p.name.compare(key, Qt::CaseInsensitive) == 0) {
             lines.remove(i);
             save(lines);

@@ -5,7 +5,9 @@
 // - A key line is "key=value": the key is trimmed, the value is everything after the first '='
 //   up to the line break, kept untrimmed (callers trim where they mean to). Quotes are not removed.
 // - Lines before the first section, lines without '=' and lines starting with ';' are not keys.
-// - The file is Windows-1252 (platform files may ask for UTF-8); new lines end in CR LF.
+// - The file is Windows-1252 (platform files may ask for UTF-8); one that starts with the UTF-8
+//   byte-order mark (as some Windows editors save it) is UTF-8, and what is written to it too.
+//   New lines end in CR LF.
 // - Every call reads the file afresh and every write goes to disk at once, so two objects on one
 //   file see each other's changes. Writing one key changes only that key's value bytes (or adds
 //   one line); every other byte of the file stays as it was.
@@ -69,6 +71,9 @@ private:
 
     QString path_;
     Encoding encoding_;
+    // The encoding of the file as last read: UTF-8 for a file that starts with the UTF-8 byte-order
+    // mark, else encoding_.
+    mutable Encoding fileEncoding_;
 };
 
 } // namespace pel::sys

@@ -86,9 +86,32 @@ QString fromCp1252(const QByteArray& bytes) {
     return decoder(bytes);
 }
 
+ByteOrderMark byteOrderMark(const QByteArray& bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return ByteOrderMark::Utf8;
+    if (bytes.startsWith(QByteArray("\xFF\xFE\0\0", 4)) || bytes.startsWith(QByteArray("\0\0\xFE\xFF", 4)))
+        return ByteOrderMark::Utf32;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return ByteOrderMark::Utf16;
+    return ByteOrderMark::None;
+}
+
+QString unreadableEncodingReason(ByteOrderMark mark) {
+    return QStringLiteral("het bestand is opgeslagen als %1 (Unicode) en kan zo niet worden gelezen; sla het "
+                          "op als ANSI of UTF-8")
+        .arg(mark == ByteOrderMark::Utf32 ? QStringLiteral("UTF-32") : QStringLiteral("UTF-16"));
+}
+
 QStringList splitTextLines(const QByteArray& bytes) {
     QStringList lines;
-    const QString text = fromCp1252(bytes);
+    const ByteOrderMark mark = byteOrderMark(bytes);
+    if (mark == ByteOrderMark::Utf16 || mark == ByteOrderMark::Utf32) {
+        const QString reason = unreadableEncodingReason(mark);
+        throw TextEncodingError(reason, reason);
+    }
+    // A file saved with the UTF-8 mark is UTF-8: its first line is read without the mark.
+    const QString text = mark == ByteOrderMark::Utf8 ? QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3)
+                                                     : fromCp1252(bytes);
     const qsizetype n = text.size();
     qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
@@ -110,7 +133,12 @@ QStringList readTextLines(const QString& hostPath) {
     if (!file.open(QIODevice::ReadOnly))
         throw TextFileError(
             QStringLiteral("Bestand '%1' kan niet worden gelezen: %2").arg(hostPath, file.errorString()));
-    return splitTextLines(file.readAll());
+    try {
+        return splitTextLines(file.readAll());
+    } catch (const TextEncodingError& e) {
+        throw TextEncodingError(QStringLiteral("Bestand '%1' kan niet worden gelezen: %2").arg(hostPath, e.reason()),
+                                e.reason());
+    }
 }
 
 QString csvField(const QString& text) {

@@ -26,17 +26,37 @@ private:
     QString message_;
 };
 
+// A text file in an encoding that the old line rules do not read (UTF-16 or UTF-32, told by the
+// byte-order mark at its start). reason() says so without the file's name, for a caller that
+// names the file itself.
+class TextEncodingError : public TextFileError {
+public:
+    TextEncodingError(const QString& message, const QString& reason) : TextFileError(message), reason_(reason) {}
+    const QString& reason() const { return reason_; }
+
+private:
+    QString reason_;
+};
+
 QByteArray toCp1252(const QString& text);
 // The same bytes appended to `out` (a line added to a buffer of many).
 void appendCp1252(QByteArray& out, QStringView text);
 QString fromCp1252(const QByteArray& bytes);
 
+// The byte-order mark a text starts with, as some Windows editors save files.
+enum class ByteOrderMark { None, Utf8, Utf16, Utf32 };
+ByteOrderMark byteOrderMark(const QByteArray& bytes);
+// The reason given for a text in UTF-16 or UTF-32 (TextEncodingError::reason).
+QString unreadableEncodingReason(ByteOrderMark mark);
+
 // Splits Windows-1252 bytes into lines: CR LF, LF or a lone CR ends a line; a final line break
-// adds no empty line; an empty input gives no lines.
+// adds no empty line; an empty input gives no lines. Bytes that start with the UTF-8 byte-order
+// mark are read as UTF-8 without it; with a UTF-16 or UTF-32 mark they are refused
+// (TextEncodingError, whose message is its reason).
 QStringList splitTextLines(const QByteArray& bytes);
 
 // Reads a Windows-1252 text file by the rules of splitTextLines; throws TextFileError when the
-// file does not exist or cannot be read.
+// file does not exist or cannot be read, TextEncodingError naming it when it is in UTF-16 or UTF-32.
 QStringList readTextLines(const QString& hostPath);
 
 // A text as a field of one of the system's CSV files (separator ';', one record per line): every

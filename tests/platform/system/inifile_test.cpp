@@ -154,6 +154,36 @@ TEST_F(IniFileTest, Windows1252RoundTrip) {
     EXPECT_EQ(readAll(path), "[Tekst]\r\nnaam=Caf\xe9 \x80 \x81\xff\r\nander=Caf\xe9 \x80 \x81\xff ?\r\n");
 }
 
+// A file saved as UTF-8 with its byte-order mark (as some Windows editors save "Kassa.ini") reads as
+// UTF-8 and is written in UTF-8, every other byte (the mark too) as it was; without the mark the
+// same bytes are Windows-1252, and what is written to it too.
+TEST_F(IniFileTest, AUtf8FileWithItsMarkIsReadAndWrittenAsUtf8) {
+    const QByteArray utf8 = "\xEF\xBB\xBF[BEDRIJF]\r\nBEDRIJFSNAAM=Caf\xC3\xA9\r\n";
+    struct Geval {
+        QByteArray voor;
+        const char* gelezen;
+        QByteArray na; // after writing "Crème €" to PLAATS and "Bäcker" to BEDRIJFSNAAM
+    };
+    const Geval gevallen[] = {
+        {utf8, "Café",
+         "\xEF\xBB\xBF[BEDRIJF]\r\nBEDRIJFSNAAM=B\xC3\xA4" "cker\r\nPLAATS=Cr\xC3\xA8me \xE2\x82\xAC\r\n"},
+        {utf8.mid(3), "CafÃ©", "[BEDRIJF]\r\nBEDRIJFSNAAM=B\xE4" "cker\r\nPLAATS=Cr\xE8me \x80\r\n"},
+    };
+    for (const Geval& g : gevallen) {
+        writeAll(path, g.voor);
+        IniFile ini(path);
+        EXPECT_EQ(ini.readString("Bedrijf", "BEDRIJFSNAAM"), QString::fromUtf8(g.gelezen));
+        EXPECT_EQ(ini.readSections(), QStringList{"BEDRIJF"});
+        // A write that changes nothing leaves the file byte for byte.
+        ini.writeString("BEDRIJF", "BEDRIJFSNAAM", ini.readString("BEDRIJF", "BEDRIJFSNAAM"));
+        EXPECT_EQ(readAll(path), g.voor);
+        ini.writeString("BEDRIJF", "PLAATS", QString::fromUtf8("Crème €"));
+        ini.writeString("BEDRIJF", "BEDRIJFSNAAM", QString::fromUtf8("Bäcker"));
+        EXPECT_EQ(readAll(path), g.na);
+        EXPECT_EQ(IniFile(path).readString("BEDRIJF", "PLAATS"), QString::fromUtf8("Crème €"));
+    }
+}
+
 TEST_F(IniFileTest, UnreadableOrUnwritableFile) {
     // A folder in the file's place cannot be read as a file.
     QDir().mkpath(path);

@@ -46,9 +46,48 @@ TEST(TextLines, Splitting) {
         {"a\n\r\nb", {"a", "", "b"}},
         {"a\r\rb\r", {"a", "", "b"}},
         {"caf\xe9\r\n", {QString::fromUtf8("café")}},
+        // A file saved with the UTF-8 byte-order mark is UTF-8, its first line without the mark.
+        {"\xEF\xBB\xBF" "caf\xC3\xA9\r\n1001", {QString::fromUtf8("café"), "1001"}},
+        {"\xEF\xBB\xBF", {}},
+        {"\xEF\xBB\xBF\r\na", {"", "a"}},
+        {"\xEF\xBB" "a", {QString::fromUtf8("ï»a")}}, // no mark: Windows-1252
     };
     for (const auto& [bytes, lines] : cases)
         EXPECT_EQ(splitTextLines(bytes), lines) << bytes.toHex().constData();
+}
+
+// A text in UTF-16 or UTF-32 (by its mark) is refused with the reason, not read as garbage; from a
+// file the message also names the file.
+TEST(TextLines, UnicodeOtherThanUtf8IsRefused) {
+    const std::pair<QByteArray, const char*> cases[] = {
+        {QByteArray("\xFF\xFE" "1\0" "0\0", 6), "UTF-16"},
+        {QByteArray("\xFE\xFF\0" "1\0" "0", 6), "UTF-16"},
+        {QByteArray("\xFF\xFE\0\0" "1\0\0\0", 8), "UTF-32"},
+        {QByteArray("\0\0\xFE\xFF\0\0\0" "1", 8), "UTF-32"},
+    };
+    QTemporaryDir dir;
+    for (const auto& [bytes, soort] : cases) {
+        const QString reason = QStringLiteral("het bestand is opgeslagen als %1 (Unicode) en kan zo niet worden "
+                                              "gelezen; sla het op als ANSI of UTF-8")
+                                   .arg(QLatin1String(soort));
+        try {
+            splitTextLines(bytes);
+            ADD_FAILURE() << "read " << bytes.toHex().constData();
+        } catch (const TextEncodingError& e) {
+            EXPECT_EQ(e.reason(), reason);
+        }
+        const QString path = dir.filePath("unicode.txt");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        try {
+            readTextLines(path);
+            ADD_FAILURE() << "read " << bytes.toHex().constData();
+        } catch (const TextEncodingError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Bestand '%1' kan niet worden gelezen: %2").arg(path, reason));
+        }
+    }
 }
 
 TEST(TextLines, FileRoundTripAndErrors) {
