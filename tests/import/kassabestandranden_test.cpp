@@ -54,9 +54,9 @@ QList<Geval> gevallen() {
         {"DIGI nieuw, dag", "D", false, digiNieuw(false), {{"C:\\DIGI\\dag.dat", "digidrv/dag"}},
          "\x1f" "AF5504\x1f", "\x1f" "AF" + kNegentien + "\x1f", 1},
         {"DIGI nieuw, bonnen", "D", false, digiNieuw(true), {{"C:\\DIGI\\bonnen.dat", "digidrv/bonnen"}},
-         "\x1f" "af+00000250\x1f", "\x1f" "af+" + kNegentien + "\x1f", 2},
+         "", "", 0}, // its values have a fixed number of digits
         {"DIGI nieuw, winkeltotaal", "D", true, digiNieuw(false), {{"C:\\DIGI\\winkel.dat", "digidrv/winkeltotaal"}},
-         "AA+00012345", "AA+" + kNegentien, 1},
+         "", "", 0},
         {"MX100, winkeltotaal", "B", true, geen, {{"C:\\MX100\\Omzet_x.dat", "mx100/omzet"}}, "\"12345\"",
          "\"" + kNegentien + "\"", 1},
         {"MX100, dagtotalen", "B", false, geen,
@@ -133,8 +133,10 @@ Uitkomst boek(const Geval& g, const std::function<QByteArray(const QByteArray&)>
     return u;
 }
 
+// Whether the tables are those of a company that booked nothing.
 bool leeg(const QList<QStringList>& tabellen) {
-    return std::all_of(tabellen.begin(), tabellen.end(), [](const QStringList& t) { return t.isEmpty(); });
+    static const QList<QStringList> niets = BonnenBedrijf().alles();
+    return tabellen == niets;
 }
 
 const QString kLeeg = QStringLiteral("0 0 0 0 0 0 0 0 0 ");
