@@ -5,6 +5,7 @@
 
 #include "masterdata/zoekvensters.h"
 #include "platform/widgets/dbgrid.h"
+#include "platform/widgets/dbnavigator.h"
 #include "platform/widgets/maskedit.h"
 #include "support/scripteddialogs.h"
 
@@ -229,4 +230,44 @@ TEST_F(ArtikelZoeken, GroepZoekvensterZegtDatErNietsGeselecteerdIs) {
     niets->SelecterenBitBtnClick();
     dialogs.verify();
     EXPECT_EQ(groepen.fieldByName("Kode").asString(), "20");
+}
+
+// With many articles the grid follows the list's cursor as it does with a few: after the
+// navigator's ">|" it shows the last article selected, and "|<" brings it back to the first.
+TEST_F(ArtikelZoeken, ZoekenPluMetVeelArtikelenVolgtDeNavigator) {
+    {
+        auto art = tabel("art.DB");
+        std::vector<QVariant> waarden;
+        for (int kode = 100000; kode < 150000; ++kode)
+            waarden.insert(waarden.end(), {kode, QStringLiteral("ZZ artikel %1").arg(kode)});
+        art->session().startTransaction();
+        art->appendRows("Kode;Omschrijving", waarden);
+        art->session().commit();
+    }
+    auto zoek = pel::ui::makeForm<TZoekenArtikelForm>();
+    toon(*zoek);
+    QCoreApplication::processEvents();
+    auto* model = zoek->LijstDBGrid->gridModel();
+    ASSERT_EQ(model->rowCount(), 50020);
+    const auto toont = [&](int rij) {
+        const QRect vak = zoek->LijstDBGrid->visualRect(model->index(rij, 0));
+        return vak.isValid() && zoek->LijstDBGrid->viewport()->rect().contains(vak.center());
+    };
+    const auto klik = [&](pel::ui::DBNavigator::Button knop) {
+        QTest::mouseClick(zoek->LijstDBNavigator->button(knop), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    };
+    klik(pel::ui::DBNavigator::nbLast);
+    EXPECT_EQ(zoek->Lijst.fieldByName("Kode").asInteger(), 149999);
+    EXPECT_EQ(zoek->LijstDBGrid->currentIndex().row(), 50019);
+    EXPECT_TRUE(toont(50019));
+    EXPECT_FALSE(toont(0));
+    EXPECT_EQ(model->cellText(50019, 0), "149999");
+    klik(pel::ui::DBNavigator::nbPrior);
+    EXPECT_EQ(zoek->LijstDBGrid->currentIndex().row(), 50018);
+    EXPECT_EQ(model->cellText(50018, 0), "149998");
+    klik(pel::ui::DBNavigator::nbFirst);
+    EXPECT_EQ(zoek->LijstDBGrid->currentIndex().row(), 0);
+    EXPECT_TRUE(toont(0));
+    EXPECT_EQ(model->cellText(0, 0), QString::number(zoek->Lijst.fieldByName("Kode").asInteger()));
 }

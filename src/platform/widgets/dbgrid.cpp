@@ -64,10 +64,10 @@ void DBGrid::setDataSource(DataSource* source) {
     connect(model_, &GridModel::currentRowChanged, this, &DBGrid::followCursor);
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         applyWidths();
-        followCursor(model_->currentRow());
+        followCursor(model_->locateCurrentRow());
     });
     applyWidths();
-    followCursor(model_->currentRow());
+    followCursor(model_->locateCurrentRow());
 }
 
 void DBGrid::setReadOnly(bool on) {

@@ -91,7 +91,7 @@ void GridModel::connectSource() {
         connections_ << connect(ds, &DataSet::scrolled, this, [this] {
             if (reading_)
                 return;
-            const int row = currentRow();
+            const int row = locateCurrentRow();
             if (row >= 0)
                 lastCurrentRow_ = row;
             emit currentRowChanged(row);
@@ -104,6 +104,7 @@ void GridModel::reload() {
     beginResetModel();
     rows_.clear();
     rowOfId_.clear();
+    unplaced_ = 0;
     columns_.clear();
     rowCount_ = 0;
     insertAt_ = -1;
@@ -304,6 +305,88 @@ int GridModel::currentRow() const {
         return -1;
     const pel::db::Bookmark b = ds->bookmark();
     return b.valid ? rowOfId_.value(b.id, -1) : -1;
+}
+
+int GridModel::locateCurrentRow() {
+    if (const int row = currentRow(); row >= 0 || insertAt_ >= 0)
+        return row;
+    DataSet* ds = dataSet();
+    DataSet* rows = reader();
+    if (!ds || !ds->active() || !rows || !rows->active() || reading_)
+        return -1;
+    const pel::db::Bookmark mark = ds->bookmark();
+    if (!mark.valid || mark.id == unplaced_)
+        return -1;
+    if (!countKnown_) {
+        countRows();
+        if (!countKnown_)
+            return -1;
+    }
+    // The cursor stands on a row not read yet (a jump to the last row, a locate): its place is
+    // found from the nearest place known, reading from the cursor backward and forward at once,
+    // in steps that grow, until a row read before or an end of the rows is met. The rows read
+    // next to it are then the grid's, so that the page around the cursor shows at once.
+    QList<StoredRow> before, after; // nearest first; before[0] is the cursor's own row
+    int place = -1;
+    bool beforeDone = false, afterDone = false;
+    // The next rows of one side, each read on from the last one read on that side.
+    const auto next = [&](const QList<StoredRow>& side, int count, bool forward) {
+        const bool fromCursor = side.isEmpty();
+        const pel::db::Bookmark from = fromCursor ? mark : pel::db::Bookmark{side.last().id, true};
+        const QList<StoredRow> read = rows->readRows(from, fromCursor && !forward ? 0 : 1, count, forward);
+        rowsRead_ += read.size();
+        return read;
+    };
+    reading_ = true;
+    try {
+        for (int step = pageSize_; place < 0 && !(beforeDone && afterDone); step = std::min(step * 2, 1 << 14)) {
+            if (!beforeDone) {
+                const QList<StoredRow> read = next(before, step, false);
+                for (const StoredRow& r : read) {
+                    if (const auto known = rowOfId_.constFind(r.id); known != rowOfId_.constEnd() && !before.isEmpty()) {
+                        place = *known + int(before.size());
+                        break;
+                    }
+                    before << r;
+                }
+                if (place < 0 && read.size() < step) {
+                    beforeDone = true;
+                    place = int(before.size()) - 1; // back at the first row
+                }
+            }
+            if (place < 0 && !afterDone) {
+                const QList<StoredRow> read = next(after, step, true);
+                for (const StoredRow& r : read) {
+                    if (const auto known = rowOfId_.constFind(r.id); known != rowOfId_.constEnd()) {
+                        place = *known - int(after.size()) - 1;
+                        break;
+                    }
+                    after << r;
+                }
+                if (place < 0 && read.size() < step) {
+                    afterDone = true;
+                    place = rowCount_ - 1 - int(after.size()); // on at the last row
+                }
+            }
+        }
+    } catch (const std::exception& e) {
+        qWarning("Grid: the current row not found: %s", e.what());
+        place = -1;
+    }
+    reading_ = false;
+    if (place < 0 || place >= rowCount_ || before.isEmpty() || before.first().id != mark.id) {
+        unplaced_ = mark.id; // not looked for again until the cursor moves
+        return -1;
+    }
+    unplaced_ = 0;
+    // The rows next to the cursor, a page each way at most.
+    for (int i = 0; i < std::min<int>(int(before.size()), pageSize_) && place - i >= 0; ++i)
+        store(place - i, before[i]);
+    for (int i = 0; i < std::min<int>(int(after.size()), pageSize_) && place + 1 + i < rowCount_; ++i)
+        store(place + 1 + i, after[i]);
+    trimCache(place);
+    lastCurrentRow_ = place;
+    return place;
 }
 
 bool GridModel::goToRow(int row) {

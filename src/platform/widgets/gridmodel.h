@@ -83,6 +83,10 @@ public:
 
     // The row of the current record, or -1 when it has not been read.
     int currentRow() const;
+    // The same, and a current record that has not been read is looked for: its place is read from
+    // the nearest row known (read before, the first or the last row) and the rows around it are
+    // read, so that the grid can show it at any size of table. -1 when it cannot be placed.
+    int locateCurrentRow();
     // Makes the row's record the current one (posting a pending edit first).
     bool goToRow(int row);
     // Before a cell editor opens: true when the cell's record is the current one and may be changed
@@ -140,6 +144,7 @@ private:
     mutable std::map<int, pel::db::StoredRow> rows_;
     mutable QHash<pel::db::RowId, int> rowOfId_;
     mutable qint64 rowsRead_ = 0;
+    pel::db::RowId unplaced_ = 0; // the current record last looked for in vain
     mutable bool reading_ = false;
     mutable bool stale_ = false;
     int rowCount_ = 0;  // rows of the cursor (without a new record being inserted)

@@ -6,6 +6,7 @@
 #include "tables.h"
 
 #include <QAbstractItemModelTester>
+#include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -334,4 +335,54 @@ TEST_F(GridFixture, ComputedColumnsLookUpAnotherTableAndStandWhereTheOrderPutsTh
     grid.setColumnOrder({}); // without an order: the visible fields, then the computed columns
     EXPECT_EQ(model.columnOf("Groep"), art->fieldCount());
     EXPECT_EQ(model.columnOf("Dubbel"), art->fieldCount() + 1);
+}
+
+// A jump of the cursor to a row the grid has not read (the navigator's last row, a key found, the
+// first row again) moves the grid there at any size of table, reading the rows around the cursor
+// from the nearest place known instead of every row in between.
+TEST_F(GridFixture, GridFollowsTheCursorToRowsItHasNotReadInALargeTable) {
+    open(50000);
+    DataSource source(art.get());
+    pel::ui::DBGrid grid;
+    grid.setDataSource(&source);
+    grid.setReadOnly(true);
+    grid.resize(600, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QCoreApplication::processEvents(); // the count arrives
+    GridModel& model = *grid.gridModel();
+    const auto shownRows = [&grid] {
+        QList<int> rows;
+        for (int y = 0; y < grid.viewport()->height(); y += grid.verticalHeader()->defaultSectionSize())
+            if (const QModelIndex i = grid.indexAt(QPoint(5, y)); i.isValid())
+                rows << i.row();
+        return rows;
+    };
+    const struct {
+        const char* naam;
+        std::function<void()> beweeg;
+        int rij;
+        qint64 hoogstensGelezen;
+    } gevallen[] = {
+        {"last", [&] { art->last(); }, 49999, 2 * 64},
+        {"a key in the middle", [&] { ASSERT_TRUE(art->findKey({25000})); }, 24999, 60000},
+        {"a key next to it", [&] { ASSERT_TRUE(art->findKey({25040})); }, 25039, 2 * 64},
+        {"first", [&] { art->first(); }, 0, 0},
+        {"one before the last", [&] { art->last(); art->prior(); }, 49998, 64},
+    };
+    for (const auto& g : gevallen) {
+        SCOPED_TRACE(g.naam);
+        const qint64 voor = model.rowsRead();
+        g.beweeg();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid.currentIndex().row(), g.rij);
+        EXPECT_EQ(model.currentRow(), g.rij);
+        EXPECT_TRUE(shownRows().contains(g.rij)) << "the grid scrolled to it";
+        EXPECT_EQ(model.cellText(g.rij, 0), QString::number(g.rij + 1));
+        EXPECT_LE(model.rowsRead() - voor, g.hoogstensGelezen + 64) << "read from the nearest place known";
+    }
+    // Rows around the cursor read on the way show their own records.
+    EXPECT_EQ(model.cellText(49990, 0), "49991");
+    EXPECT_EQ(model.cellText(25010, 0), "25011");
+    EXPECT_EQ(art->fieldByName("Kode").asInteger(), 49999);
 }

@@ -42,15 +42,13 @@ struct ShopTables : EngineSandbox {
     void fillArticles(int n) {
         auto t = table(QStringLiteral("art.DB"));
         t->open();
+        std::vector<QVariant> values;
+        values.reserve(size_t(n) * 4);
+        for (int i = 1; i <= n; ++i)
+            values.insert(values.end(), {i, QStringLiteral("Artikel %1").arg(i), i * 1.25,
+                                         i % 2 ? QStringLiteral("lang verhaal") : QString()});
         session->startTransaction();
-        for (int i = 1; i <= n; ++i) {
-            t->append();
-            t->fieldByName("Kode").setAsInteger(i);
-            t->fieldByName("Omschrijving").setAsString(QStringLiteral("Artikel %1").arg(i));
-            t->fieldByName("Verkoopprijs").setAsFloat(i * 1.25);
-            t->fieldByName("Notitie").setAsString(i % 2 ? QStringLiteral("lang verhaal") : QString());
-            t->post();
-        }
+        t->appendRows(QStringLiteral("Kode;Omschrijving;Verkoopprijs;Notitie"), values);
         session->commit();
     }
 };
