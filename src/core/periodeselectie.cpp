@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <limits>
+#include <utility>
 
 const QString kDatumNietJuist = QStringLiteral("Datum niet juist");
 const QString PeriodeSelectie::kJaarInvullen = QStringLiteral("Jaar invullen a.u.b. !");
@@ -127,6 +128,15 @@ void gemeld(QWidget* control, const std::function<void()>& handler) {
     }
 }
 
+// DatumEditExit when the focus moves to another control of the window; not when the window closes
+// (Escape closes it from any field, whatever the field holds) or another window takes the focus.
+void bijVerlaten(pel::ui::DateEdit* edit) {
+    pel::ui::onExit(edit, [edit] {
+        if (edit->isVisible() && edit->window()->isActiveWindow())
+            DatumEditExit(*edit);
+    });
+}
+
 // Selects the whole text now and once more after the focus change has settled (a click into the
 // edit would otherwise put the cursor where it landed).
 void selecteerAlles(pel::ui::DateEdit* edit) {
@@ -173,6 +183,10 @@ PeriodeSelectie::PeriodeSelectie(pel::ui::Form& venster, Opties opties, QWidget*
     rooster->addLayout(jaarWeek, 0, 1);
     JaarSpinButton->setFocusControl(JaarEdit);
     WeekSpinButton->setFocusControl(WeeknrEdit);
+    // The control that has the focus, as it stands before each change: when a field is entered it
+    // is still the one that had it (the application tells of a change after its focus events).
+    vorigeFocus_ = QApplication::focusWidget();
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* nu) { vorigeFocus_ = nu; });
 
     if (opties_.RadioKnoppen) {
         DatumRadioButton = radio(this, "DatumRadioButton", " Datum");
@@ -203,7 +217,7 @@ PeriodeSelectie::PeriodeSelectie(pel::ui::Form& venster, Opties opties, QWidget*
         pel::ui::onEnter(VanDatumEdit, [this] { VanDatumEditEnter(); });
         pel::ui::onEnter(TotEnMetDatumEdit, [this] { TotEnMetDatumEditEnter(); });
         for (pel::ui::DateEdit* e : {DatumEdit, VanDatumEdit, TotEnMetDatumEdit})
-            pel::ui::onExit(e, [e] { DatumEditExit(*e); });
+            bijVerlaten(e);
     }
 
     connect(JaarSpinButton, &pel::ui::SpinButton::upClick, this, [this] { JaarSpinButtonUpClick(); });
@@ -235,6 +249,17 @@ void PeriodeSelectie::ZetBeginWaarden() {
 void PeriodeSelectie::tik(QRadioButton* knop) {
     if (knop)
         knop->setChecked(true);
+}
+
+bool PeriodeSelectie::doorGebruikerBetreden() const {
+    // A control that is disabled or hidden while it has the focus hands it on to the next one in
+    // tab order (a report button that disables itself for its run): that is no choice of the user.
+    return !vorigeFocus_ || (vorigeFocus_->isEnabled() && vorigeFocus_->isVisible());
+}
+
+void PeriodeSelectie::tikBijBetreden(QRadioButton* knop) {
+    if (doorGebruikerBetreden())
+        tik(knop);
 }
 
 void PeriodeSelectie::JaarSpinButtonUpClick() {
@@ -288,25 +313,25 @@ void PeriodeSelectie::WeeknrEditKeyPress(QChar& key) {
 }
 
 void PeriodeSelectie::JaarEditEnter() {
-    tik(WeekRadioButton);
+    tikBijBetreden(WeekRadioButton);
 }
 
 void PeriodeSelectie::WeeknrEditEnter() {
-    tik(WeekRadioButton);
+    tikBijBetreden(WeekRadioButton);
 }
 
 void PeriodeSelectie::DatumEditEnter() {
-    tik(DatumRadioButton);
+    tikBijBetreden(DatumRadioButton);
     selecteerAlles(DatumEdit);
 }
 
 void PeriodeSelectie::VanDatumEditEnter() {
-    tik(DatumSelectieRadioButton);
+    tikBijBetreden(DatumSelectieRadioButton);
     selecteerAlles(VanDatumEdit);
 }
 
 void PeriodeSelectie::TotEnMetDatumEditEnter() {
-    tik(DatumSelectieRadioButton);
+    tikBijBetreden(DatumSelectieRadioButton);
     selecteerAlles(TotEnMetDatumEdit);
 }
 
@@ -336,6 +361,11 @@ PeriodeSoort PeriodeSelectie::Soort() const {
 }
 
 void PeriodeSelectie::FormActivate() {
+    // Back from the message of a refused year or week: the focus stays in the edit it names.
+    if (QWidget* naMelding = std::exchange(focusNaMelding_, nullptr); naMelding && venster_.focusWidget() == naMelding) {
+        naMelding->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     switch (Soort()) {
     case PeriodeSoort::Week:
         WeeknrEdit->setFocus(Qt::OtherFocusReason);
@@ -392,23 +422,20 @@ void PeriodeSelectie::FormKeyDown(QKeyEvent* event) {
 bool PeriodeSelectie::ControleerPeriode() {
     if (Soort() != PeriodeSoort::Week)
         return true;
-    if (JaarEdit->text().isEmpty()) {
-        pel::ui::dialogs().message(kJaarInvullen);
-        JaarEdit->setFocus(Qt::OtherFocusReason);
+    const auto geweigerd = [this](const QString& melding, TAlignEdit* edit) {
+        pel::ui::dialogs().message(melding);
+        edit->setFocus(Qt::OtherFocusReason);
+        focusNaMelding_ = edit;
         return false;
-    }
+    };
+    if (JaarEdit->text().isEmpty())
+        return geweigerd(kJaarInvullen, JaarEdit);
     GekozenJaar = geheelGetal(JaarEdit->text());
-    if (WeeknrEdit->text().isEmpty()) {
-        pel::ui::dialogs().message(kWeekInvullen);
-        WeeknrEdit->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
+    if (WeeknrEdit->text().isEmpty())
+        return geweigerd(kWeekInvullen, WeeknrEdit);
     GekozenWeek = geheelGetal(WeeknrEdit->text());
-    if (GekozenWeek < 1 || GekozenWeek > 53) {
-        pel::ui::dialogs().message(kWeekNietJuist);
-        WeeknrEdit->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
+    if (GekozenWeek < 1 || GekozenWeek > 53)
+        return geweigerd(kWeekNietJuist, WeeknrEdit);
     return true;
 }
 
@@ -449,5 +476,5 @@ void DatumEditExit(pel::ui::DateEdit& edit) {
 void KoppelDatumEdit(pel::ui::DateEdit& edit) {
     pel::ui::DateEdit* e = &edit;
     pel::ui::onEnter(e, [e] { selecteerAlles(e); });
-    pel::ui::onExit(e, [e] { DatumEditExit(*e); });
+    bijVerlaten(e);
 }

@@ -13,6 +13,7 @@
 //
 // Windows with a single date field use DatumEditExit and KoppelDatumEdit on their own edits.
 #include <QDate>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -90,8 +91,10 @@ public:
     void DatumSelectieRadioButtonClick();
     // The window passes these on from its own handlers.
     void FormActivate();
-    // Escape closes the window; Enter and Shift+Enter move the focus to the next or previous
-    // control with a tab stop. Other keys are left alone.
+    // Escape closes the window (a date field it is closed from is not checked); Enter and
+    // Shift+Enter move the focus to the next or previous control with a tab stop. Other keys are
+    // left alone. Activation puts the focus in the field of the ticked kind, or leaves it in the
+    // edit that a message of ControleerPeriode named.
     void FormKeyDown(QKeyEvent* event);
 
     // The checks on year and week before a run (only with " Jaar" ticked): false after one of the
@@ -126,18 +129,24 @@ public:
 
 private:
     void tik(QRadioButton* knop);
+    // Entering a field ticks its radio button, when the user moved the focus there.
+    void tikBijBetreden(QRadioButton* knop);
+    bool doorGebruikerBetreden() const;
     void verplaatsFocus(bool vooruit);
 
     pel::ui::Form& venster_;
     Opties opties_;
+    QPointer<QWidget> vorigeFocus_;
+    QPointer<QWidget> focusNaMelding_; // the edit a message of ControleerPeriode sent the focus to
 };
 
 // One routine for every date edit that is left: a blank edit or a text that is no date gives
 // "Datum niet juist" with the focus kept there and the text as typed; a blank year becomes this
 // year; the date is written back as "dd-mm-yyyy".
 void DatumEditExit(pel::ui::DateEdit& edit);
-// A date edit of a window with single date fields: DatumEditExit when it is left, its whole text
-// selected when it is entered.
+// A date edit of a window with single date fields: DatumEditExit when the focus moves from it to
+// another control of its window (not when the window closes or another window takes the focus),
+// its whole text selected when it is entered.
 void KoppelDatumEdit(pel::ui::DateEdit& edit);
 
 extern const QString kDatumNietJuist;

@@ -218,6 +218,7 @@ void ZetOmzetKop(Report& r, const PeriodeSelectie& p, const TOmzetTitels& titels
                   p.TotEnMetDatumEdit->editText();
         break;
     }
+    r.title = titel; // the preview's caption and the print job's name too
     r.element(QStringLiteral("TitelLabel")).text = titel;
     r.element(QStringLiteral("PeriodeLabel")).text = periode;
 }

@@ -168,6 +168,53 @@ TEST_F(KassabonnenExport, TheFileByteForByteInEveryMode) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// The export writes the days of the kind chosen with the mouse (a radio button clicked, its field
+// typed in, "Exporteren" clicked), with the week fields on another week.
+TEST_F(KassabonnenExport, TheKindChosenWithTheMouseIsTheOneExported) {
+    toon();
+    auto* p = venster().Periode;
+    struct Geval {
+        const char* naam;
+        std::function<void()> kies;
+        QList<QByteArray> regels;
+    } gevallen[] = {
+        {"Jaar",
+         [&] {
+             QTest::mouseClick(p->WeekRadioButton, Qt::LeftButton);
+             QTest::keyClicks(p->WeeknrEdit, "11");
+         },
+         {kKop, kHam, kZonder, kBrood}},
+        {"Datum",
+         [&] {
+             QTest::mouseClick(p->DatumRadioButton, Qt::LeftButton);
+             QCoreApplication::processEvents();
+             QTest::keyClicks(p->DatumEdit, "15032024");
+         },
+         {kKop, kBrood}},
+        {"Van",
+         [&] {
+             QTest::mouseClick(p->DatumSelectieRadioButton, Qt::LeftButton);
+             QCoreApplication::processEvents();
+             QTest::keyClicks(p->VanDatumEdit, "15032024");
+             QTest::mouseClick(p->TotEnMetDatumEdit, Qt::LeftButton);
+             QCoreApplication::processEvents();
+             QTest::keyClicks(p->TotEnMetDatumEdit, "18032024");
+         },
+         {kKop, kBrood, kGouda, kPakket}},
+    };
+    for (const Geval& g : gevallen) {
+        SCOPED_TRACE(g.naam);
+        p->JaarEdit->setText("2024");
+        p->WeeknrEdit->setText("12");
+        g.kies();
+        ScriptedDialogs dozen;
+        dozen.expectMessage("C:\\Bonnen\\\\Kassabonnen20240320.csv  bestand is aangemaakt !");
+        QTest::mouseClick(venster().ExporterenBitBtn, Qt::LeftButton);
+        dozen.verify();
+        EXPECT_EQ(pel::test::readAll(bestand()), crlf(g.regels));
+    }
+}
+
 // A week holds the days of its week year, as every period screen counts them.
 TEST_F(KassabonnenExport, TheWeekCountsTheDaysOfItsWeekYear) {
     regels({{"30-12-2019", "12:00:00", 1, 1, 1, 1002, 1, 0, 1, ""},

@@ -126,6 +126,7 @@ PageSet LayoutRun::run() {
 
     if (r_.beforePrint)
         r_.beforePrint(r_);
+    out_.title = r_.title; // as the report's own handler may have set it for this run
 
     startPage();
 

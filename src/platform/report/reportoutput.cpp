@@ -25,8 +25,12 @@ std::unique_ptr<ReportOutput> setReportOutput(std::unique_ptr<ReportOutput> outp
 }
 
 void ScreenReportOutput::preview(PreviewRequest request) {
-    if (request.produce && request.pages.pages.empty())
+    if (request.produce && request.pages.pages.empty()) {
         request.pages = request.produce(nullptr);
+        // The title as the run left it (a report may name its period kind only when it runs).
+        if (!request.pages.title.isEmpty())
+            request.caption = request.pages.title;
+    }
     if (request.modal) {
         PreviewWindow window(request.parent);
         if (request.maximised)
