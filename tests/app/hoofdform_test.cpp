@@ -599,6 +599,49 @@ TEST_F(HoofdFormTest, KlokHoudtEenTijdVastTotDeLopendeRunKlaarIs) {
 }
 
 // The configuration-file editor opens only after the access code; a wrong code does nothing, silently.
+// A slot whose minute passes while an earlier timed reading runs (the clock is off meanwhile)
+// starts once right after it, saying it started late; the ticks after that start nothing. Also
+// over midnight, where the slot that comes next is slot 1.
+TEST_F(HoofdFormTest, KlokStartEenTijdDieTijdensEenLezingViel) {
+    QStringList lezingen;
+    pel::test::FakeClock klok;
+    THoofdForm::omgeving().tijdOphalen = [&](THoofdForm& f, bool dagAfsluiting) {
+        lezingen << QString(dagAfsluiting ? "dag" : "tussen") + (f.TeLaatGestart.isEmpty() ? "" : " laat");
+        klok.advance(90000); // the driver's answer takes 90 seconds
+    };
+    const QDate dag(2026, 12, 16);
+    const struct {
+        const char *tijd1, *tijd2;
+        QDateTime start;
+        QStringList verwacht;
+    } gevallen[] = {
+        {"22:00", "22:01", QDateTime(dag, QTime(22, 0, 5)), {"tussen", "tussen laat"}},
+        {"00:00", "23:59", QDateTime(dag, QTime(23, 59, 20)), {"tussen", "dag laat"}},
+    };
+    for (const auto& g : gevallen) {
+        SCOPED_TRACE(g.tijd1);
+        kassa("AUTOMATISCH", "AUTOMATISCHOPHALEN", "J");
+        kassa("AUTOMATISCH", "TIJDOPHALEN1", g.tijd1);
+        kassa("AUTOMATISCH", "DAGAFSLUITING1", QString(g.tijd1) == "00:00" ? "J" : "N");
+        kassa("AUTOMATISCH", "TIJDOPHALEN2", g.tijd2);
+        THoofdForm form;
+        form.show();
+        form.FormActivate();
+        lezingen.clear();
+        klok.set(g.start);
+        form.OphalenTimerTimer();
+        EXPECT_EQ(lezingen, g.verwacht);
+        EXPECT_EQ(klok.now(), g.start.addSecs(180)) << "the second reading right after the first";
+        for (int tik = 1; tik <= 4; ++tik) {
+            klok.advance(50000);
+            form.OphalenTimerTimer();
+        }
+        EXPECT_EQ(lezingen, g.verwacht) << "each once";
+        EXPECT_TRUE(form.OphalenTimer->isActive());
+        EXPECT_EQ(form.TimerColorBtn->ButtonColor(), QColor(0, 128, 0));
+    }
+}
+
 TEST_F(HoofdFormTest, ConfigBestandAlleenMetToegangscode) {
     ZetBeheerCode(BeheerCode::ToegangsCode, "Sleutel");
     const auto typ = [](const char* code) {

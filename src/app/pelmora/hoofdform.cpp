@@ -940,6 +940,27 @@ void THoofdForm::OphalenTimerTimer() {
         OphalenTimer->start();
         TimerColorBtn->setText(TijdenTekst());
         TimerColorBtn->setButtonColor(QColor(0, 128, 0));
+        // A slot whose minute passed while this reading ran (the clock is off meanwhile) starts
+        // now, once: the latest such minute of each slot waits, and the slots are looked at again.
+        const QDateTime afgelopen = pel::ui::now();
+        const QDateTime eind(afgelopen.date(), QTime(afgelopen.time().hour(), afgelopen.time().minute()));
+        bool gemist = false;
+        for (int j = 0; j < 3; ++j) {
+            const auto& slot = tijden[j];
+            const QTime tijd = QTime::fromString(slot.tijd, QStringLiteral("hh:mm"));
+            if (!(slot.altijd || slot.tijd != QLatin1String("00:00")) || !tijd.isValid())
+                continue;
+            QDateTime slotMinuut(eind.date(), tijd);
+            if (slotMinuut > eind)
+                slotMinuut = slotMinuut.addDays(-1);
+            if (slotMinuut <= minuut || FOphalenGezien[j] == slotMinuut)
+                continue;
+            FOphalenGezien[j] = slotMinuut;
+            FOphalenWachtend[j] = slotMinuut;
+            gemist = true;
+        }
+        if (gemist)
+            i = -1;
     }
 }
 
