@@ -194,9 +194,8 @@ QString InstellingenFout(const TOnlineBackupInstellingen& i) {
     if (i.KlantNummer.trimmed().isEmpty())
         return QStringLiteral("Het klantnummer") + waar.arg(QStringLiteral("KLANTNUMMER")) +
                QStringLiteral(" is niet ingevuld.");
-    if (i.KlantNummer.contains(u'/') || i.KlantNummer.contains(u'\\') || i.KlantNummer.contains(QStringLiteral("..")))
-        return QStringLiteral("Het klantnummer") + waar.arg(QStringLiteral("KLANTNUMMER")) +
-               QStringLiteral(" mag geen \"/\", \"\\\" of \"..\" bevatten.");
+    if (!KlantNummerToegestaan(i.KlantNummer))
+        return QStringLiteral("Het klantnummer") + waar.arg(QStringLiteral("KLANTNUMMER")) + kKlantNummerRegel;
     return {};
 }
 
@@ -204,6 +203,12 @@ QString InstellingenFout(const TOnlineBackupInstellingen& i) {
 
 // ---------------------------------------------------------------------------------------------
 // Settings
+
+const QString kKlantNummerRegel = QStringLiteral(" mag geen \"/\", \"\\\" of \"..\" bevatten.");
+
+bool KlantNummerToegestaan(const QString& klantNummer) {
+    return !klantNummer.contains(u'/') && !klantNummer.contains(u'\\') && !klantNummer.contains(QStringLiteral(".."));
+}
 
 QString BackupWachtwoordBestand(const QString& programmaMap) {
     return programmaBestand(programmaMap, kWachtwoordBestand);
@@ -274,7 +279,9 @@ bool SchrijfBackupWachtwoord(const QString& programmaMap, const QString& wachtwo
 // ---------------------------------------------------------------------------------------------
 // Helpers
 
-bool StartEnWacht(const QString& opdrachtRegel, const QString& werkmap, int* afsluitcode) {
+bool StartEnWacht(const QString& opdrachtRegel, const QString& werkmap, int* afsluitcode, QString* foutUitvoer) {
+    if (foutUitvoer)
+        foutUitvoer->clear();
     if (afsluitcode)
         *afsluitcode = -1;
     const QStringList delen = pel::sys::splitWindowsCommandLine(opdrachtRegel);
@@ -286,7 +293,8 @@ bool StartEnWacht(const QString& opdrachtRegel, const QString& werkmap, int* afs
         return false;
     }
     const TInvoerBlokkade blokkade;
-    const int code = pel::sys::startAndWaitCommandLine(opdrachtRegel, pel::sys::ShowMode::Normal, -1, werkmap);
+    const int code =
+        pel::sys::startAndWaitCommandLine(opdrachtRegel, pel::sys::ShowMode::Normal, -1, werkmap, foutUitvoer);
     if (afsluitcode)
         *afsluitcode = code;
     return true;

@@ -38,6 +38,11 @@ struct TOnlineBackupInstellingen {
     QString Wachtwoord;  // from the credentials file
 };
 
+// The customer's number names a folder of its own on the backup server: no "/", "\\" or "..".
+// kKlantNummerRegel says so after the words that name it ("Het klantnummer ...").
+bool KlantNummerToegestaan(const QString& klantNummer);
+extern const QString kKlantNummerRegel;
+
 // The credentials file beside "Ruvo.ini".
 QString BackupWachtwoordBestand(const QString& programmaMap);
 // Reads the settings of the installation in programmaMap (the program folder).
@@ -50,8 +55,10 @@ bool SchrijfBackupWachtwoord(const QString& programmaMap, const QString& wachtwo
 
 // Starts the command line (its first argument is the program) in the working folder and waits until
 // it ends; meanwhile the program's windows are painted but take no input and its timers do not
-// fire. True when the program started; afsluitcode gets its exit code (-1 when it crashed).
-bool StartEnWacht(const QString& opdrachtRegel, const QString& werkmap, int* afsluitcode = nullptr);
+// fire. True when the program started; afsluitcode gets its exit code (-1 when it crashed), and
+// foutUitvoer, when given, what it wrote on its error output.
+bool StartEnWacht(const QString& opdrachtRegel, const QString& werkmap, int* afsluitcode = nullptr,
+                  QString* foutUitvoer = nullptr);
 
 // The program folder as it begins a command line: with its closing separator.
 QString ProgrammaMapVoorOpdracht();

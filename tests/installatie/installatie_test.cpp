@@ -539,6 +539,37 @@ TEST(Installatie, InpakProgrammasEnOnlineBackup) {
     EXPECT_EQ(lees(wachtwoord), "Geheim met spaties");
 }
 
+// A customer number that is no folder name of its own is refused when it is set, by the tool
+// (with a Dutch reason and a non-zero exit, before anything is made or changed) and by the call.
+TEST(Installatie, KlantnummerMetPadtekensWordtGeweigerd) {
+    QTemporaryDir dir;
+    const InstallatiePaden p = MaakInstallatie(dir.path() + "/inst");
+    OnlineBackupWijziging goed;
+    goed.klantNummer = "4711";
+    ZetOnlineBackup(p, goed);
+    const QString ruvo = lees(p.programma + "/Ruvo.ini");
+    const QString tool = qEnvironmentVariable("PELMORA_BUILD_DIR") + "/tools/installatie/pelmora-installatie";
+    for (const char* nummer : {"../4711", "a/b", "..", "a\\b", "4711/"}) {
+        SCOPED_TRACE(nummer);
+        for (const QString& map : {p.basis, dir.path() + "/nieuw"}) {
+            QProcess proces;
+            proces.start(tool, {map, "--backup-klantnummer", nummer, "--backup-gebruiker", "ander"});
+            ASSERT_TRUE(proces.waitForFinished(60000));
+            EXPECT_NE(proces.exitCode(), 0);
+            EXPECT_EQ(QString::fromUtf8(proces.readAllStandardError()).trimmed(),
+                      QString("Het klantnummer \"%1\" (--backup-klantnummer) mag geen \"/\", \"\\\" of \"..\" "
+                              "bevatten. Er is niets gewijzigd.")
+                          .arg(nummer));
+        }
+        EXPECT_FALSE(QFileInfo::exists(dir.path() + "/nieuw")) << "nothing made";
+        OnlineBackupWijziging w;
+        w.klantNummer = QString(nummer);
+        w.gebruiker = "ander";
+        EXPECT_THROW(ZetOnlineBackup(p, w), InstallatieFout);
+        EXPECT_EQ(lees(p.programma + "/Ruvo.ini"), ruvo) << "nothing changed";
+    }
+}
+
 // Tabelkijk and Tabelherstel in "bin": links made anew with every run of the tool (by default to the
 // programs built beside it), a real program put there left alone.
 TEST(Installatie, DatabaseProgrammasInBin) {

@@ -1114,7 +1114,16 @@ void InstalleerDatabaseProgrammas(const InstallatiePaden& p, const QString& tabe
                             QStringLiteral("Kan het programma %1 niet aanmaken."));
 }
 
+QString OnlineBackupWijzigingFout(const OnlineBackupWijziging& w) {
+    if (w.klantNummer && !KlantNummerToegestaan(*w.klantNummer))
+        return QStringLiteral("Het klantnummer \"%1\" (--backup-klantnummer)").arg(*w.klantNummer) + kKlantNummerRegel +
+               QStringLiteral(" Er is niets gewijzigd.");
+    return {};
+}
+
 void ZetOnlineBackup(const InstallatiePaden& p, const OnlineBackupWijziging& w) {
+    if (const QString fout = OnlineBackupWijzigingFout(w); !fout.isEmpty())
+        throw InstallatieFout(fout);
     TOnlineBackupInstellingen i = LeesOnlineBackupInstellingen(p.programma);
     if (w.server)
         i.Server = *w.server;

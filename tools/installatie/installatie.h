@@ -84,7 +84,10 @@ struct OnlineBackupWijziging {
     std::optional<QString> server, gebruiker, klantNummer, caBestand, wachtwoord;
     std::optional<bool> platFtp;
 };
+// A value that would be refused when the backup runs is refused here, before anything is written.
 void ZetOnlineBackup(const InstallatiePaden& p, const OnlineBackupWijziging& wijziging);
+// Why the change cannot be made (a customer number that is no folder name of its own); empty when it can.
+QString OnlineBackupWijzigingFout(const OnlineBackupWijziging& wijziging);
 
 // Creates every company table that is missing in folder map (the template company's tables).
 void MaakBedrijfsTabellen(const QString& map);

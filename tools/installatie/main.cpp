@@ -86,6 +86,11 @@ int main(int argc, char** argv) {
                "         [--zonder-wine]\n";
         return 2;
     }
+    // A setting the backup would refuse stops the tool before the installation is touched.
+    if (const QString fout = OnlineBackupWijzigingFout(backup); !fout.isEmpty()) {
+        err << fout << "\n";
+        return 1;
+    }
     // The graphics library wants a private runtime folder and complains on stderr without one.
     QTemporaryDir looptijd;
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && looptijd.isValid())
