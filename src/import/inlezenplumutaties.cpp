@@ -12,6 +12,7 @@
 
 #include <QFileInfo>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
@@ -37,6 +38,16 @@ bool isBestand(const QString& pad) {
 // The program as the first word of a command line.
 QString alsOpdracht(const QString& programma) {
     return programma.contains(u' ') ? u'"' + programma + u'"' : programma;
+}
+
+// Why the archiver refused: the last line of its error output ("arjl: het archief wordt niet
+// uitgepakt: ..."), without the program's name in front.
+QString redenVanUitpakker(const QString& foutUitvoer) {
+    const QStringList regels = foutUitvoer.split(QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts);
+    for (auto regel = regels.crbegin(); regel != regels.crend(); ++regel)
+        if (const QString r = regel->trimmed(); !r.isEmpty())
+            return QString(r).remove(QRegularExpression(QStringLiteral("^[^\\s:]+: ")));
+    return {};
 }
 
 } // namespace
@@ -99,14 +110,17 @@ bool TInlezenPluMutatiesForm::inlezen() {
     // Unpacking: waited for, so that the batch file never sees half an archive.
     const QString arjl = KortPad(BasisDirectory + QStringLiteral("\\bin\\arjl"));
     int code = -1;
+    QString foutUitvoer;
     if (!StartEnWacht(alsOpdracht(arjl) + QStringLiteral(" x -v -hf2 -jyno ") + kArchief + QStringLiteral(" C:\\"),
-                      QStringLiteral("C:\\"), &code)) {
+                      QStringLiteral("C:\\"), &code, &foutUitvoer)) {
         dialogen.error(QStringLiteral("Het uitpakprogramma arjl kan niet worden gestart; %1").arg(kNietsIngelezen));
         return false;
     }
     if (code != 0) {
-        dialogen.error(QStringLiteral("Het uitpakken van %1 is mislukt; %2 is niet gestart en %3")
-                           .arg(kArchief, kBatchBestand, kNietsIngelezen));
+        const QString reden = redenVanUitpakker(foutUitvoer);
+        dialogen.error(QStringLiteral("Het uitpakken van %1 is mislukt%2; %3 is niet gestart en %4")
+                           .arg(kArchief, reden.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reden),
+                                kBatchBestand, kNietsIngelezen));
         return false;
     }
     dialogen.message(kUitpakkenMelding);

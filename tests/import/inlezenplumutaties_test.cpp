@@ -37,6 +37,14 @@ public:
         bijMelding << std::pair{runs(), uitgepakt()};
         ScriptedDialogs::message(text);
     }
+    // Set: the error boxes are kept here instead of being matched.
+    std::optional<QStringList> fouten;
+    void error(const QString& text) override {
+        if (fouten)
+            *fouten << text;
+        else
+            ScriptedDialogs::error(text);
+    }
 };
 
 class InlezenPluMutaties : public pel::test::DemoBedrijfTest {
@@ -126,30 +134,43 @@ TEST_F(InlezenPluMutaties, PaktUitWachtEnStartDanHetBatchbestand) {
 }
 
 // An archive that would write outside "C:\", or one that is no archive, is refused whole by the
-// archiver: nothing is written and the batch file is not started.
+// archiver: nothing is written and the batch file is not started. The box says why, in the
+// archiver's words: the entry and what is wrong with it.
 TEST_F(InlezenPluMutaties, GeweigerdOfBeschadigdArchiefStartGeenBatch) {
     const pel::test::ArjEntry goed{"PluMut/plu.txt", "goed"};
     const struct {
         const char* naam;
         QByteArray archief;
+        const char* reden;
     } gevallen[] = {
-        {"..", pel::test::arjArchive({goed, {"../buiten.txt", "weg"}})},
-        {"absoluut", pel::test::arjArchive({goed, {"/tmp/pelmora-filiaal-absoluut", "weg"}})},
-        {"beschadigd", pel::test::arjArchive({goed}, true)},
-        {"leeg", QByteArray()},
+        {"..", pel::test::arjArchive({goed, {"../buiten.txt", "weg"}}),
+         "het archief wordt niet uitgepakt: \"../buiten.txt\" is een pad buiten de doelmap"},
+        {"..\\", pel::test::arjArchive({goed, {"..\\evil.txt", "weg", 0, {}, 0}}),
+         "het archief wordt niet uitgepakt: \"..\\evil.txt\" is een pad buiten de doelmap"},
+        {"absoluut", pel::test::arjArchive({goed, {"/tmp/pelmora-filiaal-absoluut", "weg"}}),
+         "het archief wordt niet uitgepakt: \"/tmp/pelmora-filiaal-absoluut\" is een absoluut pad"},
+        {"beschadigd", pel::test::arjArchive({goed}, true), "C:\\Filiaal.arj is geen bruikbaar ARJ-archief: "},
+        {"leeg", QByteArray(), "C:\\Filiaal.arj is geen bruikbaar ARJ-archief: "},
     };
     for (const auto& g : gevallen) {
         SCOPED_TRACE(g.naam);
         pel::test::writeAll(sandbox.driveC() + "/Filiaal.arj", g.archief);
         Dozen dozen;
-        dozen.expectError("Het uitpakken van C:\\Filiaal.arj is mislukt; VanMid.bat is niet gestart en " + kNiets);
+        dozen.fouten.emplace();
         EXPECT_FALSE(leesIn(dozen));
+        ASSERT_EQ(dozen.fouten->size(), 1);
+        const QString melding = dozen.fouten->front();
+        const QString begin = "Het uitpakken van C:\\Filiaal.arj is mislukt (" + QString(g.reden);
+        const QString eind = "); VanMid.bat is niet gestart en " + kNiets;
+        EXPECT_TRUE(melding.startsWith(begin) && melding.endsWith(eind) && !melding.contains('\n'))
+            << melding.toStdString();
         EXPECT_TRUE(opC().isEmpty()) << opC().join(' ').toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(sandbox.path("buiten.txt")));
+    EXPECT_FALSE(QFileInfo::exists(sandbox.path("evil.txt")));
     EXPECT_FALSE(QFileInfo::exists("/tmp/pelmora-filiaal-absoluut"));
     const QList<QJsonObject> runs = drivers->journaal();
-    ASSERT_EQ(runs.size(), 4);
+    ASSERT_EQ(runs.size(), 5);
     for (const QJsonObject& r : runs)
         EXPECT_EQ(r["profile"].toString(), "arjl");
 }

@@ -16,12 +16,14 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
 
 #include <cerrno>
+#include <cstdio>
 #include <csignal>
 #include <sys/types.h>
 
@@ -409,7 +411,9 @@ bool processRunning(qint64 pid) {
 
 namespace {
 
-int runAndWait(const LaunchPlan& plan, const QString& what, int timeoutMs) {
+int runAndWait(const LaunchPlan& plan, const QString& what, int timeoutMs, QString* errorOutput) {
+    if (errorOutput)
+        errorOutput->clear();
     if (!plan.error.isEmpty()) {
         qWarning().noquote() << QStringLiteral("Starten mislukt: %1").arg(plan.error);
         return -1;
@@ -418,7 +422,24 @@ int runAndWait(const LaunchPlan& plan, const QString& what, int timeoutMs) {
         return openWithDesktop(plan.document) ? 0 : -1;
     QProcess process;
     applyPlan(process, plan);
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    // The error output is kept for the caller when it asks for it, and shown on ours as before.
+    process.setProcessChannelMode(errorOutput ? QProcess::ForwardedOutputChannel : QProcess::ForwardedChannels);
+    QByteArray errors;
+    if (errorOutput)
+        QObject::connect(&process, &QProcess::readyReadStandardError, &process, [&process, &errors] {
+            const QByteArray part = process.readAllStandardError();
+            std::fwrite(part.constData(), 1, size_t(part.size()), stderr);
+            errors += part;
+            if (errors.size() > 65536) // the end says what went wrong
+                errors.remove(0, errors.size() - 65536);
+        });
+    const auto keep = qScopeGuard([&] {
+        if (!errorOutput)
+            return;
+        const QByteArray rest = process.readAllStandardError();
+        std::fwrite(rest.constData(), 1, size_t(rest.size()), stderr);
+        *errorOutput = QString::fromLocal8Bit(errors + rest);
+    });
     process.start();
     if (!process.waitForStarted(10000)) {
         qWarning().noquote()
@@ -441,11 +462,12 @@ int runAndWait(const LaunchPlan& plan, const QString& what, int timeoutMs) {
 } // namespace
 
 int startAndWait(const QString& file, const QString& params, const QString& workDir, ShowMode,
-                 int timeoutMs) {
-    return runAndWait(planLaunch(file, params, workDir), file, timeoutMs);
+                 int timeoutMs, QString* errorOutput) {
+    return runAndWait(planLaunch(file, params, workDir), file, timeoutMs, errorOutput);
 }
 
-int startAndWaitCommandLine(const QString& commandLine, ShowMode mode, int timeoutMs, const QString& workDir) {
+int startAndWaitCommandLine(const QString& commandLine, ShowMode mode, int timeoutMs, const QString& workDir,
+                            QString* errorOutput) {
     const QStringList parts = splitWindowsCommandLine(commandLine);
     if (parts.isEmpty()) {
         qWarning().noquote() << QStringLiteral("Starten mislukt: lege opdrachtregel");
@@ -463,7 +485,7 @@ int startAndWaitCommandLine(const QString& commandLine, ShowMode mode, int timeo
         }
         return rest.size();
     }();
-    return startAndWait(parts.first(), rest.mid(programEnd), workDir, mode, timeoutMs);
+    return startAndWait(parts.first(), rest.mid(programEnd), workDir, mode, timeoutMs, errorOutput);
 }
 
 bool waitUntil(const std::function<bool()>& done, int timeoutMs, int pollMs) {

@@ -78,13 +78,14 @@ ProcessEnd processEnd(qint64 pid);
 
 // Starts and waits while processing events; returns the exit code, or -1 when the program could
 // not be started, crashed or ran past timeoutMs (then it is killed). A document opened with the
-// desktop gives 0. timeoutMs < 0 waits for ever.
+// desktop gives 0. timeoutMs < 0 waits for ever. With errorOutput the program's error output is
+// also kept there (its last 64 KB), so that the caller can tell why it failed.
 int startAndWait(const QString& file, const QString& params, const QString& workDir,
-                 ShowMode mode = ShowMode::Normal, int timeoutMs = -1);
+                 ShowMode mode = ShowMode::Normal, int timeoutMs = -1, QString* errorOutput = nullptr);
 // The same for one command line: its first argument is the program; it runs in workDir (mapped;
 // empty: the current folder).
 int startAndWaitCommandLine(const QString& commandLine, ShowMode mode = ShowMode::Normal, int timeoutMs = -1,
-                            const QString& workDir = QString());
+                            const QString& workDir = QString(), QString* errorOutput = nullptr);
 
 // Calls done() until it returns true (true) or timeoutMs has passed (false); between calls the
 // event loop runs for pollMs, so the caller's windows stay alive and no processor time is
