@@ -111,7 +111,7 @@ TOmzetvanKassasQuickReport::TOmzetvanKassasQuickReport(QObject* eigenaar, pel::d
                      QStringLiteral("0.00"))
             .alignRight();
     }
-    for (auto [naam, links] : {std::pair{"Zegels", 84.0}, std::pair{"Korting", 136.0}}) {
+    for (auto [naam, links] : {std::pair{"Zegels", 78.0}, std::pair{"Korting", 136.0}}) {
         const QString n = QString::fromLatin1(naam);
         som.addLabel(n + QStringLiteral("TekstLabel"), {links, 12, 20, 5}, n);
         som.addLabel(n + QStringLiteral("ATekstLabel"), {links + 20, 12, 6, 5}, QStringLiteral("A:"));

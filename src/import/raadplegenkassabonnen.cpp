@@ -10,6 +10,7 @@
 #include "platform/widgets/formbuilder.h"
 
 #include <QGroupBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -113,19 +114,29 @@ TRaaplegenKassaBonnenForm::TRaaplegenKassaBonnenForm(QWidget* parent) : pel::ui:
     KortingRadioButton = optie(OptiesGroupBox, "KortingRadioButton", QStringLiteral("Alleen korting"));
     CorrectiesRadioButton = optie(OptiesGroupBox, "CorrectiesRadioButton", QStringLiteral("Alleen correcties"));
     AlleBonnenRadioButton = optie(OptiesGroupBox, "AlleBonnenRadioButton", QStringLiteral("Alle bonnen"));
-    auto* opties = new QHBoxLayout(OptiesGroupBox);
-    for (QRadioButton* b : {NietKontantRadioButton, KortingRadioButton, CorrectiesRadioButton, AlleBonnenRadioButton})
-        opties->addWidget(b);
+    // The four options two by two, so that the top panel fits a screen 800 wide.
+    auto* opties = new QGridLayout(OptiesGroupBox);
+    opties->setContentsMargins(6, 2, 6, 2);
+    opties->setVerticalSpacing(0);
+    opties->addWidget(NietKontantRadioButton, 0, 0);
+    opties->addWidget(KortingRadioButton, 1, 0);
+    opties->addWidget(CorrectiesRadioButton, 0, 1);
+    opties->addWidget(AlleBonnenRadioButton, 1, 1);
     AfsluitenBitBtn = pel::ui::makeButton(boven, "AfsluitenBitBtn", QStringLiteral("&Afsluiten"));
     auto* bovenLayout = new QHBoxLayout(boven);
-    bovenLayout->addWidget(vanaf);
-    bovenLayout->addWidget(DatumEdit);
-    bovenLayout->addWidget(ZoekenBitBtn);
-    bovenLayout->addWidget(BonHoofdDBNavigator);
+    bovenLayout->setContentsMargins(0, 0, 0, 0);
+    auto* datumRij = new QHBoxLayout;
+    datumRij->addWidget(vanaf);
+    datumRij->addWidget(DatumEdit);
+    datumRij->addWidget(ZoekenBitBtn);
+    auto* links = new QVBoxLayout;
+    links->addLayout(datumRij);
+    links->addWidget(BonHoofdDBNavigator, 0, Qt::AlignLeft);
+    bovenLayout->addLayout(links);
     bovenLayout->addWidget(soort);
     bovenLayout->addWidget(OptiesGroupBox);
     bovenLayout->addStretch(1);
-    bovenLayout->addWidget(AfsluitenBitBtn);
+    bovenLayout->addWidget(AfsluitenBitBtn, 0, Qt::AlignTop);
 
     BonHoofdGroupBox = new QGroupBox(QStringLiteral("Bonhoofd"), this);
     BonHoofdGroupBox->setObjectName(QStringLiteral("BonHoofdGroupBox"));

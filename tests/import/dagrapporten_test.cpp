@@ -7,6 +7,8 @@
 #include "core/bedrijven.h"
 #include "platform/report/reportoutput.h"
 
+#include <QFontMetricsF>
+#include <QImage>
 #include <gtest/gtest.h>
 
 using pel::test::BonnenBedrijf;
@@ -75,6 +77,37 @@ TEST_F(DagRapporten, TheDayReportListsTheDaysRowsWithTheirTotals) {
     const QStringList zonder = dagrapport(TWinkelTotalen{});
     EXPECT_EQ(zonder.mid(6), QStringList({"Klanten : 0 Zegels A: 0 Korting A: 0", "Transacties  : 0 B: 0,00 B: 0,00",
                                           "Gem. besteding  : 0.00"}));
+}
+
+// The figures of the day's totals stand clear of the labels beside them, also with wide figures:
+// the printed text of every item ends at least a millimetre before the next item's text on its line.
+TEST_F(DagRapporten, TheDayReportsFiguresDoNotRunIntoTheLabelsBesideThem) {
+    dagrapport(TWinkelTotalen{.Klanten = 12345, .Transacties = 123456, .ZegelBedrag = 99999.99,
+                              .ZegelAantal = 9999999, .KortingBedrag = 99999.99, .KortingAantal = 9999999});
+    ASSERT_EQ(uitvoer->previews.size(), 1u);
+    QImage mm(1, 1, QImage::Format_RGB32); // ten dots a millimetre
+    mm.setDotsPerMeterX(10000);
+    mm.setDotsPerMeterY(10000);
+    struct Tekst {
+        QString naam;
+        double links, rechts;
+        QRectF vak;
+    };
+    QList<Tekst> teksten;
+    for (const auto& item : uitvoer->previews[0].pages.at(0).items) {
+        if (item.kind != pel::report::ItemKind::Text || item.text.trimmed().isEmpty())
+            continue;
+        const double breed = QFontMetricsF(item.font(), &mm).horizontalAdvance(item.text) / 10;
+        const QRectF& v = item.rect;
+        const double links = item.alignment & Qt::AlignRight     ? v.right() - breed
+                             : item.alignment & Qt::AlignHCenter ? v.center().x() - breed / 2
+                                                                 : v.left();
+        teksten << Tekst{item.name(), links, links + breed, v};
+    }
+    for (const Tekst& a : teksten)
+        for (const Tekst& b : teksten)
+            if (&a != &b && a.links <= b.links && a.vak.top() < b.vak.bottom() && b.vak.top() < a.vak.bottom())
+                EXPECT_GE(b.links - a.rechts, 1.0) << a.naam.toStdString() << " runs into " << b.naam.toStdString();
 }
 
 TEST_F(DagRapporten, TheStoreTotalReport) {

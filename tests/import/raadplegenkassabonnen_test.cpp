@@ -14,6 +14,10 @@
 #include "support/scripteddialogs.h"
 
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTest>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -271,4 +275,33 @@ TEST_F(RaadplegenBonnen, VerkeerdeDatumHoudtDeSelectie) {
     EXPECT_EQ(v.DatumEdit->selectedText(), "16-03-2025");
     EXPECT_TRUE(v.KortingRadioButton->isChecked()) << "entering the edit ticks nothing";
     EXPECT_TRUE(v.AlleRadioButton->isChecked());
+}
+
+// On a screen of 800 by 600 the window fits with every control whole within it, and "Vanaf" shows
+// its whole date beside the calendar button.
+TEST_F(RaadplegenBonnen, PastOpEenSchermVan800BijSchermVan600) {
+    const QRect scherm = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_LE(scherm.width(), 800) << "the offscreen screen";
+    TRaaplegenKassaBonnenForm v;
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    EXPECT_TRUE(scherm.contains(v.frameGeometry())) << v.frameGeometry().width() << "x" << v.frameGeometry().height();
+    const QList<QWidget*> controls = v.findChildren<QWidget*>();
+    int gezien = 0;
+    for (QWidget* w : controls) {
+        if (!w->isVisible() || !(qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w)))
+            continue;
+        ++gezien;
+        const QRect inVenster(w->mapTo(&v, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(v.rect().contains(inVenster)) << w->objectName().toStdString();
+        // Not cut off by the box or panel it stands in.
+        const QRect inOuder(w->pos(), w->size());
+        EXPECT_TRUE(w->parentWidget()->rect().contains(inOuder)) << w->objectName().toStdString();
+    }
+    EXPECT_GE(gezien, 12);
+    const auto knoppen = v.DatumEdit->findChildren<QToolButton*>();
+    ASSERT_FALSE(knoppen.isEmpty()) << "the calendar button";
+    const int ruimte = knoppen.front()->geometry().left() - 4; // the frame and the text margin
+    EXPECT_LE(v.DatumEdit->fontMetrics().horizontalAdvance(v.DatumEdit->editText()), ruimte)
+        << v.DatumEdit->editText().toStdString() << " in " << v.DatumEdit->width() << " px";
 }

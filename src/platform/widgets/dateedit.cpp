@@ -7,10 +7,13 @@
 #include <QAction>
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace pel::ui {
 
@@ -47,6 +50,22 @@ QDate DateEdit::date() const {
 
 void DateEdit::setDate(const QDate& d) {
     setValue(d.isValid() ? pel::text::dateToStr(d) : QString());
+}
+
+QSize DateEdit::minimumSizeHint() const {
+    // What the line edit's own hint adds to its text (frame, margins, the calendar button) around
+    // a whole date in the widest digits of the font.
+    const QFontMetrics fm(font());
+    const int omDeTekst = MaskEdit::sizeHint().width() - 17 * fm.horizontalAdvance(QLatin1Char('x'));
+    int breedsteCijfer = 0;
+    for (char c = '0'; c <= '9'; ++c)
+        breedsteCijfer = std::max(breedsteCijfer, fm.horizontalAdvance(QLatin1Char(c)));
+    const int datum = 8 * breedsteCijfer + 2 * fm.horizontalAdvance(QLatin1Char('-')) + 4;
+    return {omDeTekst + datum, MaskEdit::minimumSizeHint().height()};
+}
+
+QSize DateEdit::sizeHint() const {
+    return MaskEdit::sizeHint().expandedTo(minimumSizeHint());
 }
 
 void DateEdit::setDirectInput(bool on) {

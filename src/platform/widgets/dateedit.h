@@ -32,6 +32,10 @@ public:
     // Opens the calendar on the edit's date (today when it has none); true when a date was chosen.
     bool openCalendar();
 
+    // Never narrower than a whole date beside the calendar button, however a layout squeezes it.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
 signals:
     void dateChosen(const QDate& date);
 
