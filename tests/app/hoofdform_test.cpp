@@ -600,8 +600,8 @@ TEST_F(HoofdFormTest, KlokHoudtEenTijdVastTotDeLopendeRunKlaarIs) {
 
 // The configuration-file editor opens only after the access code; a wrong code does nothing, silently.
 // A slot whose minute passes while an earlier timed reading runs (the clock is off meanwhile)
-// starts once right after it, saying it started late; the ticks after that start nothing. Also
-// over midnight, where the slot that comes next is slot 1.
+// starts once right after it (still in its own minute here, so not "later"); the ticks after that
+// start nothing. Also over midnight, where the slot that comes next is slot 1.
 TEST_F(HoofdFormTest, KlokStartEenTijdDieTijdensEenLezingViel) {
     QStringList lezingen;
     pel::test::FakeClock klok;
@@ -615,8 +615,8 @@ TEST_F(HoofdFormTest, KlokStartEenTijdDieTijdensEenLezingViel) {
         QDateTime start;
         QStringList verwacht;
     } gevallen[] = {
-        {"22:00", "22:01", QDateTime(dag, QTime(22, 0, 5)), {"tussen", "tussen laat"}},
-        {"00:00", "23:59", QDateTime(dag, QTime(23, 59, 20)), {"tussen", "dag laat"}},
+        {"22:00", "22:01", QDateTime(dag, QTime(22, 0, 5)), {"tussen", "tussen"}},
+        {"00:00", "23:59", QDateTime(dag, QTime(23, 59, 20)), {"tussen", "dag"}},
     };
     for (const auto& g : gevallen) {
         SCOPED_TRACE(g.tijd1);

@@ -94,7 +94,7 @@ TEST_F(DagRapporten, TheDayReportsFiguresDoNotRunIntoTheLabelsBesideThem) {
         QRectF vak;
     };
     QList<Tekst> teksten;
-    for (const auto& item : uitvoer->previews[0].pages.at(0).items) {
+    for (const auto& item : uitvoer->previews[0].pages.pages.at(0).items) {
         if (item.kind != pel::report::ItemKind::Text || item.text.trimmed().isEmpty())
             continue;
         const double breed = QFontMetricsF(item.font(), &mm).horizontalAdvance(item.text) / 10;
@@ -105,9 +105,11 @@ TEST_F(DagRapporten, TheDayReportsFiguresDoNotRunIntoTheLabelsBesideThem) {
         teksten << Tekst{item.name(), links, links + breed, v};
     }
     for (const Tekst& a : teksten)
-        for (const Tekst& b : teksten)
-            if (&a != &b && a.links <= b.links && a.vak.top() < b.vak.bottom() && b.vak.top() < a.vak.bottom())
+        for (const Tekst& b : teksten) {
+            if (&a != &b && a.links <= b.links && a.vak.top() < b.vak.bottom() && b.vak.top() < a.vak.bottom()) {
                 EXPECT_GE(b.links - a.rechts, 1.0) << a.naam.toStdString() << " runs into " << b.naam.toStdString();
+            }
+        }
 }
 
 TEST_F(DagRapporten, TheStoreTotalReport) {

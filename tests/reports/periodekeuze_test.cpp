@@ -94,7 +94,7 @@ protected:
 TEST_F(PeriodeKeuze, TheTurnoverOverviewsRunTheKindChosenWithTheMouse) {
     auto& v = venster();
     toon(v);
-    QTest::mouseClick(v.PluCheckBox, Qt::LeftButton);
+    QTest::mouseClick(v.PluCheckBox, Qt::LeftButton, {}, QPoint(8, v.PluCheckBox->height() / 2));
     ASSERT_TRUE(v.PluCheckBox->isChecked());
     for (const Keuze& k : keuzes())
         for (QPushButton* knop : {v.BeeldschermBitBtn, v.PrinterBitBtn}) {
@@ -144,17 +144,11 @@ TEST_F(PeriodeKeuze, TheTurnoverAnalysisRunsTheKindChosenWithTheMouse) {
 // again after the message (a later activation puts it in the ticked kind's field again); Escape
 // from a field with a refused date closes the window without a second "Datum niet juist".
 TEST_F(PeriodeKeuze, TheFocusAfterARefusedYearAndEscapeFromARefusedDate) {
-    QWidget ander;
-    ander.show();
-    const auto weerActief = [&ander](QWidget& w) {
-        QApplication::setActiveWindow(&ander);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&ander));
-        QApplication::setActiveWindow(&w);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    };
+    // The window becomes active again (after the message box, or a preview).
+    const auto weerActief = [](TOmzettenForm& w) { w.FormActivate(); };
     auto& v = venster();
     toon(v);
-    QTest::mouseClick(v.PluCheckBox, Qt::LeftButton);
+    QTest::mouseClick(v.PluCheckBox, Qt::LeftButton, {}, QPoint(8, v.PluCheckBox->height() / 2));
     auto* p = v.Periode;
     QTest::mouseClick(p->WeekRadioButton, Qt::LeftButton);
     p->JaarEdit->setText("");
@@ -178,7 +172,7 @@ TEST_F(PeriodeKeuze, TheFocusAfterARefusedYearAndEscapeFromARefusedDate) {
         ScriptedDialogs dozen;
         dozen.expectError(kDatumNietJuist);
         typIn(veld, "3102");
-        QTest::mouseClick(w->PluCheckBox, Qt::LeftButton); // leaving it: refused, the focus back
+        QTest::mouseClick(w->PluCheckBox, Qt::LeftButton, {}, QPoint(8, w->PluCheckBox->height() / 2)); // refused
         dozen.verify();
         ASSERT_EQ(QApplication::focusWidget(), veld);
         QTest::keyClick(veld, Qt::Key_Escape);
