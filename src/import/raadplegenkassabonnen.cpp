@@ -129,14 +129,17 @@ TRaaplegenKassaBonnenForm::TRaaplegenKassaBonnenForm(QWidget* parent) : pel::ui:
     datumRij->addWidget(vanaf);
     datumRij->addWidget(DatumEdit);
     datumRij->addWidget(ZoekenBitBtn);
+    auto* bladerRij = new QHBoxLayout;
+    bladerRij->addWidget(BonHoofdDBNavigator);
+    bladerRij->addStretch(1);
+    bladerRij->addWidget(AfsluitenBitBtn);
     auto* links = new QVBoxLayout;
     links->addLayout(datumRij);
-    links->addWidget(BonHoofdDBNavigator, 0, Qt::AlignLeft);
+    links->addLayout(bladerRij);
     bovenLayout->addLayout(links);
     bovenLayout->addWidget(soort);
     bovenLayout->addWidget(OptiesGroupBox);
     bovenLayout->addStretch(1);
-    bovenLayout->addWidget(AfsluitenBitBtn, 0, Qt::AlignTop);
 
     BonHoofdGroupBox = new QGroupBox(QStringLiteral("Bonhoofd"), this);
     BonHoofdGroupBox->setObjectName(QStringLiteral("BonHoofdGroupBox"));

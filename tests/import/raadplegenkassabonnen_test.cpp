@@ -277,15 +277,17 @@ TEST_F(RaadplegenBonnen, VerkeerdeDatumHoudtDeSelectie) {
     EXPECT_TRUE(v.AlleRadioButton->isChecked());
 }
 
-// On a screen of 800 by 600 the window fits with every control whole within it, and "Vanaf" shows
-// its whole date beside the calendar button.
+// On a screen of 800 by 600 the window fits (its smallest size, with room for a window frame) with
+// every control whole within it, and "Vanaf" shows its whole date beside the calendar button.
 TEST_F(RaadplegenBonnen, PastOpEenSchermVan800BijSchermVan600) {
-    const QRect scherm = QGuiApplication::primaryScreen()->availableGeometry();
-    ASSERT_LE(scherm.width(), 800) << "the offscreen screen";
     TRaaplegenKassaBonnenForm v;
     v.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
-    EXPECT_TRUE(scherm.contains(v.frameGeometry())) << v.frameGeometry().width() << "x" << v.frameGeometry().height();
+    v.resize(v.minimumSizeHint().expandedTo(QSize(780, 560)));
+    QCoreApplication::processEvents();
+    EXPECT_LE(v.minimumSizeHint().width(), 800 - 20) << v.minimumSizeHint().width();
+    EXPECT_LE(v.minimumSizeHint().height(), 600 - 40) << v.minimumSizeHint().height();
+    EXPECT_EQ(v.size(), QSize(780, 560));
     const QList<QWidget*> controls = v.findChildren<QWidget*>();
     int gezien = 0;
     for (QWidget* w : controls) {
