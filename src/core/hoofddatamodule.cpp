@@ -95,6 +95,8 @@ bool THoofdDataModule::RecordInGebruik(pel::db::Table& tabel) {
 }
 
 QString GebruikerUitLockMelding(const QString& melding) {
-    const int plek = melding.indexOf(QLatin1String("User:"));
-    return melding.mid(plek < 0 ? 5 : plek + 6);
+    for (const QLatin1String kop : {QLatin1String("Gebruiker:"), QLatin1String("User:")})
+        if (const int plek = melding.indexOf(kop); plek >= 0)
+            return melding.mid(plek + kop.size() + 1);
+    return melding.mid(5);
 }

@@ -73,6 +73,6 @@ public:
 // The one data module of the run (not owned here; the start-up owns it). Null before it is created.
 extern THoofdDataModule* HoofdDataModule;
 
-// The holder's name from a lock message: what follows "User:" and one further character; without
-// "User:", the message from its sixth character on.
+// The holder's name from a lock message: what follows "Gebruiker:" (the engine's) or "User:" and one
+// further character; without either, the message from its sixth character on.
 QString GebruikerUitLockMelding(const QString& melding);

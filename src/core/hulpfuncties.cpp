@@ -3,6 +3,7 @@
 #include "platform/system/desktop.h"
 #include "platform/system/paths.h"
 #include "platform/system/program.h"
+#include "platform/text/systemerrors.h"
 #include "platform/widgets/dialogs.h"
 
 #include <QDebug>
@@ -91,8 +92,10 @@ void ToonBestand(const QString& bestand, const QString& melding) {
     } catch (const pel::sys::PathError&) {
         // a path on a drive we do not know is a file we cannot find
     }
-    if (bestaat)
-        pel::sys::showTextFile(bestand);
-    else
+    if (!bestaat)
         pel::ui::dialogs().message(melding);
+    else if (!pel::sys::showTextFile(bestand))
+        pel::ui::dialogs().message(QStringLiteral("Er is geen programma dat het bestand kan tonen.\n"
+                                                  "Het bestand staat in: ") +
+                                   pel::text::shownPath(bestand));
 }

@@ -44,5 +44,6 @@ bool IsWow64();
 int WisBestand(const QString& map, const QString& bestandsnaam);
 
 // Shows the text file in the desktop's text viewer (the path passed as one argument), or the
-// message in a plain box when the file is not there.
+// message in a plain box when the file is not there. Where nothing can show it, a box says where
+// the file is.
 void ToonBestand(const QString& bestand, const QString& melding);

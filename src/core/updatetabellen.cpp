@@ -453,9 +453,7 @@ void TUpdataTabelForm::UpdateTabel(int nummer, const QString& bedrijfsMap, const
     try {
         for (const pel::db::FieldDef& veld : pel::db::readTableDef(bedrijfsTabel).fields)
             velden << veld.name;
-    } catch (const pel::db::EngineError& e) {
-        if (!e.message().startsWith(QLatin1String("Table does not exist")))
-            throw;
+    } catch (const pel::db::TableMissing&) {
         bestaat = false;
     }
     if (!bestaat) {

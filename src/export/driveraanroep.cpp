@@ -8,6 +8,7 @@
 #include "platform/system/paths.h"
 #include "platform/system/program.h"
 #include "platform/text/format.h"
+#include "platform/text/systemerrors.h"
 #include "platform/text/textfile.h"
 #include "platform/widgets/clock.h"
 #include "platform/widgets/dialogs.h"
@@ -196,7 +197,8 @@ std::optional<QStringList> DriverCommunicatie::leesResultaat(const QString& best
     }
     if (!regels) {
         ResultaatRegel = QStringLiteral("Communicatie niet gelukt");
-        Log(QStringLiteral("Resultaatbestand %1 is niet gevonden of kan niet worden gelezen").arg(bestand));
+        Log(QStringLiteral("Resultaatbestand %1 is niet gevonden of kan niet worden gelezen")
+                .arg(pel::text::shownPath(bestand)));
         meldFout();
     }
     return regels;
@@ -365,7 +367,7 @@ bool DriverCommunicatie::Voer(const DriverAanroep& a) {
     opties.shortProgramPath = true; // the program's short form on the command line, as KortPad asks
     if (!pel::sys::startProgram(programma, a.parameters, werkmap, pel::sys::ShowMode::Normal, &proces, &startFout,
                                 opties)) {
-        faal(QStringLiteral("De driver %1 kan niet worden gestart: %2").arg(programma, startFout));
+        faal(QStringLiteral("De driver %1 kan niet worden gestart: %2").arg(pel::text::shownPath(programma), startFout));
         return false;
     }
     // How the started program ended, for the log: empty while it runs or when it ended well.

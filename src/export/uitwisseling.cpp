@@ -1,6 +1,7 @@
 #include "export/uitwisseling.h"
 
 #include "platform/system/paths.h"
+#include "platform/text/systemerrors.h"
 #include "platform/text/textfile.h"
 
 #include <algorithm>
@@ -518,7 +519,7 @@ UitwisselBestand::UitwisselBestand(const QString& pad, QIODevice* kopie) : pad_(
     file_.setFileName(host);
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw pel::text::TextFileError(
-            QStringLiteral("Bestand '%1' kan niet worden geschreven: %2").arg(pad, file_.errorString()));
+            QStringLiteral("Bestand '%1' kan niet worden geschreven: %2").arg(pel::text::shownPath(pad), pel::text::fileErrorText(file_)));
     buffer_.reserve(kBufferGrootte + kBufferGrootte / 2);
 }
 
@@ -602,7 +603,7 @@ bool UitwisselBestand::BytesVan(QFileDevice& bron, qint64 grootte) {
 void UitwisselBestand::Sluit() {
     schrijfBuffer();
     const bool goed = !fout_ && file_.flush() && file_.error() == QFileDevice::NoError;
-    const QString fout = file_.errorString();
+    const QString fout = pel::text::fileErrorText(file_);
     file_.close();
     if (kopie_ && !kopieFout_ && qobject_cast<QFileDevice*>(kopie_) &&
         !static_cast<QFileDevice*>(kopie_)->flush())

@@ -120,6 +120,12 @@ bool haalOp(TImporterenOmzetgegevenskassaForm& f, const QString& soort, const QS
     return gelukt;
 }
 
+// A run that went well but left no answer read nothing: the reading of the till failed.
+void geenAntwoord(TImporterenOmzetgegevenskassaForm& f, const QString& regel) {
+    f.LogRegel(regel);
+    f.CommunicatieGelukt = false;
+}
+
 void winkeltotaal(TImporterenOmzetgegevenskassaForm& f) {
     haalOp(f, QStringLiteral("winkeltotaal"), kWinkelTotaal, QStringLiteral("lees-winkeltotaal.txt"),
            QStringLiteral("Winkeltotaal is opgehaald!"));
@@ -128,7 +134,7 @@ void winkeltotaal(TImporterenOmzetgegevenskassaForm& f) {
     f.Communicatie->Status(QStringLiteral("Verwerken winkeltotaal"));
     QCoreApplication::processEvents();
     if (!StapBestandBestaat(kWinkelTotaal)) {
-        f.LogRegel(QStringLiteral("Importeren afgebroken; geen winkeltotaal van kassa(s) geimporteerd."));
+        geenAntwoord(f, QStringLiteral("Importeren afgebroken; geen winkeltotaal van kassa(s) geimporteerd."));
         return;
     }
     naarHistorie(f, kWinkelTotaal, QStringLiteral("winkel"));
@@ -147,7 +153,7 @@ void transacties(TImporterenOmzetgegevenskassaForm& f) {
             f.VerwerkKassaBestand(kTransacties);
             geboekt = true;
         } else {
-            f.LogRegel(QStringLiteral("Importeren afgebroken; geen transactiesbestand van kassa(s) geimporteerd."));
+            geenAntwoord(f, QStringLiteral("Importeren afgebroken; geen transactiesbestand van kassa(s) geimporteerd."));
         }
     }
     QCoreApplication::processEvents();

@@ -236,4 +236,12 @@ TEST(ToonBestand, ShowsAnExistingFileWholeOrElseOnlyTheMessage) {
         ToonBestand("C:\\Pelmora\\map.log", "Logfile is leeg, of is niet gevonden!");
     }
     EXPECT_TRUE(getoond.isEmpty());
+
+    // Nothing on this computer opens it: the box says where the file is, as a drive path.
+    bureaublad.answer = false;
+    pel::test::ScriptedDialogs dlg;
+    dlg.expectMessage("Er is geen programma dat het bestand kan tonen.\nHet bestand staat in: C:\\Pelmora\\Pelmora log.log");
+    ToonBestand(sb.c() + "/Pelmora/Pelmora log.log", "Logfile is leeg, of is niet gevonden!");
+    dlg.verify();
+    EXPECT_EQ(getoond, QStringList{sb.c() + "/Pelmora/Pelmora log.log"});
 }

@@ -278,7 +278,7 @@ TEST(ExceptionHandler, ToonFoutBeideVormen) {
     ander->setFocus();
 
     pel::test::ScriptedDialogs dialogs;
-    dialogs.expectError("Een niet afgehandelde fout is opgetreden met de melding:\n\nKey violation.\n"
+    dialogs.expectError("Een niet afgehandelde fout is opgetreden met de melding:\n\nEr bestaat al een record met deze sleutel.\n"
                         "Module: OnderhoudArtikelenForm\nCaused by: OmschrijvingEdit\n\n"
                         "Neem contact op met uw softwareleverancier als het probleem zich blijft voordoen.");
     pel::ui::handleError(pel::db::KeyViolation(), edit);

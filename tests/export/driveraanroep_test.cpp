@@ -455,6 +455,10 @@ TEST_F(DriverRun, RunsThatCannotBeMadeFailAtOnceWithALine) {
     } gevallen[] = {
         {"missing driver folder", "W", "2000",
          "De driver C:\\Weda\\RMS kan niet worden gestart: Programma 'C:\\Weda\\RMS' is niet gevonden"},
+        // A driver in the base folder, a host folder joined with backslashes: shown in one form.
+        {"missing driver in the base folder", "D", "2000",
+         "De driver " + basis() + "/kassa/UNIV_DRIVER_IND kan niet worden gestart: Programma '" + basis() +
+             "/kassa/UNIV_DRIVER_IND' is niet gevonden"},
         {"AANTALPLUS no whole number", "N", "20 -x", "Ongeldige waarde '20 -x' voor [MAXIMA] AANTALPLUS in Kassa.ini"},
         {"Macchi without address", "I", "2000", "Geen adres van de Macchi-kassa ingesteld ([MACCHI] ADRES in Kassa.ini)"},
     };
@@ -564,38 +568,46 @@ TEST_F(DriverRun, ARefusedMacchiConnectionFailsThatTillBeforeAnythingRuns) {
     dozen.expectError(kCommunicatieMislukt);
     EXPECT_FALSE(voerAlle("I", inst));
     EXPECT_EQ(log().size(), 2);
-    EXPECT_TRUE(log().first().startsWith(QString("Geen verbinding met de Macchi-kassa op 127.0.0.1 (poort %1): ").arg(poort)));
+    EXPECT_EQ(log().first(),
+              QString("Geen verbinding met de Macchi-kassa op 127.0.0.1 (poort %1): de verbinding is geweigerd").arg(poort));
     EXPECT_TRUE(journaal().isEmpty());
 }
 
+// A till that waits for the probe to close and one that closes the connection itself at once both
+// pass: an accepted connection is the till's answer.
 TEST_F(DriverRun, TheMacchiProbeReachesTheListenerBeforeTheTecRun) {
     installeerMerk("I", {});
     QDir().mkpath(host("C:\\Macchi"));
-    schrijf(kMacchiLog, "oud antwoord dat niet meer telt\r\n");
-    QProcess luisteraar;
-    luisteraar.start(tillsim(), {"--macchi-listener", "--port", "0"});
-    ASSERT_TRUE(luisteraar.waitForStarted());
-    ASSERT_TRUE(pel::sys::waitUntil([&] { return luisteraar.canReadLine(); }, 5000, 10));
-    dc->MacchiPoort = quint16(QString::fromLatin1(luisteraar.readLine()).trimmed().section(':', -1).toUInt());
-    DriverInstellingen inst;
-    inst.MacchiAdres = " 127.0.0.1 ";
-    EXPECT_TRUE(voerAlle("I", inst));
-    EXPECT_EQ(log(), QStringList({"Verwijderen oude MACCHI-logbestand", "Oude TEC-logbestand is verwijderd", V}));
-    ASSERT_TRUE(pel::sys::waitUntil([&] { return journaal().size() == 2; }, 5000, 10));
-    luisteraar.terminate();
-    luisteraar.waitForFinished(5000);
-    QJsonObject probe, tec;
-    for (const QJsonObject& r : journaal())
-        (r["profile"].toString() == "macchi-listener" ? probe : tec) = r;
-    EXPECT_EQ(probe["bytes"].toString(), ""); // nothing is sent
-    EXPECT_EQ(tec["profile"].toString(), "dcombe32cmd");
-    EXPECT_LT(probe["time"].toString(), tec["time"].toString());
-    QStringList args;
-    for (const QJsonValue& v : tec["arguments"].toArray())
-        args << v.toString();
-    EXPECT_EQ(args, QStringList({"3", "98", "C:\\TEC\\PLUTEC", "01"}));
-    for (const QJsonValue& r : tec["results"].toArray())
-        EXPECT_FALSE(r.toObject()["existed"].toBool());
+    for (const QStringList& soort : {QStringList{}, QStringList{"--close-at-once"}}) {
+        SCOPED_TRACE(soort.join(' ').toStdString());
+        QDir(sb.path("journal")).removeRecursively();
+        dc->LogMemo->clear();
+        schrijf(kMacchiLog, "oud antwoord dat niet meer telt\r\n");
+        QProcess luisteraar;
+        luisteraar.start(tillsim(), QStringList{"--macchi-listener", "--port", "0"} + soort);
+        ASSERT_TRUE(luisteraar.waitForStarted());
+        ASSERT_TRUE(pel::sys::waitUntil([&] { return luisteraar.canReadLine(); }, 5000, 10));
+        dc->MacchiPoort = quint16(QString::fromLatin1(luisteraar.readLine()).trimmed().section(':', -1).toUInt());
+        DriverInstellingen inst;
+        inst.MacchiAdres = " 127.0.0.1 ";
+        EXPECT_TRUE(voerAlle("I", inst));
+        EXPECT_EQ(log(), QStringList({"Verwijderen oude MACCHI-logbestand", "Oude TEC-logbestand is verwijderd", V}));
+        ASSERT_TRUE(pel::sys::waitUntil([&] { return journaal().size() == 2; }, 5000, 10));
+        luisteraar.terminate();
+        luisteraar.waitForFinished(5000);
+        QJsonObject probe, tec;
+        for (const QJsonObject& r : journaal())
+            (r["profile"].toString() == "macchi-listener" ? probe : tec) = r;
+        EXPECT_EQ(probe["bytes"].toString(), ""); // nothing is sent
+        EXPECT_EQ(tec["profile"].toString(), "dcombe32cmd");
+        EXPECT_LT(probe["time"].toString(), tec["time"].toString());
+        QStringList args;
+        for (const QJsonValue& v : tec["arguments"].toArray())
+            args << v.toString();
+        EXPECT_EQ(args, QStringList({"3", "98", "C:\\TEC\\PLUTEC", "01"}));
+        for (const QJsonValue& r : tec["results"].toArray())
+            EXPECT_FALSE(r.toObject()["existed"].toBool());
+    }
 }
 
 TEST_F(DriverRun, TheWaitLimitComesFromKassaIni) {

@@ -244,18 +244,33 @@ TEST_F(MettlerLezing, AnEndOfDayReadingClearsAfterTheBooking) {
     EXPECT_FALSE(stappen().contains("Omzetten zijn gewist in de weegschaal"));
 }
 
-// Without "output-trans.txt" after a run that went well, neither kind of clearing runs.
-TEST_F(MettlerLezing, NoAnswerNoClearing) {
-    drivers->scenario("[m]\nsales = schaal.sales\nleave-out = output-trans.txt\n");
-    for (char modus : {'T', 'D'}) {
-        SCOPED_TRACE(modus);
+// Without its answer after a run that went well, the reading of the till failed: the line of the
+// missing file, no till counted as read, no report, and neither kind of clearing runs.
+TEST_F(MettlerLezing, NoAnswerIsAFailedReadingAndNoClearing) {
+    struct Geval {
+        char modus;
+        const char* bestand;
+        const char* regel;
+    } gevallen[] = {
+        {'T', "output-trans.txt", "Importeren afgebroken; geen transactiesbestand van kassa(s) geimporteerd."},
+        {'D', "output-trans.txt", "Importeren afgebroken; geen transactiesbestand van kassa(s) geimporteerd."},
+        {'W', "winkeltot.txt", "Importeren afgebroken; geen winkeltotaal van kassa(s) geimporteerd."},
+    };
+    for (const Geval& g : gevallen) {
+        SCOPED_TRACE(g.modus);
+        drivers->scenario(QByteArray("[m]\nsales = schaal.sales\nleave-out = ") + g.bestand + "\n");
         leegJournaal();
         opnieuw();
+        rapporten->previews.clear();
         pel::sys::IniFile(paden.data + "/Kassa.ini").writeString("KEY", "Datum", "");
-        lees(modus);
-        EXPECT_EQ(opdrachten(), QStringList{"lees-trans.txt"});
-        EXPECT_TRUE(stappen().contains("Importeren afgebroken; geen transactiesbestand van kassa(s) geimporteerd."));
+        lees(g.modus);
+        EXPECT_EQ(opdrachten().size(), 1);
+        EXPECT_TRUE(stappen().contains(g.regel));
+        EXPECT_FALSE(venster().CommunicatieGelukt);
+        EXPECT_FALSE(stappen().contains("Geimporteerd van 1 Kassa(s)")) << stappen().join('\n').toStdString();
+        EXPECT_TRUE(rapporten->previews.empty());
         EXPECT_TRUE(kolom("KasBnHfd.db", "Bonnr").isEmpty());
+        EXPECT_TRUE(historie().isEmpty());
     }
 }
 

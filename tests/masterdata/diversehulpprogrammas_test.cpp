@@ -189,7 +189,7 @@ TEST_F(Hulpprogrammas, EenVastgehoudenDervingsnummerStoptHetPrijzen) {
         v->PrijzenInDervingsnummersClick();
         ADD_FAILURE() << "expected the lock's error";
     } catch (const pel::db::EngineError& e) {
-        EXPECT_TRUE(e.message().startsWith("Record locked by another user.")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith("Het record is in gebruik bij een andere gebruiker.")) << e.message().toStdString();
     }
     ASSERT_TRUE(houder.laatLos());
     ASSERT_TRUE(houder.wachtTotGestopt());

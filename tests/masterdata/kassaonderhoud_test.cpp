@@ -216,7 +216,7 @@ TEST_F(Kassas, FoutieveWaardenEnBestaandNummer) {
     // A number the list holds: the program's error handler, and the till stays in edit.
     scherm->NieuwBitBtnClick();
     typ(scherm->KassaNummerDBEdit, "2");
-    dialogs.expectError("Key violation.");
+    dialogs.expectError("Er bestaat al een record met deze sleutel.");
     QTest::mouseClick(scherm->OpslaanBitBtn, Qt::LeftButton);
     dialogs.verify();
     EXPECT_TRUE(scherm->Bewerken());

@@ -277,7 +277,7 @@ TEST_F(Rasters, VatCodesTakeOneDigitAndAPercentageWithAComma) {
     verwachtStaat(*f, true);
     typ(f->KodeDBEdit, "1");
     typ(f->PercentageDBEdit, "6");
-    dialogs.expectError("Key violation.");
+    dialogs.expectError("Er bestaat al een record met deze sleutel.");
     QTest::mouseClick(f->OpslaanBitBtn, Qt::LeftButton);
     dialogs.verify();
     verwachtStaat(*f, true);

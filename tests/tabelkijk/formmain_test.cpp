@@ -171,7 +171,7 @@ TEST_F(TabelkijkTest, AnEditInProgressIsPostedBeforeTheTableIsReadAgain) {
     // A record the engine refuses stays in edit, the user is told why, once.
     t.edit();
     t.fieldByName("Nr").setAsInteger(2);
-    dialogen.expectError("Key violation.");
+    dialogen.expectError("Er bestaat al een record met deze sleutel.");
     venster().FormActivate();
     venster().FormActivate();
     dialogen.verify();

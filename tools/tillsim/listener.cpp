@@ -24,6 +24,8 @@ int runMacchiListener(const QStringList& args, const std::function<bool()>& stop
         }
         port = quint16(n);
     }
+    // A till that closes every connection itself as soon as it has accepted it.
+    const bool closeAtOnce = args.contains("--close-at-once");
     QTcpServer server;
     if (!server.listen(QHostAddress::LocalHost, port)) {
         std::fprintf(stderr, "tillsim: cannot listen on 127.0.0.1:%u: %s\n", unsigned(port),
@@ -51,6 +53,8 @@ int runMacchiListener(const QStringList& args, const std::function<bool()>& stop
                 delete received;
                 socket->deleteLater();
             });
+            if (closeAtOnce)
+                socket->disconnectFromHost();
         }
     });
     QTimer poll;

@@ -4,6 +4,7 @@
 #include "platform/db/errors.h"
 #include "platform/db/heldtablefile.h"
 #include "platform/db/storage.h"
+#include "platform/text/systemerrors.h"
 #include "platform/text/textfile.h"
 
 #include <QDate>
@@ -99,7 +100,7 @@ QString fileName(const QString& path) {
 }
 
 QString systemError(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return pel::text::errnoText(error);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1093,7 +1094,7 @@ void DbfFile::rewrite(bool keepRecords, int* removed) {
         QSaveFile out(d_->path);
         if (!out.open(QIODevice::WriteOnly) || out.write(header) != header.size() ||
             out.write(body) != body.size() || !out.flush() || ::fsync(out.handle()) != 0 || !out.commit()) {
-            failure = out.errorString();
+            failure = pel::text::fileErrorText(out);
             out.cancelWriting();
         } else if (removed) {
             *removed = count - kept;

@@ -1,6 +1,9 @@
 #pragma once
-// Errors raised by the table engine. Callers test some of these texts literally
-// ("Key violation.", "Record locked by another user."), so the texts are part of the contract.
+// Errors raised by the table engine. Their messages are shown to the user as they are, in Dutch, with
+// the table's path in the form the user knows (pel::text::shownPath). Callers tell the kinds
+// apart by their classes, never by the texts.
+#include "platform/text/systemerrors.h"
+
 #include <QString>
 #include <stdexcept>
 
@@ -16,18 +19,26 @@ private:
     QString message_;
 };
 
-// A second row with the same primary or unique key. message() is exactly "Key violation."
+// A second row with the same primary or unique key.
 class KeyViolation : public EngineError {
 public:
-    KeyViolation() : EngineError(QStringLiteral("Key violation.")) {}
+    KeyViolation() : EngineError(QStringLiteral("Er bestaat al een record met deze sleutel.")) {}
+};
+
+// A table file that is not there. message() is "De tabel bestaat niet.\nTabel: <path>".
+class TableMissing : public EngineError {
+public:
+    explicit TableMissing(const QString& path)
+        : EngineError(QStringLiteral("De tabel bestaat niet.\nTabel: %1").arg(pel::text::shownPath(path))) {}
 };
 
 // A record (or table, for an exclusive open) held by another user. message() is
-// "Record locked by another user.\nTable: <table>\nUser: <holder>".
+// "Het record is in gebruik bij een andere gebruiker.\nTabel: <table>\nGebruiker: <holder>".
 class RecordLocked : public EngineError {
 public:
     RecordLocked(const QString& table, const QString& user)
-        : EngineError(QStringLiteral("Record locked by another user.\nTable: %1\nUser: %2").arg(table, user)),
+        : EngineError(QStringLiteral("Het record is in gebruik bij een andere gebruiker.\nTabel: %1\nGebruiker: %2")
+                          .arg(pel::text::shownPath(table), user)),
           table_(table), user_(user) {}
     const QString& table() const { return table_; }
     const QString& user() const { return user_; }
@@ -46,12 +57,13 @@ public:
 
 // A table that cannot be opened the way asked: an exclusive open while others have it open, or any
 // open while another holds it exclusively; also deleting or emptying a table that is open elsewhere.
-// message() is "Table is busy.\nTable: <table>\nUser: <holder>".
+// message() is "De tabel is in gebruik.\nTabel: <table>\nGebruiker: <holder>".
 class TableBusy : public EngineError {
 public:
     TableBusy(const QString& table, const QString& user)
-        : EngineError(QStringLiteral("Table is busy.\nTable: %1\nUser: %2").arg(table, user)), table_(table),
-          user_(user) {}
+        : EngineError(QStringLiteral("De tabel is in gebruik.\nTabel: %1\nGebruiker: %2")
+                          .arg(pel::text::shownPath(table), user)),
+          table_(table), user_(user) {}
     const QString& table() const { return table_; }
     const QString& user() const { return user_; }
 
@@ -84,7 +96,7 @@ private:
 // before-event that cancels). The program's error handler shows nothing for it.
 class Aborted : public EngineError {
 public:
-    Aborted() : EngineError(QStringLiteral("Operation aborted")) {}
+    Aborted() : EngineError(QStringLiteral("Bewerking afgebroken")) {}
 };
 
 } // namespace pel::db

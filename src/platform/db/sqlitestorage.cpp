@@ -264,7 +264,7 @@ void SqliteTransactionGroup::attach(const QString& path) {
     const QString label = fileLabel(path);
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        throw EngineError(QStringLiteral("Table does not exist.\nTable: %1").arg(path));
+        throw TableMissing(path);
     const QString schema = QStringLiteral("t%1").arg(files_.size());
     sqlite3_stmt* attach = nullptr;
     int rc =
@@ -382,7 +382,7 @@ void SqliteTransactionGroup::finish(bool commit) {
 SqliteStorage::SqliteStorage(const QString& path, bool readOnly) : path_(path), readOnly_(readOnly) {
     const QFileInfo fi(path);
     if (!fi.exists())
-        throw EngineError(QStringLiteral("Table does not exist.\nTable: %1").arg(path));
+        throw TableMissing(path);
     // A connection belongs to one cursor on one thread: SQLite's own locking of it is not needed.
     db_ = Conn::open(path, (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX,
                      fi.fileName());
@@ -1956,7 +1956,7 @@ void SqliteStorage::updateRow(RowId id, const RowValues& values) {
         }
         if (!run(Sql::Update))
             throw EngineError(
-                QStringLiteral("Record is verwijderd door een andere gebruiker.\nTable: %1").arg(def_.name));
+                QStringLiteral("Record is verwijderd door een andere gebruiker.\nTabel: %1").arg(def_.name));
         writeEnd(true);
         lastWritten_ = StoredRow{id, row};
     } catch (...) {

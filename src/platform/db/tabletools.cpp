@@ -27,7 +27,7 @@ QString resolved(const QString& path) {
 
 void mustExist(const QString& path) {
     if (!QFileInfo::exists(path))
-        throw EngineError(QStringLiteral("Table does not exist.\nTable: %1").arg(path));
+        throw TableMissing(path);
 }
 
 // Refuses a table that a cursor of this process, or any session sharing the lock registry, has open.

@@ -23,7 +23,7 @@ QString resolveTablePath(const QString& folder, const QString& name);
 bool tableExists(const QString& path);
 TableDef readTableDef(const QString& path); // throws EngineError for a missing or foreign file
 void createTable(const QString& path, const TableDef& def);        // replaces an existing table
-void deleteTable(const QString& path, Session* session = nullptr); // "Table does not exist." when missing
+void deleteTable(const QString& path, Session* session = nullptr); // TableMissing when missing
 void copyTable(const QString& source, const QString& target, Session* session = nullptr); // overwrites
 void emptyTable(const QString& path, Session* session = nullptr);
 void packTable(const QString& path, Session* session = nullptr); // reclaims space; rows and order kept

@@ -2,6 +2,7 @@
 
 #include "platform/system/paths.h"
 #include "platform/system/program.h"
+#include "platform/text/systemerrors.h"
 
 #include <QDebug>
 #include <QProcess>
@@ -33,7 +34,7 @@ public:
         process.start();
         if (!process.waitForStarted(10000)) {
             qWarning().noquote()
-                << QStringLiteral("%1 kan niet worden gestart: %2").arg(program, process.errorString());
+                << QStringLiteral("%1 kan niet worden gestart: %2").arg(program, pel::text::processErrorText(process));
             return kNoMailProgram;
         }
         // The old interface's compose dialog was modal too: wait, but keep the windows painted.

@@ -1,6 +1,7 @@
 #include "platform/net/tcpprobe.h"
 
 #include "platform/system/program.h"
+#include "platform/system/socketerrors.h"
 
 #include <QTcpSocket>
 
@@ -13,21 +14,24 @@ ProbeResult probeTcp(const QString& host, quint16 port, int timeoutMs) {
         return result;
     }
     QTcpSocket socket;
+    // The socket may pass through the connected state between two polls (a peer that accepts and
+    // closes at once): the signal tells that it was accepted.
+    bool accepted = false;
+    QObject::connect(&socket, &QTcpSocket::connected, [&] { accepted = true; });
     socket.connectToHost(host.trimmed(), port);
     const bool ended = pel::sys::waitUntil(
-        [&] {
-            const auto s = socket.state();
-            return s == QAbstractSocket::ConnectedState || s == QAbstractSocket::UnconnectedState;
-        },
-        timeoutMs, 5);
-    if (ended && socket.state() == QAbstractSocket::ConnectedState) {
+        [&] { return accepted || socket.state() == QAbstractSocket::UnconnectedState; }, timeoutMs, 5);
+    if (accepted) {
         result.connected = true;
-        socket.disconnectFromHost();
-        if (socket.state() != QAbstractSocket::UnconnectedState)
-            socket.waitForDisconnected(1000);
+        if (socket.state() != QAbstractSocket::UnconnectedState) {
+            socket.disconnectFromHost();
+            if (socket.state() != QAbstractSocket::UnconnectedState)
+                socket.waitForDisconnected(1000);
+        }
         return result;
     }
-    result.error = ended ? socket.errorString() : QStringLiteral("time-out na %1 ms").arg(timeoutMs);
+    result.error = ended ? pel::sys::socketErrorText(socket.error())
+                         : QStringLiteral("er kwam binnen %1 ms geen antwoord").arg(timeoutMs);
     socket.abort();
     return result;
 }

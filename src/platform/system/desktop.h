@@ -11,7 +11,9 @@ namespace pel::sys {
 // True on a 64-bit operating system (the old test asked whether Windows was 64-bit).
 bool is64BitSystem();
 
-// The seam in front of the desktop; tests install a recording one.
+// The seam in front of the desktop; tests install a recording one. The built-in one hands the
+// document or URL to the desktop's opener (xdg-open) and answers false where nothing opens it:
+// no desktop session, no opener, or an opener that ends with an error.
 class DesktopService {
 public:
     virtual ~DesktopService() = default;

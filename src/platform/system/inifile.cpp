@@ -1,5 +1,6 @@
 #include "platform/system/inifile.h"
 
+#include "platform/text/systemerrors.h"
 #include "platform/text/textfile.h"
 
 #include <QFile>
@@ -72,7 +73,7 @@ QList<IniFile::Line> IniFile::load(bool forWriting) const {
         return lines;
     if (!file.open(QIODevice::ReadOnly)) {
         const QString msg = QStringLiteral("Instellingenbestand '%1' kan niet worden gelezen: %2")
-                                .arg(path_, file.errorString());
+                                .arg(pel::text::shownPath(path_), pel::text::fileErrorText(file));
         if (forWriting)
             throw IniError(msg);
         qWarning().noquote() << msg;
@@ -111,7 +112,7 @@ void IniFile::save(const QList<Line>& lines) const {
     QSaveFile file(path_);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw IniError(QStringLiteral("Instellingenbestand '%1' kan niet worden geschreven: %2")
-                           .arg(path_, file.errorString()));
+                           .arg(pel::text::shownPath(path_), pel::text::fileErrorText(file)));
 }
 
 namespace {

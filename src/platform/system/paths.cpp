@@ -1,6 +1,7 @@
 #include "platform/system/paths.h"
 
 #include "platform/system/platformsettings.h"
+#include "platform/text/systemerrors.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -177,5 +178,23 @@ QString PathMapper::toWindows(const QString& hostPath) const {
 QString hostPath(const QString& windowsOrHostPath) {
     return PathMapper::instance().toHost(windowsOrHostPath);
 }
+
+QString displayPath(const QString& path) {
+    QString p = path;
+    if (PathMapper::hasDriveLetter(p)) {
+        p.replace(u'/', u'\\');
+        p[0] = p.at(0).toUpper();
+        return p;
+    }
+    if (p.isEmpty())
+        return p;
+    p.replace(u'\\', u'/');
+    return PathMapper::instance().toWindows(QDir::cleanPath(p));
+}
+
+namespace {
+// Every layer's messages show paths in this form.
+const bool pathFormInstalled = (pel::text::setPathForm(&displayPath), true);
+} // namespace
 
 } // namespace pel::sys

@@ -59,4 +59,9 @@ private:
 // Shorthand for PathMapper::instance().toHost(path).
 QString hostPath(const QString& windowsOrHostPath);
 
+// A path in the one form the user is shown: a path on a drive, or a host path inside a drive's
+// folder, as "C:\Csv\plu.txt"; any other host path with slashes only ("/opt/shop/kassa/x", also
+// when it was joined with backslashes). This is the form pel::text::shownPath() gives.
+QString displayPath(const QString& path);
+
 } // namespace pel::sys

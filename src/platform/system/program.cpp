@@ -4,6 +4,7 @@
 #include "platform/system/paths.h"
 #include "platform/system/platformsettings.h"
 #include "platform/system/wine.h"
+#include "platform/text/systemerrors.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -192,7 +193,7 @@ LaunchPlan planLaunch(const QString& file, const QString& params, const QString&
         }
         const QFileInfo info(path);
         if (path.isEmpty() || !info.exists()) {
-            plan.error = QStringLiteral("Programma '%1' is niet gevonden%2").arg(file, shortFormHint(file));
+            plan.error = QStringLiteral("Programma '%1' is niet gevonden%2").arg(pel::text::shownPath(file), shortFormHint(file));
             return plan;
         }
         if (info.isDir()) {
@@ -200,8 +201,8 @@ LaunchPlan planLaunch(const QString& file, const QString& params, const QString&
             return plan;
         }
         if (!plan.workDir.isEmpty() && !QFileInfo(plan.workDir).isDir()) {
-            plan.error =
-                QStringLiteral("Werkmap '%1' van '%2' bestaat niet%3").arg(workDir, file, shortFormHint(workDir));
+            plan.error = QStringLiteral("Werkmap '%1' van '%2' bestaat niet%3")
+                             .arg(pel::text::shownPath(workDir), pel::text::shownPath(file), shortFormHint(workDir));
             return plan;
         }
         const QStringList args = splitWindowsArguments(params);
@@ -218,13 +219,13 @@ LaunchPlan planLaunch(const QString& file, const QString& params, const QString&
                     QString::fromUtf8(head(path, 256)).section(u'\n', 0, 0).mid(2).trimmed();
                 QStringList interp = QProcess::splitCommand(first);
                 if (interp.isEmpty()) {
-                    plan.error = QStringLiteral("Script '%1' noemt geen interpreter").arg(file);
+                    plan.error = QStringLiteral("Script '%1' noemt geen interpreter").arg(pel::text::shownPath(file));
                     return plan;
                 }
                 plan.program = interp.takeFirst();
                 plan.arguments = interp << info.absoluteFilePath() << args;
             } else {
-                plan.error = QStringLiteral("Programma '%1' mag niet worden uitgevoerd").arg(file);
+                plan.error = QStringLiteral("Programma '%1' mag niet worden uitgevoerd").arg(pel::text::shownPath(file));
             }
             return plan;
         }
@@ -234,7 +235,7 @@ LaunchPlan planLaunch(const QString& file, const QString& params, const QString&
             const PlatformSettings& settings = PlatformSettings::current();
             QStringList runner = QProcess::splitCommand(settings.compatRunner);
             if (runner.isEmpty()) {
-                plan.error = QStringLiteral("Geen programma ingesteld om '%1' uit te voeren").arg(file);
+                plan.error = QStringLiteral("Geen programma ingesteld om '%1' uit te voeren").arg(pel::text::shownPath(file));
                 return plan;
             }
             const QString runnerName = runner.takeFirst();
@@ -382,9 +383,9 @@ bool startProgram(const QString& file, const QString& params, const QString& wor
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->start();
     if (!process->waitForStarted(10000)) {
-        const QString reason = process->errorString();
+        const QString reason = pel::text::processErrorText(*process);
         delete process;
-        return fail(QStringLiteral("'%1' kan niet worden gestart: %2").arg(plan.program, reason));
+        return fail(QStringLiteral("'%1' kan niet worden gestart: %2").arg(pel::text::shownPath(plan.program), reason));
     }
     const qint64 id = process->processId();
     {
@@ -443,7 +444,7 @@ int runAndWait(const LaunchPlan& plan, const QString& what, int timeoutMs, QStri
     process.start();
     if (!process.waitForStarted(10000)) {
         qWarning().noquote()
-            << QStringLiteral("Starten van '%1' mislukt: %2").arg(what, process.errorString());
+            << QStringLiteral("Starten van '%1' mislukt: %2").arg(pel::text::shownPath(what), pel::text::processErrorText(process));
         return -1;
     }
     const bool ended = waitUntil(

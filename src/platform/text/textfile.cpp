@@ -1,4 +1,5 @@
 #include "platform/text/textfile.h"
+#include "platform/text/systemerrors.h"
 
 #include <algorithm>
 
@@ -132,11 +133,11 @@ QStringList readTextLines(const QString& hostPath) {
     QFile file(hostPath);
     if (!file.open(QIODevice::ReadOnly))
         throw TextFileError(
-            QStringLiteral("Bestand '%1' kan niet worden gelezen: %2").arg(hostPath, file.errorString()));
+            QStringLiteral("Bestand '%1' kan niet worden gelezen: %2").arg(shownPath(hostPath), fileErrorText(file)));
     try {
         return splitTextLines(file.readAll());
     } catch (const TextEncodingError& e) {
-        throw TextEncodingError(QStringLiteral("Bestand '%1' kan niet worden gelezen: %2").arg(hostPath, e.reason()),
+        throw TextEncodingError(QStringLiteral("Bestand '%1' kan niet worden gelezen: %2").arg(shownPath(hostPath), e.reason()),
                                 e.reason());
     }
 }
@@ -157,7 +158,7 @@ void writeTextLines(const QString& hostPath, const QStringList& lines) {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
         !file.flush())
         throw TextFileError(
-            QStringLiteral("Bestand '%1' kan niet worden geschreven: %2").arg(hostPath, file.errorString()));
+            QStringLiteral("Bestand '%1' kan niet worden geschreven: %2").arg(shownPath(hostPath), fileErrorText(file)));
 }
 
 TextFileWriter::TextFileWriter(const QString& hostPath)
@@ -168,7 +169,7 @@ TextFileWriter::TextFileWriter(const QString& hostPath)
     if (QFile existing(hostPath);
         existing.exists() && !existing.open(QIODevice::WriteOnly | QIODevice::Append))
         throw TextFileError(QStringLiteral("Bestand '%1' kan niet worden geschreven: %2")
-                                .arg(hostPath, existing.errorString()));
+                                .arg(shownPath(hostPath), fileErrorText(existing)));
     if (!file_->open(QIODevice::WriteOnly))
         fail();
 }
@@ -200,10 +201,10 @@ void TextFileWriter::commit() {
 }
 
 void TextFileWriter::fail() {
-    const QString reason = file_->errorString();
+    const QString reason = fileErrorText(*file_);
     if (file_->isOpen())
         file_->cancelWriting();
-    throw TextFileError(QStringLiteral("Bestand '%1' kan niet worden geschreven: %2").arg(path_, reason));
+    throw TextFileError(QStringLiteral("Bestand '%1' kan niet worden geschreven: %2").arg(shownPath(path_), reason));
 }
 
 } // namespace pel::text

@@ -184,7 +184,7 @@ TEST_F(LockTest, RecordLockedByAnotherProcessUntilItDies) {
         t->edit();
         FAIL() << "edited a record another process holds";
     } catch (const RecordLocked& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Record locked by another user.\nTable: %1\nUser: PIET")
+        EXPECT_EQ(e.message(), QStringLiteral("Het record is in gebruik bij een andere gebruiker.\nTabel: %1\nGebruiker: PIET")
                                    .arg(box.path("bdrksn.DB")));
         EXPECT_EQ(e.user(), "PIET");
     }
@@ -228,7 +228,7 @@ TEST_F(LockTest, ARowPostedInAnOpenGroupStaysLockedUntilItCommits) {
         t->edit();
         FAIL() << "edited a row another process posted in a group that is still open";
     } catch (const RecordLocked& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Record locked by another user.\nTable: %1\nUser: PIET")
+        EXPECT_EQ(e.message(), QStringLiteral("Het record is in gebruik bij een andere gebruiker.\nTabel: %1\nGebruiker: PIET")
                                    .arg(box.path("bdrksn.DB")));
     }
     pel::test::writeAll(box.path("commit"), {});
@@ -427,8 +427,8 @@ TEST_F(LockTest, SessionsExcludeEachOtherAndPostOrCancelRelease) {
         a->open();
         FAIL();
     } catch (const TableBusy& e) {
-        EXPECT_TRUE(e.message().startsWith("Table is busy.")) << e.message().toStdString();
-        EXPECT_TRUE(e.message().endsWith("User: KEES")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith("De tabel is in gebruik.")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().endsWith("Gebruiker: KEES")) << e.message().toStdString();
     }
 }
 
@@ -488,7 +488,7 @@ TEST_F(LockTest, AGroupMeetsTheLocksOthersTakeWhileItRuns) {
             t->edit();
             ADD_FAILURE() << "the group edited record " << nummer << " that " << user << " holds";
         } catch (const RecordLocked& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Record locked by another user.\nTable: %1\nUser: %2")
+            EXPECT_EQ(e.message(), QStringLiteral("Het record is in gebruik bij een andere gebruiker.\nTabel: %1\nGebruiker: %2")
                                        .arg(box.path("bdrksn.DB"), QLatin1String(user)));
         }
         EXPECT_EQ(t->state(), DataSetState::Browse);
@@ -525,7 +525,7 @@ TEST_F(LockTest, AGroupsSetsOfLocksAreMetTakenOverAndReleasedOneByOne) {
             t->edit();
             ADD_FAILURE() << "edited record " << n << " of another process's open group";
         } catch (const RecordLocked& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Record locked by another user.\nTable: %1\nUser: PIET")
+            EXPECT_EQ(e.message(), QStringLiteral("Het record is in gebruik bij een andere gebruiker.\nTabel: %1\nGebruiker: PIET")
                                        .arg(box.path("bdrksn.DB")));
         }
     }

@@ -862,7 +862,7 @@ TEST_F(TableTest, EditedKeyMovesAndOtherCursorsSeePostedRows) {
         b->post();
         FAIL() << "duplicate key posted";
     } catch (const KeyViolation& e) {
-        EXPECT_EQ(e.message(), "Key violation.");
+        EXPECT_EQ(e.message(), "Er bestaat al een record met deze sleutel.");
     }
     b->cancel();
     EXPECT_EQ(b->recordCount(), 6);
@@ -1711,7 +1711,7 @@ TEST_F(TableTest, BadTablesGiveClearErrors) {
         missing->open();
         FAIL();
     } catch (const EngineError& e) {
-        EXPECT_TRUE(e.message().startsWith("Table does not exist")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith("De tabel bestaat niet.")) << e.message().toStdString();
     }
     // A real table whose pages were overwritten: an error naming it, and the other tables unharmed.
     auto good = makeArticles(kArticles);

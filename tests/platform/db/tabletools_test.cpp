@@ -99,7 +99,7 @@ TEST_F(TableToolsTest, CreateReplacesAndDeleteRefusesMissingOrOpenTables) {
         deleteTable(box.path("TempKOH.db"), box.session.get());
         FAIL();
     } catch (const EngineError& e) {
-        EXPECT_TRUE(e.message().startsWith("Table does not exist")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith("De tabel bestaat niet.")) << e.message().toStdString();
     }
 }
 

@@ -231,7 +231,7 @@ TEST_F(GroupTest, AGroupThatCannotBeWholeIsRefusedAtTheStart) {
     };
     const QList<Case> cases = {
         {"more files than the limit", files, "ten hoogste"},
-        {"a missing file", {a, box.path("weg.db")}, "Table does not exist."},
+        {"a missing file", {a, box.path("weg.db")}, "De tabel bestaat niet."},
         {"a dBase file", {a, dbf}, "dBase"},
         {"a read-only file", {a, readOnly}, "alleen lezen"},
     };

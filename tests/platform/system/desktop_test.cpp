@@ -4,8 +4,11 @@
 #include "support/recordingdesktop.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace pel::sys;
 
@@ -39,6 +42,62 @@ TEST(Desktop, OpensPathsAsOneArgumentAndUrlsAsTheyAre) {
     EXPECT_EQ(desktop.opened[0].toLocalFile(), root + "/Mijn Map/Lijst & co.txt");
     EXPECT_EQ(desktop.opened[1], QUrl("mailto:kantoor@example.org"));
     EXPECT_EQ(desktop.shown, QStringList({root + "/Mijn Map/Kassa.log"}));
+}
+
+// The built-in desktop hands the file to xdg-open; it opened nothing without a desktop session,
+// without the opener, or where the opener ends with an error, and the caller hears so.
+TEST(Desktop, TheOpenerSaysWhenNothingOpensTheFile) {
+    QTemporaryDir tmp;
+    const QString root = QDir(tmp.path()).canonicalPath();
+    PathMapper::instance().clearDrives();
+    PathMapper::instance().setDrive('C', root);
+    QDir(root).mkpath("bin");
+    {
+        QFile log(root + "/Kassa.log");
+        ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+        log.write("regel\r\n");
+    }
+    const auto opener = [&](const QByteArray& script) {
+        QFile f(root + "/bin/xdg-open");
+        f.remove();
+        if (script.isEmpty())
+            return;
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(script);
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    const QByteArray path = qgetenv("PATH"), display = qgetenv("DISPLAY"), wayland = qgetenv("WAYLAND_DISPLAY");
+    const bool hadDisplay = qEnvironmentVariableIsSet("DISPLAY"), hadWayland = qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+    qputenv("PATH", QFile::encodeName(root + "/bin"));
+    qunsetenv("WAYLAND_DISPLAY");
+    qputenv("DISPLAY", ":99");
+    struct Case {
+        const char* what;
+        QByteArray script;
+        bool display;
+        bool opened;
+    } cases[] = {
+        {"an opener that opens", "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.arg\"\nexit 0\n", true, true},
+        {"an opener that finds nothing to open with", "#!/bin/sh\nexit 3\n", true, false},
+        {"no opener", "", true, false},
+        {"no desktop session", "#!/bin/sh\nexit 0\n", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        opener(c.script);
+        if (c.display)
+            qputenv("DISPLAY", ":99");
+        else
+            qunsetenv("DISPLAY");
+        EXPECT_EQ(showTextFile("C:\\kassa.LOG"), c.opened);
+    }
+    QFile arg(root + "/bin/xdg-open.arg");
+    ASSERT_TRUE(arg.open(QIODevice::ReadOnly));
+    EXPECT_EQ(arg.readAll(), QFile::encodeName(root + "/Kassa.log"));
+    qputenv("PATH", path);
+    hadDisplay ? qputenv("DISPLAY", display) : qunsetenv("DISPLAY");
+    hadWayland ? qputenv("WAYLAND_DISPLAY", wayland) : qunsetenv("WAYLAND_DISPLAY");
 }
 
 TEST(Desktop, RestartGoesThroughTheSeam) {

@@ -56,7 +56,7 @@ TEST(ErrorHook, DefaultHandlerShowsMessagesAndReturnsFocusOnValidation) {
     QApplication::setActiveWindow(&form);
     other->setFocus();
     ScriptedDialogs script;
-    script.expectError("Ongeldige waarde voor dit veld.").expectError("Key violation.").expectError("kapot");
+    script.expectError("Ongeldige waarde voor dit veld.").expectError("Er bestaat al een record met deze sleutel.").expectError("kapot");
     pel::ui::handleError(pel::db::ValidationError("Field 'X' must have a value"), field);
     EXPECT_TRUE(field->hasFocus());
     pel::ui::handleError(pel::db::KeyViolation(), other);
