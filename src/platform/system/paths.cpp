@@ -183,7 +183,6 @@ QString displayPath(const QString& path) {
     QString p = path;
     if (PathMapper::hasDriveLetter(p)) {
         p.replace(u'/', u'\\');
-        p[0] = p.at(0).toUpper();
         return p;
     }
     if (p.isEmpty())

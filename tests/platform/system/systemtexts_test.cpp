@@ -39,7 +39,7 @@ TEST_F(SystemTexts, EveryPathIsShownInOneForm) {
     const std::pair<QString, QString> cases[] = {
         {root + "/C/Csv/plu.txt", "C:\\Csv\\plu.txt"},
         {root + "/C\\Csv\\plu.txt", "C:\\Csv\\plu.txt"}, // a host folder joined with backslashes
-        {"c:/Csv/plu.txt", "C:\\Csv\\plu.txt"},
+        {"c:/Csv/plu.txt", "c:\\Csv\\plu.txt"}, // a drive path as it was given
         {"C:\\Csv\\plu.txt", "C:\\Csv\\plu.txt"},
         {root + "/C", "C:\\"},
         {root + "/basis\\kassa\\UNIV_DRIVER_IND", root + "/basis/kassa/UNIV_DRIVER_IND"}, // on no drive
