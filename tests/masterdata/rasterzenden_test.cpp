@@ -221,7 +221,7 @@ TEST_F(RasterZenden, AMissingMettlerFolderEndsTheSendThroughTheProgramsHandler) 
     auto* f = open<TOnderhoudBtwKodesForm>();
     {
         pel::test::ScriptedDialogs dialogs;
-        dialogs.expectError("Bestand 'C:\\Mettler\\btw.txt' kan niet worden geschreven: No such file or directory");
+        dialogs.expectError("Bestand 'C:\\Mettler\\btw.txt' kan niet worden geschreven: het bestand of de map bestaat niet");
         QTest::mouseClick(f->ZendenBitBtn, Qt::LeftButton);
     }
     EXPECT_TRUE(drivers->journaal().isEmpty());
