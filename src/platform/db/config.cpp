@@ -132,6 +132,16 @@ void EngineConfig::setNetDir(const QString& folder) {
     setValue(QStringLiteral("ENGINE"), QStringLiteral("NET DIR"), folder);
 }
 
+int EngineConfig::paradoxCodePage() const {
+    bool ok = false;
+    const int cp = value(QStringLiteral("ENGINE"), QStringLiteral("PARADOX CODE PAGE")).trimmed().toInt(&ok);
+    return ok && cp > 0 ? cp : 437;
+}
+
+void EngineConfig::setParadoxCodePage(int codePage) {
+    setValue(QStringLiteral("ENGINE"), QStringLiteral("PARADOX CODE PAGE"), QString::number(codePage));
+}
+
 QString EngineConfig::userName() const {
     const QString v = value(QStringLiteral("NETWORK"), QStringLiteral("USER NAME"));
     return v.isEmpty() ? loginName() : v;

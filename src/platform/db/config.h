@@ -5,6 +5,7 @@
 // An ini-style file:
 //   [ENGINE]
 //   VERSION=500
+//   PARADOX CODE PAGE=437
 //   [NETWORK]
 //   USER NAME=JAN
 //   [INIT]
@@ -34,6 +35,10 @@ public:
     // that all programs of an installation see each other's locks; empty when not configured.
     QString netDir() const;
     void setNetDir(const QString& folder);
+    // The code page of Paradox tables whose header names none (Paradox 3): [ENGINE] PARADOX CODE
+    // PAGE, 437 when not set.
+    int paradoxCodePage() const;
+    void setParadoxCodePage(int codePage);
     QString userName() const; // the configured name, else the login name
     void setUserName(const QString& name);
 

@@ -193,6 +193,10 @@ void DataSet::enableControls() {
     }
 }
 
+QString DataSet::writeRefusal() const {
+    return QStringLiteral("Deze gegevens kunnen niet worden gewijzigd");
+}
+
 bool DataSet::canModify() const {
     return canWrite();
 }
@@ -708,7 +712,7 @@ void DataSet::edit() {
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
         return;
     if (!canWrite())
-        throw EngineError(QStringLiteral("Deze gegevens kunnen niet worden gewijzigd"));
+        throw EngineError(writeRefusal());
     if (pos_ < 0) {
         insert();
         return;
@@ -744,7 +748,7 @@ void DataSet::insert() {
     checkActive();
     checkBrowseMode();
     if (!canWrite())
-        throw EngineError(QStringLiteral("Deze gegevens kunnen niet worden gewijzigd"));
+        throw EngineError(writeRefusal());
     if (beforeInsert)
         beforeInsert(*this);
     buffer_ = RowValues(fieldCount());
@@ -910,7 +914,7 @@ void DataSet::deleteRecord() {
     if (pos_ < 0)
         throw EngineError(QStringLiteral("Er is geen record om te verwijderen"));
     if (!canWrite())
-        throw EngineError(QStringLiteral("Deze gegevens kunnen niet worden gewijzigd"));
+        throw EngineError(writeRefusal());
     if (beforeDelete)
         beforeDelete(*this);
     const bool editing = state_ == DataSetState::Edit;

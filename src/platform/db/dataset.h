@@ -165,6 +165,8 @@ protected:
     virtual std::optional<StoredRow> fetchRow(RowId id) = 0;
     virtual qint64 countRows() = 0; // without the per-record callback
     virtual bool canWrite() const { return false; }
+    // The message of a write that canWrite refuses.
+    virtual QString writeRefusal() const;
     virtual RowId doInsert(const RowValues& values);
     // While a new row is posted: whether each of its values is in its field's form already
     // (isCoerced), as writing a field leaves it, so that the storage may take them as they are.

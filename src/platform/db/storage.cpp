@@ -2,6 +2,7 @@
 
 #include "platform/db/dbfstorage.h"
 #include "platform/db/errors.h"
+#include "platform/db/paradoxstorage.h"
 #include "platform/db/sqlitestorage.h"
 #include "platform/db/storagetools.h"
 #include "platform/db/heldtablefile.h"
@@ -15,7 +16,38 @@ namespace {
 bool isDbf(const QString& path) {
     return QFileInfo(path).suffix().compare(u"dbf", Qt::CaseInsensitive) == 0;
 }
+// A copy of a Paradox table as an SQLite table file of the same definition and rows.
+void copyParadoxToSqlite(const QString& source, const QString& copy) {
+    ParadoxStorage from(source);
+    TableDef def = from.definition();
+    def.name = QFileInfo(copy).fileName();
+    SqliteStorage::create(copy, def);
+    try {
+        SqliteStorage to(copy, false);
+        to.beginTransaction();
+        ReadRequest request;
+        request.limit = 2048;
+        for (;;) {
+            const QList<StoredRow> rows = from.read(request);
+            for (const StoredRow& r : rows)
+                to.insertRow(r.values);
+            if (rows.size() < request.limit)
+                break;
+            request.from = KeyPosition{{}, rows.last().id, false};
+        }
+        to.commit();
+    } catch (...) {
+        QFile::remove(copy);
+        QFile::remove(copy + QStringLiteral("-journal"));
+        throw;
+    }
+}
+
 } // namespace
+
+bool isParadoxTable(const QString& path) {
+    return !isDbf(path) && ParadoxFile::isTableFile(path);
+}
 
 QList<int> fieldsRead(const ReadRequest& request, int fieldCount) {
     std::vector<bool> read(size_t(std::max(fieldCount, 0)), request.fields.isEmpty());
@@ -60,6 +92,8 @@ int TableStorage::readValues(const ReadRequest& request, std::vector<QVariant>& 
 std::unique_ptr<TableStorage> openTableStorage(const QString& path, bool readOnly) {
     if (isDbf(path))
         return openDbfStorage(path, readOnly);
+    if (isParadoxTable(path))
+        return openParadoxStorage(path);
     return std::make_unique<SqliteStorage>(path, readOnly);
 }
 
@@ -75,8 +109,8 @@ std::unique_ptr<TransactionGroup> beginTransactionGroup(const QStringList& files
     for (const QString& path : files)
         if (!canGroupTransactions(path))
             throw EngineError(
-                QStringLiteral("dBase-tabel '%1' kan niet in een transactie over meerdere tabellen meedoen")
-                    .arg(QFileInfo(path).fileName()));
+                QStringLiteral("%1-tabel '%2' kan niet in een transactie over meerdere tabellen meedoen")
+                    .arg(isDbf(path) ? QStringLiteral("dBase") : QStringLiteral("Paradox"), QFileInfo(path).fileName()));
     return std::make_unique<SqliteTransactionGroup>(files, anchorFolder);
 }
 
@@ -86,6 +120,10 @@ QueryResult runQuery(const QString& folder, const QString& sql,
 }
 
 void copyTableFile(const QString& source, const QString& copy, const QString& target) {
+    if (isParadoxTable(source) && !isDbf(target)) {
+        copyParadoxToSqlite(source, copy);
+        return;
+    }
     if (!isDbf(source) && !isDbf(target)) {
         copySqliteTable(source, copy, target);
         return;
@@ -105,10 +143,11 @@ std::unique_ptr<HeldTableFile> tryHoldTableFile(const QString& path, int waitMs)
 }
 
 QStringList checkTableFile(const QString& path) {
-    if (!isDbf(path))
+    const bool paradox = isParadoxTable(path);
+    if (!isDbf(path) && !paradox)
         return checkSqliteTable(path);
-    // A dBase file has no check of its own: every record must read.
-    auto table = openDbfStorage(path, true);
+    // A dBase or Paradox file has no check of its own: every record must read.
+    auto table = openTableStorage(path, true);
     ReadRequest request;
     request.limit = 2048;
     for (;;) {
@@ -121,12 +160,12 @@ QStringList checkTableFile(const QString& path) {
 }
 
 void rebuildTableIndexes(const QString& path) {
-    if (!isDbf(path)) // our dBase tables keep no index files
+    if (!isDbf(path) && !isParadoxTable(path)) // dBase tables keep no index files, Paradox ones are read only
         reindexSqliteTable(path);
 }
 
 bool canGroupTransactions(const QString& path) {
-    return !isDbf(path);
+    return !isDbf(path) && !isParadoxTable(path);
 }
 
 int transactionGroupLimit() {

@@ -88,6 +88,11 @@ public:
     // Whether a stored value that its field cannot hold is read as a DamagedValue (for a table
     // opened to repair it) instead of raising DamagedValueError. Off unless set.
     virtual void setKeepDamagedValues(bool) {}
+    // Why the storage takes no writes whatever the table was opened for, as the message a write
+    // then raises; empty where it takes them (or refuses only because it was opened read-only).
+    virtual QString writeRefusal() const { return {}; }
+    // What the user should know of how the table was opened (a missing index file, say).
+    virtual QStringList notices() const { return {}; }
 
     virtual QList<StoredRow> read(const ReadRequest& request) = 0;
     // The rows read() gives, as plain values for a walk over many rows: each row's id goes to
@@ -165,12 +170,16 @@ std::unique_ptr<TransactionGroup> beginTransactionGroup(const QStringList& files
                                                         const QString& anchorFolder);
 // How many table files one grouped transaction can hold.
 int transactionGroupLimit();
-// Whether the file's back end can take part in a grouped transaction (dBase files cannot).
+// Whether the file's back end can take part in a grouped transaction (dBase and Paradox files
+// cannot).
 bool canGroupTransactions(const QString& path);
 
-// Opens a table file by its extension: ".dbf" through the dBase backend, anything else as an
-// SQLite table file. Throws EngineError for a missing, damaged or foreign file.
+// Opens a table file: ".dbf" through the dBase backend, a file that begins as a real Paradox
+// table's (paradoxstorage.h, read only) through the Paradox backend, anything else as an SQLite
+// table file. Throws EngineError for a missing, damaged or foreign file.
 std::unique_ptr<TableStorage> openTableStorage(const QString& path, bool readOnly);
+// Whether the file is a real Paradox table (by its header, not its name).
+bool isParadoxTable(const QString& path);
 // Creates (or replaces) a table file from a definition.
 void createTableStorage(const QString& path, const TableDef& def);
 

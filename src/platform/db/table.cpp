@@ -594,6 +594,16 @@ bool Table::canWrite() const {
     return !readOnly_ && d_->storage && !d_->storage->readOnly();
 }
 
+QStringList Table::notices() const {
+    return d_->storage ? d_->storage->notices() : QStringList();
+}
+
+QString Table::writeRefusal() const {
+    if (d_->storage && !d_->storage->writeRefusal().isEmpty())
+        return d_->storage->writeRefusal();
+    return DataSet::writeRefusal();
+}
+
 RowId Table::doInsert(const RowValues& values) {
     joinForWrite();
     const RowId id = &values == &currentValues() && insertInFieldForms()

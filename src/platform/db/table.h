@@ -44,6 +44,8 @@ public:
     // Set it before Open.
     void setShowDamagedValues(bool show) { showDamaged_ = show; }
     bool showDamagedValues() const { return showDamaged_; }
+    // What the back end said of how the open table was opened (TableStorage::notices).
+    QStringList notices() const;
 
     // Definitions: read from the table when open; set them before createTable().
     TableDef& fieldDefsForCreate() { return createDef_; }
@@ -120,6 +122,7 @@ protected:
     std::optional<StoredRow> fetchRow(RowId id) override;
     qint64 countRows() override;
     bool canWrite() const override;
+    QString writeRefusal() const override;
     RowId doInsert(const RowValues& values) override;
     void doUpdate(RowId id, const RowValues& values) override;
     void doDelete(RowId id) override;

@@ -3,6 +3,7 @@
 #include "platform/db/errors.h"
 #include "platform/db/locks.h"
 #include "platform/db/openregistry.h"
+#include "platform/db/paradoxstorage.h"
 #include "platform/db/session.h"
 #include "platform/db/storage.h"
 #include "platform/db/storagetools.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 #include <cstdio>
 #include <dirent.h>
@@ -61,16 +63,6 @@ void replaceFile(const QString& tmp, const QString& target) {
 // The files a dBase table keeps beside its .dbf: the code page and the memo texts.
 const QStringList kDbfCompanions = {QStringLiteral("cpg"), QStringLiteral("dbt")};
 
-// The companion with the given extension beside a .dbf, found without regard to case; empty when none.
-QString companionOf(const QString& dbf, const QString& ext) {
-    const QFileInfo fi(dbf);
-    const QString wanted = fi.completeBaseName() + u'.' + ext;
-    const QDir dir = fi.absoluteDir();
-    for (const QString& e : dir.entryList(QDir::Files | QDir::Hidden))
-        if (e.compare(wanted, Qt::CaseInsensitive) == 0)
-            return dir.filePath(e);
-    return {};
-}
 
 // Where a companion of a new .dbf goes: its extension in the case of the table's own.
 QString companionFor(const QString& dbf, const QString& ext) {
@@ -83,8 +75,8 @@ QString companionFor(const QString& dbf, const QString& ext) {
 // not (a stale code page or memo file would be read with the copy).
 void copyCompanions(const QString& src, const QString& dst) {
     for (const QString& ext : kDbfCompanions) {
-        const QString from = companionOf(src, ext);
-        const QString old = companionOf(dst, ext);
+        const QString from = companionFile(src, ext);
+        const QString old = companionFile(dst, ext);
         if (from.isEmpty()) {
             if (!old.isEmpty() && !QFile::remove(old))
                 throw EngineError(QStringLiteral("Bestand '%1' kan niet worden verwijderd").arg(old));
@@ -101,7 +93,33 @@ void copyCompanions(const QString& src, const QString& dst) {
     }
 }
 
+// The files a Paradox table keeps beside its .DB: primary and secondary indexes, memos, checks.
+QStringList paradoxCompanions(const QString& db) {
+    static const QRegularExpression kind(QStringLiteral("^(PX|MB|VAL|TV|[XY][0-9A-F]{2}|[XY]G[0-9A-F])$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QFileInfo fi(db);
+    const QDir dir = fi.absoluteDir();
+    QStringList out;
+    for (const QString& e : dir.entryList(QDir::Files | QDir::Hidden)) {
+        const QFileInfo ei(dir.filePath(e));
+        if (ei.completeBaseName().compare(fi.completeBaseName(), Qt::CaseInsensitive) == 0 &&
+            kind.match(ei.suffix()).hasMatch())
+            out << ei.filePath();
+    }
+    return out;
+}
+
 } // namespace
+
+QString companionFile(const QString& table, const QString& ext) {
+    const QFileInfo fi(table);
+    const QString wanted = fi.completeBaseName() + u'.' + ext;
+    const QDir dir = fi.absoluteDir();
+    for (const QString& e : dir.entryList(QDir::Files | QDir::Hidden))
+        if (e.compare(wanted, Qt::CaseInsensitive) == 0)
+            return dir.filePath(e);
+    return {};
+}
 
 QString resolveTablePath(const QString& folder, const QString& name) {
     QString file = name.trimmed();
@@ -154,13 +172,16 @@ void deleteTable(const QString& path, Session* session) {
     const QString p = resolved(path);
     mustExist(p);
     checkUnused(p, session);
+    const QStringList paradox = isParadoxTable(p) ? paradoxCompanions(p) : QStringList();
     if (!QFile::remove(p))
         throw EngineError(QStringLiteral("Tabel '%1' kan niet worden verwijderd").arg(p));
     QFile::remove(p + QStringLiteral("-journal"));
     if (isDbaseTable(p))
         for (const QString& ext : kDbfCompanions)
-            if (const QString c = companionOf(p, ext); !c.isEmpty())
+            if (const QString c = companionFile(p, ext); !c.isEmpty())
                 QFile::remove(c);
+    for (const QString& c : paradox)
+        QFile::remove(c);
     openregistry::bump(p);
 }
 
@@ -171,6 +192,8 @@ void copyTable(const QString& source, const QString& target, Session* session) {
     if (QFileInfo::exists(dst))
         checkUnused(dst, session);
     const QString tmp = tempBeside(dst);
+    // A real Paradox table replaced by a copy leaves no index or memo file of its own behind.
+    const QStringList paradox = isParadoxTable(dst) ? paradoxCompanions(dst) : QStringList();
     copyTableFile(src, tmp, dst);
     if (isDbaseTable(src) && isDbaseTable(dst)) {
         try {
@@ -181,6 +204,8 @@ void copyTable(const QString& source, const QString& target, Session* session) {
         }
     }
     replaceFile(tmp, dst);
+    for (const QString& c : paradox)
+        QFile::remove(c);
 }
 
 void emptyTable(const QString& path, Session* session) {
@@ -205,6 +230,9 @@ void restructureTable(const QString& path, const TableDef& newDef, Session* sess
     checkUnused(p, session);
     auto old = openTableStorage(p, true);
     const TableDef oldDef = old->definition();
+    // A real Paradox table takes the new structure as a table of our own: its index and memo
+    // files, which would describe another file, go once it is replaced.
+    const QStringList paradox = isParadoxTable(p) ? paradoxCompanions(p) : QStringList();
     const QString tmp = tempBeside(p);
     createTableStorage(tmp, newDef);
     try {
@@ -245,6 +273,18 @@ void restructureTable(const QString& path, const TableDef& newDef, Session* sess
     }
     old.reset();
     replaceFile(tmp, p);
+    for (const QString& c : paradox)
+        QFile::remove(c);
+}
+
+bool takeOverParadoxTable(const QString& path, Session* session) {
+    const QString p = resolved(path);
+    if (!isParadoxTable(p))
+        return false;
+    TableDef def = readTableDef(p);
+    def.name = QFileInfo(p).fileName();
+    restructureTable(p, def, session);
+    return true;
 }
 
 int batchMoveAppend(DataSet& source, Table& destination, const QStringList& mappings) {
@@ -317,6 +357,8 @@ void repairTable(const QString& path, Session* session) {
     const QString p = resolved(path);
     mustExist(p);
     checkUnused(p, session);
+    if (isParadoxTable(p))
+        throw EngineError(paradoxReadOnlyMessage(p));
     const auto unrepairable = [&](const QStringList& faults) {
         return EngineError(QStringLiteral("Tabel '%1' kan niet worden hersteld:\n%2")
                                .arg(QFileInfo(p).fileName(), faults.join(u'\n')));

@@ -20,6 +20,10 @@ class Table;
 // path as it would be created (with ".db" added when the name has no extension).
 QString resolveTablePath(const QString& folder, const QString& name);
 
+// The file beside a table with its name and the extension ("PX", "cpg"), found without regard to
+// case; empty when there is none.
+QString companionFile(const QString& table, const QString& ext);
+
 bool tableExists(const QString& path);
 TableDef readTableDef(const QString& path); // throws EngineError for a missing or foreign file
 void createTable(const QString& path, const TableDef& def);        // replaces an existing table
@@ -30,6 +34,10 @@ void packTable(const QString& path, Session* session = nullptr); // reclaims spa
 // Gives a table a new structure, keeping its rows: fields of the same name (without regard to case)
 // take their values over, converted to the new type where they fit; new fields start null.
 void restructureTable(const QString& path, const TableDef& newDef, Session* session = nullptr);
+// Makes a real Paradox table (which the engine only reads) a table of the system's own in its
+// place, with its definition and every row; its index and memo files go. Returns false, changing
+// nothing, for a file that is no real Paradox table.
+bool takeOverParadoxTable(const QString& path, Session* session = nullptr);
 
 // Appends every row of `source` (from its first record, in its order and selection) to
 // `destination` (open). `mappings` are "DestField=SourceField" lines; empty maps fields of the

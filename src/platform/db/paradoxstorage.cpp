@@ -1,0 +1,202 @@
+#include "platform/db/paradoxstorage.h"
+
+#include "platform/db/config.h"
+#include "platform/db/errors.h"
+#include "platform/db/filter.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <numeric>
+#include <sys/stat.h>
+
+namespace pel::db {
+
+ParadoxStorage::ParadoxStorage(const QString& path)
+    : path_(path), file_(ParadoxFile::open(path, EngineConfig::instance().paradoxCodePage())),
+      def_(file_.definition()) {
+    disk_ = diskState();
+}
+
+QString paradoxReadOnlyMessage(const QString& path) {
+    return QStringLiteral("%1 is een Paradox-tabel en kan alleen worden gelezen").arg(QFileInfo(path).fileName());
+}
+
+QString ParadoxStorage::writeRefusal() const {
+    return paradoxReadOnlyMessage(path_);
+}
+
+void ParadoxStorage::refuse() const {
+    throw EngineError(writeRefusal());
+}
+
+RowId ParadoxStorage::insertRow(const RowValues&) { refuse(); }
+void ParadoxStorage::updateRow(RowId, const RowValues&) { refuse(); }
+void ParadoxStorage::deleteRow(RowId) { refuse(); }
+void ParadoxStorage::deleteAll() { refuse(); }
+void ParadoxStorage::pack() { refuse(); }
+
+ParadoxStorage::DiskState ParadoxStorage::diskState() const {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path_).constData(), &st) != 0)
+        return {};
+    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, qint64(st.st_ino)};
+}
+
+void ParadoxStorage::followDisk() {
+    const DiskState now = diskState();
+    if (now == disk_)
+        return;
+    ParadoxFile fresh = ParadoxFile::open(path_, EngineConfig::instance().paradoxCodePage());
+    file_ = std::move(fresh);
+    def_ = file_.definition();
+    disk_ = now;
+    orders_.clear();
+    ++stamp_;
+}
+
+quint64 ParadoxStorage::changeStamp() {
+    followDisk();
+    return stamp_;
+}
+
+std::optional<QByteArray> ParadoxStorage::committedVersion() {
+    followDisk();
+    return QByteArray::number(disk_.inode) + ':' + QByteArray::number(disk_.size) + ':' +
+           QByteArray::number(disk_.mtimeNs);
+}
+
+QVariantList ParadoxStorage::keyOf(quint32 row, const QList<int>& fields, qsizetype n) const {
+    QVariantList key;
+    const qsizetype m = std::min(n, fields.size());
+    key.reserve(m);
+    for (qsizetype i = 0; i < m; ++i)
+        key.append(file_.value(row, fields[i]));
+    return key;
+}
+
+const std::vector<quint32>& ParadoxStorage::ordered(const SortOrder& order) {
+    const auto k = std::make_pair(order.fields, order.caseInsensitive);
+    if (auto it = orders_.find(k); it != orders_.end())
+        return it->second;
+    std::vector<quint32> rows(size_t(file_.rowCount()));
+    std::iota(rows.begin(), rows.end(), 0u);
+    if (!order.fields.isEmpty()) {
+        std::vector<QVariantList> keys(rows.size());
+        for (size_t i = 0; i < rows.size(); ++i)
+            keys[i] = keyOf(quint32(i), order.fields, order.fields.size());
+        const auto less = [&](quint32 a, quint32 b) {
+            const int c = compareKeys(keys[a], keys[b], order.caseInsensitive);
+            return c != 0 ? c < 0 : a < b;
+        };
+        // The blocks of a keyed table are in key order already: sort only when they are not.
+        if (!std::is_sorted(rows.begin(), rows.end(), less))
+            std::sort(rows.begin(), rows.end(), less);
+    }
+    return orders_.emplace(k, std::move(rows)).first->second;
+}
+
+std::pair<qsizetype, qsizetype> ParadoxStorage::range(const std::vector<quint32>& rows, const SortOrder& order,
+                                                      const RowSelection& sel) {
+    auto begin = rows.begin();
+    auto end = rows.end();
+    if (!sel.low.isEmpty())
+        begin = std::partition_point(begin, end, [&](quint32 r) {
+            return compareKeys(keyOf(r, order.fields, sel.low.size()), sel.low, order.caseInsensitive) < 0;
+        });
+    if (!sel.high.isEmpty())
+        end = std::partition_point(begin, end, [&](quint32 r) {
+            return compareKeys(keyOf(r, order.fields, sel.high.size()), sel.high, order.caseInsensitive) <= 0;
+        });
+    return {begin - rows.begin(), end - rows.begin()};
+}
+
+bool ParadoxStorage::passes(quint32 row, const RowSelection& sel) const {
+    return !sel.filter || sel.filter->matches([&](int f) { return file_.value(row, f); });
+}
+
+QList<StoredRow> ParadoxStorage::read(const ReadRequest& request) {
+    followDisk();
+    const SortOrder& order = request.order;
+    const std::vector<quint32>& rows = ordered(order);
+    auto [lo, hi] = range(rows, order, request.selection);
+    const bool up = request.forward != order.descending;
+
+    if (request.from) {
+        // The rows beyond the position form one end of the ascending order.
+        const KeyPosition& from = *request.from;
+        const qsizetype m = std::min(from.key.size(), qsizetype(order.fields.size()));
+        const bool full = m == order.fields.size();
+        const QVariantList key = from.key.mid(0, m);
+        const auto against = [&](quint32 r) {
+            int c = compareKeys(keyOf(r, order.fields, m), key, order.caseInsensitive);
+            if (c == 0 && full && from.id) {
+                const RowId id = RowId(r) + 1;
+                c = id == *from.id ? 0 : (id < *from.id ? -1 : 1);
+            }
+            return c;
+        };
+        const auto first = rows.begin() + lo;
+        const auto last = rows.begin() + hi;
+        if (up)
+            lo = std::partition_point(first, last, [&](quint32 r) {
+                     const int c = against(r);
+                     return c < 0 || (c == 0 && !from.inclusive);
+                 }) - rows.begin();
+        else
+            hi = std::partition_point(first, last, [&](quint32 r) {
+                     const int c = against(r);
+                     return c < 0 || (c == 0 && from.inclusive);
+                 }) - rows.begin();
+    }
+
+    QList<StoredRow> out;
+    const int limit = std::max(request.limit, 0);
+    const QList<int> fields = fieldsRead(request, int(def_.fields.size()));
+    const bool partial = fields.size() != def_.fields.size();
+    for (qsizetype i = 0; i < hi - lo && out.size() < limit; ++i) {
+        const quint32 r = rows[size_t(up ? lo + i : hi - 1 - i)];
+        if (!passes(r, request.selection))
+            continue;
+        StoredRow row;
+        row.id = RowId(r) + 1;
+        if (partial) {
+            row.values = RowValues(def_.fields.size());
+            for (const int f : fields)
+                row.values[f] = file_.value(r, f);
+            row.partial = true;
+        } else {
+            row.values = file_.row(r);
+        }
+        out.append(std::move(row));
+    }
+    return out;
+}
+
+std::optional<StoredRow> ParadoxStorage::readRow(RowId id) {
+    followDisk();
+    if (id < 1 || id > file_.rowCount())
+        return std::nullopt;
+    return StoredRow{id, file_.row(id - 1)};
+}
+
+qint64 ParadoxStorage::count(const SortOrder& order, const RowSelection& selection) {
+    followDisk();
+    if (selection.low.isEmpty() && selection.high.isEmpty() && !selection.filter)
+        return file_.rowCount();
+    const std::vector<quint32>& rows = ordered(selection.low.isEmpty() && selection.high.isEmpty() ? SortOrder{} : order);
+    const auto [lo, hi] = range(rows, order, selection);
+    if (!selection.filter)
+        return hi - lo;
+    qint64 n = 0;
+    for (qsizetype i = lo; i < hi; ++i)
+        n += passes(rows[size_t(i)], selection) ? 1 : 0;
+    return n;
+}
+
+std::unique_ptr<TableStorage> openParadoxStorage(const QString& path) {
+    return std::make_unique<ParadoxStorage>(path);
+}
+
+} // namespace pel::db
