@@ -16,6 +16,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 namespace pel::db {
 
@@ -126,6 +128,17 @@ struct TextDecoder {
     }
 };
 
+// One decoder per code page for the process: making its table asks the converter 256 times.
+std::shared_ptr<const TextDecoder> decoderFor(const QByteArray& name) {
+    static std::mutex lock;
+    static std::map<QByteArray, std::shared_ptr<const TextDecoder>> made;
+    const std::lock_guard<std::mutex> hold(lock);
+    auto& d = made[name];
+    if (!d)
+        d = std::make_shared<const TextDecoder>(name);
+    return d;
+}
+
 bool allZero(const uchar* p, int len) {
     for (int i = 0; i < len; ++i)
         if (p[i])
@@ -233,7 +246,7 @@ struct ParadoxFile::Impl {
     TableDef def;
     QStringList notices;
     std::vector<quint32> records; // the offset of each record, in block order
-    std::unique_ptr<TextDecoder> text;
+    std::shared_ptr<const TextDecoder> text;
 
     [[noreturn]] void fault(const QString& what) const {
         throw EngineError(QStringLiteral("Paradox-tabel '%1': %2").arg(name, what));
@@ -286,7 +299,7 @@ void ParadoxFile::Impl::readHeader(int defaultCodePage) {
     const QByteArray codecName = codePageName(codePage);
     if (!hasConverter(codecName))
         fault(QStringLiteral("de kop noemt codetabel %1, die dit systeem niet kan omzetten").arg(codePage));
-    text = std::make_unique<TextDecoder>(codecName);
+    text = decoderFor(codecName);
 
     qint64 at = base;
     if (!v.has(at, qint64(numFields) * 2))

@@ -83,16 +83,24 @@ const std::vector<quint32>& ParadoxStorage::ordered(const SortOrder& order) {
     std::vector<quint32> rows(size_t(file_.rowCount()));
     std::iota(rows.begin(), rows.end(), 0u);
     if (!order.fields.isEmpty()) {
-        std::vector<QVariantList> keys(rows.size());
-        for (size_t i = 0; i < rows.size(); ++i)
-            keys[i] = keyOf(quint32(i), order.fields, order.fields.size());
-        const auto less = [&](quint32 a, quint32 b) {
-            const int c = compareKeys(keys[a], keys[b], order.caseInsensitive);
-            return c != 0 ? c < 0 : a < b;
-        };
-        // The blocks of a keyed table are in key order already: sort only when they are not.
-        if (!std::is_sorted(rows.begin(), rows.end(), less))
-            std::sort(rows.begin(), rows.end(), less);
+        // The blocks of a keyed table are in key order already: sort only when they are not, and
+        // keep every row's key only then.
+        bool sorted = true;
+        QVariantList previous;
+        for (size_t i = 0; i < rows.size() && sorted; ++i) {
+            QVariantList key = keyOf(quint32(i), order.fields, order.fields.size());
+            sorted = i == 0 || compareKeys(previous, key, order.caseInsensitive) <= 0;
+            previous = std::move(key);
+        }
+        if (!sorted) {
+            std::vector<QVariantList> keys(rows.size());
+            for (size_t i = 0; i < rows.size(); ++i)
+                keys[i] = keyOf(quint32(i), order.fields, order.fields.size());
+            std::sort(rows.begin(), rows.end(), [&](quint32 a, quint32 b) {
+                const int c = compareKeys(keys[a], keys[b], order.caseInsensitive);
+                return c != 0 ? c < 0 : a < b;
+            });
+        }
     }
     return orders_.emplace(k, std::move(rows)).first->second;
 }

@@ -1,3 +1,8 @@
+/* Writes TYPES.DB beside it through pxlib (another writer of the Paradox format than ours), the
+ * table that paradox_test.cpp reads: one row of every type pxlib writes, one of empty fields, one
+ * of zeros. Not built with the project; to make the file again (pxlib-dev):
+ *   gcc maak_types.c -o maak_types $(pkg-config --cflags --libs pxlib) && ./maak_types TYPES.DB
+ */
 #include <paradox.h>
 #include <stdio.h>
 #include <stdlib.h>
