@@ -435,6 +435,9 @@ void TUpdataTabelForm::UpdateTabel(int nummer, const QString& bedrijfsMap, const
     // A file of the set that is no table of ours, or whose header is damaged, reaches nobody.
     pel::db::TableDef nieuweDef;
     try {
+        // A real Paradox table of the set (with its index and memo files) becomes a table of the
+        // system's own first, with its rows, so that it takes each company's rows as ours do.
+        pel::db::takeOverParadoxTable(nieuw, sessie());
         nieuweDef = pel::db::readTableDef(nieuw);
     } catch (const pel::db::EngineError& e) {
         mislukt(e.message());

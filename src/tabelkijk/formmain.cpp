@@ -407,6 +407,7 @@ QStringList TFormMain::leesGekozen(int huidig) {
             Table1->open();
             toonAantal();
             regels << TabelBeschrijving(*Table1, naam);
+            regels << Table1->notices(); // how the engine opened it (a missing index file, say)
         } catch (const std::exception& fout) {
             // An unreadable file is described by the engine's refusal; the others still are. The
             // count is that of the last table read, so none is shown for one that could not be.

@@ -436,3 +436,64 @@ TEST(StructuurVerschilt, TheThreeConditions) {
 }
 
 } // namespace
+
+// An update folder of real Paradox tables with their index and check files: each company's table
+// takes the new structure with its own rows, in the system's own storage, a company without the
+// table gets it, and the update folder is left as it was.
+TEST_F(UpdateTabellenTest, AnUpdateFolderOfRealParadoxTables) {
+    const QString samples = qEnvironmentVariable("PELMORA_SOURCE_DIR") + "/tests/platform/db/paradox/samples/MTDEMO/";
+    for (const char* f : {"STORE.DB", "STORE.PX", "STORE.VAL"}) {
+        ASSERT_TRUE(QFile::copy(samples + f, update + "/" + f));
+        QFile(update + "/" + f).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    const auto inhoud = [&] {
+        QStringList uit;
+        for (const QFileInfo& fi : QDir(update).entryInfoList(QDir::Files, QDir::Name))
+            uit << fi.fileName() + ":" + QString::number(qHash(pel::test::readAll(fi.filePath())));
+        return uit;
+    };
+    const QStringList voor = inhoud();
+    // Company 1 has an older STORE.DB of its own, with two of the fields.
+    TableDef oud;
+    oud.fields = {pel::db::fieldDef("Store #", FieldType::String, 2, true),
+                  pel::db::fieldDef("Store Name", FieldType::String, 30)};
+    oud.indexes = {pel::db::primaryKey({"Store #"})};
+    pel::db::createTable(bedrijf(1) + "/STORE.DB", oud);
+    {
+        pel::db::Table t;
+        t.setDatabaseName(bedrijf(1));
+        t.setTableName("STORE.DB");
+        t.open();
+        t.append();
+        t.fieldByName("Store #").setAsString("Z");
+        t.fieldByName("Store Name").setAsString("Eigen winkel");
+        t.post();
+    }
+
+    pel::test::ScriptedDialogs dialogs;
+    draai(dialogs, [&](TUpdataTabelForm& v) {
+        ASSERT_EQ(v.TabellenListBox->count(), 1);
+        EXPECT_EQ(v.TabellenListBox->item(0)->text(), "STORE.DB");
+        dialogs.expectQuestion("Wilt u alle bedrijven updaten?", true).expectMessage(kKlaar);
+        v.StartBitBtn->click();
+        const QStringList log = memo(v);
+        EXPECT_TRUE(log.contains("Update van tabel STORE.DB met bedrijfnummer 1 is succesvol!")) << log.join('\n').toStdString();
+        EXPECT_TRUE(log.contains("Nieuwe tabel: STORE.DB is toegevoegd aan bedrijf 2")) << log.join('\n').toStdString();
+    });
+    const QStringList nieuweVelden{"Store #", "Store Name", "Store City", "Store State"};
+    for (const QString& map : {bedrijf(1), bedrijf(2), paden.template_}) {
+        SCOPED_TRACE(map.toStdString());
+        const QString pad = map + "/STORE.DB";
+        EXPECT_FALSE(pel::db::takeOverParadoxTable(pad)) << "a table of the system's own";
+        EXPECT_EQ(velden(pad), nieuweVelden);
+        EXPECT_FALSE(QFileInfo::exists(map + "/STORE.PX"));
+    }
+    pel::db::Table t;
+    t.setDatabaseName(bedrijf(1));
+    t.setTableName("STORE.DB");
+    t.open();
+    ASSERT_EQ(t.recordCount(), 1) << "the company's own rows";
+    EXPECT_EQ(t.fieldByName("Store Name").asString(), "Eigen winkel");
+    EXPECT_TRUE(t.fieldByName("Store City").isNull());
+    EXPECT_EQ(inhoud(), voor) << "the update folder is not changed";
+}
