@@ -662,6 +662,28 @@ TEST(Tillsim, TheMacchiListenerJournalsEachConnectionAndItsBytes) {
     EXPECT_TRUE(journal[1]["peer"].toString().startsWith("127.0.0.1:"));
 }
 
+// A second demo's listener takes another loopback address; one outside that range is refused.
+TEST(Tillsim, TheMacchiListenerTakesAnotherLoopbackAddress) {
+    Sandbox box;
+    QProcess p;
+    p.setProcessEnvironment(box.environment());
+    p.start(tillsimBinary(), {"--macchi-listener", "--address", "127.0.0.2", "--port", "0"});
+    ASSERT_TRUE(p.waitForStarted());
+    ASSERT_TRUE(waitFor([&] { return p.canReadLine() || p.waitForReadyRead(50); }, 5000));
+    const QString line = QString::fromLatin1(p.readLine()).trimmed();
+    ASSERT_TRUE(line.startsWith("tillsim: luistert op 127.0.0.2:")) << line.toStdString();
+    QTcpSocket s;
+    s.connectToHost(QHostAddress("127.0.0.2"), quint16(line.section(':', -1).toUInt()));
+    EXPECT_TRUE(s.waitForConnected(5000));
+    p.terminate();
+    ASSERT_TRUE(p.waitForFinished(5000));
+
+    QProcess buiten;
+    buiten.start(tillsimBinary(), {"--macchi-listener", "--address", "192.0.2.1", "--port", "0"});
+    ASSERT_TRUE(buiten.waitForFinished(5000));
+    EXPECT_EQ(buiten.exitCode(), 2);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------

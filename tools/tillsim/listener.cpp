@@ -26,13 +26,23 @@ int runMacchiListener(const QStringList& args, const std::function<bool()>& stop
     }
     // A till that closes every connection itself as soon as it has accepted it.
     const bool closeAtOnce = args.contains("--close-at-once");
+    // An address of this machine's loopback range, so that a second demo can listen beside the first.
+    QHostAddress address(QHostAddress::LocalHost);
+    if (const qsizetype a = args.indexOf("--address"); a >= 0) {
+        address = QHostAddress(args.value(a + 1));
+        if (!address.isLoopback()) {
+            std::fprintf(stderr, "tillsim: --address wants an address of the loopback range (127.x.x.x)\n");
+            return 2;
+        }
+    }
+    const QByteArray shown = address.toString().toLatin1();
     QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost, port)) {
-        std::fprintf(stderr, "tillsim: cannot listen on 127.0.0.1:%u: %s\n", unsigned(port),
+    if (!server.listen(address, port)) {
+        std::fprintf(stderr, "tillsim: cannot listen on %s:%u: %s\n", shown.constData(), unsigned(port),
                      qPrintable(server.errorString()));
         return 2;
     }
-    std::printf("tillsim: luistert op 127.0.0.1:%u\n", unsigned(server.serverPort()));
+    std::printf("tillsim: luistert op %s:%u\n", shown.constData(), unsigned(server.serverPort()));
     std::fflush(stdout);
 
     const QString journalFolder = qEnvironmentVariable("TILLSIM_JOURNAL");
