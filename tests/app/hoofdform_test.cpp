@@ -2,6 +2,8 @@
 // caption, activation with login and company choice, standby, function keys and closing.
 #include "app/pelmora/hoofdform.h"
 #include "app/pelmora/programma.h"
+#include "core/alignedit.h"
+#include "core/backup.h"
 #include "core/bedrijven.h"
 #include "core/hoofdkantoorbatch.h"
 #include "core/hoofddatamodule.h"
@@ -13,13 +15,16 @@
 #include "export/emailnaarhoofdkantoor.h"
 #include "export/exportbediendegegevens.h"
 #include "export/exportklantgegevens.h"
+#include "export/exportartikeldigi.h"
 #include "export/zenddatumtijd.h"
 #include "import/importerenfactuurgegevenskassa.h"
 #include "import/importerenomzetgegevenskassa.h"
 #include "import/inlezenplumutaties.h"
 #include "import/overzichtplumutaties.h"
 #include "import/raadplegenkassabonnen.h"
+#include "reports/omzetten.h"
 #include "masterdata/afdrukkenartikelen.h"
+#include "masterdata/artikelonderhoud.h"
 #include "masterdata/melkorisantpreview.h"
 #include "installatie/installatie.h"
 #include "masterdata/rasteronderhoud.h"
@@ -32,6 +37,7 @@
 #include "platform/text/format.h"
 #include "platform/widgets/checklistbox.h"
 #include "platform/widgets/clock.h"
+#include "platform/widgets/dbcontrols.h"
 #include "platform/widgets/errorhook.h"
 #include "support/demoinstallatie.h"
 #include "support/enginesandbox.h"
@@ -43,11 +49,13 @@
 #include "support/tillsimdrivers.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -1130,6 +1138,122 @@ TEST_F(KlokOphalen, PluOverzichtEnHulpprogrammasVanDeDemo) {
     EXPECT_EQ(hulpprogrammas, 2);
 }
 
+// The README's first steps, as a user takes them on the demo: a price changed on the articles
+// screen, the PLU changes sent to the two ticked tills, an interim and an end-of-day reading with
+// the day report, the week's PLU report in preview. (The backup has tests of its own.)
+TEST_F(KlokOphalen, EersteStappen) {
+    // The demo's own settings, as scripts/demo starts the program on them.
+    for (const auto& [demo, hier] : {std::pair{paden.programma + "/Kassa.ini", sandbox.kassaIni()},
+                                     std::pair{paden.programma + "/Ruvo.ini", sandbox.ruvoIni()}}) {
+        QFile::remove(hier);
+        ASSERT_TRUE(QFile::copy(demo, hier)) << demo.toStdString();
+    }
+    kassa("COMMUNICATIE", "MAXWACHTTIJD", "20"); // a fault fails within seconds, not minutes
+    drivers->installeer("C:\\MX100\\rt_comms");
+    drivers->installeer("C:\\Mx100\\rt_trans");
+    QDir().mkpath(drivers->host("C:\\Mx100\\Historie"));
+    pel::ui::setDelayScale(0.2); // rt_comms puts up its window within its fixed delay
+    THoofdForm form;
+    form.show();
+    form.FormActivate();
+    ASSERT_TRUE(form.Toegang());
+    const auto tabel = [&](const QString& naam) {
+        auto t = std::make_unique<pel::db::Table>();
+        t->setDatabaseName(paden.data + "/1");
+        t->setTableName(naam);
+        t->open();
+        return t;
+    };
+    pel::test::ScriptedDialogs dozen;
+
+    // 1. A price.
+    dozen.expectModalShown("OnderhoudArtikelenForm", [&](QDialog& d) {
+        auto& s = static_cast<TOnderhoudArtikelenForm&>(d);
+        EXPECT_EQ(s.windowTitle(), "Onderhoud plu's");
+        EXPECT_EQ(s.OmschrijvingDBEdit->text(), "Rundergehakt");
+        EXPECT_EQ(s.VerkoopprijsDBEdit->text(), "12,95");
+        QTest::mouseClick(s.WijzigenBitBtn, Qt::LeftButton);
+        s.VerkoopprijsDBEdit->selectAll();
+        QTest::keyClicks(s.VerkoopprijsDBEdit, "13,45");
+        QTest::mouseClick(s.OpslaanBitBtn, Qt::LeftButton);
+        EXPECT_EQ(s.VerkoopprijsDBEdit->text().toStdString(), "13,45");
+        QTest::mouseClick(s.AfsluitenBitBtn, Qt::LeftButton);
+        return int(pel::ui::mrOk);
+    });
+    form.MenuItems.value("Plus1")->trigger();
+    dozen.verify();
+    {
+        const auto artikel = tabel("art.DB");
+        ASSERT_TRUE(artikel->findKey({1001}));
+        EXPECT_EQ(artikel->fieldByName("Verkoopprijs").asFloat(), 13.45);
+    }
+    EXPECT_EQ(tabel("ArtKassa.DB")->recordCount(), 1);
+
+    // 2. The PLU changes to tills 1 and 2.
+    dozen.expectModalShown("ExportArtikelDigiForm", [&](QDialog& d) {
+        auto& v = static_cast<TExportArtikelDigiForm&>(d);
+        EXPECT_TRUE(v.KassaCheckListBox->checked(0) && v.KassaCheckListBox->checked(1));
+        QTest::mouseClick(v.ExportBitBtn, Qt::LeftButton);
+        const QString log = v.Communicatie->LogMemo->toPlainText();
+        EXPECT_TRUE(log.contains("Plu-mutatiebestand is leeggemaakt")) << log.toStdString();
+        EXPECT_TRUE(log.contains("Export naar 2 Kassa(s)"));
+        QTest::mouseClick(v.CloseBitBtn, Qt::LeftButton);
+        return int(pel::ui::mrOk);
+    });
+    dozen.expectQuestion("\nPlu-mutatiebestand leegmaken?", true);
+    form.MenuItems.value("exporterenplumutatiesnaarkassas1")->trigger();
+    dozen.verify();
+    EXPECT_EQ(tabel("ArtKassa.DB")->recordCount(), 0);
+    ASSERT_FALSE(rapporten->previews.empty());
+    EXPECT_EQ(rapporten->previews.back().caption, "Overzicht artikelen naar kassa");
+    const QString mutaties = rapporten->previews.back().pages.textLines().join('\n');
+    EXPECT_TRUE(mutaties.contains("1001 Rundergehakt") && mutaties.contains("13,45")) << mutaties.toStdString();
+
+    // 3 and 4. An interim and an end-of-day reading, each with the day report.
+    dozen.expectModalShown("ImporterenOmzetgegevenskassaForm", [&](QDialog& d) {
+        auto& v = static_cast<TImporterenOmzetgegevenskassaForm&>(d);
+        // Till 1 only: the MX100 till's readings run in the reading tests, on their own register.
+        v.KassaCheckListBox->setChecked(1, false);
+        QTest::mouseClick(v.TussenRapportBitBtn, Qt::LeftButton);
+        QTest::mouseClick(v.DagAfsluitingBitBtn, Qt::LeftButton);
+        const QString log = v.LogMemo->toPlainText();
+        EXPECT_TRUE(log.contains("Einde importeren") && log.contains("Geimporteerd van 1 Kassa(s)")) << log.toStdString();
+        QTest::mouseClick(v.CloseBitBtn, Qt::LeftButton);
+        return int(pel::ui::mrOk);
+    });
+    dozen.expectQuestion("DAGAFSLUITING\nKan maar 1x per dag worden opgestart!\n"
+                         "en na het ophalen wordt de omzet in de kassa(s) NULGESTELD!!!!;\n\nDoorgaan?",
+                         true);
+    const size_t voorLezen = rapporten->previews.size();
+    form.MenuItems.value("omzetgegevensvandekassa1")->trigger();
+    dozen.verify();
+    ASSERT_EQ(rapporten->previews.size(), voorLezen + 2);
+    for (size_t i = voorLezen; i < rapporten->previews.size(); ++i) {
+        EXPECT_EQ(rapporten->previews[i].caption, "Overzicht dagomzet van de kassa(s)");
+        EXPECT_TRUE(rapporten->previews[i].pages.textLines().join('\n').contains("Rundergehakt"));
+    }
+    EXPECT_GT(omzet(QDate::currentDate(), 1001), 0.0);
+
+    // 5. The week's PLU report.
+    dozen.expectModalShown("OmzettenForm", [&](QDialog& d) {
+        auto& v = static_cast<TOmzettenForm&>(d);
+        v.PluCheckBox->setChecked(true);
+        v.BeeldschermBitBtnClick();
+        v.AfsluitenBitBtnClick();
+        return int(pel::ui::mrOk);
+    });
+    form.MenuItems.value("OmzetOverzichten1")->trigger();
+    dozen.verify();
+    ASSERT_FALSE(rapporten->previews.empty());
+    QStringList titels;
+    for (const auto& p : rapporten->previews)
+        titels << p.caption;
+    EXPECT_EQ(rapporten->previews.back().caption.toStdString(), "Omzet per plu per week") << titels.join('|').toStdString();
+    const QString week = rapporten->previews.back().pages.textLines().join('\n');
+    EXPECT_TRUE(week.contains("Omzet per plu per week")) << week.toStdString();
+    EXPECT_TRUE(week.contains("Rundergehakt"));
+}
+
 // The invoice import opens from its menu entry, its shortcut button and that button's label; a run
 // over the demo's DIGI till books the invoices its substitute driver answers and ends with the
 // report in preview, and the clearing run of the last leaves the till without them.
@@ -1313,7 +1437,6 @@ TEST_F(KlokOphalen, OverzichtenEnFiliaalOpenenHunVensters) {
 TEST_F(KlokOphalen, EmailNaarHoofdkantoorUitHetFiliaalMenu) {
     pel::sys::IniFile(sandbox.ruvoIni()).writeString("QUANDELIJN", "QUANDELIJN", "JA");
     pel::db::EngineConfig::instance() = pel::db::EngineConfig(paden.engineConfig);
-    InstalleerInpakProgrammas(paden, qEnvironmentVariable("PELMORA_BUILD_DIR") + "/tools/archiver/pelmora-archiver");
     drivers->installeer(BatchMapHoofdkantoor() + "/FilToMid.bat");
     pel::test::maakBestand(HuidigBedrijfDirectory + "/ToMid/facturen.txt", "order\r\n");
     pel::test::RecordingMail mail;
