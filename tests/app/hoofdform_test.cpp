@@ -1437,6 +1437,7 @@ TEST_F(KlokOphalen, OverzichtenEnFiliaalOpenenHunVensters) {
 TEST_F(KlokOphalen, EmailNaarHoofdkantoorUitHetFiliaalMenu) {
     pel::sys::IniFile(sandbox.ruvoIni()).writeString("QUANDELIJN", "QUANDELIJN", "JA");
     pel::db::EngineConfig::instance() = pel::db::EngineConfig(paden.engineConfig);
+    InstalleerInpakProgrammas(paden, qEnvironmentVariable("PELMORA_BUILD_DIR") + "/tools/archiver/pelmora-archiver");
     drivers->installeer(BatchMapHoofdkantoor() + "/FilToMid.bat");
     pel::test::maakBestand(HuidigBedrijfDirectory + "/ToMid/facturen.txt", "order\r\n");
     pel::test::RecordingMail mail;
