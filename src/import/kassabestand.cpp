@@ -10,6 +10,7 @@
 #include "import/wedabestanden.h"
 
 #include "platform/db/session.h"
+#include "platform/db/table.h"
 #include "platform/db/tabletools.h"
 #include "platform/system/inifile.h"
 #include "platform/system/paths.h"
@@ -252,6 +253,20 @@ void annuleer(KassaVerwerking& v) {
 }
 
 } // namespace
+
+// Part of the booking (declared with the marks in lezingsmerk.h), here so that the readers and
+// their booking stand without the reading steps.
+void WisLezingsMerkInBoeking(KassaVerwerking& v) {
+    pel::db::Table t;
+    t.setSession(&v.Sessie);
+    t.setDatabaseName(v.BedrijfsMap);
+    t.setTableName(kLezingsMerkTabel);
+    t.open();
+    if (!t.locate(QStringLiteral("Nummer"), v.LezingsMerk))
+        throw KassaRegelFout(QStringLiteral("deze antwoorden zijn al ingelezen of bewaard (het merk van de lezing "
+                                            "is weg)"));
+    t.deleteRecord();
+}
 
 void VerwerkKassaBestand(KassaVerwerking& v, const QString& bestand) {
     v.WinkelTotalen = TWinkelTotalen{};

@@ -127,16 +127,6 @@ void WisLezingsMerk(pel::db::Session& sessie, const QString& bedrijfsMap, qint64
         t.deleteRecord();
 }
 
-void WisLezingsMerkInBoeking(KassaVerwerking& v) {
-    pel::db::Table t;
-    openMerken(t, v.Sessie, v.BedrijfsMap);
-    t.open();
-    if (!t.locate(QStringLiteral("Nummer"), v.LezingsMerk))
-        throw KassaRegelFout(QStringLiteral("deze antwoorden zijn al ingelezen of bewaard (het merk van de lezing "
-                                            "is weg)"));
-    t.deleteRecord();
-}
-
 // --- the steps
 
 NulLezing::NulLezing(TImporterenOmzetgegevenskassaForm& f, QString map, QStringList titels)
