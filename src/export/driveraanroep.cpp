@@ -262,9 +262,9 @@ bool DriverCommunicatie::wachtOpTitel(const QString& titel, const QString& bezig
     return weg;
 }
 
-bool DriverCommunicatie::WachtOpVensters(const QString& titel, const QString& bezigStatus) {
+bool DriverCommunicatie::WachtOpVensters(const QString& titel, const QString& bezigStatus, qint64 proces) {
     try {
-        if (wachtOpTitel(titel, bezigStatus))
+        if (wachtOpTitel(titel, bezigStatus, proces))
             return true;
     } catch (const pel::sys::WindowListError& e) {
         Mislukt(e.message());

@@ -148,9 +148,10 @@ public:
 
     // The window wait of a run, for the steps that make their own sequence of waits: CommunicatieOK
     // is false until no top-level window title begins with titel (bezigStatus in the status bar
-    // while one does). False when the windows are still there after MaxWachttijd seconds; the run
-    // has then failed (Mislukt) and CommunicatieOK stays false.
-    bool WachtOpVensters(const QString& titel, const QString& bezigStatus = QString());
+    // while one does) and the program the steps started (proces, when given) has ended, so that a
+    // program that has not shown its window yet is waited for. False when that has not happened
+    // after MaxWachttijd seconds; the run has then failed (Mislukt) and CommunicatieOK stays false.
+    bool WachtOpVensters(const QString& titel, const QString& bezigStatus = QString(), qint64 proces = 0);
     // A run that failed, as Voer reports it: the indicator hidden, the line (when given), the error
     // box, CommunicatieOK false and the failure line "COMMUNICATIE AFGEBROKEN!!".
     void Mislukt(const QString& regel);

@@ -45,7 +45,8 @@ void LeesBatchKassa(TImporterenOmzetgegevenskassaForm& f, const BatchMerk& m) {
                           : f.WinkeltotaalModus ? QStringLiteral("\\Winkel.bat")
                                                 : QStringLiteral("\\Omzet.bat");
     const QString programma = KortPad(m.map + batch);
-    if (!StartProgramma(programma, QString(), KortPad(m.map), SW_SHOWNORMAL)) {
+    qint64 proces = 0;
+    if (!StartProgramma(programma, QString(), KortPad(m.map), SW_SHOWNORMAL, &proces)) {
         lezing.GeenAntwoord();
         f.Communicatie->Mislukt(QStringLiteral("Het batchbestand %1 kan niet worden gestart").arg(programma));
         return;
@@ -55,18 +56,23 @@ void LeesBatchKassa(TImporterenOmzetgegevenskassaForm& f, const BatchMerk& m) {
     f.ActiefColorBtn->show();
     f.ActiefColorBtn->setButtonColor(Qt::red);
 
+    // Each window wait also holds while the batch runs: a program it starts may show its window
+    // only seconds later (a slow start under wine), and the answer is read after the batch ended.
+    const auto wachtOp = [&](const QString& titel, const QString& bezig) {
+        return f.Communicatie->WachtOpVensters(titel, bezig, proces);
+    };
     vertraag(f, 2000);
-    if (!f.Communicatie->WachtOpVensters(m.eersteTitel, m.eersteBezig))
+    if (!wachtOp(m.eersteTitel, m.eersteBezig))
         return;
     vertraag(f, 500);
-    if (!f.Communicatie->WachtOpVensters(m.tweedeTitel, m.tweedeBezig))
+    if (!wachtOp(m.tweedeTitel, m.tweedeBezig))
         return;
     if (!f.WinkeltotaalModus) {
         vertraag(f, 500);
-        if (!f.Communicatie->WachtOpVensters(m.eersteTitel, m.eersteBezig))
+        if (!wachtOp(m.eersteTitel, m.eersteBezig))
             return;
         vertraag(f, 1000);
-        if (!f.Communicatie->WachtOpVensters(m.tweedeTitel, m.tweedeBezig))
+        if (!wachtOp(m.tweedeTitel, m.tweedeBezig))
             return;
     }
     vertraag(f, 5000);

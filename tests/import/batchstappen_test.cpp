@@ -123,6 +123,29 @@ TEST_F(BatchLezing, TwoPairsOfWindowsThenTheBizerbaDayTotals) {
     EXPECT_EQ(rapporten->previews.size(), 1u);
 }
 
+// A batch whose first window comes only after the first waits would have begun (a slow start, as
+// under wine on a busy machine): every wait holds while the batch runs, so the answer it writes
+// seconds later is booked, not found missing.
+TEST_F(BatchLezing, ABatchThatStartsSlowlyIsWaitedFor) {
+    scenario("window = 400\ndelay = 3000\n");
+    for (const Merk& m : {kBizerba, kCas}) {
+        SCOPED_TRACE(m.letter);
+        kassa(m);
+        {
+            pel::db::Table dag;
+            dag.setDatabaseName(paden.data + "/1");
+            dag.setTableName("KasDgOmz.db");
+            dag.open();
+            dag.emptyTable();
+        }
+        opnieuw();
+        lees('T');
+        EXPECT_FALSE(stappen().contains(kGeenAntwoord)) << stappen().join('\n').toStdString();
+        EXPECT_TRUE(venster().CommunicatieGelukt);
+        EXPECT_EQ(kolom("KasDgOmz.db", {"ArtNr", "Omzet"}, kDag), (QStringList{"1001|16,5", "1002|5"}));
+    }
+}
+
 // A store-total reading waits on one pair and books the store totals only; an end-of-day batch
 // clears the register, so a store-total reading after it finds nothing.
 TEST_F(BatchLezing, OnePairAtTheStoreTotals) {

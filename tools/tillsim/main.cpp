@@ -354,12 +354,19 @@ int runBatch(const Profile& profile, const RunSettings& settings, const Context&
              const QString& registry) {
     const int stopped = 128;
     const int step = settings.windowMs;
+    const QString idle = "tillsim";
+    if (settings.delayMs > 0) {
+        // A slow start: no window of the make's for a while.
+        own.setTitle(idle);
+        if (!pauseFor(settings.delayMs))
+            return stopped + stopSignal;
+        own.setTitle(settings.title.isEmpty() ? profile.title : settings.title);
+    }
     if (step <= 0) {
         writeOutput(profile, settings, c, {});
         return settings.exitCode;
     }
     const auto [first, second] = batchTitles(profile.make);
-    const QString idle = "tillsim";
     if (!pauseFor(step))
         return stopped + stopSignal;
     std::optional<BatchWindow> window(std::in_place, second, registry);

@@ -4,7 +4,7 @@
 //   ; comment
 //   [default]              applies to every profile
 //   outcome = ok           ok | fail | short | missing | unreadable | never-writes | stale
-//   delay = 200            ms before anything is written
+//   delay = 200            ms before anything is written (a reading batch: before its first window)
 //   linger = 0             ms the window stays after writing
 //   hold = 60000           ms a never-writes run stays before it gives up (at most 60000)
 //   exit = 0               exit code
