@@ -31,12 +31,17 @@ constexpr int kPollMs = 10;
 // file to appear (a file written just before the end, seen late) before the run fails.
 constexpr int kNaEindeMs = 3000;
 
-// Every line of a result file, or nothing when it is not a file that can be read.
-std::optional<QStringList> leesRegels(const QString& host) {
+// Every line of a result file, or nothing when it is not a file that can be read; reden then says
+// why where that is the file's text (in UTF-16 or UTF-32).
+std::optional<QStringList> leesRegels(const QString& host, QString* reden = nullptr) {
     if (!QFileInfo(host).isFile())
         return std::nullopt;
     try {
         return pel::text::readTextLines(host);
+    } catch (const pel::text::TextEncodingError& e) {
+        if (reden)
+            *reden = e.reason();
+        return std::nullopt;
     } catch (const pel::text::TextFileError&) {
         return std::nullopt;
     }
@@ -191,14 +196,17 @@ bool DriverCommunicatie::wacht(const std::function<bool()>& klaar, bool rood) {
 
 std::optional<QStringList> DriverCommunicatie::leesResultaat(const QString& bestand) {
     std::optional<QStringList> regels;
+    QString reden;
     try {
-        regels = leesRegels(hostVan(bestand));
+        regels = leesRegels(hostVan(bestand), &reden);
     } catch (const pel::sys::PathError&) {
     }
     if (!regels) {
         ResultaatRegel = QStringLiteral("Communicatie niet gelukt");
-        Log(QStringLiteral("Resultaatbestand %1 is niet gevonden of kan niet worden gelezen")
-                .arg(pel::text::shownPath(bestand)));
+        Log(reden.isEmpty() ? QStringLiteral("Resultaatbestand %1 is niet gevonden of kan niet worden gelezen")
+                                  .arg(pel::text::shownPath(bestand))
+                            : QStringLiteral("Resultaatbestand %1 kan niet worden gelezen: %2")
+                                  .arg(pel::text::shownPath(bestand), reden));
         meldFout();
     }
     return regels;

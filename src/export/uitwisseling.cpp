@@ -518,8 +518,9 @@ UitwisselBestand::UitwisselBestand(const QString& pad, QIODevice* kopie) : pad_(
     }
     file_.setFileName(host);
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw pel::text::TextFileError(
-            QStringLiteral("Bestand '%1' kan niet worden geschreven: %2").arg(pel::text::shownPath(pad), pel::text::fileErrorText(file_)));
+        throw pel::text::TextFileError(QStringLiteral("Bestand '%1' kan niet worden geschreven: %2%3")
+                                           .arg(pel::text::shownPath(pad), pel::text::fileErrorText(file_),
+                                                pel::sys::shortFormHint(pad)));
     buffer_.reserve(kBufferGrootte + kBufferGrootte / 2);
 }
 

@@ -81,18 +81,7 @@ TEST(WineInstallatie, TheToolMakesTheInstallationWithItsPrefix) {
 
 class WineExport : public pel::test::WineDriverTest {
 protected:
-    void SetUp() override {
-        WineDriverTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        pel::ui::setDelayScale(1.0);
-        AutomatischOphalen = false;
-        HandmatigeActie = true;
-    }
-    void TearDown() override {
-        HandmatigeActie = false;
-        WineDriverTest::TearDown();
-    }
+    WineExport() : WineDriverTest(true) {}
     void kassa(const char* type, int machineNr = 1, int schaalNr = 1) {
         vervang("Kassa.db", {{{"KassaNummer", 1}, {"KassaLocatie", "Toonbank 1"}, {"Type", type}, {"Afdeling", 1},
                               {"SchaalNr", schaalNr}, {"MachineNr", machineNr}, {"Update", true}, {"Result", 0}}});
@@ -234,28 +223,71 @@ TEST_F(WineExport, AMettlerScaleThroughAConsoleProgram) {
 }
 
 // The newer DIGI driver removes its start file right after its window shows and writes its unit
-// log only as the window goes: the run that saw the start file go must see that window too.
+// log only as the window goes: the run that saw the start file go must see that window too. Its
+// folder is a setting ([DIGI] DRIVERPAD), typed as a shop types it: with blanks (the program goes
+// on the command line in wine's short form), with letters outside ASCII (wine has no short form
+// to give: the path goes as it is) and a unit log with a byte-order mark; in the 8.3 form of
+// Windows (which wine's hashed short names do not have) or in quotes, a clear message, nothing
+// sent and the changes kept.
 TEST_F(WineExport, TheNewerDigiDriverThatRemovesItsStartFileAtOnce) {
     pel::sys::IniFile(paden.programma + "/Kassa.ini").writeString("DIGI", "NIEUWEDRIVER", "JA");
-    const QString pad = "C:\\program files\\dec\\digidrv";
-    for (const char* map : {"\\in", "\\out"})
-        QDir().mkpath(host(pad + map));
-    kassa("D");
-    mutaties();
-    const QString journaal = installeer(
-        pad + "\\digidrv", "wachtop=in\\start.dat\ntitel=DIGI-Driver\nduur=1200\nverwijder=in\\start.dat\n[lees]\n" +
-                              leesRegel("in\\send.dat", "send.dat").toUtf8() + "[daarna]\nout\\unitlog.csv=" +
-                              bron("unitlog.csv", "0;OK\r\n0;OK\r\n").toUtf8() + "\n");
-    const Uitkomst u = exporteer(true);
-    const QList<pel::test::DubbelRun> r = runs(journaal);
-    ASSERT_EQ(r.size(), 1);
-    EXPECT_EQ(r[0].argumenten(), QStringList{});
-    EXPECT_EQ(r[0].werkmapLang.toUpper(), "C:\\PROGRAM FILES\\DEC\\DIGIDRV");
-    EXPECT_TRUE(gelezen("send.dat").startsWith("010101\x1F" "AA001001\x1F")) << gelezen("send.dat").toStdString();
-    EXPECT_EQ(gelezen("send.dat"), pel::test::readAll(host(pad + "\\in\\Send.dat")));
-    EXPECT_FALSE(QFileInfo::exists(host(pad + "\\in\\start.dat")));
-    EXPECT_TRUE(u.log.contains(kVerstuurd)) << u.log.join('\n').toStdString();
-    EXPECT_EQ(wachtend(), QStringList{});
+    const QString standaard = "C:\\program files\\dec\\digidrv";
+    const struct Geval {
+        const char* naam;
+        QString pad;       // DRIVERPAD
+        QByteArray bom;    // before the unit log
+        const char* fout;  // the message of a path that is refused; nullptr: sent
+    } gevallen[] = {
+        {"blanks", standaard, "", nullptr},
+        {"non-ASCII letters, a byte-order mark", "C:\\Caisse \u00C9t\u00E9\\digidrv", "\xEF\xBB\xBF", nullptr},
+        {"8.3 form", "C:\\PROGRA~1\\dec\\digidrv", "", "korte (8.3) vorm"},
+        {"quotes", "\"" + standaard + "\"", "", "aanhalingstekens"},
+    };
+    for (const Geval& g : gevallen) {
+        SCOPED_TRACE(g.naam);
+        pel::sys::IniFile(paden.programma + "/Kassa.ini").writeString("DIGI", "DRIVERPAD", g.pad);
+        // The double lies where the path means, under its long name.
+        const QString pad = g.fout ? standaard : g.pad;
+        QDir(host("C:\\Caisse \u00C9t\u00E9")).removeRecursively();
+        for (const char* map : {"\\in", "\\out"}) {
+            QDir(host(pad + map)).removeRecursively();
+            QDir().mkpath(host(pad + map));
+        }
+        kassa("D");
+        mutaties();
+        const QString journaal = installeer(
+            pad + "\\digidrv", "wachtop=in\\start.dat\ntitel=DIGI-Driver\nduur=1200\nverwijder=in\\start.dat\n[lees]\n" +
+                                     leesRegel("in\\send.dat", "send.dat").toUtf8() + "[daarna]\nout\\unitlog.csv=" +
+                                     bron("unitlog.csv", g.bom + "0;OK\r\n0;OK\r\n").toUtf8() + "\n");
+        QFile::remove(host("C:\\dubbel\\gelezen\\send.dat"));
+        const Uitkomst u = exporteer(!g.fout, g.fout ? 1 : 0);
+        const QList<pel::test::DubbelRun> r = runs(journaal);
+        if (g.fout) {
+            EXPECT_TRUE(r.isEmpty());
+            EXPECT_TRUE(u.log.join('\n').contains(g.fout)) << u.log.join('\n').toStdString();
+            EXPECT_FALSE(u.log.contains(kVerstuurd));
+            EXPECT_EQ(wachtend(), (QStringList{"1001", "2002"}));
+            continue;
+        }
+        ASSERT_EQ(r.size(), 1) << u.log.join('\n').toStdString();
+        EXPECT_EQ(r[0].argumenten(), QStringList{});
+        EXPECT_EQ(r[0].werkmapLang.toUpper(), g.pad.toUpper());
+        EXPECT_EQ(r[0].programma.toUpper(), (g.pad + "\\digidrv.exe").toUpper());
+        // How the program went on its command line: wine's short form, or the path itself.
+        const QString programma = pel::sys::splitWindowsCommandLine(r[0].opdrachtregel).value(0);
+        if (g.pad.contains(u'\u00C9')) {
+            EXPECT_EQ(programma.toUpper(), r[0].programma.toUpper());
+        } else {
+            EXPECT_FALSE(programma.contains(' ')) << programma.toStdString();
+            EXPECT_TRUE(programma.contains('~')) << programma.toStdString();
+        }
+        EXPECT_TRUE(gelezen("send.dat").startsWith("010101\x1F" "AA001001\x1F")) << gelezen("send.dat").toStdString();
+        EXPECT_EQ(gelezen("send.dat"), pel::test::readAll(host(pad + "\\in\\Send.dat")));
+        EXPECT_FALSE(QFileInfo::exists(host(pad + "\\in\\start.dat")));
+        EXPECT_TRUE(u.log.contains(kVerstuurd)) << u.log.join('\n').toStdString();
+        EXPECT_EQ(wachtend(), QStringList{});
+    }
+    QDir(host("C:\\Caisse \u00C9t\u00E9")).removeRecursively();
 }
 
 // Failed communications with a TEC till (two runs, each failing): each within seconds, far below
@@ -264,16 +296,25 @@ TEST_F(WineExport, TheNewerDigiDriverThatRemovesItsStartFileAtOnce) {
 // changes kept.
 TEST_F(WineExport, FailedCommunicationsEndWithinSeconds) {
     const QByteArray fout = QByteArray(64, ' ') + "0001\r\n";
+    const QByteArray goed = QByteArray(64, ' ') + "0000\r\n";
+    const auto utf16 = [](const QByteArray& tekst) {
+        const QString t = QString::fromLatin1(tekst);
+        return QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(t.utf16()), t.size() * 2);
+    };
     struct Geval {
         const char* naam;
         QByteArray scenario;
         int maxWachttijd;
         qint64 minimaal, hoogstens; // ms
         bool prefixKapot = false;
+        const char* melding = nullptr; // in the log
     } gevallen[] = {
         {"ends without a result", "titel=DCombe32cmd\nduur=300\n", 120, 0, 60000},
         {"writes a failing result", "titel=DCombe32cmd\nduur=300\n[schrijf]\nDcombe32.ret=" + bron("fout.ret", fout).toUtf8() + "\n",
          120, 0, 60000},
+        {"writes a passing result in UTF-16, which is not read",
+         "titel=DCombe32cmd\nduur=300\n[schrijf]\nDcombe32.ret=" + bron("utf16.ret", utf16(goed)).toUtf8() + "\n", 120, 0,
+         60000, false, "opgeslagen als UTF-16"},
         {"crashes", "titel=DCombe32cmd\nduur=300\neinde=crash\n", 120, 0, 60000},
         {"a broken prefix", "titel=DCombe32cmd\nduur=300\n", 120, 0, 60000, true},
         {"never ends", "titel=DCombe32cmd\nduur=-1\n", 3, 2 * 3000, 60000},
@@ -317,6 +358,9 @@ TEST_F(WineExport, FailedCommunicationsEndWithinSeconds) {
         EXPECT_FALSE(u.log.contains(kVerstuurd));
         EXPECT_EQ(wachtend(), (QStringList{"1001", "2002"}));
         EXPECT_EQ(kolom("Kassa.db", {"Result"}), QStringList{"1"});
+        if (g.melding) {
+            EXPECT_TRUE(u.log.join('\n').contains(g.melding)) << u.log.join('\n').toStdString();
+        }
         if (g.prefixKapot) {
             EXPECT_TRUE(runs(journaal).isEmpty());
             EXPECT_TRUE(u.log.join('\n').contains("wine")) << "the runner is named";
@@ -333,17 +377,6 @@ TEST_F(WineExport, FailedCommunicationsEndWithinSeconds) {
 // Readings through the turnover import window.
 class WineLezing : public pel::test::WineDriverTest {
 protected:
-    void SetUp() override {
-        WineDriverTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        pel::ui::setDelayScale(1.0);
-        AutomatischOphalen = false;
-        HandmatigeActie = false;
-        KassaMerkStappen() = StandaardKassaMerkStappen();
-        KassaLezers() = StandaardKassaLezers();
-        pel::sys::IniFile(paden.programma + "/Kassa.ini").writeString("COMMUNICATIE", "MAXWACHTTIJD", "60");
-    }
     void TearDown() override {
         venster_.reset();
         WineDriverTest::TearDown();

@@ -10,13 +10,18 @@
 // what it is told. Header only; the tests link pelmora_import and pelmora_installatie.
 #include "core/bedrijven.h"
 #include "core/hoofddatamodule.h"
+#include "core/programmainstellingen.h"
+#include "import/importerenomzetgegevenskassa.h"
+#include "import/kassabestand.h"
 #include "installatie/installatie.h"
 #include "platform/db/config.h"
 #include "platform/db/table.h"
+#include "platform/system/inifile.h"
 #include "platform/system/paths.h"
 #include "platform/system/platformsettings.h"
 #include "platform/system/program.h"
 #include "platform/system/windowtitles.h"
+#include "platform/widgets/clock.h"
 #include "support/beeldscherm.h"
 #include "support/demoinstallatie.h"
 #include "support/files.h"
@@ -54,6 +59,10 @@ struct DubbelRun {
 // folder), company 7 made afresh from the template, and the driver folders of the makes emptied.
 class WineDriverTest : public ::testing::Test {
 protected:
+    // handmatig: the runs are the user's (HandmatigeActie: a box before the change table is
+    // emptied), not a timed one's.
+    explicit WineDriverTest(bool handmatig = false) : handmatig_(handmatig) {}
+
     // One display for the whole test program, ended as it exits: the program's title waits keep
     // their connection to it.
     static void SetUpTestSuite() {
@@ -114,8 +123,17 @@ protected:
         HuidigBedrijfNummer = 7;
         HuidigBedrijfNaam = "Slagerij Wijn";
         HoofdDataModule->ZetBedrijfsDirectory(map);
+
+        // The program's own delays, steps and readers, runs by hand, and a wait limit of a minute.
+        pel::ui::setDelayScale(1.0);
+        AutomatischOphalen = false;
+        HandmatigeActie = handmatig_;
+        KassaMerkStappen() = StandaardKassaMerkStappen();
+        KassaLezers() = StandaardKassaLezers();
+        sys::IniFile(paden.programma + "/Kassa.ini").writeString("COMMUNICATIE", "MAXWACHTTIJD", "60");
     }
     void TearDown() override {
+        HandmatigeActie = false;
         if (!HoofdDataModule)
             return; // SetUp stopped early
         // A double that was to run for ever, or one a failed test left, ends now.
@@ -235,6 +253,7 @@ protected:
 
     inline static const QString kStop = QStringLiteral("C:\\dubbel\\stop");
     inline static Beeldscherm* scherm_ = nullptr;
+    const bool handmatig_;
     InstallatiePaden paden;
     std::unique_ptr<pel::db::EngineConfig> config;
     std::unique_ptr<THoofdDataModule> module;

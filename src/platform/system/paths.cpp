@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace pel::sys {
 
@@ -127,6 +128,13 @@ QStringList components(const QString& rest, bool absolute) {
 QString PathMapper::toHost(const QString& windowsOrHostPath) const {
     QString p = windowsOrHostPath;
     p.replace(u'\\', u'/');
+    if (p.contains(u'"')) {
+        QString bare = p;
+        if (hasDriveLetter(bare.remove(u'"')))
+            throw PathError(QStringLiteral("Het pad '%1' bevat aanhalingstekens; die horen niet in een pad: laat ze "
+                                           "weg (ook bij een pad met spaties).")
+                                .arg(windowsOrHostPath));
+    }
     const bool trailing = p.size() > 1 && p.endsWith(u'/');
     if (hasDriveLetter(p)) {
         const QChar letter = p.at(0).toUpper();
@@ -173,6 +181,15 @@ QString PathMapper::toWindows(const QString& hostPath) const {
         rest.remove(0, 1);
     rest.replace(u'/', u'\\');
     return QString(best) + QStringLiteral(":\\") + rest;
+}
+
+QString shortFormHint(const QString& path) {
+    static const QRegularExpression shortName(
+        QStringLiteral(R"((^|[\\/])[^\\/~]{1,7}~[0-9A-Za-z]{1,6}(\.[^\\/]{0,3})?([\\/]|$))"));
+    if (!shortName.match(path).hasMatch())
+        return {};
+    return QStringLiteral("; het pad staat in de korte (8.3) vorm, schrijf het voluit (bijvoorbeeld "
+                          "C:\\Program Files in plaats van C:\\PROGRA~1)");
 }
 
 QString hostPath(const QString& windowsOrHostPath) {

@@ -131,16 +131,6 @@ QStringList splitWindowsArguments(const QString& parameters) {
 
 namespace {
 
-// "Het pad ... staat in de korte vorm" where a component of a Windows path has the form of an 8.3
-// name ("PROGRA~1"); the path mapper knows long names only.
-QString shortFormHint(const QString& path) {
-    static const QRegularExpression shortName(QStringLiteral(R"((^|[\\/])[^\\/~]{1,7}~[0-9A-Za-z]{1,6}(\.[^\\/]{0,3})?([\\/]|$))"));
-    if (!shortName.match(path).hasMatch())
-        return {};
-    return QStringLiteral("; het pad staat in de korte (8.3) vorm, schrijf het voluit (bijvoorbeeld "
-                          "C:\\Program Files in plaats van C:\\PROGRA~1)");
-}
-
 // The runner's program: a path, or a name looked up on PATH; empty when it is not there.
 QString findRunner(const QString& name) {
     if (name.contains(u'/')) {

@@ -56,6 +56,23 @@ TEST_F(PathMapperTest, UnmappedDriveIsAClearError) {
     }
 }
 
+// A drive path typed in quotes (as on a command line), whole or in part, is refused with a reason:
+// without its drive letter first it would be a host path in the current folder. A host path may
+// hold a quote.
+TEST_F(PathMapperTest, QuotesInADrivePathAreAClearError) {
+    for (const QString& pad : {QString("\"C:\\Program Files\\dec\\digidrv\"\\in\\Send.dat"),
+                               QString("C:\\Mettler\\\"plu\".txt")}) {
+        try {
+            mapper.toHost(pad);
+            ADD_FAILURE() << "no error: " << pad.toStdString();
+        } catch (const PathError& e) {
+            EXPECT_TRUE(e.message().contains("aanhalingstekens")) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(pad)) << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(mapper.toHost("/geen/\"map\"/hier"), "/geen/\"map\"/hier");
+}
+
 TEST_F(PathMapperTest, ToWindowsInvertsWherePossible) {
     mapper.setDrive('D', root + "/MX100");
     EXPECT_EQ(mapper.drives(), QStringList({"C:", "D:"}));
