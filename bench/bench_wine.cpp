@@ -1,15 +1,15 @@
 // The drivers under wine, with the Windows driver double (tools/driverdubbel) as a TEC driver on an
 // installation made by the installation tool, on an X11 display of its own (Xvfb, openbox):
 //   Prefix_Opzetten: the installation tool on a new folder, its wine prefix made; a figure
-//   Wine_Direct: `wine` started on the double with the same arguments in the same folder and the
-//     prefix's environment, waited for with QProcess
-//     vs. DriverAanroep_Tec: the whole driver run of a TEC PLU export (clean-up, start through the
-//     program start, result-file wait, title wait, result test), the Part's fixed delays scaled
-//     to nothing                                                           (target: at most 1.1x)
-//   Export_TienKassas/warm and /koud: the driver runs of a PLU export to ten TEC tills (twenty
-//     starts), with the wine server already running and after it was stopped; a figure.
-#include "ratioreporter.h"
-
+//   Wine_TegenDriverAanroep: in turns, in the same run, (a) `wine` started on the double with the
+//     same arguments in the same folder and the prefix's environment, waited for with QProcess,
+//     and (b) the whole driver run of a TEC PLU export (clean-up, start through the program start,
+//     result-file wait, title wait, result test), the fixed delays scaled to nothing. The order
+//     changes every round, so that neither side always follows the other; the figures are the
+//     medians, and the ratio is the median of the rounds' ratios (target: at most 1.1x), so that
+//     one slow start on a loaded machine does not decide it.
+//   Export_TienKassas: in turns, the driver runs of a PLU export to ten TEC tills (twenty starts)
+//     after the wine server was stopped (cold) and with it running (warm); medians and their ratio.
 #include "core/bedrijven.h"
 #include "core/hoofddatamodule.h"
 #include "core/programmainstellingen.h"
@@ -25,19 +25,27 @@
 #include "platform/widgets/clock.h"
 #include "platform/widgets/form.h"
 #include "support/beeldscherm.h"
+#include "support/datamodule.h"
+
+#include <benchmark/benchmark.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -118,13 +126,7 @@ bool prepare() {
     const QString map = paden.data + "/7";
     QDir().mkpath(map);
     MaakBedrijfsTabellen(map);
-    config = std::make_unique<pel::db::EngineConfig>(paden.engineConfig);
-    module = std::make_unique<THoofdDataModule>();
-    module->RuvoSession.setConfig(config.get());
-    module->RuvoSession.setNetFileDir(paden.basis);
-    module->RuvoSession.open();
-    module->RuvoDatabase.open();
-    module->RuvoBedrijfDatabase.open();
+    pel::test::openDataModule(paden, config, module);
     HoofdDataModule = module.get();
     HuidigBedrijfDirectory = map;
     HuidigBedrijfNummer = 7;
@@ -173,60 +175,118 @@ void Prefix_Opzetten(benchmark::State& state) {
     }
 }
 
-void Wine_Direct(benchmark::State& state) {
+// The median of the samples.
+double mediaan(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Milliseconds that f took; -1 when it failed.
+template <typename F>
+double ms(F&& f) {
+    QElapsedTimer t;
+    t.start();
+    return f() ? double(t.nsecsElapsed()) / 1e6 : -1;
+}
+
+std::vector<std::string> uitslagen; // printed after the runs
+
+// One side of a comparison: what is timed, after what is not (may be empty).
+struct Kant {
+    const char* naam;
+    std::function<void()> voor;
+    std::function<bool()> run;
+    double tijd() const {
+        if (voor)
+            voor();
+        return ms(run);
+    }
+};
+
+// Runs a and b in turns, state's iterations rounds (a first in the even rounds); the medians as
+// counters and a line of the result: b's time as a ratio to a's.
+void inBeurten(benchmark::State& state, const Kant& a, const Kant& b, const char* wat, double doel) {
+    std::vector<double> ta, tb, verhouding;
+    int ronde = 0;
+    for (auto _ : state) {
+        double x = 0, y = 0;
+        if (ronde++ % 2 == 0) {
+            x = a.tijd();
+            y = b.tijd();
+        } else {
+            y = b.tijd();
+            x = a.tijd();
+        }
+        if (x < 0 || y < 0)
+            return state.SkipWithError("a run failed");
+        ta.push_back(x);
+        tb.push_back(y);
+        verhouding.push_back(y / x);
+    }
+    state.counters[std::string(a.naam) + "_ms"] = mediaan(ta);
+    state.counters[std::string(b.naam) + "_ms"] = mediaan(tb);
+    state.counters["verhouding"] = mediaan(verhouding);
+    char regel[512];
+    std::snprintf(regel, sizeof regel,
+                  "  %s: %s %.0f ms, %s %.0f ms (medians of %zu rounds, %.0f..%.0f and %.0f..%.0f ms); "
+                  "ratio %.2fx (median of the rounds' ratios; ratio of the medians %.2fx)%s",
+                  wat, a.naam, mediaan(ta), b.naam, mediaan(tb), ta.size(), *std::min_element(ta.begin(), ta.end()),
+                  *std::max_element(ta.begin(), ta.end()), *std::min_element(tb.begin(), tb.end()),
+                  *std::max_element(tb.begin(), tb.end()), mediaan(verhouding), mediaan(tb) / mediaan(ta),
+                  doel > 0 ? (mediaan(verhouding) <= doel ? "  (target <= 1.1x) ok" : "  (target <= 1.1x) OVER") : "");
+    uitslagen.push_back(regel);
+}
+
+void Wine_TegenDriverAanroep(benchmark::State& state) {
     if (!prepare())
         return state.SkipWithError("no installation under wine");
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert("WINEPREFIX", prefix);
     env.insert("WINEDEBUG", "-all");
-    for (auto _ : state) {
+    const auto direct = [&] {
         QFile::remove(host("C:\\Program Files\\Tec\\DCOMbe32\\Dcombe32.ret"));
         QProcess p;
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(QFileInfo(host(kTec)).absolutePath());
         p.start("wine", {kTec, "1", "98", "C:\\TEC\\PLUTEC", "01"});
-        if (!p.waitForFinished(60000) || p.exitCode() != 0)
-            state.SkipWithError("wine did not run the double");
-    }
-}
-
-void DriverAanroep_Tec(benchmark::State& state) {
-    if (!prepare())
-        return state.SkipWithError("no installation under wine");
+        return p.waitForFinished(60000) && p.exitCode() == 0;
+    };
     QWidget venster;
     DriverCommunicatie dc(&venster);
     const DriverAanroep tec = TecAanroep(1, 98, "C:\\TEC\\PLUTEC", "01");
-    for (auto _ : state) {
+    const auto aanroep = [&] {
         dc.LogMemo->clear();
-        if (!dc.Voer(tec))
-            state.SkipWithError("the run failed");
-    }
+        return dc.Voer(tec);
+    };
+    // Not counted: the first start after the prefix was made, and the program start's helper.
+    direct();
+    aanroep();
+    inBeurten(state, {"wine", {}, direct}, {"DriverAanroep", {}, aanroep}, "One TEC driver run", 1.1);
 }
 
 void Export_TienKassas(benchmark::State& state) {
     if (!prepare())
         return state.SkipWithError("no installation under wine");
-    const bool warm = state.range(0) == 1;
-    state.SetLabel(warm ? "warm" : "koud");
     QWidget venster;
     DriverCommunicatie dc(&venster);
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (!warm)
-            stopWineServer();
-        state.ResumeTiming();
-        // The PLU export's runs of ten TEC tills, each the PLU and the ingredient run.
+    // The PLU export's runs of ten TEC tills, each the PLU and the ingredient run.
+    const auto export10 = [&] {
         for (int k = 1; k <= 10; ++k)
             for (const DriverAanroep& a : PluDriverAanroepen("T", {k, 1, 1}, {}, paden.basis))
                 if (!dc.Voer(a))
-                    state.SkipWithError("a run failed");
-    }
+                    return false;
+        return true;
+    };
+    // Warm: the server of the run before (and the program start's helper) still running.
+    inBeurten(state, {"warm", {}, export10}, {"koud", stopWineServer, export10}, "A PLU export to ten tills", 0);
 }
 
 BENCHMARK(Prefix_Opzetten)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(Wine_Direct)->Unit(benchmark::kMillisecond)->Iterations(8)->Repetitions(3);
-BENCHMARK(DriverAanroep_Tec)->Unit(benchmark::kMillisecond)->Iterations(8)->Repetitions(3);
-BENCHMARK(Export_TienKassas)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(Wine_TegenDriverAanroep)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(Export_TienKassas)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
@@ -235,12 +295,10 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios("Ratio to starting and waiting for the same driver with wine directly:",
-                         {{"DriverAanroep_Tec", "Wine_Direct", "DriverAanroep_Tec", 1.1}});
-    reporter.printRatios("Ratio of a PLU export to ten tills with the wine server stopped to one with it running:",
-                         {{"Export_TienKassas", "Export_TienKassas/1", "Export_TienKassas/0", 0}});
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("\nIn turns, in the same run:\n");
+    for (const std::string& regel : uitslagen)
+        std::printf("%s\n", regel.c_str());
     std::fflush(stdout);
     HoofdDataModule = nullptr;
     module.reset();

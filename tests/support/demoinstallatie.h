@@ -8,6 +8,7 @@
 #include "platform/db/config.h"
 #include "platform/db/table.h"
 #include "platform/system/program.h"
+#include "support/datamodule.h"
 #include "support/sandbox.h"
 
 #include <gtest/gtest.h>
@@ -54,18 +55,6 @@ inline InstallatiePaden demoInstallatieIn(const QString& basis) {
     config.modifyAlias("ZovReken", {"PATH=" + p.zovReken});
     config.save();
     return p;
-}
-
-// The main data module on the installation, with its session and both databases open.
-inline void openDataModule(const InstallatiePaden& paden, std::unique_ptr<pel::db::EngineConfig>& config,
-                           std::unique_ptr<THoofdDataModule>& module) {
-    config = std::make_unique<pel::db::EngineConfig>(paden.engineConfig);
-    module = std::make_unique<THoofdDataModule>();
-    module->RuvoSession.setConfig(config.get());
-    module->RuvoSession.setNetFileDir(paden.basis);
-    module->RuvoSession.open();
-    module->RuvoDatabase.open();
-    module->RuvoBedrijfDatabase.open();
 }
 
 // A test on its own copy of the demo installation, in a sandbox, with the main data module open
