@@ -1,6 +1,7 @@
 #include "export/uitwisseling.h"
 
 #include "platform/system/paths.h"
+#include "platform/system/shortform.h"
 #include "platform/text/systemerrors.h"
 #include "platform/text/textfile.h"
 

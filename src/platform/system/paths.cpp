@@ -1,6 +1,7 @@
 #include "platform/system/paths.h"
 
 #include "platform/system/platformsettings.h"
+#include "platform/system/shortform.h"
 #include "platform/text/systemerrors.h"
 
 #include <QDir>
@@ -128,6 +129,9 @@ QStringList components(const QString& rest, bool absolute) {
 QString PathMapper::toHost(const QString& windowsOrHostPath) const {
     QString p = windowsOrHostPath;
     p.replace(u'\\', u'/');
+    // A drive path in quotes (as a path with blanks is typed on a command line), whole or in part:
+    // quotes never belong to a path, and without its drive letter first it would be taken as a
+    // host path in the current folder.
     if (p.contains(u'"')) {
         QString bare = p;
         if (hasDriveLetter(bare.remove(u'"')))

@@ -41,10 +41,7 @@ public:
     QStringList drives() const;              // "C:", "D:", ...
     QString driveFolder(QChar letter) const; // empty when unmapped
 
-    // Throws PathError for a drive letter without a folder, and for a drive path with quotes in it
-    // ("\"C:\Program Files\x\"", as a path with blanks is typed on a command line): quotes never
-    // belong to a path, and such a path would otherwise be taken as a host path in the current
-    // folder.
+    // Throws PathError for a drive letter without a folder.
     QString toHost(const QString& windowsOrHostPath) const;
     // "C:\..." for a host path inside a drive's folder (the longest match wins); other paths
     // come back unchanged.
@@ -58,11 +55,6 @@ private:
     bool loaded_ = false;
     void ensureLoaded() const;
 };
-
-// "; het pad staat in de korte (8.3) vorm, ..." where a component of a Windows path has the form
-// of a Windows 8.3 name ("PROGRA~1"), for the message of a path that was not found: the mapper
-// knows long names only. Empty otherwise.
-QString shortFormHint(const QString& path);
 
 // Shorthand for PathMapper::instance().toHost(path).
 QString hostPath(const QString& windowsOrHostPath);

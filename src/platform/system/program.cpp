@@ -3,6 +3,7 @@
 #include "platform/system/desktop.h"
 #include "platform/system/paths.h"
 #include "platform/system/platformsettings.h"
+#include "platform/system/shortform.h"
 #include "platform/system/wine.h"
 #include "platform/text/systemerrors.h"
 
