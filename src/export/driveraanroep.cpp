@@ -257,8 +257,13 @@ bool DriverCommunicatie::wachtOpTitel(const QString& titel, const QString& bezig
     const bool weg = wacht(
         [&] {
             QList<pel::sys::WindowInfo> lijst;
-            // A driver that starts slowly has no window yet: while it runs, it is not done.
-            if (VensterLijst(titel, true, &lijst) < 1 && !pel::sys::processRunning(proces))
+            // A driver that starts slowly has no window yet: while it runs, it is not done. The
+            // display is asked only when that tells something (it has ended, or a window's status
+            // is to be shown), so that the poll does not keep the display busy under the driver.
+            const bool loopt = pel::sys::processRunning(proces);
+            if (loopt && bezigStatus.isEmpty())
+                return false;
+            if (VensterLijst(titel, true, &lijst) < 1 && !loopt)
                 return true;
             if (!bezigStatus.isEmpty() && !lijst.isEmpty())
                 Status(bezigStatus);
