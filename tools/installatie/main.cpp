@@ -1,4 +1,4 @@
-// pelmora-installatie FOLDER [--demo [--tillsim PROGRAM]] [--archiver PROGRAM]
+// pelmora-installatie FOLDER [--demo [--tillsim PROGRAM] | --overnemen OLD] [--archiver PROGRAM]
 //                     [--tabelkijk PROGRAM] [--tabelherstel PROGRAM]
 //                     [--backup-server ADDRESS[:PORT]] [--backup-gebruiker NAME] [--backup-klantnummer N]
 //                     [--backup-platftp JA|NEE] [--backup-cabestand FILE] [--backup-wachtwoord-stdin]
@@ -10,9 +10,13 @@
 // standard input, one line, never from the command line), lays out the installation's wine prefix
 // and has wine initialise it once (not with --zonder-wine; only when the runner is wine and wine
 // is installed; the note of what it did goes to standard error) and prints the environment
-// that points the programs (and the substitute drivers) at it. The installation draws its pictures, so this tool
-// starts the graphics library, offscreen: it shows nothing and never needs a display.
+// that points the programs (and the substitute drivers) at it. With --overnemen the installation
+// is made or refreshed from the base folder OLD of an old installation (overname.h): its report
+// comes first, and the tool ends with 1 when anything was not taken. The installation draws its
+// pictures, so this tool starts the graphics library, offscreen: it shows nothing and never needs
+// a display.
 #include "installatie/installatie.h"
+#include "installatie/overname.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -40,6 +44,13 @@ int main(int argc, char** argv) {
     QString tillsim;
     if (const qsizetype i = args.indexOf(QStringLiteral("--tillsim")); i >= 0 && i + 1 < args.size()) {
         tillsim = QFileInfo(args[i + 1]).absoluteFilePath();
+        args.remove(i, 2);
+    }
+    QString oud;
+    bool overnemen = false;
+    if (const qsizetype i = args.indexOf(QStringLiteral("--overnemen")); i >= 0 && i + 1 < args.size()) {
+        oud = args[i + 1];
+        overnemen = true;
         args.remove(i, 2);
     }
     QString archiver;
@@ -78,8 +89,9 @@ int main(int argc, char** argv) {
     }
     QTextStream err(stderr);
     // Checked before the graphics library starts, so that its notices do not precede the usage.
-    if (args.size() != 1 || args[0].startsWith(QLatin1Char('-'))) {
-        err << "Gebruik: pelmora-installatie MAP [--demo [--tillsim PROGRAMMA]] [--archiver PROGRAMMA]\n"
+    if (args.size() != 1 || args[0].startsWith(QLatin1Char('-')) || (demo && overnemen)) {
+        err << "Gebruik: pelmora-installatie MAP [--demo [--tillsim PROGRAMMA] | --overnemen OUDE-BASISMAP]\n"
+               "         [--archiver PROGRAMMA]\n"
                "         [--tabelkijk PROGRAMMA] [--tabelherstel PROGRAMMA]\n"
                "         [--backup-server ADRES[:POORT]] [--backup-gebruiker NAAM] [--backup-klantnummer NUMMER]\n"
                "         [--backup-platftp JA|NEE] [--backup-cabestand BESTAND] [--backup-wachtwoord-stdin]\n"
@@ -101,7 +113,17 @@ int main(int argc, char** argv) {
     try {
         if (demo && tillsim.isEmpty())
             tillsim = naastDezeTool(QStringLiteral("/../tillsim/tillsim"));
-        const InstallatiePaden p = demo ? MaakDemoInstallatie(args[0], tillsim) : MaakInstallatie(args[0]);
+        bool volledig = true;
+        InstallatiePaden p;
+        if (overnemen) {
+            const OvernameUitslag uitslag = NeemInstallatieOver(args[0], oud);
+            out << uitslag.rapport << "Het verslag staat in " << uitslag.rapportBestand << "\n\n";
+            out.flush();
+            volledig = uitslag.volledig;
+            p = uitslag.paden;
+        } else {
+            p = demo ? MaakDemoInstallatie(args[0], tillsim) : MaakInstallatie(args[0]);
+        }
         if (archiver.isEmpty())
             archiver = naastDezeTool(QStringLiteral("/../archiver/pelmora-archiver"));
         if (!archiver.isEmpty())
@@ -121,6 +143,8 @@ int main(int argc, char** argv) {
         if (demo)
             out << "TILLSIM_SCENARIO=" << p.tillsimScenario << "\n"
                 << "TILLSIM_JOURNAL=" << p.tillsimJournaal << "\n";
+        if (!volledig)
+            return 1;
     } catch (const std::exception& e) {
         err << QString::fromStdString(e.what()) << "\n";
         return 1;
