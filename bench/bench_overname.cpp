@@ -1,15 +1,16 @@
 // Taking over an old installation (pelmora-installatie --overnemen) of one company with 20,000
 // articles and a year of day rows in KasDgOmz.db, against the least the same work can cost: reading
-// the same rows raw from the Paradox files (pxlib where it is built in, else our Paradox reader
-// value by value) plus a raw SQLite insert of them, in one transaction per table, into tables of
-// the same columns and keys. The old installation is written for the benchmark with the test
+// the same rows raw from the Paradox files plus a raw SQLite insert of them, in one transaction per
+// table, into tables of the same columns and keys. Two baselines: the rows read with pxlib (where it
+// is built in), and read value by value with our own Paradox reader without the storage layer. The old installation is written for the benchmark with the test
 // support's Paradox writer.
 //
 // A year of a shop's day rows is about 2,000,000 rows (5,500 articles sold a day). The benchmark
 // takes a quarter of that (500,000 rows, PELMORA_BENCH_OVERNAME_SCHAAL=1 for the whole year),
 // which keeps one run under ten seconds; the ratio is the same. Memory: the peak resident size of
-// the process after a take-over of a tenth and then of the whole of those rows, and the part of the
-// growth that is the old table's file mapped by the reader (pages the system can drop at any time).
+// the process after a take-over of a tenth and then of the whole of those rows, and the highest of
+// its own memory and of the pages of mapped files (the old tables, mapped by the reader) during
+// each, sampled.
 #include "installatie/overname.h"
 #include "platform/db/paradoxfile.h"
 #include "residentmemory.h"
@@ -19,7 +20,9 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #ifdef PELMORA_MET_PXLIB
+extern "C" {
 #include <paradox.h>
+}
 #endif
 
 #include <QDate>
@@ -27,7 +30,10 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <sys/resource.h>
 
 namespace {
@@ -94,14 +100,11 @@ Oud& oud() {
 void BM_Overname(benchmark::State& state) {
     Oud& o = oud();
     int run = 0;
+    QTemporaryDir nieuw;
     for (auto _ : state) {
-        state.PauseTiming();
-        QTemporaryDir nieuw;
-        state.ResumeTiming();
         const OvernameUitslag u = NeemInstallatieOver(nieuw.path() + "/inst" + QString::number(run++), o.basis);
         if (!u.volledig)
             state.SkipWithError("niet alles overgenomen");
-        state.PauseTiming();
     }
     state.counters["rijen"] = double(o.dagRijen + kArtikelen);
 }
@@ -142,8 +145,8 @@ qint64 leesMetPxlib(const QString& pad, Rij rij) {
     PX_set_targetencoding(px, "UTF-8");
     const int n = PX_get_num_records(px), velden = PX_get_num_fields(px);
     pxfield_t* f = PX_get_fields(px);
-    std::vector<char> buf(size_t(px->px_head->px_recordsize));
-    std::vector<QVariant> waarden(size_t(velden));
+    std::vector<char> buf(static_cast<size_t>(px->px_head->px_recordsize));
+    std::vector<QVariant> waarden(static_cast<size_t>(velden));
     for (int r = 0; r < n; ++r) {
         PX_get_record(px, r, buf.data());
         int at = 0;
@@ -193,7 +196,7 @@ template <class Rij>
 qint64 leesMetEigenLezer(const QString& pad, Rij rij) {
     const pel::db::ParadoxFile f = pel::db::ParadoxFile::open(pad, 437);
     const int velden = int(f.definition().fields.size());
-    std::vector<QVariant> waarden(size_t(velden));
+    std::vector<QVariant> waarden(static_cast<size_t>(velden));
     for (qint64 r = 0; r < f.rowCount(); ++r) {
         for (int i = 0; i < velden; ++i)
             waarden[size_t(i)] = f.value(r, i);
@@ -202,12 +205,14 @@ qint64 leesMetEigenLezer(const QString& pad, Rij rij) {
     return f.rowCount();
 }
 
+// With pxlib when it is built in and `pxlib` holds, else with our reader.
 template <class Rij>
-void lees(const QString& pad, Rij rij) {
+void lees(const QString& pad, bool pxlib, Rij rij) {
 #ifdef PELMORA_MET_PXLIB
-    if (leesMetPxlib(pad, rij) >= 0)
+    if (pxlib && leesMetPxlib(pad, rij) >= 0)
         return;
 #endif
+    (void)pxlib;
     leesMetEigenLezer(pad, rij);
 }
 
@@ -225,45 +230,55 @@ void bind(sqlite3_stmt* st, int i, const QVariant& v, QByteArray& tekst) {
         sqlite3_bind_int64(st, i, v.toLongLong());
 }
 
-void BM_RuwLezenEnInvoegen(benchmark::State& state) {
+void ruwLezenEnInvoegen(benchmark::State& state, bool pxlib) {
     Oud& o = oud();
+    QTemporaryDir alle;
+    int run = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        QTemporaryDir doel;
-        state.ResumeTiming();
+        const QString doel = alle.path() + "/" + QString::number(run++);
+        QDir().mkpath(doel);
         std::vector<QByteArray> teksten(16);
         {
-            RuweTabel art(doel.path() + "/art.DB",
+            RuweTabel art(doel + "/art.DB",
                           "CREATE TABLE data(_id INTEGER PRIMARY KEY, Kode, Omschrijving, Artikelgroepkode, Eenheid, "
                           "Verkoopprijs, Kostprijs, BTW, ExportKassa, Dagenhoudbaar)",
                           "CREATE UNIQUE INDEX k ON data(Kode)",
                           "INSERT INTO data(Kode, Omschrijving, Artikelgroepkode, Eenheid, Verkoopprijs, Kostprijs, "
                           "BTW, ExportKassa, Dagenhoudbaar) VALUES (?,?,?,?,?,?,?,?,?)");
-            lees(o.basis + "/Data/1/art.DB", [&](const std::vector<QVariant>& w) {
+            lees(o.basis + "/Data/1/art.DB", pxlib, [&](const std::vector<QVariant>& w) {
                 for (size_t i = 0; i < w.size(); ++i)
                     bind(art.st, int(i) + 1, w[i], teksten[i]);
                 art.stap();
             });
         }
         {
-            RuweTabel dag(doel.path() + "/KasDgOmz.db",
+            RuweTabel dag(doel + "/KasDgOmz.db",
                           "CREATE TABLE data(_id INTEGER PRIMARY KEY, Datum, ArtNr, ArtGrpNr, Omzet, Gewicht, Stuks, "
                           "OmzetKlanten)",
                           "CREATE UNIQUE INDEX k ON data(Datum, ArtNr)",
                           "INSERT INTO data(Datum, ArtNr, ArtGrpNr, Omzet, Gewicht, Stuks, OmzetKlanten) VALUES "
                           "(?,?,?,?,?,?,?)");
-            lees(o.basis + "/Data/1/KasDgOmz.db", [&](const std::vector<QVariant>& w) {
+            lees(o.basis + "/Data/1/KasDgOmz.db", pxlib, [&](const std::vector<QVariant>& w) {
                 for (size_t i = 0; i < w.size(); ++i)
                     bind(dag.st, int(i) + 1, w[i], teksten[i]);
                 dag.stap();
             });
         }
-        state.PauseTiming();
     }
 }
 
+void BM_RuwMetPxlib(benchmark::State& state) {
+    ruwLezenEnInvoegen(state, true);
+}
+void BM_RuwMetEigenLezer(benchmark::State& state) {
+    ruwLezenEnInvoegen(state, false);
+}
+
 BENCHMARK(BM_Overname)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
-BENCHMARK(BM_RuwLezenEnInvoegen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+#ifdef PELMORA_MET_PXLIB
+BENCHMARK(BM_RuwMetPxlib)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+#endif
+BENCHMARK(BM_RuwMetEigenLezer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 
 long piekKb() {
     rusage u{};
@@ -271,18 +286,38 @@ long piekKb() {
     return u.ru_maxrss;
 }
 
-// The resident size of mapped files, from /proc/self/status.
-long bestandKb() {
-    long kb = 0;
+// The resident memory of the process, from /proc/self/status: the heap and other memory of its
+// own (RssAnon) and the pages of mapped files (RssFile), in kB.
+std::pair<long, long> residentDelen() {
+    long anon = 0, bestand = 0;
     if (FILE* f = std::fopen("/proc/self/status", "r")) {
         char regel[256];
-        while (std::fgets(regel, sizeof regel, f))
-            if (std::sscanf(regel, "RssFile: %ld", &kb) == 1)
-                break;
+        while (std::fgets(regel, sizeof regel, f)) {
+            std::sscanf(regel, "RssAnon: %ld", &anon);
+            std::sscanf(regel, "RssFile: %ld", &bestand);
+        }
         std::fclose(f);
     }
-    return kb;
+    return {anon, bestand};
 }
+
+// The highest of each part while the work runs, sampled every 5 ms.
+struct Piekmeter {
+    std::atomic<bool> klaar{false};
+    long anon = 0, bestand = 0;
+    std::thread t{[this] {
+        while (!klaar) {
+            const auto [a, b] = residentDelen();
+            anon = std::max(anon, a);
+            bestand = std::max(bestand, b);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }};
+    void stop() {
+        klaar = true;
+        t.join();
+    }
+};
 
 } // namespace
 
@@ -296,19 +331,24 @@ int main(int argc, char** argv) {
 
     // Memory first, while nothing else has raised the peak: a tenth of the rows, then all of them.
     const qint64 alle = 2000000 / schaal();
-    long piek[2] = {}, bestand[2] = {};
+    long piek[2] = {}, anon[2] = {}, bestand[2] = {};
     for (int i = 0; i < 2; ++i) {
         QTemporaryDir d;
         const qint64 rijen = i == 0 ? alle / 10 : alle;
         maakOud(d.path(), rijen);
+        Piekmeter meter;
         const OvernameUitslag u = NeemInstallatieOver(d.path() + "/nieuw", d.path() + "/Ruvo");
+        meter.stop();
         piek[i] = piekKb();
-        bestand[i] = bestandKb();
-        std::printf("Overname van %lld dagrijen en %d artikelen: piek %ld kB resident (%s)\n", (long long)rijen,
-                    kArtikelen, piek[i], u.volledig ? "alles overgenomen" : "NIET alles overgenomen");
+        anon[i] = meter.anon;
+        bestand[i] = meter.bestand;
+        std::printf("Overname van %lld dagrijen en %d artikelen: piek %ld kB resident, eigen geheugen %ld kB, "
+                    "gekoppelde bestanden %ld kB (%s)\n",
+                    (long long)rijen, kArtikelen, piek[i], anon[i], bestand[i],
+                    u.volledig ? "alles overgenomen" : "NIET alles overgenomen");
     }
-    std::printf("Groei van de piek van %lld naar %lld dagrijen: %ld kB, waarvan gekoppelde bestanden %ld kB\n\n",
-                (long long)(alle / 10), (long long)alle, piek[1] - piek[0], bestand[1] - bestand[0]);
+    std::printf("Groei van %lld naar %lld dagrijen: piek %ld kB, eigen geheugen %ld kB, gekoppelde bestanden %ld kB\n\n",
+                (long long)(alle / 10), (long long)alle, piek[1] - piek[0], anon[1] - anon[0], bestand[1] - bestand[0]);
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -317,8 +357,8 @@ int main(int argc, char** argv) {
                              .arg(schaal())
                              .toUtf8()
                              .constData(),
-                         {{"overname van een bedrijf", "BM_RuwLezenEnInvoegen",
-                           "BM_Overname", 2.0}});
+                         {{"overname / pxlib en ruw SQLite", "BM_RuwMetPxlib", "BM_Overname", 2.0},
+                          {"overname / eigen lezer en ruw SQLite", "BM_RuwMetEigenLezer", "BM_Overname", 2.0}});
     benchmark::Shutdown();
     return 0;
 }

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <sys/mman.h>
 
 namespace pel::db {
 
@@ -87,6 +88,11 @@ struct Source {
         }
         s.view = {reinterpret_cast<const uchar*>(s.bytes.constData()), s.bytes.size()};
         return s;
+    }
+    // A mapped file's pages go back to the system; the next read maps them again from the file cache.
+    void release() const {
+        if (file && view.p && bytes.isEmpty())
+            ::madvise(const_cast<uchar*>(view.p), size_t(view.n), MADV_DONTNEED);
     }
 };
 
@@ -373,6 +379,8 @@ void ParadoxFile::Impl::readBlocks() {
     int block = v.u16(kFirstBlock);
     const int perBlock = (blockSize - kBlockHeader) / recordSize;
     records.reserve(std::min<quint64>(numRecords, quint64(fileBlocks) * quint64(perBlock)));
+    constexpr qint64 kResidentWalk = 8 << 20;
+    qint64 walked = 0;
     while (block != 0 && fileBlocks > 0) {
         if (block < 1 || block > fileBlocks)
             fault(QStringLiteral("een blok verwijst naar blok %1, buiten de %2 blokken van het bestand").arg(block).arg(fileBlocks));
@@ -390,6 +398,12 @@ void ParadoxFile::Impl::readBlocks() {
         for (int r = 0; r < count; ++r)
             records.push_back(quint32(start + kBlockHeader + qint64(r) * recordSize));
         block = next;
+        // The system maps the pages around each header it reads: give them back as the walk goes.
+        walked += blockSize;
+        if (walked > kResidentWalk) {
+            db.release();
+            walked = 0;
+        }
     }
     if (records.size() != numRecords)
         fault(QStringLiteral("de kop noemt %1 records, de blokken houden er %2").arg(numRecords).arg(records.size()));
@@ -706,6 +720,7 @@ ParadoxFile ParadoxFile::open(const QString& path, int defaultCodePage) {
         const QByteArray head = f.read(64 * 1024);
         d->readSecondary(e, View{reinterpret_cast<const uchar*>(head.constData()), head.size()});
     }
+    d->db.release(); // what the walk over the blocks left mapped
     return ParadoxFile(std::move(d));
 }
 
@@ -715,6 +730,12 @@ int ParadoxFile::version() const { return d_->version; }
 int ParadoxFile::codePage() const { return d_->codePage; }
 QStringList ParadoxFile::notices() const { return d_->notices; }
 qint64 ParadoxFile::rowCount() const { return qint64(d_->records.size()); }
+qint64 ParadoxFile::recordSize() const { return d_->recordSize; }
+void ParadoxFile::releaseMappedPages() const {
+    d_->db.release();
+    if (d_->mb)
+        d_->mb->release();
+}
 QVariant ParadoxFile::value(qint64 row, int field) const { return d_->value(row, field); }
 
 QList<QVariant> ParadoxFile::row(qint64 row) const {

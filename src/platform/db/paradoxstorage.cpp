@@ -179,6 +179,12 @@ QList<StoredRow> ParadoxStorage::read(const ReadRequest& request) {
         }
         out.append(std::move(row));
     }
+    // A walk over the table keeps at most a few megabytes of its file resident.
+    readSinceRelease_ += qint64(out.size()) * file_.recordSize();
+    if (readSinceRelease_ > kResidentBytes) {
+        file_.releaseMappedPages();
+        readSinceRelease_ = 0;
+    }
     return out;
 }
 

@@ -67,6 +67,8 @@ private:
     quint64 stamp_ = 1;
     bool inTransaction_ = false;
     std::map<std::pair<QList<int>, bool>, std::vector<quint32>> orders_;
+    static constexpr qint64 kResidentBytes = 8 << 20; // of the file, read since its pages went back
+    qint64 readSinceRelease_ = 0;
 };
 
 std::unique_ptr<TableStorage> openParadoxStorage(const QString& path);
