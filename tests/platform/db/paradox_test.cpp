@@ -7,6 +7,7 @@
 #include "platform/db/storage.h"
 #include "platform/db/tablecheck.h"
 #include "platform/db/tabletools.h"
+#include "support/paradoxschrijver.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cctype>
 #include <QFile>
 
 using namespace pel::db;
@@ -491,4 +496,52 @@ TEST(ParadoxTables, CopyMakesATableOfOurOwnWithEveryRow) {
     ASSERT_EQ(b.size(), 198);
     for (int i = 0; i < 198; ++i)
         EXPECT_EQ(compactRow(a[i].values), compactRow(b[i].values)) << i;
+}
+
+// The kB of the file that this process holds resident through its mappings (/proc/self/smaps).
+static long residentVan(const QString& pad) {
+    QFile f("/proc/self/smaps");
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    long kb = 0;
+    bool inBestand = false;
+    const QByteArray naam = QFile::encodeName(QFileInfo(pad).canonicalFilePath());
+    for (const QByteArray& regel : f.readAll().split('\n')) {
+        if (!regel.isEmpty() && std::isxdigit(uchar(regel[0])) && regel.contains('-'))
+            inBestand = regel.endsWith(naam);
+        else if (inBestand && regel.startsWith("Rss:"))
+            kb += regel.mid(4).trimmed().split(' ').value(0).toLong();
+    }
+    return kb;
+}
+
+// A large table read from end to end holds no more of its file in memory than the last few
+// megabytes read: opening it walks every block, and a scan reads every row.
+TEST(ParadoxTables, EenGroteTabelHoudtZijnBestandNietInHetGeheugen) {
+    QTemporaryDir dir;
+    const QString pad = dir.path() + "/GROOT.DB";
+    {
+        pel::test::ParadoxSchrijver s(pad, {{"Nr", pel::test::ParadoxSchrijver::Soort::Long},
+                                            {"Tekst", pel::test::ParadoxSchrijver::Soort::Alpha, 60}},
+                                      1252, 32);
+        for (int i = 0; i < 400000; ++i)
+            s.voegToe({i, "regel"});
+        s.sluit();
+    }
+    ASSERT_GT(QFileInfo(pad).size(), 20 << 20);
+    auto t = openTableStorage(pad, true);
+    EXPECT_LT(residentVan(pad), 9 * 1024) << "after the walk over the blocks";
+    ReadRequest r;
+    r.limit = 1000;
+    qint64 rijen = 0;
+    long hoogste = 0;
+    std::vector<QVariant> waarden;
+    std::vector<RowId> ids;
+    while (const int n = t->readValues(r, waarden, ids)) {
+        rijen += n;
+        r.from = KeyPosition{{}, ids.back(), false};
+        hoogste = std::max(hoogste, residentVan(pad));
+    }
+    EXPECT_EQ(rijen, 400000);
+    EXPECT_LT(hoogste, 10 * 1024) << "during the scan";
 }
