@@ -90,8 +90,8 @@ int main(int argc, char** argv) {
     QTextStream err(stderr);
     // Checked before the graphics library starts, so that its notices do not precede the usage.
     if (args.size() != 1 || args[0].startsWith(QLatin1Char('-')) || (demo && overnemen)) {
-        err << "Gebruik: pelmora-installatie MAP [--demo [--tillsim PROGRAMMA] | --overnemen OUDE-BASISMAP]\n"
-               "         [--archiver PROGRAMMA]\n"
+        err << "Gebruik: pelmora-installatie MAP [--demo [--tillsim PROGRAMMA]] [--archiver PROGRAMMA]\n"
+               "         [--overnemen OUDE-BASISMAP] (niet samen met --demo)\n"
                "         [--tabelkijk PROGRAMMA] [--tabelherstel PROGRAMMA]\n"
                "         [--backup-server ADRES[:POORT]] [--backup-gebruiker NAAM] [--backup-klantnummer NUMMER]\n"
                "         [--backup-platftp JA|NEE] [--backup-cabestand BESTAND] [--backup-wachtwoord-stdin]\n"
