@@ -83,7 +83,7 @@ QList<OudeTabel> oudeTabellen() {
                {2, QVariant(), QVariant(), QVariant()}}});
     t.append({"Ruvo/Data/2/art.DB", "Data/2/art.DB", artikelVelden,
               {{2001, "Oude Gouda", "301", "gewicht", 18.75, 10.9, "L", QVariant(), true, 60}}});
-    t.append({"ZovReken/Systeem.db", "ZovReken/Systeem.db", {{"Soort", S::Alpha, 1}}, {{"S"}}});
+    t.append({"ZovReken/Systeem.db", "ZovReken/Systeem.db", {{"Soort", S::Alpha, 1}, {"Versie", S::Short}}, {{"S", 7}}});
     return t;
 }
 
@@ -228,9 +228,11 @@ TEST_F(Overname, ElkeRijEnWaardeKomtOverEnEenTweedeRunVerandertNiets) {
             }
             tabel.next();
         }
-        if (const auto def = ZoekTabelDefinitie(QFileInfo(t.doel).fileName())) {
+        const auto def = ZoekTabelDefinitie(QFileInfo(t.doel).fileName());
+        if (t.doel.startsWith("ZovReken/"))
+            EXPECT_EQ(tabel.definition().fields.size(), t.velden.size()) << "the sibling program's own definition";
+        else if (def)
             EXPECT_EQ(tabel.definition().fields.size(), def->fields.size()) << "the system's definition";
-        }
     }
     // A table of another program keeps its own definition.
     const pel::db::TableDef eigen = pel::db::readTableDef(p.data + "/1/Notities.DB");

@@ -402,7 +402,9 @@ TabelVerslag Overname::neemTabelOver(const QString& bron, const QString& doelMap
             const bool hier = std::any_of(alle.cbegin(), alle.cend(), [&](const TabelDefinitie& t) {
                 return t.plaats == plaats && t.tabel.name.compare(bestand, Qt::CaseInsensitive) == 0;
             });
-            if (!hier)
+            // The sibling program's tables stay that program's own: the system reads only Soort
+            // of Systeem.db, and whatever else its owner keeps there comes over as it stands.
+            if (!hier || plaats == TabelPlaats::ZovReken)
                 systeem.reset();
         }
         const TableDef gewenst = systeem ? *systeem : eigenDefinitie(bronDef, bestand);
