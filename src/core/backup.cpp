@@ -304,6 +304,16 @@ QString ProgrammaMapVoorOpdracht() {
     return metScheiding(KortPad(ProgrammaDirectory()));
 }
 
+namespace {
+
+// A path as one argument of a command line, which is split the Windows way: between quotes when it
+// holds a blank (an installation in a folder whose name has one).
+QString OpdrachtArgument(const QString& pad) {
+    return pad.contains(u' ') ? u'"' + pad + u'"' : pad;
+}
+
+} // namespace
+
 QString InpakProgramma() {
     return Windows32 ? QStringLiteral("rar32") : QStringLiteral("rar64");
 }
@@ -409,8 +419,8 @@ void TBackupMakenForm::BackupMakenBitBtnClick() {
                                  gevolg);
         return;
     }
-    const QString opdracht = ProgrammaMapVoorOpdracht() + InpakProgramma() + QStringLiteral(" a -r ") + nieuw +
-                             u' ' + KortPad(kopie->opdrachtPad());
+    const QString opdracht = OpdrachtArgument(ProgrammaMapVoorOpdracht() + InpakProgramma()) +
+                             QStringLiteral(" a -r ") + nieuw + u' ' + OpdrachtArgument(KortPad(kopie->opdrachtPad()));
     // A good backup stays silent; a failed one says so and leaves nothing of itself.
     bool gelukt = InpakkenGelukt(opdracht, d, gevolg);
     kopie.reset();
@@ -519,10 +529,7 @@ void TBackupOphalenForm::BackupOphalenOkBitBtnClick() {
             return;
         }
     }
-    QString opdracht = programma;
-    if (opdracht.contains(u' '))
-        opdracht = u'"' + opdracht + u'"';
-    const bool gelukt = InpakkenGelukt(opdracht + u' ' + parameters, station + QStringLiteral(":\\"),
+    const bool gelukt = InpakkenGelukt(OpdrachtArgument(programma) + u' ' + parameters, station + QStringLiteral(":\\"),
                                        QStringLiteral("de backup is niet (geheel) teruggezet."));
     pel::ui::dialogs().information(
         gelukt ? QStringLiteral("De backup is teruggezet. De Kassa-module wordt nu afgesloten; start het "
@@ -614,8 +621,9 @@ void TBackupOnlineForm::BackupStartenBitBtnClick() {
             }
         }
         if (verder)
-            verder = InpakkenGelukt(map + InpakProgramma() + QStringLiteral(" a -r ") + kOnlineArchief + u' ' +
-                                        KortPad(kopie->opdrachtPad()) + QStringLiteral("\\*.*"),
+            verder = InpakkenGelukt(OpdrachtArgument(map + InpakProgramma()) + QStringLiteral(" a -r ") +
+                                        kOnlineArchief + u' ' +
+                                        OpdrachtArgument(KortPad(kopie->opdrachtPad()) + QStringLiteral("\\*.*")),
                                     KortPad(ProgrammaDirectory()), QStringLiteral("er is niets verzonden."));
         kopie.reset();
         if (!verder)

@@ -189,6 +189,27 @@ TEST_F(BackupTest, LokaleBackupStartEnWacht) {
     EXPECT_EQ(QDir(paden.basis).entryList({"ZovBack*"}, QDir::AllEntries | QDir::Hidden), QStringList());
 }
 
+// An installation in a folder whose name holds a blank: the archiver and the copy of the data each
+// reach the command line whole, and the backup is made.
+TEST_F(BackupTest, LokaleBackupVanEenMapMetSpatie) {
+    const InstallatiePaden p = pel::test::demoInstallatieIn(sandbox.path("Mijn winkel/demo"));
+    pel::db::EngineConfig::instance() = pel::db::EngineConfig(p.engineConfig);
+    qputenv("PELMORA_PROGRAM_DIR", p.programma.toLocal8Bit());
+    InstalleerInpakProgrammas(p, archiver());
+    zetStation("F");
+    TBackupMakenForm form;
+    pel::test::ScriptedDialogs dialogs;
+    form.BackupMakenBitBtnClick();
+    dialogs.verify();
+    EXPECT_GT(QFileInfo(sandbox.path("F/ZovBack.rar")).size(), 0);
+    ASSERT_FALSE(journaal().isEmpty());
+    const QJsonObject run = journaal().last();
+    EXPECT_EQ(run.value("program").toString(), p.programma + "/rar64");
+    const QStringList args = argumenten(run);
+    ASSERT_EQ(args.size(), 4) << args.join('|').toStdString();
+    EXPECT_TRUE(args[3].startsWith(p.basis + "/ZovBack-kopie-")) << args[3].toStdString();
+}
+
 // The drive chooser: the path mapper's drives, preset from StdBackupDriveletter when it is filled;
 // a letter the mapper does not know is shown and refused with a message, starting nothing.
 TEST_F(BackupTest, StationKeuze) {
