@@ -52,11 +52,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 #include <QTimer>
@@ -1138,20 +1141,14 @@ TEST_F(KlokOphalen, PluOverzichtEnHulpprogrammasVanDeDemo) {
     EXPECT_EQ(hulpprogrammas, 2);
 }
 
-// The README's first steps, as a user takes them on the demo: a price changed on the articles
-// screen, the PLU changes sent to the two ticked tills, an interim and an end-of-day reading with
-// the day report, the week's PLU report in preview. (The backup has tests of its own.)
+// The README's first steps, as a user takes them on the demo, in the settings scripts/demo starts
+// the program with: a price changed on the articles screen, the PLU changes sent to the two ticked
+// tills, an interim and an end-of-day reading of both with the day report, the week's PLU report in
+// preview, and a backup of the day's work.
 TEST_F(KlokOphalen, EersteStappen) {
-    // The demo's own settings, as scripts/demo starts the program on them.
-    for (const auto& [demo, hier] : {std::pair{paden.programma + "/Kassa.ini", sandbox.kassaIni()},
-                                     std::pair{paden.programma + "/Ruvo.ini", sandbox.ruvoIni()}}) {
-        QFile::remove(hier);
-        ASSERT_TRUE(QFile::copy(demo, hier)) << demo.toStdString();
-    }
-    kassa("COMMUNICATIE", "MAXWACHTTIJD", "20"); // a fault fails within seconds, not minutes
-    drivers->installeer("C:\\MX100\\rt_comms");
-    drivers->installeer("C:\\Mx100\\rt_trans");
-    QDir().mkpath(drivers->host("C:\\Mx100\\Historie"));
+    pel::test::DemoOmgeving demo(paden);
+    // A fault fails within seconds, not minutes.
+    pel::sys::IniFile(paden.programma + "/Kassa.ini").writeString("COMMUNICATIE", "MAXWACHTTIJD", "20");
     pel::ui::setDelayScale(0.2); // rt_comms puts up its window within its fixed delay
     THoofdForm form;
     form.show();
@@ -1212,12 +1209,13 @@ TEST_F(KlokOphalen, EersteStappen) {
     // 3 and 4. An interim and an end-of-day reading, each with the day report.
     dozen.expectModalShown("ImporterenOmzetgegevenskassaForm", [&](QDialog& d) {
         auto& v = static_cast<TImporterenOmzetgegevenskassaForm&>(d);
-        // Till 1 only: the MX100 till's readings run in the reading tests, on their own register.
-        v.KassaCheckListBox->setChecked(1, false);
-        QTest::mouseClick(v.TussenRapportBitBtn, Qt::LeftButton);
-        QTest::mouseClick(v.DagAfsluitingBitBtn, Qt::LeftButton);
-        const QString log = v.LogMemo->toPlainText();
-        EXPECT_TRUE(log.contains("Einde importeren") && log.contains("Geimporteerd van 1 Kassa(s)")) << log.toStdString();
+        EXPECT_TRUE(v.KassaCheckListBox->checked(0) && v.KassaCheckListBox->checked(1));
+        for (QPushButton* knop : {v.TussenRapportBitBtn, v.DagAfsluitingBitBtn}) {
+            QTest::mouseClick(knop, Qt::LeftButton);
+            const QString log = v.LogMemo->toPlainText();
+            EXPECT_TRUE(log.contains("Einde importeren") && log.contains("Geimporteerd van 2 Kassa(s)"))
+                << log.toStdString();
+        }
         QTest::mouseClick(v.CloseBitBtn, Qt::LeftButton);
         return int(pel::ui::mrOk);
     });
@@ -1232,6 +1230,10 @@ TEST_F(KlokOphalen, EersteStappen) {
         EXPECT_EQ(rapporten->previews[i].caption, "Overzicht dagomzet van de kassa(s)");
         EXPECT_TRUE(rapporten->previews[i].pages.textLines().join('\n').contains("Rundergehakt"));
     }
+    // The interim report holds the day of both tills: the cheese of till 1's totals and till 2's receipts.
+    const QStringList tussen = rapporten->previews[voorLezen].pages.textLines();
+    EXPECT_TRUE(tussen.contains("3001 Jong belegen kaas 13 73,24 5,050 0") && tussen.contains("Totaal 67 328,16 17,820 0"))
+        << tussen.join('\n').toStdString();
     EXPECT_GT(omzet(QDate::currentDate(), 1001), 0.0);
 
     // 5. The week's PLU report.
@@ -1252,6 +1254,37 @@ TEST_F(KlokOphalen, EersteStappen) {
     const QString week = rapporten->previews.back().pages.textLines().join('\n');
     EXPECT_TRUE(week.contains("Omzet per plu per week")) << week.toStdString();
     EXPECT_TRUE(week.contains("Rundergehakt"));
+
+    // 6. A backup on drive C, which says nothing when it is made: the companies' data with the day's
+    // work, as Debian's arj unpacks it.
+    dozen.expectModalShown("BackupMakenForm", [&](QDialog& d) {
+        auto& v = static_cast<TBackupMakenForm&>(d);
+        EXPECT_EQ(v.DriveComboBox1->currentText(), "c:");
+        QTest::mouseClick(v.BackupMakenBitBtn, Qt::LeftButton);
+        QTest::mouseClick(v.AfsluitenBitBtn, Qt::LeftButton);
+        return int(pel::ui::mrOk);
+    });
+    form.MenuItems.value("Backupmaken1")->trigger();
+    dozen.verify();
+    const QString archief = paden.basis + "/C/ZovBack.rar";
+    ASSERT_TRUE(QFileInfo(archief).isFile()) << archief.toStdString();
+    const QString uit = sandbox.makeDir("reservekopie");
+    QProcess arj;
+    arj.start("arj", {"x", "-y", archief, uit + "/"});
+    ASSERT_TRUE(arj.waitForFinished(30000));
+    ASSERT_EQ(arj.exitCode(), 0) << arj.readAll().toStdString();
+    QStringList bestanden;
+    for (QDirIterator it(uit, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        bestanden << it.next().mid(uit.size() + 1);
+    const QString artikelen = bestanden.filter(QRegularExpression("^data/1/art\\.db$", QRegularExpression::CaseInsensitiveOption)).value(0);
+    ASSERT_FALSE(artikelen.isEmpty()) << bestanden.join(' ').toStdString();
+    EXPECT_FALSE(bestanden.filter(QRegularExpression("^data/bdrksn\\.db$", QRegularExpression::CaseInsensitiveOption)).isEmpty());
+    pel::db::Table kopie;
+    kopie.setDatabaseName(QFileInfo(uit + "/" + artikelen).absolutePath());
+    kopie.setTableName("art.DB");
+    kopie.open();
+    ASSERT_TRUE(kopie.findKey({1001}));
+    EXPECT_EQ(kopie.fieldByName("Verkoopprijs").asFloat(), 13.45);
 }
 
 // The invoice import opens from its menu entry, its shortcut button and that button's label; a run

@@ -7,6 +7,8 @@
 #include "installatie/installatie.h"
 #include "platform/db/config.h"
 #include "platform/db/table.h"
+#include "platform/system/paths.h"
+#include "platform/system/platformsettings.h"
 #include "platform/system/program.h"
 #include "support/datamodule.h"
 #include "support/sandbox.h"
@@ -23,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace pel::test {
 
@@ -49,6 +52,15 @@ inline InstallatiePaden demoInstallatieIn(const QString& basis) {
     static const InstallatiePaden origineel = MaakDemoInstallatie(bron.path() + "/demo");
     kopieerMap(origineel.basis, basis);
     const InstallatiePaden p = PadenVanInstallatie(basis);
+    // The platform settings name the installation's own folders (drive C, the title registry, the
+    // printers): those of the copy.
+    QFile platform(p.platformIni);
+    if (platform.open(QIODevice::ReadOnly)) {
+        const QByteArray inhoud = platform.readAll().replace(origineel.basis.toUtf8(), basis.toUtf8());
+        platform.close();
+        if (platform.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            platform.write(inhoud);
+    }
     pel::db::EngineConfig config(p.engineConfig);
     config.modifyAlias("RuvoDatabase", {"PATH=" + p.template_});
     config.modifyAlias("RuvoBedrijven", {"PATH=" + p.data});
@@ -56,6 +68,55 @@ inline InstallatiePaden demoInstallatieIn(const QString& basis) {
     config.save();
     return p;
 }
+
+// The process's settings pointed at the installation the way scripts/demo starts Pelmora on it (the
+// environment the installation tool prints), with the demo's substitute drivers and the archivers
+// linked as the script has them; the previous settings come back at the end.
+class DemoOmgeving {
+public:
+    explicit DemoOmgeving(const InstallatiePaden& p) {
+        const QString build = qEnvironmentVariable("PELMORA_BUILD_DIR");
+        MaakDemoInstallatie(p.basis, build + "/tools/tillsim/tillsim");
+        InstalleerInpakProgrammas(p, build + "/tools/archiver/pelmora-archiver");
+        zet("PELMORA_ENGINE_CONFIG", p.engineConfig);
+        zet("PELMORA_PLATFORM_INI", p.platformIni);
+        zet("PELMORA_PROGRAM_DIR", p.programma);
+        zet("TILLSIM_SCENARIO", p.tillsimScenario);
+        zet("TILLSIM_JOURNAL", p.tillsimJournaal);
+        zet("PELMORA_TITLE_REGISTRY", std::nullopt); // platform.ini names the demo's
+        herlaad();
+    }
+    ~DemoOmgeving() {
+        for (auto it = vorige_.rbegin(); it != vorige_.rend(); ++it) {
+            if (it->second)
+                qputenv(it->first.constData(), *it->second);
+            else
+                qunsetenv(it->first.constData());
+        }
+        herlaad();
+    }
+    DemoOmgeving(const DemoOmgeving&) = delete;
+    DemoOmgeving& operator=(const DemoOmgeving&) = delete;
+
+private:
+    void zet(const char* naam, const std::optional<QString>& waarde) {
+        vorige_.append({naam, qEnvironmentVariableIsSet(naam) ? std::optional(qgetenv(naam)) : std::nullopt});
+        if (waarde)
+            qputenv(naam, waarde->toLocal8Bit());
+        else
+            qunsetenv(naam);
+    }
+
+    // As the sandbox does when it sets its own.
+    static void herlaad() {
+        pel::sys::PlatformSettings::setCurrent(
+            pel::sys::PlatformSettings::load(pel::sys::PlatformSettings::defaultPath()));
+        pel::sys::PathMapper::instance().reload();
+        pel::db::EngineConfig::instance() = pel::db::EngineConfig(pel::db::EngineConfig::defaultPath());
+    }
+
+    QList<QPair<QByteArray, std::optional<QByteArray>>> vorige_;
+};
 
 // A test on its own copy of the demo installation, in a sandbox, with the main data module open
 // and set as the program's.
