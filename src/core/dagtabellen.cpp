@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 const TPassArtikel* TPassArtikelen::Vind(int plu) const {
     if (!d_)
@@ -76,19 +75,6 @@ void TPassArtikelen::Klaar() {
     g.geordend = true;
 }
 
-namespace {
-
-// The articles last read of a whole table, with its file and the version they were read in.
-struct TBewaardeArtikelen {
-    QString pad;
-    QByteArray versie;
-    TPassArtikelen artikelen;
-};
-std::mutex bewaardSlot;
-TBewaardeArtikelen bewaard;
-
-} // namespace
-
 TPassArtikelen LeesArtikelen(pel::db::Table& art) {
     TPassArtikelen artikelen;
     // Eight of its some fifty fields, read for every article.
@@ -102,15 +88,6 @@ TPassArtikelen LeesArtikelen(pel::db::Table& art) {
     pel::db::Field& subgroep = art.fieldByName(QStringLiteral("Artikelgroepkode"));
     pel::db::Field& omschrijving = art.fieldByName(QStringLiteral("Omschrijving"));
     pel::db::Field& prijs = art.fieldByName(QStringLiteral("VerkoopPrijs"));
-    // Only what was read of every row of the table is kept: not that of a filter, range or link.
-    const bool heel = !art.filtered() && !art.hasRange() && !art.masterSource();
-    const QString pad = heel ? art.filePath() : QString();
-    const std::optional<QByteArray> versie = heel ? art.committedVersion() : std::nullopt;
-    if (versie) {
-        const std::lock_guard<std::mutex> slot(bewaardSlot);
-        if (bewaard.pad == pad && bewaard.versie == *versie)
-            return bewaard.artikelen;
-    }
     art.scan([&] {
         if (kode.isNull())
             return;
@@ -127,11 +104,6 @@ TPassArtikelen LeesArtikelen(pel::db::Table& art) {
         artikelen.Voeg(int(kode.asInteger()), std::move(a));
     });
     artikelen.Klaar();
-    // Kept only when no commit came between the version read before and after the walk.
-    if (versie && art.committedVersion() == versie) {
-        const std::lock_guard<std::mutex> slot(bewaardSlot);
-        bewaard = {pad, *versie, artikelen};
-    }
     return artikelen;
 }
 

@@ -76,9 +76,7 @@ private:
 
 // Every article of the table (open) by its Kode, read in one walk: a pass looks up a PLU for every
 // row and a report for every line, which a search in the table each time would make slow. The
-// table is left reading the fields taken here (Table::setFieldsToRead). The articles of the whole
-// table are kept as read, with the version of the file they were read in (Table::committedVersion):
-// while nothing is committed to it, the next pass takes them without reading the table again.
+// table is left reading the fields taken here (Table::setFieldsToRead).
 TPassArtikelen LeesArtikelen(pel::db::Table& artikelen);
 
 // Calls `rij` on every row of the table (opened and closed here; its key begins with Datum) whose

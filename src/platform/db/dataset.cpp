@@ -209,14 +209,12 @@ void DataSet::clearWindow() {
     pos_ = -1;
     bof_ = eof_ = true;
     buffer_.clear();
-    bufferInFieldForms_ = false;
 }
 
 // While browsing, fields read the window's row itself; the buffer holds only an edit or insert.
 void DataSet::loadCurrent() {
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) {
         buffer_ = pos_ >= 0 && pos_ < window_.size() ? window_[pos_].values : RowValues(fieldCount());
-        bufferInFieldForms_ = false;
     }
     modified_ = false;
 }
@@ -663,8 +661,6 @@ void DataSet::writeValue(int index, const QVariant& value) {
     const QVariant& v = asItIs ? value : coerced;
     if (f.onValidate)
         f.onValidate(f, v);
-    if (!asItIs && !isCoerced(coerced, f.def()))
-        bufferInFieldForms_ = false; // not expected: the storage coerces the row as a whole
     if (buffer_.size() < fieldCount())
         buffer_.resize(fieldCount());
     if (v.isValid() || buffer_[index].isValid()) // a null over a null changes nothing
@@ -735,7 +731,6 @@ void DataSet::edit() {
     }
     window_[pos_] = *fresh;
     buffer_ = fresh->values;
-    bufferInFieldForms_ = false; // as the file holds them
     editId_ = id;
     modified_ = false;
     setState(DataSetState::Edit);
@@ -753,11 +748,6 @@ void DataSet::insert() {
         beforeInsert(*this);
     buffer_ = RowValues(fieldCount());
     initNewRecord(buffer_);
-    bufferInFieldForms_ = true;
-    for (int i = 0; i < buffer_.size() && bufferInFieldForms_; ++i) {
-        const QVariant& v = std::as_const(buffer_)[i];
-        bufferInFieldForms_ = !v.isValid() || isCoerced(v, field(i).def()); // mostly nulls
-    }
     editId_ = 0;
     setState(DataSetState::Insert);
     if (onNewRecord)

@@ -168,9 +168,6 @@ protected:
     // The message of a write that canWrite refuses.
     virtual QString writeRefusal() const;
     virtual RowId doInsert(const RowValues& values);
-    // While a new row is posted: whether each of its values is in its field's form already
-    // (isCoerced), as writing a field leaves it, so that the storage may take them as they are.
-    bool insertInFieldForms() const { return bufferInFieldForms_; }
     virtual void doUpdate(RowId id, const RowValues& values);
     virtual void doDelete(RowId id);
     virtual void lockCurrent(RowId) {}
@@ -262,7 +259,6 @@ private:
     bool bof_ = true;
     bool eof_ = true;
     RowValues buffer_; // current record (edit buffer while editing)
-    bool bufferInFieldForms_ = false; // every value of buffer_ passes isCoerced
     RowId editId_ = 0;
     bool modified_ = false;
     const RowValues* evalRow_ = nullptr; // record seen by fields during the filter callback

@@ -61,12 +61,6 @@ quint64 ParadoxStorage::changeStamp() {
     return stamp_;
 }
 
-std::optional<QByteArray> ParadoxStorage::committedVersion() {
-    followDisk();
-    return QByteArray::number(disk_.inode) + ':' + QByteArray::number(disk_.size) + ':' +
-           QByteArray::number(disk_.mtimeNs);
-}
-
 QVariantList ParadoxStorage::keyOf(quint32 row, const QList<int>& fields, qsizetype n) const {
     QVariantList key;
     const qsizetype m = std::min(n, fields.size());

@@ -42,7 +42,6 @@ public:
     bool inTransaction() const override { return inTransaction_; }
 
     quint64 changeStamp() override;
-    std::optional<QByteArray> committedVersion() override;
 
 private:
     struct DiskState {

@@ -18,8 +18,7 @@ struct sqlite3_stmt;
 
 namespace pel::db {
 
-class SqliteStorage;
-class FolderUse;
+class SqliteTransactionGroup;
 
 // The SQL text of SQLite that the storage and the filters write.
 const SqlDialect& sqliteDialect();
@@ -44,48 +43,6 @@ struct UnfitValue {
 // The column's value as stored (qint64, double, QString, QByteArray or null), for a DamagedValue.
 QVariant storedColumnValue(sqlite3_stmt* st, int column);
 
-// One connection with the group's table files attached, for a transaction across them. The main
-// database of the connection is a small anchor file in a shared folder, so that SQLite's
-// super-journal (what makes the commit atomic across files) lies where every machine sees it.
-class SqliteTransactionGroup : public TransactionGroup {
-public:
-    // Attaches every file and begins (BEGIN IMMEDIATE: the write locks of all files at once).
-    SqliteTransactionGroup(const QStringList& files, const QString& anchorFolder);
-    ~SqliteTransactionGroup() override;
-    SqliteTransactionGroup(const SqliteTransactionGroup&) = delete;
-    SqliteTransactionGroup& operator=(const SqliteTransactionGroup&) = delete;
-
-    // How many table files one group can hold.
-    static int maxFiles();
-
-    bool contains(const QString& path) const override;
-    void enlist(TableStorage& storage) override;
-    void release(TableStorage& storage) override;
-    void commit() override;
-    void rollback() override;
-
-    sqlite3* connection() const { return db_; }
-    // Throws when SQLite ended the transaction after a failed write (a full disk, an I/O error):
-    // what follows must not commit statement by statement.
-    void checkRunning() const;
-
-private:
-    struct File {
-        QString schema;
-        quint64 device = 0;
-        quint64 inode = 0;
-    };
-    void attach(const QString& path);
-    void finish(bool commit);
-    void checkFilesInPlace() const;
-    std::unique_ptr<FolderUse> folderUse_; // first in, last out: held while the anchor exists
-    sqlite3* db_ = nullptr;
-    QString anchor_;
-    QHash<QString, File> files_; // canonical file path -> its schema and identity
-    QSet<SqliteStorage*> enlisted_;
-    bool begun_ = false;
-};
-
 class SqliteStorage : public TableStorage {
 public:
     SqliteStorage(const QString& path, bool readOnly); // throws EngineError
@@ -93,8 +50,6 @@ public:
 
     static void create(const QString& path, const TableDef& def);
     static bool isTableFile(const QString& path);
-    // How many definitions' empty files the process keeps to make new tables from (see create).
-    static int emptyTablesKept();
 
     const TableDef& definition() const override { return def_; }
     QString filePath() const override { return path_; }
@@ -107,10 +62,7 @@ public:
     qint64 count(const SortOrder& order, const RowSelection& selection) override;
 
     RowId insertRow(const RowValues& values) override;
-    RowId insertRowInFieldForms(const RowValues& values) override;
-    void insertRowsInFieldForms(const QList<RowValues>& rows) override;
-    void insertValuesInFieldForms(const QVariant* values, qsizetype rows, int width, const std::vector<int>& place,
-                                  const RowValues& rest) override;
+    void insertRows(const QList<RowValues>& rows) override;
     void updateRow(RowId id, const RowValues& values) override;
     void deleteRow(RowId id) override;
     void deleteAll() override;
@@ -122,7 +74,6 @@ public:
     bool inTransaction() const override { return ownTransaction_ || group_ != nullptr; }
 
     quint64 changeStamp() override;
-    std::optional<QByteArray> committedVersion() override;
 
     std::optional<StoredRow> takeLastWritten() override { return std::exchange(lastWritten_, std::nullopt); }
 
@@ -135,21 +86,17 @@ private:
     sqlite3* conn() const;
     sqlite3_stmt* prepare(const QString& sql);
     void finalizeAll();
+    void finalizeGroupStatements(); // those on the group's connection
     void exec(const QString& sql);
     void writeBegin();
     void writeEnd(bool ok);
+    // Runs a write between writeBegin and writeEnd: committed on return outside a transaction,
+    // and nothing of it left when it fails.
+    void write(const std::function<void()>& work);
+    void rollbackQuietly(); // of the storage's own transaction, a failure of it logged
     void checkRequired(const RowValues& values) const;
-    void checkRequired(const QVariant* const* values) const; // a value of each field
-    RowValues prepareRow(const RowValues& values, bool forInsert, bool inFieldForms = false);
-    RowId insert(const RowValues& values, bool inFieldForms);
-    // Binds a row's values from parameter `first` on; `row`: its place among the rows of one
-    // statement, whose texts need buffers of their own. The first row clears the bindings.
-    void bindRow(sqlite3_stmt* st, const RowValues& values, int first, int row = 0);
-    void bindRow(sqlite3_stmt* st, const QVariant* const* values, int first, int row); // a value of each field
-    // Rows in statements of many rows each; columns(r, values) points values[f] at field f's value
-    // of row r, row(r) makes that row for a statement of its own.
-    template <class ColumnsOf, class RowOf>
-    void insertInStatements(qsizetype rows, const ColumnsOf& columns, const RowOf& row);
+    RowValues prepareRow(const RowValues& values, bool forInsert);
+    void bindRow(sqlite3_stmt* st, const RowValues& values, int first);
     // The result columns of a read: their list and, per field, its column (-1: not read).
     struct Columns {
         QList<int> fields; // as asked for (empty: all)
@@ -202,7 +149,6 @@ private:
     bool keepDamaged_ = false; // see setKeepDamagedValues
     TableDef def_;
     sqlite3* db_ = nullptr;
-    quint64 device_ = 0, inode_ = 0; // of the file as it was opened
     QHash<QString, sqlite3_stmt*> statements_;      // on db_
     QHash<QString, sqlite3_stmt*> groupStatements_; // on the group's connection
     SqliteTransactionGroup* group_ = nullptr;
@@ -233,10 +179,6 @@ private:
     sqlite3_stmt* fixedOwn_[kFixedCount] = {};   // on db_
     sqlite3_stmt* fixedGroup_[kFixedCount] = {}; // on the group's connection
     std::optional<StoredRow> lastWritten_;
-    // The UTF-8 of each text field of the row being written, bound without a copy; each buffer
-    // keeps its room from row to row.
-    std::vector<QByteArray> textBuffers_;
-    QString insertRowsMarks_; // the parameters of a statement of many rows
 };
 
 } // namespace pel::db

@@ -3,6 +3,7 @@
 #include "platform/db/dbfstorage.h"
 #include "platform/db/errors.h"
 #include "platform/db/paradoxstorage.h"
+#include "platform/db/sqlitegroup.h"
 #include "platform/db/sqlitestorage.h"
 #include "platform/db/storagetools.h"
 #include "platform/db/heldtablefile.h"
@@ -60,20 +61,6 @@ QList<int> fieldsRead(const ReadRequest& request, int fieldCount) {
         if (read[size_t(f)])
             out << f;
     return out;
-}
-
-void TableStorage::insertValuesInFieldForms(const QVariant* values, qsizetype rows, int width,
-                                            const std::vector<int>& place, const RowValues& rest) {
-    QList<RowValues> list;
-    list.reserve(rows);
-    for (qsizetype r = 0; r < rows; ++r) {
-        RowValues row = rest;
-        for (qsizetype f = 0; f < row.size(); ++f)
-            if (place[size_t(f)] >= 0)
-                row[f] = values[r * width + place[size_t(f)]];
-        list.append(std::move(row));
-    }
-    insertRowsInFieldForms(list);
 }
 
 int TableStorage::readValues(const ReadRequest& request, std::vector<QVariant>& values, std::vector<RowId>& ids) {

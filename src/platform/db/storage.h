@@ -104,20 +104,12 @@ public:
 
     // Writes. insertRow fills AutoInc fields that are null and returns the new row's id.
     virtual RowId insertRow(const RowValues& values) = 0;
-    // The same for values that are each what coerceValue makes of them already (isCoerced), as a
-    // cursor's buffer holds them: a storage may take them as they are.
-    virtual RowId insertRowInFieldForms(const RowValues& values) { return insertRow(values); }
-    // Several such rows (each in its fields' forms) at once, as insertRowInFieldForms stores each in
-    // turn: a failure leaves the rows before the failing one stored and raises its error.
-    virtual void insertRowsInFieldForms(const QList<RowValues>& rows) {
+    // Several rows at once, as insertRow stores each in turn: a failure leaves the rows before the
+    // failing one stored and raises its error.
+    virtual void insertRows(const QList<RowValues>& rows) {
         for (const RowValues& r : rows)
-            insertRowInFieldForms(r);
+            insertRow(r);
     }
-    // The same for `rows` rows given one after the other in `values`, `width` values each: field f
-    // of a row holds its value place[f] of them, or what `rest` holds for f where place[f] is -1
-    // (`rest` has a value for every field). As insertRowsInFieldForms stores those rows.
-    virtual void insertValuesInFieldForms(const QVariant* values, qsizetype rows, int width,
-                                          const std::vector<int>& place, const RowValues& rest);
     virtual void updateRow(RowId id, const RowValues& values) = 0;
     virtual void deleteRow(RowId id) = 0;
     virtual void deleteAll() = 0; // structure and indexes kept
@@ -132,12 +124,6 @@ public:
     // Changes whenever the table's contents may have changed (by this or any other connection or
     // process); cursors use it to drop cached rows.
     virtual quint64 changeStamp() = 0;
-
-    // The version of the table's contents as committed to its file: the same bytes as long as no
-    // change is committed to the file (by any connection or process) and the file is not replaced,
-    // so that what was read of it can be kept. nullopt where the storage cannot tell (a change of
-    // its own under way, a file that does not keep such a count): read it again then.
-    virtual std::optional<QByteArray> committedVersion() { return std::nullopt; }
 
     // The row as the last insert or update stored it, when the storage keeps it (saves reading it
     // back); taken once.

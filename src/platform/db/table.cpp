@@ -523,12 +523,6 @@ qint64 Table::countRows() {
     return d_->storage->count(order_, selection());
 }
 
-std::optional<QByteArray> Table::committedVersion() {
-    checkActive();
-    joinTransaction();
-    return d_->storage->committedVersion();
-}
-
 quint64 Table::changeStamp() {
     return d_->changes ? d_->changes->load() : 0;
 }
@@ -606,9 +600,7 @@ QString Table::writeRefusal() const {
 
 RowId Table::doInsert(const RowValues& values) {
     joinForWrite();
-    const RowId id = &values == &currentValues() && insertInFieldForms()
-                         ? d_->storage->insertRowInFieldForms(values)
-                         : d_->storage->insertRow(values);
+    const RowId id = d_->storage->insertRow(values);
     d_->changes->fetch_add(1);
     d_->justWritten = d_->storage->takeLastWritten();
     return id;
@@ -716,10 +708,6 @@ void Table::appendRows(const QString& fieldNames, const std::vector<QVariant>& v
     for (int f = 0; f < n; ++f)
         if (def_.fields[f].required && def_.fields[f].type != FieldType::AutoInc)
             required.push_back(f);
-    bool blankInFieldForms = true;
-    for (int f = 0; f < n; ++f)
-        if (place[size_t(f)] < 0)
-            blankInFieldForms = blankInFieldForms && isCoerced(blank.at(f), def_.fields[f]);
     joinForWrite();
     // The rows go to the storage a few hundred at a time.
     QList<RowValues> batch;
@@ -728,19 +716,17 @@ void Table::appendRows(const QString& fieldNames, const std::vector<QVariant>& v
             return;
         const QList<RowValues> rows = std::exchange(batch, {});
         d_->changes->fetch_add(1);
-        d_->storage->insertRowsInFieldForms(rows);
+        d_->storage->insertRows(rows);
     };
     const auto changed = qScopeGuard([this] {
         d_->storage->takeLastWritten(); // no row of these is read back
         d_->justWritten.reset();
         notifyDataSetChanged();
     });
-    // The record of a row as Append makes it and the fields' setters leave it; nullopt when it is
-    // in its fields' forms and goes into the batch.
-    const auto record = [&](size_t at) -> std::optional<RowValues> {
+    // The record of a row as Append makes it and the fields' setters leave it.
+    const auto record = [&](size_t at) {
         RowValues row;
         row.reserve(n);
-        bool inFieldForms = blankInFieldForms;
         for (int f = 0; f < n; ++f) {
             const int i = place[size_t(f)];
             if (i < 0) {
@@ -752,80 +738,24 @@ void Table::appendRows(const QString& fieldNames, const std::vector<QVariant>& v
                 row.append(blank.at(f));
             else if (isCoerced(v, def_.fields[f]))
                 row.append(v);
-            else {
+            else
                 row.append(coerceValue(v, def_.fields[f]));
-                inFieldForms = inFieldForms && isCoerced(row.constLast(), def_.fields[f]);
-            }
         }
         for (const int f : required) // as a Post checks them
             if (!row.at(f).isValid() || row.at(f).isNull())
                 throw ValidationError(QStringLiteral("Veld '%1' moet een waarde hebben.").arg(def_.fields[f].name));
-        if (!inFieldForms)
-            return row;
-        batch.append(std::move(row));
-        return std::nullopt;
-    };
-    // A row that is that record as given (each value in its field's form, its required values
-    // there) goes to the storage from `values` itself, with the rows next to it that are too.
-    struct Given {
-        int field;
-        size_t place;
-        bool required;
-    };
-    std::vector<Given> given; // the fields that take a value of the row
-    bool restRequired = true; // the blank record's other fields have their required values
-    for (int f = 0; f < n; ++f) {
-        const bool mustHave = std::find(required.cbegin(), required.cend(), f) != required.cend();
-        if (place[size_t(f)] >= 0)
-            given.push_back({f, size_t(place[size_t(f)]), mustHave});
-        else if (mustHave)
-            restRequired = restRequired && blank.at(f).isValid() && !blank.at(f).isNull();
-    }
-    const auto asGiven = [&](size_t at) {
-        if (!blankInFieldForms || !restRequired)
-            return false;
-        for (const Given& g : given) {
-            const QVariant& v = values[at + g.place];
-            // A value in its field's form is null only when it is invalid.
-            if (!isCoerced(v, def_.fields[g.field]) || (g.required && !v.isValid()))
-                return false;
-        }
-        return true;
-    };
-    size_t runFrom = 0, runRows = 0;
-    const auto storeRun = [&] {
-        if (runRows == 0)
-            return;
-        const qsizetype rows = qsizetype(std::exchange(runRows, 0));
-        d_->changes->fetch_add(1);
-        d_->storage->insertValuesInFieldForms(values.data() + runFrom, rows, int(width), place, blank);
+        return row;
     };
     for (size_t at = 0; at < values.size(); at += width) {
-        if (asGiven(at)) {
-            store();
-            if (runRows++ == 0)
-                runFrom = at;
-            if (runRows == 500)
-                storeRun();
-            continue;
-        }
-        storeRun();
-        std::optional<RowValues> apart;
         try {
-            apart = record(at);
+            batch.append(record(at));
         } catch (...) {
             store(); // the rows before it are stored, as their Posts would have stored them
             throw;
         }
-        if (apart) {
+        if (batch.size() == 500)
             store();
-            d_->changes->fetch_add(1);
-            d_->storage->insertRow(*apart);
-        } else if (batch.size() == 500) {
-            store();
-        }
     }
-    storeRun();
     store();
 }
 

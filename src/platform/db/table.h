@@ -30,10 +30,6 @@ public:
     void setTableName(const QString& name); // file name such as "Kassa.db"; case does not matter
     const QString& tableName() const { return tableName_; }
     QString filePath() const; // the resolved file; throws when the folder is unknown
-    // The version of the open table's committed contents (TableStorage::committedVersion): what was
-    // read of the whole table may be kept while it stays the same. nullopt inside a transaction of
-    // the table's file and where the storage cannot tell.
-    std::optional<QByteArray> committedVersion();
     void setExclusive(bool exclusive);
     bool exclusive() const { return exclusive_; }
     void setReadOnly(bool readOnly);

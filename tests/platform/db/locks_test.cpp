@@ -5,6 +5,7 @@
 
 #include "platform/db/errors.h"
 #include "platform/db/locks.h"
+#include "platform/db/storage.h"
 #include "platform/db/tabletools.h"
 
 #include <QCoreApplication>
@@ -242,54 +243,33 @@ TEST_F(LockTest, ARowPostedInAnOpenGroupStaysLockedUntilItCommits) {
     EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
 }
 
-// What was read of a table may be kept while its committed version stays the same: the version
-// holds over a reopen and while another process's change is not yet committed, and moves with
-// that commit, with a commit of our own and with the file replaced; inside a group of the file
-// there is none.
-TEST_F(LockTest, TheCommittedVersionMovesWithEveryCommitOfAnyProcess) {
+// What a cursor keeps of a table holds while the table's change stamp stays the same: the stamp
+// holds while another process's change is not yet committed, and moves with that commit, with a
+// commit of another connection of this process and with a write of its own.
+TEST_F(LockTest, TheChangeStampMovesWithEveryCommitOfAnyProcess) {
     makeTable(box.path("regels.DB"));
-    auto t = box.table("bdrksn.db");
-    t->open();
-    const std::optional<QByteArray> eerst = t->committedVersion();
-    ASSERT_TRUE(eerst);
-    t->close();
-    t->open();
-    EXPECT_EQ(t->committedVersion(), eerst) << "reopened";
+    const std::unique_ptr<TableStorage> storage = openTableStorage(box.path("bdrksn.DB"), false);
+    const quint64 eerst = storage->changeStamp();
+    EXPECT_EQ(storage->changeStamp(), eerst) << "nothing changed";
     startChild("group-edit");
-    EXPECT_EQ(t->committedVersion(), eerst) << "a change not yet committed";
+    EXPECT_EQ(storage->changeStamp(), eerst) << "a change not yet committed";
     pel::test::writeAll(box.path("commit"), {});
     ASSERT_TRUE(waitForFile(box.path("committed"))) << child.readAllStandardOutput().toStdString();
-    const std::optional<QByteArray> daarna = t->committedVersion();
-    ASSERT_TRUE(daarna);
+    const quint64 daarna = storage->changeStamp();
     EXPECT_NE(daarna, eerst) << "another process's commit";
     pel::test::writeAll(box.path("stop"), {});
     ASSERT_TRUE(child.waitForFinished(20000));
 
+    auto t = box.table("bdrksn.db");
+    t->open();
     ASSERT_TRUE(t->findKey({1}));
     t->edit();
     t->fieldByName("Naam").setAsString("Eigen");
     t->post();
-    const std::optional<QByteArray> eigen = t->committedVersion();
-    ASSERT_TRUE(eigen);
-    EXPECT_NE(eigen, daarna) << "a commit of our own";
-    {
-        Transaction groep(*box.session, {t->filePath()});
-        EXPECT_FALSE(t->committedVersion()) << "inside a group of the file";
-    }
-    EXPECT_EQ(t->committedVersion(), eigen) << "after a group that changed nothing";
-
-    // A copy of the same rows put in its place: a file of its own, whatever its header counts.
-    QFile::remove(box.path("kopie.DB"));
-    ASSERT_TRUE(QFile::copy(box.path("bdrksn.DB"), box.path("kopie.DB")));
-    ASSERT_EQ(::rename(QFile::encodeName(box.path("kopie.DB")).constData(),
-                       QFile::encodeName(box.path("bdrksn.DB")).constData()),
-              0);
-    EXPECT_FALSE(t->committedVersion()) << "the file was replaced after it was opened";
-    t->close();
-    t->open();
-    const std::optional<QByteArray> kopie = t->committedVersion();
-    ASSERT_TRUE(kopie);
-    EXPECT_NE(kopie, eigen) << "the replaced file";
+    const quint64 cursor = storage->changeStamp();
+    EXPECT_NE(cursor, daarna) << "a commit of another connection";
+    storage->insertRow({9, QStringLiteral("Negen")});
+    EXPECT_NE(storage->changeStamp(), cursor) << "a write of its own";
 }
 
 TEST_F(LockTest, AProcessKilledBetweenTwoTablesOfAGroupLeavesBothAsBefore) {

@@ -2,7 +2,6 @@
 #include "dbfixture.h"
 
 #include "platform/db/errors.h"
-#include "platform/db/sqlitestorage.h"
 #include "platform/db/tabletools.h"
 
 #include <QDir>
@@ -103,11 +102,9 @@ TEST_F(TableToolsTest, CreateReplacesAndDeleteRefusesMissingOrOpenTables) {
     }
 }
 
-// After the first table of a definition the process makes the next ones from the bytes of that
-// first empty file: each is the file SQLite makes, with the same definitions, indexes and scratch
-// flag, and rows go in and come out of it as of the first; another definition or scratch flag is
-// another file.
-TEST_F(TableToolsTest, ATableMadeFromTheKeptEmptyFileIsTheFileSqliteMakes) {
+// Every new table of a definition is the same file, with the same definitions, indexes and scratch
+// flag, and rows go in and come out of it as of the first; another scratch flag is another file.
+TEST_F(TableToolsTest, TablesOfOneDefinitionAreTheSameFile) {
     // A definition of this test alone, so that no other test made it before in this process.
     TableDef def;
     def.fields = {fieldDef("Kode", FieldType::Integer, 0, true), fieldDef("Naam", FieldType::String, 12),
@@ -143,12 +140,9 @@ TEST_F(TableToolsTest, ATableMadeFromTheKeptEmptyFileIsTheFileSqliteMakes) {
     QByteArray gewoon;
     for (const bool scratch : {false, true}) {
         def.scratch = scratch;
-        const int bewaard = SqliteStorage::emptyTablesKept();
         createTable(box.path("eerste.db"), def);
-        EXPECT_EQ(SqliteStorage::emptyTablesKept(), bewaard + 1) << scratch;
         createTable(box.path("tweede.db"), def);
         createTable(box.path("eerste.db"), def); // over the table, as before
-        EXPECT_EQ(SqliteStorage::emptyTablesKept(), bewaard + 1) << scratch;
         const QByteArray eerste = bytes("eerste.db");
         EXPECT_EQ(bytes("tweede.db"), eerste) << scratch;
         if (scratch) {
