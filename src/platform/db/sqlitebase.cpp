@@ -85,30 +85,5 @@ bool isIndexed(const TableDef& def, int field) {
     return false;
 }
 
-bool isText(FieldType t) {
-    return t == FieldType::String || t == FieldType::Memo || t == FieldType::FmtMemo;
-}
-
-bool isIntegerType(FieldType type) {
-    return type == FieldType::Smallint || type == FieldType::Integer || type == FieldType::Word ||
-           type == FieldType::AutoInc || type == FieldType::LargeInt;
-}
-
-bool isFloatType(FieldType type) {
-    return type == FieldType::Float || type == FieldType::Currency || type == FieldType::BCD;
-}
-
-bool isBlobType(FieldType type) {
-    return type == FieldType::Bytes || type == FieldType::VarBytes || type == FieldType::Blob ||
-           type == FieldType::Graphic;
-}
-
-bool integerFits(FieldType type, qint64 n) {
-    if (type == FieldType::LargeInt)
-        return true;
-    const auto [lo, hi] = integerRange(type);
-    return n >= lo && n <= hi;
-}
-
 } // namespace pel::db::sqlite
 

@@ -32,12 +32,28 @@ QString quotedName(const QString& name);
 // Whether a field is one of the fields of any index of the table.
 bool isIndexed(const TableDef& def, int field);
 
-bool isText(FieldType t);
-bool isIntegerType(FieldType type);
-bool isFloatType(FieldType type);
-bool isBlobType(FieldType type);
+// Asked of every value read or written: inline.
+inline bool isText(FieldType t) {
+    return t == FieldType::String || t == FieldType::Memo || t == FieldType::FmtMemo;
+}
+inline bool isIntegerType(FieldType type) {
+    return type == FieldType::Smallint || type == FieldType::Integer || type == FieldType::Word ||
+           type == FieldType::AutoInc || type == FieldType::LargeInt;
+}
+inline bool isFloatType(FieldType type) {
+    return type == FieldType::Float || type == FieldType::Currency || type == FieldType::BCD;
+}
+inline bool isBlobType(FieldType type) {
+    return type == FieldType::Bytes || type == FieldType::VarBytes || type == FieldType::Blob ||
+           type == FieldType::Graphic;
+}
 // Whether an integer lies within its field type's bounds.
-bool integerFits(FieldType type, qint64 n);
+inline bool integerFits(FieldType type, qint64 n) {
+    if (type == FieldType::LargeInt)
+        return true;
+    const auto [lo, hi] = integerRange(type);
+    return n >= lo && n <= hi;
+}
 
 // Pieces of a selection that both the keyset conditions and the reads look at.
 bool hasValue(const QVariant& v);

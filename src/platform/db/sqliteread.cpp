@@ -1,4 +1,4 @@
-// Reading: pages of rows in an order from a keyset position, a row by its id, counts.
+// Reading: stored values as the values of their fields, pages of rows in an order from a keyset position, a row by its id, counts.
 #include "platform/db/sqlitebase.h"
 #include "platform/db/sqlitestorage.h"
 
@@ -13,6 +13,124 @@
 namespace pel::db {
 
 using namespace sqlite;
+
+namespace {
+
+// A stored value as a message names it: "de tekst 'abc'", "het getal 1,5", "de binaire waarde 00 ff".
+QString storedText(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return QStringLiteral("het getal %1").arg(sqlite3_value_int64(v));
+    case SQLITE_FLOAT:
+        return QStringLiteral("het getal %1")
+            .arg(QString::number(sqlite3_value_double(v), 'g', 17).replace(u'.', u','));
+    case SQLITE_BLOB: {
+        const QByteArray b(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+        const QString hex = QString::fromLatin1(b.left(16).toHex(' '));
+        return QStringLiteral("de binaire waarde (%1 bytes) %2%3")
+            .arg(b.size())
+            .arg(hex, b.size() > 16 ? QStringLiteral(" ...") : QString());
+    }
+    default: {
+        QString t = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+        const bool cut = t.size() > 40;
+        t.truncate(40);
+        for (QChar& c : t)
+            if (c.unicode() < 0x20)
+                c = u'?';
+        return QStringLiteral("de tekst '%1'%2").arg(t, cut ? QStringLiteral("...") : QString());
+    }
+    }
+}
+
+[[noreturn]] void unfit(sqlite3_value* v, FieldType type) {
+    QString kind;
+    if (isIntegerType(type))
+        kind = QStringLiteral("geen geheel getal");
+    else if (isFloatType(type))
+        kind = QStringLiteral("geen getal");
+    else if (type == FieldType::Boolean)
+        kind = QStringLiteral("geen logische waarde (0 of 1)");
+    else if (type == FieldType::Date)
+        kind = QStringLiteral("geen datum");
+    else if (type == FieldType::Time)
+        kind = QStringLiteral("geen tijd");
+    else if (type == FieldType::DateTime)
+        kind = QStringLiteral("geen datum met tijd");
+    else if (isBlobType(type))
+        kind = QStringLiteral("geen binaire waarde");
+    else
+        kind = QStringLiteral("geen tekst");
+    if (sqlite3_value_type(v) == SQLITE_INTEGER && isIntegerType(type)) {
+        const auto [lo, hi] = integerRange(type);
+        throw UnfitValue{QStringLiteral("%1 valt buiten het bereik van een %2-veld (%3 tot en met %4)")
+                             .arg(storedText(v), fieldTypeName(type))
+                             .arg(lo)
+                             .arg(hi)};
+    }
+    throw UnfitValue{QStringLiteral("%1 is %2").arg(storedText(v), kind)};
+}
+
+} // namespace
+
+QVariant columnValue(sqlite3_stmt* st, int column, FieldType type) {
+    // The column's value taken once (sqlite3_column_type and the typed reader would each look the
+    // column up again), and the commonest forms returned as they are made: every field of every
+    // row read passes through here. A stored kind the field cannot hold is never made into one of
+    // its values: a key read as something else than it is stored would send a scan round for ever.
+    sqlite3_value* v = sqlite3_column_value(st, column);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER: {
+        const qint64 n = sqlite3_value_int64(v);
+        if (type == FieldType::Unknown || (isIntegerType(type) && integerFits(type, n)))
+            return QVariant(qlonglong(n));
+        if (isFloatType(type))
+            return QVariant(double(n));
+        if (type == FieldType::Boolean && (n == 0 || n == 1))
+            return QVariant(n != 0);
+        unfit(v, type);
+    }
+    case SQLITE_FLOAT:
+        if (isFloatType(type) || type == FieldType::Unknown)
+            return QVariant(sqlite3_value_double(v));
+        unfit(v, type);
+    case SQLITE_BLOB:
+        if (isBlobType(type) || type == FieldType::Unknown)
+            return QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+        unfit(v, type);
+    default: {
+        const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        const int bytes = sqlite3_value_bytes(v);
+        if (type == FieldType::String || type == FieldType::Memo || type == FieldType::FmtMemo ||
+            type == FieldType::Unknown)
+            return QVariant(QString::fromUtf8(text, bytes));
+        if (isBlobType(type)) // the bytes of the text
+            return QByteArray(text, bytes);
+        if (type == FieldType::Date) {
+            // Only in its stored form: a date of another form ("2024/03/05") sorts elsewhere in
+            // an index on the field than the date it reads as.
+            const std::optional<QDate> d = storedDateOf(text, bytes);
+            if (!d || !d->isValid())
+                unfit(v, type);
+            return QVariant(*d);
+        }
+        if (type == FieldType::Time || type == FieldType::DateTime) {
+            QVariant value = decodeValue(QString::fromUtf8(text, bytes), type);
+            if (value.isNull())
+                unfit(v, type);
+            return value;
+        }
+        unfit(v, type); // a text in a number or Boolean field: a number would have been stored as one
+    }
+    }
+}
+
+QVariant storedColumnValue(sqlite3_stmt* st, int column) {
+    return columnValue(st, column, FieldType::Unknown);
+}
+
 
 const SqliteStorage::Columns& SqliteStorage::columnsFor(const QList<int>& fields, const SortOrder& order) {
     if (fields.isEmpty())

@@ -1,9 +1,13 @@
-// Writing: the fixed statements, a write's own transaction or savepoint, inserts, updates, deletes.
+// Writing: values bound in their stored forms (valuecodec.h), the fixed statements, a write's own transaction or savepoint, inserts, updates, deletes.
 #include "platform/db/sqlitebase.h"
 #include "platform/db/sqlitegroup.h"
 #include "platform/db/sqlitestorage.h"
 
 #include "platform/db/errors.h"
+#include "platform/db/valuecodec.h"
+
+#include <QDate>
+#include <QTime>
 
 #include <algorithm>
 #include <sqlite3.h>
@@ -11,6 +15,80 @@
 namespace pel::db {
 
 using namespace sqlite;
+
+namespace {
+
+// The commonest values bound as encodeValue() stores them, without making the stored value first;
+// false for anything else.
+bool bindDirectly(sqlite3_stmt* st, int index, const QVariant& value, FieldType type) {
+    const auto among = [type](std::initializer_list<FieldType> kinds) {
+        return std::find(kinds.begin(), kinds.end(), type) != kinds.end();
+    };
+    const void* data = value.constData();
+    if (value.typeId() == QMetaType::LongLong &&
+        among({FieldType::Smallint, FieldType::Integer, FieldType::Word, FieldType::AutoInc,
+               FieldType::LargeInt})) {
+        sqlite3_bind_int64(st, index, *static_cast<const qint64*>(data));
+        return true;
+    }
+    if (value.typeId() == QMetaType::Double &&
+        among({FieldType::Float, FieldType::Currency, FieldType::BCD})) {
+        sqlite3_bind_double(st, index, *static_cast<const double*>(data));
+        return true;
+    }
+    if (value.typeId() == QMetaType::QString && isText(type)) {
+        const QByteArray utf8 = static_cast<const QString*>(data)->toUtf8();
+        sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        return true;
+    }
+    if (value.typeId() == QMetaType::Bool && type == FieldType::Boolean) {
+        sqlite3_bind_int64(st, index, *static_cast<const bool*>(data) ? 1 : 0);
+        return true;
+    }
+    char date[10];
+    if (type == FieldType::Date && value.typeId() == QMetaType::QDate &&
+        storedDateText(*static_cast<const QDate*>(data), date)) {
+        sqlite3_bind_text(st, index, date, 10, SQLITE_TRANSIENT);
+        return true;
+    }
+    char time[8];
+    if (type == FieldType::Time && value.typeId() == QMetaType::QTime &&
+        storedTimeText(*static_cast<const QTime*>(data), time)) {
+        sqlite3_bind_text(st, index, time, 8, SQLITE_TRANSIENT);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void bindValue(sqlite3_stmt* st, int index, const QVariant& value, FieldType type) {
+    if (bindDirectly(st, index, value, type))
+        return;
+    const QVariant stored = encodeValue(value, type);
+    switch (stored.typeId()) {
+    case QMetaType::UnknownType:
+        sqlite3_bind_null(st, index);
+        return;
+    case QMetaType::LongLong:
+        sqlite3_bind_int64(st, index, *static_cast<const qint64*>(stored.constData()));
+        return;
+    case QMetaType::Double:
+        sqlite3_bind_double(st, index, *static_cast<const double*>(stored.constData()));
+        return;
+    case QMetaType::QByteArray: {
+        const QByteArray& b = *static_cast<const QByteArray*>(stored.constData());
+        sqlite3_bind_blob(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    default: {
+        const QByteArray b = static_cast<const QString*>(stored.constData())->toUtf8();
+        sqlite3_bind_text(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    }
+}
+
 
 sqlite3_stmt* SqliteStorage::statement(Sql kind) {
     sqlite3_stmt*& slot = (group_ ? fixedGroup_ : fixedOwn_)[int(kind)];
