@@ -2,14 +2,14 @@
 // A Paradox-type table kept as one SQLite file: the rows in table "data" (one column per field,
 // named after it, plus the row id "_id"), the field and index definitions in "_pel_fields" and
 // "_pel_indexes". Journal mode DELETE (rollback journal) with synchronous FULL: it works on a
-// folder shared over the network, and commits across attached files atomically.
+// folder shared over the network, and commits across attached files atomically. The grouped
+// transaction is in sqlitegroup.h; what the back end's files share is in sqlitebase.h.
 #include "platform/db/sqldialect.h"
 #include "platform/db/storage.h"
 
 #include <QHash>
-#include <QSet>
 #include <functional>
-#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
