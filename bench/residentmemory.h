@@ -16,6 +16,30 @@ inline long residentKb() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// The resident memory in kB split as /proc/self/status splits it: anonymous pages (the heap and the
+// stacks) and pages of mapped files (the program's code, and any file it maps to read), which the
+// system can drop and read again.
+struct ResidentKb {
+    long anon = 0;
+    long file = 0;
+};
+
+inline ResidentKb residentParts() {
+    ResidentKb r;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            long kb = 0;
+            if (std::sscanf(line, "RssAnon: %ld", &kb) == 1)
+                r.anon = kb;
+            else if (std::sscanf(line, "RssFile: %ld", &kb) == 1)
+                r.file = kb;
+        }
+        std::fclose(f);
+    }
+    return r;
+}
+
 // The heap that the program holds, and the free room the allocator keeps in it for later (it is
 // resident as well): what resident memory holds besides code and mapped files.
 struct HeapKb {
