@@ -13,12 +13,14 @@
 #include <QStringDecoder>
 #include <QTime>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <sys/mman.h>
+#include <unistd.h>
 
 namespace pel::db {
 
@@ -55,44 +57,63 @@ struct View {
     }
 };
 
-// Bytes that stay where they are while the table is open: a file mapped into memory, else read.
+// The bytes of one file, read where they are asked for: from memory (tests, fuzzing) or from the
+// open file, so that a table of any size costs the room of the pieces being read, and a file that
+// another program shortens meanwhile gives a read that fails, not a fault of the process.
 struct Source {
     QByteArray bytes;
     std::unique_ptr<QFile> file;
-    View view;
+    int fd = -1;
+    qint64 size = 0;
 
     static Source ofBytes(QByteArray b) {
         Source s;
         s.bytes = std::move(b);
-        s.view = {reinterpret_cast<const uchar*>(s.bytes.constData()), s.bytes.size()};
+        s.size = s.bytes.size();
         return s;
     }
     static std::optional<Source> ofFile(const QString& path, QString* error) {
         Source s;
         s.file = std::make_unique<QFile>(path);
-        if (!s.file->open(QIODevice::ReadOnly)) {
+        if (!s.file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
             *error = s.file->errorString();
             return std::nullopt;
         }
-        const qint64 size = s.file->size();
-        if (size > 0) {
-            if (uchar* m = s.file->map(0, size)) {
-                s.view = {m, size};
-                return s;
-            }
-            s.bytes = s.file->readAll();
-            if (s.bytes.size() != size) {
-                *error = s.file->errorString();
-                return std::nullopt;
-            }
-        }
-        s.view = {reinterpret_cast<const uchar*>(s.bytes.constData()), s.bytes.size()};
+        s.fd = s.file->handle();
+        s.size = s.file->size();
         return s;
     }
-    // A mapped file's pages go back to the system; the next read maps them again from the file cache.
-    void release() const {
-        if (file && view.p && bytes.isEmpty())
-            ::madvise(const_cast<uchar*>(view.p), size_t(view.n), MADV_DONTNEED);
+    // The bytes in memory, for a source read from memory; nullptr for a file.
+    const uchar* inMemory() const {
+        return file ? nullptr : reinterpret_cast<const uchar*>(bytes.constData());
+    }
+    // Reads `len` bytes at `at` into `out`; false when they are not all there.
+    bool read(qint64 at, qint64 len, void* out) const {
+        if (at < 0 || len < 0 || at > size || len > size - at)
+            return false;
+        if (!file) {
+            std::memcpy(out, bytes.constData() + at, size_t(len));
+            return true;
+        }
+        char* o = static_cast<char*>(out);
+        while (len > 0) {
+            const ssize_t n = ::pread(fd, o, size_t(len), off_t(at));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            o += n;
+            at += n;
+            len -= n;
+        }
+        return true;
+    }
+    // The first `len` bytes (fewer when the file is shorter).
+    QByteArray head(qint64 len) const {
+        QByteArray b(qsizetype(std::min(len, size)), Qt::Uninitialized);
+        if (!read(0, b.size(), b.data()))
+            b.clear();
+        return b;
     }
 };
 
@@ -251,7 +272,26 @@ struct ParadoxFile::Impl {
     std::vector<Field> fields;
     TableDef def;
     QStringList notices;
-    std::vector<quint32> records; // the offset of each record, in block order
+    // The data blocks in the order of their chain: where each one's records begin in the file, how
+    // many it holds, and the place (in block order) of its first record.
+    struct Block {
+        qint64 start = 0;
+        qint64 firstRow = 0;
+        int count = 0;
+    };
+    std::vector<Block> blocks;
+    qint64 rows = 0;
+    // Pieces of the table's file read in one go each (a run of blocks, far fewer reads than blocks),
+    // the last few kept: a walk in block order reads the file once in large pieces, a jump reads one
+    // piece, and the room they take does not grow with the table.
+    struct Piece {
+        qint64 at = -1;
+        QByteArray bytes;
+    };
+    static constexpr int kPieces = 4;
+    static constexpr qint64 kPieceSize = 256 * 1024;
+    mutable std::array<Piece, kPieces> pieces;
+    mutable int nextPiece = 0;
     std::shared_ptr<const TextDecoder> text;
 
     [[noreturn]] void fault(const QString& what) const {
@@ -264,11 +304,18 @@ struct ParadoxFile::Impl {
     void checkMemoFile();
     void readSecondary(const QString& fileName, const View& v);
     QVariant blob(const uchar* p, const Field& f, int field, qint64 row) const;
-    QVariant value(qint64 row, int field) const;
+    // The `len` bytes of the table's file at `at`, or nullptr where the file does not hold them;
+    // valid until kPieces other pieces are read.
+    const uchar* bytesAt(qint64 at, qint64 len) const;
+    // The record's bytes, as bytesAt.
+    const uchar* record(qint64 row) const;
+    QVariant value(const uchar* record, qint64 row, int field) const;
 };
 
 void ParadoxFile::Impl::readHeader(int defaultCodePage) {
-    const View& v = db.view;
+    // The header is at most 64 KB: a file shorter than its header is then as short as this view.
+    const QByteArray head = db.head(64 * 1024);
+    const View v{reinterpret_cast<const uchar*>(head.constData()), head.size()};
     if (v.n < kFixedHeader)
         fault(QStringLiteral("het bestand is afgekapt (%1 bytes, kleiner dan een kop)").arg(v.n));
     recordSize = v.u16(kRecordSize);
@@ -369,18 +416,19 @@ void ParadoxFile::Impl::readHeader(int defaultCodePage) {
 }
 
 void ParadoxFile::Impl::readBlocks() {
-    const View& v = db.view;
-    const quint32 numRecords = v.u32(kNumRecords);
-    const int fileBlocks = v.u16(kFileBlocks);
-    const qint64 room = (v.n - headerSize) / blockSize;
+    uchar fixed[kFixedHeader];
+    if (!db.read(0, kFixedHeader, fixed))
+        fault(QStringLiteral("het bestand is afgekapt"));
+    const View h{fixed, kFixedHeader};
+    const quint32 numRecords = h.u32(kNumRecords);
+    const int fileBlocks = h.u16(kFileBlocks);
+    const qint64 room = (db.size - headerSize) / blockSize;
     if (fileBlocks > room)
         fault(QStringLiteral("het bestand is afgekapt (de kop noemt %1 blokken, er zijn er %2)").arg(fileBlocks).arg(room));
     std::vector<bool> seen(size_t(fileBlocks) + 1, false);
-    int block = v.u16(kFirstBlock);
+    int block = h.u16(kFirstBlock);
     const int perBlock = (blockSize - kBlockHeader) / recordSize;
-    records.reserve(std::min<quint64>(numRecords, quint64(fileBlocks) * quint64(perBlock)));
-    constexpr qint64 kResidentWalk = 8 << 20;
-    qint64 walked = 0;
+    blocks.reserve(size_t(fileBlocks));
     while (block != 0 && fileBlocks > 0) {
         if (block < 1 || block > fileBlocks)
             fault(QStringLiteral("een blok verwijst naar blok %1, buiten de %2 blokken van het bestand").arg(block).arg(fileBlocks));
@@ -388,25 +436,24 @@ void ParadoxFile::Impl::readBlocks() {
             fault(QStringLiteral("de keten van blokken komt terug bij blok %1").arg(block));
         seen[size_t(block)] = true;
         const qint64 start = headerSize + qint64(block - 1) * blockSize;
-        const int next = v.u16(start);
-        const qint16 lastOffset = qint16(v.u16(start + 4));
+        const uchar* bytes = bytesAt(start, kBlockHeader);
+        if (!bytes)
+            fault(QStringLiteral("blok %1 kan niet worden gelezen").arg(block));
+        const View b{bytes, kBlockHeader};
+        const int next = b.u16(0);
+        const qint16 lastOffset = qint16(b.u16(4));
         if (lastOffset < -recordSize || (lastOffset + recordSize) % recordSize != 0)
             fault(QStringLiteral("blok %1 noemt een onmogelijk aantal records").arg(block));
         const int count = (lastOffset + recordSize) / recordSize;
         if (count > perBlock)
             fault(QStringLiteral("blok %1 noemt meer records (%2) dan erin passen (%3)").arg(block).arg(count).arg(perBlock));
-        for (int r = 0; r < count; ++r)
-            records.push_back(quint32(start + kBlockHeader + qint64(r) * recordSize));
+        if (count > 0)
+            blocks.push_back({start + kBlockHeader, rows, count});
+        rows += count;
         block = next;
-        // The system maps the pages around each header it reads: give them back as the walk goes.
-        walked += blockSize;
-        if (walked > kResidentWalk) {
-            db.release();
-            walked = 0;
-        }
     }
-    if (records.size() != numRecords)
-        fault(QStringLiteral("de kop noemt %1 records, de blokken houden er %2").arg(numRecords).arg(records.size()));
+    if (rows != qint64(numRecords))
+        fault(QStringLiteral("de kop noemt %1 records, de blokken houden er %2").arg(numRecords).arg(rows));
 }
 
 void ParadoxFile::Impl::checkIndex(const std::optional<Source>& px) {
@@ -417,7 +464,9 @@ void ParadoxFile::Impl::checkIndex(const std::optional<Source>& px) {
                        .arg(pxName, name);
         return;
     }
-    const View& v = px->view;
+    const QByteArray head = px->head(64 * 1024);
+    const View v{reinterpret_cast<const uchar*>(head.constData()), head.size()};
+    const qint64 size = px->size;
     const auto bad = [&](const QString& what) {
         throw EngineError(QStringLiteral("Primaire index '%1' van Paradox-tabel '%2' is beschadigd: %3").arg(pxName, name, what));
     };
@@ -428,7 +477,7 @@ void ParadoxFile::Impl::checkIndex(const std::optional<Source>& px) {
     const int hs = v.u16(kHeaderSize);
     const int bs = v.u8(kMaxTableSize) * 1024;
     const int nf = v.u16(kNumFields);
-    if (hs < kFixedHeader || hs > v.n || bs == 0 || bs > 32 * 1024)
+    if (hs < kFixedHeader || hs > size || bs == 0 || bs > 32 * 1024)
         bad(QStringLiteral("de kop is onmogelijk"));
     if (nf != keyFields)
         bad(QStringLiteral("de index heeft %1 sleutelvelden, de tabel %2").arg(nf).arg(keyFields));
@@ -442,8 +491,8 @@ void ParadoxFile::Impl::checkIndex(const std::optional<Source>& px) {
     }
     if (v.u16(kRecordSize) != keySize + 6)
         bad(QStringLiteral("de recordlengte klopt niet met de sleutel"));
-    const int blocks = v.u16(kFileBlocks);
-    if (blocks > (v.n - hs) / bs)
+    const int indexBlocks = v.u16(kFileBlocks);
+    if (indexBlocks > (size - hs) / bs)
         bad(QStringLiteral("het bestand is afgekapt"));
 }
 
@@ -455,10 +504,10 @@ void ParadoxFile::Impl::checkMemoFile() {
         return;
     if (!mb)
         fault(QStringLiteral("het memobestand %1 ontbreekt").arg(mbName));
-    const View& v = mb->view;
-    if (v.n < kMbBlock || v.u8(0) != 0)
+    uchar first = 0;
+    if (mb->size < kMbBlock || !mb->read(0, 1, &first) || first != 0)
         throw EngineError(QStringLiteral("Memobestand '%1' van Paradox-tabel '%2' is beschadigd: %3")
-                              .arg(mbName, name, v.n < kMbBlock ? QStringLiteral("het bestand is afgekapt")
+                              .arg(mbName, name, mb->size < kMbBlock ? QStringLiteral("het bestand is afgekapt")
                                                                 : QStringLiteral("geen kop van een memobestand")));
 }
 
@@ -511,31 +560,34 @@ QVariant ParadoxFile::Impl::blob(const uchar* p, const Field& f, int field, qint
     } else {
         if (!mb)
             throw bad(QStringLiteral("het bestand ontbreekt"));
-        const View& v = mb->view;
         const qint64 blockAt = qint64(offset & 0xFFFFFF00u);
         const int index = int(offset & 0xFF);
-        if (blockAt < kMbBlock || !v.has(blockAt, kMbBlock))
+        uchar bytes[kMbBlock];
+        if (blockAt < kMbBlock || !mb->read(blockAt, kMbBlock, bytes))
             throw bad(QStringLiteral("een memo wijst buiten het bestand"));
+        const View v{bytes, kMbBlock};
         if (index == 0xFF) {
             // A block of one blob: its type, its size in 4 KB pieces, the length, then the data.
-            if (v.u8(blockAt) != 2)
+            if (v.u8(0) != 2)
                 throw bad(QStringLiteral("een memo wijst naar een blok van de verkeerde soort"));
-            const qint64 room = qint64(v.u16(blockAt + 1)) * kMbBlock - 9;
-            if (v.u32(blockAt + 3) != length || qint64(length) > room || !v.has(blockAt + 9, length))
+            const qint64 room = qint64(v.u16(1)) * kMbBlock - 9;
+            if (v.u32(3) != length || qint64(length) > room || qint64(length) > mb->size - (blockAt + 9))
                 throw bad(QStringLiteral("de lengte van een memo klopt niet"));
-            data = QByteArray(reinterpret_cast<const char*>(v.p + blockAt + 9), qsizetype(length));
+            data = QByteArray(qsizetype(length), Qt::Uninitialized);
+            if (!mb->read(blockAt + 9, length, data.data()))
+                throw bad(QStringLiteral("de lengte van een memo klopt niet"));
         } else {
             // A block shared by small blobs: 64 entries of 5 bytes from byte 12, each the place of its
             // blob in 16-byte units and its length in units, rounded up.
-            if (v.u8(blockAt) != 3 || index >= 64)
+            if (v.u8(0) != 3 || index >= 64)
                 throw bad(QStringLiteral("een memo wijst naar een blok van de verkeerde soort"));
-            const qint64 entry = blockAt + 12 + qint64(index) * 5;
+            const qint64 entry = 12 + qint64(index) * 5;
             const qint64 start = qint64(v.u8(entry)) * 16;
             const qint64 units = v.u8(entry + 1);
             if (start < 12 + 64 * 5 || qint64(length) > units * 16 ||
                 start + qint64(length) > kMbBlock)
                 throw bad(QStringLiteral("de lengte of plaats van een memo klopt niet"));
-            data = QByteArray(reinterpret_cast<const char*>(v.p + blockAt + start), qsizetype(length));
+            data = QByteArray(reinterpret_cast<const char*>(bytes + start), qsizetype(length));
         }
     }
     if (f.type == tMemo || f.type == tFmtMemo) {
@@ -549,11 +601,38 @@ QVariant ParadoxFile::Impl::blob(const uchar* p, const Field& f, int field, qint
     return data;
 }
 
-QVariant ParadoxFile::Impl::value(qint64 row, int field) const {
-    if (row < 0 || row >= qint64(records.size()) || field < 0 || field >= int(fields.size()))
-        return {};
+const uchar* ParadoxFile::Impl::bytesAt(qint64 at, qint64 len) const {
+    if (at < 0 || len < 0 || at > db.size || len > db.size - at)
+        return nullptr;
+    if (const uchar* memory = db.inMemory())
+        return memory + at;
+    for (const Piece& p : pieces)
+        if (p.at >= 0 && at >= p.at && at + len <= p.at + p.bytes.size())
+            return reinterpret_cast<const uchar*>(p.bytes.constData()) + (at - p.at);
+    Piece& p = pieces[size_t(nextPiece)];
+    nextPiece = (nextPiece + 1) % kPieces;
+    p.at = -1;
+    p.bytes.resize(qsizetype(std::min(std::max(kPieceSize, len), db.size - at)));
+    if (!db.read(at, p.bytes.size(), p.bytes.data()))
+        return nullptr;
+    p.at = at;
+    return reinterpret_cast<const uchar*>(p.bytes.constData());
+}
+
+const uchar* ParadoxFile::Impl::record(qint64 row) const {
+    // The block that holds the row: the last whose first row is not beyond it. Its records are read
+    // together, so that they lie in one piece.
+    const auto it = std::upper_bound(blocks.begin(), blocks.end(), row,
+                                     [](qint64 r, const Block& b) { return r < b.firstRow; }) - 1;
+    const uchar* records = bytesAt(it->start, qint64(it->count) * recordSize);
+    if (!records)
+        fault(QStringLiteral("het bestand is na het openen veranderd of afgekapt; open de tabel opnieuw"));
+    return records + (row - it->firstRow) * recordSize;
+}
+
+QVariant ParadoxFile::Impl::value(const uchar* record, qint64 row, int field) const {
     const Field& f = fields[size_t(field)];
-    const uchar* p = db.view.p + records[size_t(row)] + f.offset;
+    const uchar* p = record + f.offset;
     if (allZero(p, f.size))
         return {};
     switch (f.type) {
@@ -720,7 +799,6 @@ ParadoxFile ParadoxFile::open(const QString& path, int defaultCodePage) {
         const QByteArray head = f.read(64 * 1024);
         d->readSecondary(e, View{reinterpret_cast<const uchar*>(head.constData()), head.size()});
     }
-    d->db.release(); // what the walk over the blocks left mapped
     return ParadoxFile(std::move(d));
 }
 
@@ -729,21 +807,38 @@ QString ParadoxFile::fileName() const { return d_->name; }
 int ParadoxFile::version() const { return d_->version; }
 int ParadoxFile::codePage() const { return d_->codePage; }
 QStringList ParadoxFile::notices() const { return d_->notices; }
-qint64 ParadoxFile::rowCount() const { return qint64(d_->records.size()); }
-qint64 ParadoxFile::recordSize() const { return d_->recordSize; }
-void ParadoxFile::releaseMappedPages() const {
-    d_->db.release();
-    if (d_->mb)
-        d_->mb->release();
+qint64 ParadoxFile::rowCount() const { return d_->rows; }
+
+QVariant ParadoxFile::value(qint64 row, int field) const {
+    if (row < 0 || row >= d_->rows || field < 0 || field >= int(d_->fields.size()))
+        return {};
+    return d_->value(d_->record(row), row, field);
 }
-QVariant ParadoxFile::value(qint64 row, int field) const { return d_->value(row, field); }
 
 QList<QVariant> ParadoxFile::row(qint64 row) const {
-    QList<QVariant> out;
-    out.reserve(qsizetype(d_->fields.size()));
-    for (int f = 0; f < int(d_->fields.size()); ++f)
-        out.append(d_->value(row, f));
+    const int n = int(d_->fields.size());
+    QList<QVariant> out(n);
+    if (row < 0 || row >= d_->rows)
+        return out;
+    const uchar* record = d_->record(row);
+    QVariant* o = out.data();
+    for (int f = 0; f < n; ++f)
+        o[f] = d_->value(record, row, f);
     return out;
+}
+
+bool ParadoxFile::sortsByBytes(int field) const {
+    if (field < 0 || field >= int(d_->fields.size()))
+        return false;
+    const quint8 t = d_->fields[size_t(field)].type;
+    return t == tShort || t == tLong || t == tAutoInc || t == tDate;
+}
+
+void ParadoxFile::appendBytes(qint64 row, int field, QByteArray& out) const {
+    if (row < 0 || row >= d_->rows || field < 0 || field >= int(d_->fields.size()))
+        return;
+    const Field& f = d_->fields[size_t(field)];
+    out.append(reinterpret_cast<const char*>(d_->record(row) + f.offset), f.size);
 }
 
 } // namespace pel::db

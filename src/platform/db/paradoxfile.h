@@ -61,13 +61,13 @@ public:
     QStringList notices() const;
 
     qint64 rowCount() const;                  // the records of the data blocks, in block order
-    qint64 recordSize() const;                // bytes
-    // The files are mapped into memory; their pages that were read stay resident until this gives
-    // them back (they are read again from the file cache when needed), so that a walk over a large
-    // table keeps no more of it than it reads between two calls.
-    void releaseMappedPages() const;
     QVariant value(qint64 row, int field) const; // throws EngineError for a damaged memo or blob
     QList<QVariant> row(qint64 row) const;
+    // Whether the field's bytes in the record sort as its values (Short, Long, AutoInc, Date: the
+    // format keeps them so, an empty field lowest as null is), so that rows compare by those bytes.
+    bool sortsByBytes(int field) const;
+    // Appends the field's bytes in the row's record to `out`.
+    void appendBytes(qint64 row, int field, QByteArray& out) const;
 
 private:
     struct Impl;

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <sys/stat.h>
 
@@ -70,23 +71,53 @@ QVariantList ParadoxStorage::keyOf(quint32 row, const QList<int>& fields, qsizet
     return key;
 }
 
-const std::vector<quint32>& ParadoxStorage::ordered(const SortOrder& order) {
+namespace {
+// The first place in [lo, hi) whose row fails `pred`, where every row that passes comes first.
+template <class Rows, class Pred>
+qsizetype partitionPoint(const Rows& rows, qsizetype lo, qsizetype hi, Pred pred) {
+    while (lo < hi) {
+        const qsizetype mid = lo + (hi - lo) / 2;
+        if (pred(rows[mid]))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+} // namespace
+
+ParadoxStorage::Rows ParadoxStorage::ordered(const SortOrder& order) {
+    const qsizetype n = qsizetype(file_.rowCount());
+    if (order.fields.isEmpty())
+        return {nullptr, n};
     const auto k = std::make_pair(order.fields, order.caseInsensitive);
-    if (auto it = orders_.find(k); it != orders_.end())
-        return it->second;
-    std::vector<quint32> rows(size_t(file_.rowCount()));
-    std::iota(rows.begin(), rows.end(), 0u);
-    if (!order.fields.isEmpty()) {
+    auto it = orders_.find(k);
+    if (it == orders_.end()) {
         // The blocks of a keyed table are in key order already: sort only when they are not, and
         // keep every row's key only then.
         bool sorted = true;
-        QVariantList previous;
-        for (size_t i = 0; i < rows.size() && sorted; ++i) {
-            QVariantList key = keyOf(quint32(i), order.fields, order.fields.size());
-            sorted = i == 0 || compareKeys(previous, key, order.caseInsensitive) <= 0;
-            previous = std::move(key);
+        if (std::all_of(order.fields.begin(), order.fields.end(), [&](int f) { return file_.sortsByBytes(f); })) {
+            // Whole numbers and dates: the keys' bytes compare as the keys.
+            QByteArray previous, key;
+            for (qsizetype i = 0; i < n && sorted; ++i) {
+                key.clear();
+                for (const int f : order.fields)
+                    file_.appendBytes(i, f, key);
+                sorted = i == 0 || std::memcmp(previous.constData(), key.constData(), size_t(key.size())) <= 0;
+                std::swap(previous, key);
+            }
+        } else {
+            QVariantList previous;
+            for (qsizetype i = 0; i < n && sorted; ++i) {
+                QVariantList key = keyOf(quint32(i), order.fields, order.fields.size());
+                sorted = i == 0 || compareKeys(previous, key, order.caseInsensitive) <= 0;
+                previous = std::move(key);
+            }
         }
+        std::vector<quint32> rows;
         if (!sorted) {
+            rows.resize(size_t(n));
+            std::iota(rows.begin(), rows.end(), 0u);
             std::vector<QVariantList> keys(rows.size());
             for (size_t i = 0; i < rows.size(); ++i)
                 keys[i] = keyOf(quint32(i), order.fields, order.fields.size());
@@ -95,23 +126,24 @@ const std::vector<quint32>& ParadoxStorage::ordered(const SortOrder& order) {
                 return c != 0 ? c < 0 : a < b;
             });
         }
+        it = orders_.emplace(k, std::move(rows)).first;
     }
-    return orders_.emplace(k, std::move(rows)).first->second;
+    return {it->second.empty() ? nullptr : &it->second, n};
 }
 
-std::pair<qsizetype, qsizetype> ParadoxStorage::range(const std::vector<quint32>& rows, const SortOrder& order,
+std::pair<qsizetype, qsizetype> ParadoxStorage::range(const Rows& rows, const SortOrder& order,
                                                       const RowSelection& sel) {
-    auto begin = rows.begin();
-    auto end = rows.end();
+    qsizetype begin = 0;
+    qsizetype end = rows.size;
     if (!sel.low.isEmpty())
-        begin = std::partition_point(begin, end, [&](quint32 r) {
+        begin = partitionPoint(rows, begin, end, [&](quint32 r) {
             return compareKeys(keyOf(r, order.fields, sel.low.size()), sel.low, order.caseInsensitive) < 0;
         });
     if (!sel.high.isEmpty())
-        end = std::partition_point(begin, end, [&](quint32 r) {
+        end = partitionPoint(rows, begin, end, [&](quint32 r) {
             return compareKeys(keyOf(r, order.fields, sel.high.size()), sel.high, order.caseInsensitive) <= 0;
         });
-    return {begin - rows.begin(), end - rows.begin()};
+    return {begin, end};
 }
 
 bool ParadoxStorage::passes(quint32 row, const RowSelection& sel) const {
@@ -121,7 +153,7 @@ bool ParadoxStorage::passes(quint32 row, const RowSelection& sel) const {
 QList<StoredRow> ParadoxStorage::read(const ReadRequest& request) {
     followDisk();
     const SortOrder& order = request.order;
-    const std::vector<quint32>& rows = ordered(order);
+    const Rows rows = ordered(order);
     auto [lo, hi] = range(rows, order, request.selection);
     const bool up = request.forward != order.descending;
 
@@ -139,26 +171,25 @@ QList<StoredRow> ParadoxStorage::read(const ReadRequest& request) {
             }
             return c;
         };
-        const auto first = rows.begin() + lo;
-        const auto last = rows.begin() + hi;
         if (up)
-            lo = std::partition_point(first, last, [&](quint32 r) {
-                     const int c = against(r);
-                     return c < 0 || (c == 0 && !from.inclusive);
-                 }) - rows.begin();
+            lo = partitionPoint(rows, lo, hi, [&](quint32 r) {
+                const int c = against(r);
+                return c < 0 || (c == 0 && !from.inclusive);
+            });
         else
-            hi = std::partition_point(first, last, [&](quint32 r) {
-                     const int c = against(r);
-                     return c < 0 || (c == 0 && from.inclusive);
-                 }) - rows.begin();
+            hi = partitionPoint(rows, lo, hi, [&](quint32 r) {
+                const int c = against(r);
+                return c < 0 || (c == 0 && from.inclusive);
+            });
     }
 
     QList<StoredRow> out;
     const int limit = std::max(request.limit, 0);
+    out.reserve(qsizetype(std::min<qint64>(limit, hi - lo)));
     const QList<int> fields = fieldsRead(request, int(def_.fields.size()));
     const bool partial = fields.size() != def_.fields.size();
     for (qsizetype i = 0; i < hi - lo && out.size() < limit; ++i) {
-        const quint32 r = rows[size_t(up ? lo + i : hi - 1 - i)];
+        const quint32 r = rows[up ? lo + i : hi - 1 - i];
         if (!passes(r, request.selection))
             continue;
         StoredRow row;
@@ -172,12 +203,6 @@ QList<StoredRow> ParadoxStorage::read(const ReadRequest& request) {
             row.values = file_.row(r);
         }
         out.append(std::move(row));
-    }
-    // A walk over the table keeps at most a few megabytes of its file resident.
-    readSinceRelease_ += qint64(out.size()) * file_.recordSize();
-    if (readSinceRelease_ > kResidentBytes) {
-        file_.releaseMappedPages();
-        readSinceRelease_ = 0;
     }
     return out;
 }
@@ -193,13 +218,13 @@ qint64 ParadoxStorage::count(const SortOrder& order, const RowSelection& selecti
     followDisk();
     if (selection.low.isEmpty() && selection.high.isEmpty() && !selection.filter)
         return file_.rowCount();
-    const std::vector<quint32>& rows = ordered(selection.low.isEmpty() && selection.high.isEmpty() ? SortOrder{} : order);
+    const Rows rows = ordered(selection.low.isEmpty() && selection.high.isEmpty() ? SortOrder{} : order);
     const auto [lo, hi] = range(rows, order, selection);
     if (!selection.filter)
         return hi - lo;
     qint64 n = 0;
     for (qsizetype i = lo; i < hi; ++i)
-        n += passes(rows[size_t(i)], selection) ? 1 : 0;
+        n += passes(rows[i], selection) ? 1 : 0;
     return n;
 }
 

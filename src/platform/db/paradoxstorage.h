@@ -3,7 +3,8 @@
 // the records in the order of the data blocks, which is the primary key's order in a keyed table;
 // RowId is the record's place in that order (from 1). Other orders (secondary indexes,
 // IndexFieldNames) and the primary order of a file whose blocks are not in key order are sorted in
-// memory once per order and kept while the file stays the same; a range is found in them by
+// memory once per order and kept while the file stays the same (a list of the rows' places; an order
+// the blocks keep already costs no room); a range is found in them by
 // binary search, a filter is applied row by row. Values are decoded as they are read.
 //
 // Every write (Edit, Append, Delete, Empty, Pack) raises "<naam> is een Paradox-tabel en kan alleen
@@ -51,11 +52,17 @@ private:
     DiskState diskState() const;
     void followDisk();
     [[noreturn]] void refuse() const;
-    // The rows in ascending order of the fields (ties by RowId): places in block order.
-    const std::vector<quint32>& ordered(const SortOrder& order);
+    // Rows in an order: the i-th row's place in block order. Block order itself (no fields, or a key
+    // the blocks keep) needs no list.
+    struct Rows {
+        const std::vector<quint32>* sorted = nullptr; // none: block order
+        qsizetype size = 0;
+        quint32 operator[](qsizetype i) const { return sorted ? (*sorted)[size_t(i)] : quint32(i); }
+    };
+    // The rows in ascending order of the fields (ties by RowId).
+    Rows ordered(const SortOrder& order);
     // The part of `rows` within the selection's range: [begin, end).
-    std::pair<qsizetype, qsizetype> range(const std::vector<quint32>& rows, const SortOrder& order,
-                                          const RowSelection& selection);
+    std::pair<qsizetype, qsizetype> range(const Rows& rows, const SortOrder& order, const RowSelection& selection);
     QVariantList keyOf(quint32 row, const QList<int>& fields, qsizetype n) const;
     bool passes(quint32 row, const RowSelection& selection) const;
 
@@ -65,9 +72,8 @@ private:
     DiskState disk_;
     quint64 stamp_ = 1;
     bool inTransaction_ = false;
+    // Each order's rows, sorted once; an empty list for an order the blocks keep.
     std::map<std::pair<QList<int>, bool>, std::vector<quint32>> orders_;
-    static constexpr qint64 kResidentBytes = 8 << 20; // of the file, read since its pages went back
-    qint64 readSinceRelease_ = 0;
 };
 
 std::unique_ptr<TableStorage> openParadoxStorage(const QString& path);
