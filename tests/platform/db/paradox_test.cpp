@@ -447,6 +447,135 @@ TEST(ParadoxTables, CursorsRangesFiltersAndSearches) {
     EXPECT_EQ(staff->fieldByName(QStringLiteral("Employee Name")).asString(), QStringLiteral("Cynthia Elkins"));
 }
 
+// A keyed table of CUSTOMER's fields much larger than the pieces the reader keeps of a file: blocks of
+// one to five records (the key CustNo, LastName "Naam <key>"), chained in the order given (places
+// of the blocks in the file, from 0), the keys rising along the chain or falling.
+struct BigTable {
+    QByteArray db;
+    qint64 rows = 0;
+};
+
+BigTable bigCustomerTable(const std::vector<int>& chain, bool keysRise) {
+    const QByteArray sample = readAll(fixtures() + QStringLiteral("/samples/CUSTOMER.DB"));
+    const int headerSize = quint8(sample[2]) | quint8(sample[3]) << 8;
+    const int blockSize = quint8(sample[5]) * 1024;
+    const int recordSize = quint8(sample[0]) | quint8(sample[1]) << 8;
+    const int blocks = int(chain.size());
+    BigTable t;
+    for (int b = 0; b < blocks; ++b)
+        t.rows += 1 + b % 5;
+    t.db = sample.left(headerSize) + QByteArray(qsizetype(blocks) * blockSize, '\0');
+    put32(t.db, 0x06, quint32(t.rows));
+    t.db[0x0C] = char(blocks & 0xFF);
+    t.db[0x0D] = char(blocks >> 8);
+    t.db[0x0E] = char((chain.front() + 1) & 0xFF);
+    t.db[0x0F] = char((chain.front() + 1) >> 8);
+    qint64 key = keysRise ? 1 : t.rows;
+    for (int i = 0; i < blocks; ++i) {
+        const qsizetype at = headerSize + qsizetype(chain[size_t(i)]) * blockSize;
+        const int next = i + 1 < blocks ? chain[size_t(i + 1)] + 1 : 0;
+        const int count = 1 + i % 5;
+        t.db[at] = char(next & 0xFF);
+        t.db[at + 1] = char(next >> 8);
+        const int last = (count - 1) * recordSize;
+        t.db[at + 4] = char(last & 0xFF);
+        t.db[at + 5] = char(last >> 8);
+        for (int r = 0; r < count; ++r, key += keysRise ? 1 : -1) {
+            const qsizetype rec = at + 6 + qsizetype(r) * recordSize;
+            const quint32 flipped = quint32(key) ^ 0x80000000u;
+            for (int k = 0; k < 4; ++k)
+                t.db[rec + k] = char(flipped >> (24 - 8 * k) & 0xFF);
+            const QByteArray name = "Naam " + QByteArray::number(key);
+            t.db.replace(rec + 55, name.size(), name);
+        }
+    }
+    return t;
+}
+
+// A table of some megabytes, read from its file in pieces: every row comes in key order whether
+// the blocks are chained in file order, backwards through the file, or hold the keys falling; a
+// page from any key and the last rows read backwards come right, across the pieces.
+TEST(ParadoxTables, ALargeTableReadsInKeyOrderAcrossThePiecesOfItsFile) {
+    constexpr int kBlocks = 1500; // 3 MB of 2 KB blocks
+    std::vector<int> forward(kBlocks), backward(kBlocks);
+    for (int i = 0; i < kBlocks; ++i) {
+        forward[size_t(i)] = i;
+        backward[size_t(i)] = kBlocks - 1 - i;
+    }
+    struct Case {
+        const char* what;
+        std::vector<int> chain;
+        bool keysRise;
+    };
+    const Case cases[] = {
+        {"blocks in file order", forward, true},
+        {"blocks chained backwards through the file", backward, true},
+        {"keys falling along the chain", forward, false},
+    };
+    EngineSandbox sb;
+    const QString path = sb.path(QStringLiteral("GROOT.DB"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const BigTable t = bigCustomerTable(c.chain, c.keysRise);
+        writeAll(path, t.db);
+        writeAll(sb.path(QStringLiteral("GROOT.MB")), readAll(fixtures() + QStringLiteral("/samples/CUSTOMER.MB")));
+        auto storage = openTableStorage(path, true);
+        ASSERT_EQ(storage->count({}, {}), t.rows);
+
+        SortOrder byKey;
+        byKey.fields = {0};
+        ReadRequest all;
+        all.order = byKey;
+        all.limit = int(t.rows) + 1;
+        const QList<StoredRow> rows = storage->read(all);
+        ASSERT_EQ(rows.size(), t.rows);
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            ASSERT_EQ(rows[i].values[0], QVariant(qint64(i + 1))) << i;
+            ASSERT_EQ(rows[i].values[2], QStringLiteral("Naam %1").arg(i + 1)) << i;
+        }
+        for (const qint64 key : {qint64(1), t.rows / 3, t.rows / 2 + 7, t.rows - 2}) {
+            ReadRequest from;
+            from.order = byKey;
+            from.from = KeyPosition{{key}, std::nullopt, true};
+            from.limit = 3;
+            const QList<StoredRow> page = storage->read(from);
+            ASSERT_EQ(page.size(), std::min<qint64>(3, t.rows - key + 1)) << key;
+            for (qsizetype i = 0; i < page.size(); ++i)
+                EXPECT_EQ(page[i].values[2], QStringLiteral("Naam %1").arg(key + i)) << key;
+        }
+        ReadRequest last;
+        last.order = byKey;
+        last.forward = false;
+        last.limit = 2;
+        const QList<StoredRow> end = storage->read(last);
+        ASSERT_EQ(end.size(), 2);
+        EXPECT_EQ(end[0].values[0], QVariant(t.rows));
+        EXPECT_EQ(end[1].values[0], QVariant(t.rows - 1));
+    }
+}
+
+// A table file that another program cuts short while it is open: reading a row that is gone gives
+// the engine's error, not a fault of the process.
+TEST(ParadoxTables, AFileCutShortWhileOpenGivesAnError) {
+    EngineSandbox sb;
+    std::vector<int> chain(1500);
+    for (int i = 0; i < 1500; ++i)
+        chain[size_t(i)] = i;
+    const QString path = sb.path(QStringLiteral("GROOT.DB"));
+    writeAll(path, bigCustomerTable(chain, true).db);
+    writeAll(sb.path(QStringLiteral("GROOT.MB")), readAll(fixtures() + QStringLiteral("/samples/CUSTOMER.MB")));
+    ParadoxFile file = ParadoxFile::open(path, 437);
+    ASSERT_TRUE(QFile::resize(path, 4096));
+    try {
+        file.row(0);
+        file.row(file.rowCount() - 1);
+        ADD_FAILURE() << "rows read from a file that no longer holds them";
+    } catch (const EngineError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("GROOT.DB"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("afgekapt"))) << e.message().toStdString();
+    }
+}
+
 // Every write gives the read-only message and changes no byte of the files.
 TEST(ParadoxTables, WritesAreRefusedAndChangeNoByte) {
     EngineSandbox sb;
