@@ -57,9 +57,10 @@ struct View {
     }
 };
 
-// The bytes of one file, read where they are asked for: from memory (tests, fuzzing) or from the
-// open file, so that a table of any size costs the room of the pieces being read, and a file that
-// another program shortens meanwhile gives a read that fails, not a fault of the process.
+// The bytes of one file, read where they are asked for, from the open file or from memory (tests,
+// fuzzing) in the same way, so that a table of any size costs the room of the pieces being read,
+// and a file that another program shortens meanwhile gives a read that fails, not a fault of the
+// process.
 struct Source {
     QByteArray bytes;
     std::unique_ptr<QFile> file;
@@ -82,10 +83,6 @@ struct Source {
         s.fd = s.file->handle();
         s.size = s.file->size();
         return s;
-    }
-    // The bytes in memory, for a source read from memory; nullptr for a file.
-    const uchar* inMemory() const {
-        return file ? nullptr : reinterpret_cast<const uchar*>(bytes.constData());
     }
     // Reads `len` bytes at `at` into `out`; false when they are not all there.
     bool read(qint64 at, qint64 len, void* out) const {
@@ -203,6 +200,12 @@ double flippedDouble(const uchar* p) {
     return d;
 }
 
+// Whether the type's bytes in a record sort as its values: a sign-flipped big-endian whole number
+// (an empty field, all zero bytes, lowest, as null sorts).
+bool bytesSortAsValues(quint8 t) {
+    return t == tShort || t == tLong || t == tAutoInc || t == tDate;
+}
+
 bool isBlob(quint8 t) {
     return t == tMemo || t == tBlob || t == tFmtMemo || t == tOle || t == tGraphic;
 }
@@ -281,17 +284,23 @@ struct ParadoxFile::Impl {
     };
     std::vector<Block> blocks;
     qint64 rows = 0;
-    // Pieces of the table's file read in one go each (a run of blocks, far fewer reads than blocks),
-    // the last few kept: a walk in block order reads the file once in large pieces, a jump reads one
-    // piece, and the room they take does not grow with the table.
+    // Whether the records' bytes of the primary key were seen rising along the chain (checked while
+    // the blocks are read, for a key whose bytes sort as its values).
+    bool keyBytesRise = false;
+    mutable size_t lastBlock = 0; // the block of the last record asked for
+    // Pieces of the table's file, the last few kept. A walk through the file (the blocks in file
+    // order, or backwards) reads it in windows of kPieceSize, far fewer reads than blocks; a jump
+    // (a search, another order) reads only the block it needs. The room they take does not grow
+    // with the table.
     struct Piece {
         qint64 at = -1;
         QByteArray bytes;
     };
-    static constexpr int kPieces = 4;
+    static constexpr int kPieces = 8;
     static constexpr qint64 kPieceSize = 256 * 1024;
     mutable std::array<Piece, kPieces> pieces;
     mutable int nextPiece = 0;
+    mutable qint64 lastWindow = -1; // the window of the last piece read
     std::shared_ptr<const TextDecoder> text;
 
     [[noreturn]] void fault(const QString& what) const {
@@ -427,6 +436,15 @@ void ParadoxFile::Impl::readBlocks() {
         fault(QStringLiteral("het bestand is afgekapt (de kop noemt %1 blokken, er zijn er %2)").arg(fileBlocks).arg(room));
     std::vector<bool> seen(size_t(fileBlocks) + 1, false);
     int block = h.u16(kFirstBlock);
+    // The key fields lead the record: its first keySize bytes, compared record by record.
+    int keySize = 0;
+    bool byBytes = keyFields > 0;
+    for (int i = 0; i < keyFields; ++i) {
+        byBytes = byBytes && bytesSortAsValues(fields[size_t(i)].type);
+        keySize += fields[size_t(i)].size;
+    }
+    keyBytesRise = byBytes;
+    QByteArray previousKey;
     const int perBlock = (blockSize - kBlockHeader) / recordSize;
     blocks.reserve(size_t(fileBlocks));
     while (block != 0 && fileBlocks > 0) {
@@ -449,6 +467,16 @@ void ParadoxFile::Impl::readBlocks() {
             fault(QStringLiteral("blok %1 noemt meer records (%2) dan erin passen (%3)").arg(block).arg(count).arg(perBlock));
         if (count > 0)
             blocks.push_back({start + kBlockHeader, rows, count});
+        if (keyBytesRise && count > 0) {
+            const uchar* records = bytesAt(start + kBlockHeader, qint64(count) * recordSize);
+            if (!records)
+                fault(QStringLiteral("blok %1 kan niet worden gelezen").arg(block));
+            for (int r = 0; r < count && keyBytesRise; ++r) {
+                const char* key = reinterpret_cast<const char*>(records + qint64(r) * recordSize);
+                keyBytesRise = previousKey.isEmpty() || std::memcmp(previousKey.constData(), key, size_t(keySize)) <= 0;
+                previousKey = QByteArray(key, keySize);
+            }
+        }
         rows += count;
         block = next;
     }
@@ -604,26 +632,37 @@ QVariant ParadoxFile::Impl::blob(const uchar* p, const Field& f, int field, qint
 const uchar* ParadoxFile::Impl::bytesAt(qint64 at, qint64 len) const {
     if (at < 0 || len < 0 || at > db.size || len > db.size - at)
         return nullptr;
-    if (const uchar* memory = db.inMemory())
-        return memory + at;
     for (const Piece& p : pieces)
         if (p.at >= 0 && at >= p.at && at + len <= p.at + p.bytes.size())
             return reinterpret_cast<const uchar*>(p.bytes.constData()) + (at - p.at);
+    // A read next to the last one's window reads its whole window; any other only what it asks.
+    const qint64 window = at / kPieceSize;
+    const bool walking = lastWindow >= 0 && window >= lastWindow - 1 && window <= lastWindow + 1;
+    lastWindow = window;
+    const qint64 start = walking ? window * kPieceSize : at;
+    const qint64 end = walking ? std::min(db.size, std::max(start + kPieceSize, at + len)) : at + len;
     Piece& p = pieces[size_t(nextPiece)];
     nextPiece = (nextPiece + 1) % kPieces;
     p.at = -1;
-    p.bytes.resize(qsizetype(std::min(std::max(kPieceSize, len), db.size - at)));
-    if (!db.read(at, p.bytes.size(), p.bytes.data()))
+    p.bytes.resize(qsizetype(end - start));
+    if (!db.read(start, p.bytes.size(), p.bytes.data()))
         return nullptr;
-    p.at = at;
-    return reinterpret_cast<const uchar*>(p.bytes.constData());
+    p.at = start;
+    return reinterpret_cast<const uchar*>(p.bytes.constData()) + (at - start);
 }
 
 const uchar* ParadoxFile::Impl::record(qint64 row) const {
     // The block that holds the row: the last whose first row is not beyond it. Its records are read
     // together, so that they lie in one piece.
-    const auto it = std::upper_bound(blocks.begin(), blocks.end(), row,
-                                     [](qint64 r, const Block& b) { return r < b.firstRow; }) - 1;
+    auto it = blocks.begin() + qsizetype(std::min(lastBlock, blocks.size() - 1));
+    if (row < it->firstRow || row >= it->firstRow + it->count) {
+        if (it + 1 != blocks.end() && row >= (it + 1)->firstRow && row < (it + 1)->firstRow + (it + 1)->count)
+            ++it;
+        else
+            it = std::upper_bound(blocks.begin(), blocks.end(), row,
+                                  [](qint64 r, const Block& b) { return r < b.firstRow; }) - 1;
+        lastBlock = size_t(it - blocks.begin());
+    }
     const uchar* records = bytesAt(it->start, qint64(it->count) * recordSize);
     if (!records)
         fault(QStringLiteral("het bestand is na het openen veranderd of afgekapt; open de tabel opnieuw"));
@@ -827,11 +866,12 @@ QList<QVariant> ParadoxFile::row(qint64 row) const {
     return out;
 }
 
+bool ParadoxFile::blocksInKeyOrder() const { return d_->keyBytesRise; }
+
 bool ParadoxFile::sortsByBytes(int field) const {
     if (field < 0 || field >= int(d_->fields.size()))
         return false;
-    const quint8 t = d_->fields[size_t(field)].type;
-    return t == tShort || t == tLong || t == tAutoInc || t == tDate;
+    return bytesSortAsValues(d_->fields[size_t(field)].type);
 }
 
 void ParadoxFile::appendBytes(qint64 row, int field, QByteArray& out) const {

@@ -16,6 +16,10 @@
 // Timestamp -> DateTime; BCD -> BCD(decimals) double; Bytes -> Bytes(size) QByteArray. A field whose
 // bytes are all zero is empty and reads as null (as the Paradox engine writes an empty field).
 //
+// The table's file is read in pieces of a run of blocks each, the last few kept, and the reader
+// keeps one entry per data block (of 1 to 32 KB), not one per row. The pieces are kept in the
+// object, so that one ParadoxFile is read by one thread at a time.
+//
 // Texts are in the code page of the header (Paradox 4 and later); a header that names none is read
 // in the code page given (the configuration's, 437 by default).
 #include "platform/db/fielddef.h"
@@ -68,6 +72,9 @@ public:
     bool sortsByBytes(int field) const;
     // Appends the field's bytes in the row's record to `out`.
     void appendBytes(qint64 row, int field, QByteArray& out) const;
+    // True when the primary key sorts by its bytes and the records were seen in its order along the
+    // chain of blocks when the file was opened; false when that is not known.
+    bool blocksInKeyOrder() const;
 
 private:
     struct Impl;

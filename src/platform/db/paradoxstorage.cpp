@@ -96,7 +96,12 @@ ParadoxStorage::Rows ParadoxStorage::ordered(const SortOrder& order) {
         // The blocks of a keyed table are in key order already: sort only when they are not, and
         // keep every row's key only then.
         bool sorted = true;
-        if (std::all_of(order.fields.begin(), order.fields.end(), [&](int f) { return file_.sortsByBytes(f); })) {
+        const int keyFields = def_.primaryIndex() ? int(def_.primaryIndex()->fields.size()) : 0;
+        QList<int> primary(keyFields);
+        std::iota(primary.begin(), primary.end(), 0);
+        if (file_.blocksInKeyOrder() && order.fields == primary) {
+            // Seen in key order when the blocks were read.
+        } else if (std::all_of(order.fields.begin(), order.fields.end(), [&](int f) { return file_.sortsByBytes(f); })) {
             // Whole numbers and dates: the keys' bytes compare as the keys.
             QByteArray previous, key;
             for (qsizetype i = 0; i < n && sorted; ++i) {
@@ -171,7 +176,15 @@ QList<StoredRow> ParadoxStorage::read(const ReadRequest& request) {
             }
             return c;
         };
-        if (up)
+        // In block order a row's place is its id: a position at a row of the table (the next page
+        // of a cursor) needs no search.
+        const qint64 at = from.id ? *from.id - 1 : -1;
+        if (full && !rows.sorted && at >= lo && at < hi && against(quint32(at)) == 0) {
+            if (up)
+                lo = from.inclusive ? at : at + 1;
+            else
+                hi = from.inclusive ? at + 1 : at;
+        } else if (up)
             lo = partitionPoint(rows, lo, hi, [&](quint32 r) {
                 const int c = against(r);
                 return c < 0 || (c == 0 && !from.inclusive);

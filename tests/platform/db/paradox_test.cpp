@@ -494,7 +494,8 @@ BigTable bigCustomerTable(const std::vector<int>& chain, bool keysRise) {
 
 // A table of some megabytes, read from its file in pieces: every row comes in key order whether
 // the blocks are chained in file order, backwards through the file, or hold the keys falling; a
-// page from any key and the last rows read backwards come right, across the pieces.
+// page from any key, the next page from a row either way and the last rows read backwards come
+// right, across the pieces.
 TEST(ParadoxTables, ALargeTableReadsInKeyOrderAcrossThePiecesOfItsFile) {
     constexpr int kBlocks = 1500; // 3 MB of 2 KB blocks
     std::vector<int> forward(kBlocks), backward(kBlocks);
@@ -543,6 +544,21 @@ TEST(ParadoxTables, ALargeTableReadsInKeyOrderAcrossThePiecesOfItsFile) {
             for (qsizetype i = 0; i < page.size(); ++i)
                 EXPECT_EQ(page[i].values[2], QStringLiteral("Naam %1").arg(key + i)) << key;
         }
+        // The next page from a row read, as a cursor asks for it, both ways.
+        for (const qsizetype i : {qsizetype(0), rows.size() / 2, rows.size() - 2}) {
+            for (const bool forward : {true, false}) {
+                ReadRequest next;
+                next.order = byKey;
+                next.from = KeyPosition{{rows[i].values[0]}, rows[i].id, false};
+                next.forward = forward;
+                next.limit = 2;
+                const QList<StoredRow> page = storage->read(next);
+                const qsizetype want = forward ? std::min<qsizetype>(2, rows.size() - 1 - i) : std::min<qsizetype>(2, i);
+                ASSERT_EQ(page.size(), want) << i;
+                for (qsizetype j = 0; j < page.size(); ++j)
+                    EXPECT_EQ(page[j].id, rows[forward ? i + 1 + j : i - 1 - j].id) << i;
+            }
+        }
         ReadRequest last;
         last.order = byKey;
         last.forward = false;
@@ -554,8 +570,8 @@ TEST(ParadoxTables, ALargeTableReadsInKeyOrderAcrossThePiecesOfItsFile) {
     }
 }
 
-// A table file that another program cuts short while it is open: reading a row that is gone gives
-// the engine's error, not a fault of the process.
+// A table file that another program cuts short while it is open: reading the rows that are gone
+// (beyond the pieces still kept) gives the engine's error, not a fault of the process.
 TEST(ParadoxTables, AFileCutShortWhileOpenGivesAnError) {
     EngineSandbox sb;
     std::vector<int> chain(1500);
@@ -567,8 +583,8 @@ TEST(ParadoxTables, AFileCutShortWhileOpenGivesAnError) {
     ParadoxFile file = ParadoxFile::open(path, 437);
     ASSERT_TRUE(QFile::resize(path, 4096));
     try {
-        file.row(0);
-        file.row(file.rowCount() - 1);
+        for (qint64 r = 0; r < file.rowCount(); ++r)
+            file.row(r);
         ADD_FAILURE() << "rows read from a file that no longer holds them";
     } catch (const EngineError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("GROOT.DB"))) << e.message().toStdString();
