@@ -11,8 +11,9 @@
 //   the same rows through Table::scan, the engine's own walk, for information.
 // Texts are made QStrings on both sides, as a program reads them. The scans report how much the
 // heap and the anonymous resident memory grew from the open to the last row (heap_growth_kB,
-// anon_growth_kB) and the resident pages of mapped files at the end (file_kB: the program's code,
-// and the table's file where the engine maps it); the program prints its peak resident memory.
+// anon_growth_kB), the resident pages of mapped files (file_kB: the program's code) and the whole
+// resident memory (rss_kB) at the last row; the program prints its peak resident memory, which
+// making the table in memory sets.
 #include "platform/db/session.h"
 #include "platform/db/table.h"
 #include "platform/widgets/datasource.h"
@@ -229,6 +230,7 @@ struct Memory {
         state.counters["heap_growth_kB"] = double(heapKb().inUse - heapBefore);
         state.counters["anon_growth_kB"] = double(now.anon - before.anon);
         state.counters["file_kB"] = double(now.file);
+        state.counters["rss_kB"] = double(now.anon + now.file);
     }
 };
 
@@ -364,7 +366,7 @@ int main(int argc, char** argv) {
                          });
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    std::printf("  peak resident memory of the run: %ld MB\n", u.ru_maxrss / 1024);
+    std::printf("  peak resident memory of the run (the table made in memory first): %ld MB\n", u.ru_maxrss / 1024);
     sessionHolder().reset();
     benchmark::Shutdown();
     return 0;
