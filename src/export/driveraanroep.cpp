@@ -328,9 +328,31 @@ void DriverCommunicatie::toets(const DriverAanroep& a) {
         meldFout();
 }
 
+void DriverCommunicatie::RuimOp(const DriverOpruiming& o) {
+    const auto log = [&](const QString& regel) {
+        if (regel.isEmpty())
+            return;
+        if (o.metTijd)
+            Log(regel);
+        else
+            LogZonderTijd(regel);
+    };
+    log(o.melding);
+    for (const QString& oud : o.bestanden) {
+        try {
+            QFile::remove(hostVan(oud));
+        } catch (const pel::sys::PathError&) {
+            // a drive that is not there holds no old file; the run says what is wrong with it
+        }
+    }
+    log(o.klaarMelding);
+}
+
 bool DriverCommunicatie::Voer(const DriverAanroep& a) {
     afgebroken_ = a.afgebrokenMelding;
     uitkomstZonderTijd_ = a.uitkomstZonderTijd;
+    for (const DriverOpruiming& o : a.opruimingenVooraf)
+        RuimOp(o);
     if (!wachttijdMelding_.isEmpty())
         Log(wachttijdMelding_);
     if (a.vertraagVooraf > 0) {

@@ -50,8 +50,20 @@ enum class DriverToets {
 
 inline const QString kCommunicatieAfgebroken = QStringLiteral("COMMUNICATIE AFGEBROKEN!!");
 
+// Old files that a reading step deletes before its run, with the log lines around them. A missing
+// file, or a drive that is not mapped, is no error: it holds no old file.
+struct DriverOpruiming {
+    QString melding;       // log line before (empty: none)
+    QStringList bestanden;
+    QString klaarMelding;  // log line after (empty: none)
+    bool metTijd = true;   // false: the two lines without the time, also where the log has it
+};
+
 // One run of a driver program. Paths are Windows paths (or host paths) as the drivers see them.
 struct DriverAanroep {
+    // The reading steps' clean-ups, in order, before anything else of the run (its delay, its
+    // setting check and the clean-up below).
+    QList<DriverOpruiming> opruimingenVooraf;
     QString fout; // set when the run cannot be made (a bad setting): logged, failed, nothing started
 
     int vertraagVooraf = 0;           // ms before anything (the TEC ingredient run)
@@ -131,6 +143,9 @@ public:
 
     // Carries out one run; false when it failed (its test, a time-out, a start or a setting).
     bool Voer(const DriverAanroep& aanroep);
+    // One clean-up of a step whose run does not follow at once (the steps in between log or
+    // depend on it), as Voer makes those of opruimingenVooraf.
+    void RuimOp(const DriverOpruiming& opruiming);
 
     void VertraagTimerTimer();
     // Waits ms (scaled by the clock's delay factor) with "Even wachten!" in the status bar.

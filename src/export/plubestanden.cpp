@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -45,6 +46,16 @@ private:
 };
 
 } // namespace
+
+bool SchrijfPluBestand(const QString& bestand, pel::db::DataSet& mutaties, pel::db::DataSet* aanvArt,
+                       const PluRegelBouwer& regels) {
+    const Presets presets(aanvArt);
+    UitwisselBestand uit(KortPad(bestand));
+    const bool gevonden =
+        LoopPluMutaties(mutaties, [&](const PluArtikel& a) { uit.Regels(regels(a, presets.van(a.Kode))); });
+    uit.Sluit();
+    return gevonden;
+}
 
 // ---------------------------------------------------------------------------------------------
 // MX100
@@ -115,13 +126,10 @@ QStringList Mx100PluVelden(const PluArtikel& a, const PluKassa& kassa, const std
 
 bool SchrijfMx100Plu(const QString& map, pel::db::DataSet& mutaties, pel::db::DataSet* aanvArt,
                      const PluKassa& kassa) {
-    const Presets presets(aanvArt);
     const QString data = QStringLiteral("DigiU.dat");
-    UitwisselBestand uit(KortPad(map + data));
-    const bool gevonden = LoopPluMutaties(mutaties, [&](const PluArtikel& a) {
-        uit.Regel(Mx100Record(Mx100PluVelden(a, kassa, presets.van(a.Kode)), true));
+    const bool gevonden = SchrijfPluBestand(map + data, mutaties, aanvArt, [&](const PluArtikel& a, const auto& preset) {
+        return QStringList{Mx100Record(Mx100PluVelden(a, kassa, preset), true)};
     });
-    uit.Sluit();
     UitwisselBestand def(KortPad(map + QStringLiteral("FileDef.ctl")));
     def.Regels(Mx100FileDef(data));
     def.Sluit();
@@ -197,18 +205,16 @@ QString TecPluRegel(const PluArtikel& a, const PluKassa& kassa) {
 
 bool SchrijfTecPlu(const QString& pluBestand, const QString& ingredientBestand, pel::db::DataSet& mutaties,
                    const PluKassa& kassa) {
-    UitwisselBestand plu(KortPad(pluBestand));
     std::optional<UitwisselBestand> ingredienten;
     if (!ingredientBestand.isEmpty())
         ingredienten.emplace(KortPad(ingredientBestand));
-    const bool gevonden = LoopPluMutaties(mutaties, [&](const PluArtikel& a) {
+    const bool gevonden = SchrijfPluBestand(pluBestand, mutaties, nullptr, [&](const PluArtikel& a, const auto&) {
         if (ingredienten)
             ingredienten->Regels(TecIngredientRegels(a, kassa));
-        plu.Regel(TecPluRegel(a, kassa));
+        return QStringList{TecPluRegel(a, kassa)};
     });
     if (ingredienten)
         ingredienten->Sluit();
-    plu.Sluit();
     return gevonden;
 }
 
@@ -234,13 +240,9 @@ QString MaximaPluRegel(const PluArtikel& a, const PluKassa& kassa, const std::op
 
 bool SchrijfMaximaPlu(const QString& bestand, pel::db::DataSet& mutaties, pel::db::DataSet* aanvArt,
                       const PluKassa& kassa) {
-    const Presets presets(aanvArt);
-    UitwisselBestand uit(KortPad(bestand));
-    const bool gevonden = LoopPluMutaties(mutaties, [&](const PluArtikel& a) {
-        uit.Regel(MaximaPluRegel(a, kassa, presets.van(a.Kode)));
+    return SchrijfPluBestand(bestand, mutaties, aanvArt, [&](const PluArtikel& a, const auto& preset) {
+        return QStringList{MaximaPluRegel(a, kassa, preset)};
     });
-    uit.Sluit();
-    return gevonden;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -289,15 +291,13 @@ QString BizerbaPluRegel(const PluArtikel& a, const PluKassa& kassa, bool* etiket
 
 bool SchrijfBizerbaPlu(const QString& bestand, pel::db::DataSet& mutaties, const PluKassa& kassa,
                        QList<qint64>* nietHeel) {
-    UitwisselBestand uit(KortPad(bestand));
-    const bool gevonden = LoopPluMutaties(mutaties, [&](const PluArtikel& a) {
+    return SchrijfPluBestand(bestand, mutaties, nullptr, [&](const PluArtikel& a, const auto&) {
         bool afgekapt = false;
-        uit.Regel(BizerbaPluRegel(a, kassa, &afgekapt));
+        QStringList regel{BizerbaPluRegel(a, kassa, &afgekapt)};
         if (afgekapt && nietHeel)
             nietHeel->append(a.Kode);
+        return regel;
     });
-    uit.Sluit();
-    return gevonden;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -388,18 +388,14 @@ QStringList WedaPluRecords(const PluArtikel& a, const std::optional<qint64>& pre
 
 bool SchrijfWedaPlu(const QString& bestand, pel::db::DataSet& mutaties, pel::db::DataSet* aanvArt,
                     pel::db::DataSet& artGpnK) {
-    const Presets presets(aanvArt);
-    UitwisselBestand uit(KortPad(bestand));
     bool groepenGeschreven = false;
-    const bool gevonden = LoopPluMutaties(mutaties, [&](const PluArtikel& a) {
-        if (!groepenGeschreven) {
-            uit.Regels(WedaGroepRecords(artGpnK));
-            groepenGeschreven = true;
-        }
-        uit.Regels(WedaPluRecords(a, presets.van(a.Kode)));
+    return SchrijfPluBestand(bestand, mutaties, aanvArt, [&](const PluArtikel& a, const auto& preset) {
+        QStringList regels;
+        if (!std::exchange(groepenGeschreven, true))
+            regels = WedaGroepRecords(artGpnK);
+        regels += WedaPluRecords(a, preset);
+        return regels;
     });
-    uit.Sluit();
-    return gevonden;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -492,16 +488,13 @@ QStringList MettlerPluRecords(const PluArtikel& a, const PluKassa& kassa, const 
 
 bool SchrijfMettlerPlu(const QString& bestand, pel::db::DataSet& mutaties, pel::db::DataSet* aanvArt,
                        const PluKassa& kassa, QList<qint64>* nietHeel) {
-    const Presets presets(aanvArt);
-    UitwisselBestand uit(KortPad(bestand));
-    const bool gevonden = LoopPluMutaties(mutaties, [&](const PluArtikel& a) {
+    return SchrijfPluBestand(bestand, mutaties, aanvArt, [&](const PluArtikel& a, const auto& preset) {
         bool teLang = false;
-        uit.Regels(MettlerPluRecords(a, kassa, presets.van(a.Kode), &teLang));
+        QStringList records = MettlerPluRecords(a, kassa, preset, &teLang);
         if (teLang && nietHeel)
             nietHeel->append(a.Kode);
+        return records;
     });
-    uit.Sluit();
-    return gevonden;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace pel::db {
@@ -22,6 +23,13 @@ struct PluKassa {
 
 // Writers that take AanvArt.DB (may be null) read its presets once, by the article's Kode as text;
 // an article without a row there, or with an empty Preset, has none.
+
+// The lines of one article in a make's PLU file, given the article's preset.
+using PluRegelBouwer = std::function<QStringList(const PluArtikel&, const std::optional<qint64>& preset)>;
+// A make's PLU file written afresh: the lines of each change record that goes to the tills, in the
+// table's order, then closed. Whether there was a record to send.
+bool SchrijfPluBestand(const QString& bestand, pel::db::DataSet& mutaties, pel::db::DataSet* aanvArt,
+                       const PluRegelBouwer& regels);
 
 // MX100: the return code of the article's return price (empty 0; 0 → 13; 1..12 → 13 − r;
 // −1..−17 → 13 + |r|; anything else 0).

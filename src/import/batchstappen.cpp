@@ -31,10 +31,11 @@ void LeesBatchKassa(TImporterenOmzetgegevenskassaForm& f, const BatchMerk& m) {
     NulLezing lezing(f, m.map, {m.eersteTitel, m.tweedeTitel});
     if (!lezing.HerstelOnderbroken())
         return;
-    f.LogRegel(QStringLiteral("Verwijderen oude omzet-tussenbestanden"));
+    DriverOpruiming oud{QStringLiteral("Verwijderen oude omzet-tussenbestanden"), {},
+                        QStringLiteral("Oude omzet-tussenbestanden zijn verwijderd")};
     for (const char* naam : {"Plum", "Plum.txt", "Beum", "Beum.txt"})
-        VerwijderStapBestand(m.map + u'\\' + QString::fromLatin1(naam));
-    f.LogRegel(QStringLiteral("Oude omzet-tussenbestanden zijn verwijderd"));
+        oud.bestanden << m.map + u'\\' + QString::fromLatin1(naam);
+    f.Communicatie->RuimOp(oud);
 
     const QString antwoord = m.map + (f.WinkeltotaalModus ? QStringLiteral("\\beum.txt") : QStringLiteral("\\plum.txt"));
     // The end-of-day batch zeroes the till as it reads it; the Bizerba booking reads the clerks

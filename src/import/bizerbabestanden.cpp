@@ -53,23 +53,18 @@ void LeesBizerbaWinkeltotaal(KassaVerwerking& v, KassaBestandLezer& bestand) {
 }
 
 void LeesBizerbaTotalen(KassaVerwerking& v, KassaBestandLezer& bestand) {
-    const QDate datum = v.LeesDatum;
     QString regel;
     // PLUs: weight and pieces both as the file gives them, whatever the article's unit.
     while (bestand.VolgendeRegel(regel)) {
         const BizerbaPlu p = LeesBizerbaPlu(regel);
-        VervangTotaalRij(v.KasDgOmzTable, datum, QStringLiteral("ArtNr"), p.plu,
-                         {{"Omzet", p.omzet}, {"Gewicht", p.gewicht}, {"Stuks", p.stuks}, {"OmzetKlanten", 0}},
-                         NulToets::Geen);
+        BoekTotaalRegel(v, TotaalRij::Plu, p.plu, {p.omzet, p.gewicht, p.stuks, 0}, NulToets::Geen);
     }
     // Clerks, with the shop row after each line from the first whose running sums are above 0.
     v.TweedeBestand = kBizerbaBeumBestand;
     KassaBestandLezer bed(v, kBizerbaBeumBestand);
     while (bed.VolgendeRegel(regel)) {
         const BizerbaBediende b = LeesBizerbaBediende(regel);
-        VervangTotaalRij(v.KasDgBedTable, datum, QStringLiteral("BedNr"), b.bediende,
-                         {{"Omzet", b.omzet}, {"Gewicht", 0}, {"Stuks", 0}, {"OmzetKlanten", b.klanten}},
-                         NulToets::Geen);
+        BoekTotaalRegel(v, TotaalRij::Bediende, b.bediende, {b.omzet, 0, 0, b.klanten}, NulToets::Geen);
         v.WinkelTotalen.Klanten += b.klanten;
         v.WinkelTotalen.Transacties += b.transacties;
         SchrijfWinkelTotalen(v, false);

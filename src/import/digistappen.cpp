@@ -41,15 +41,15 @@ DriverAanroep univAanroep(const TImporterenOmzetgegevenskassaForm& f, const QStr
 bool digiDrvRun(TImporterenOmzetgegevenskassaForm& f, const QStringList& verzoeken, bool omzet, const QString& naam,
                 int d1, int d2, const QString& succes) {
     const QString p = f.Instellingen.DigiDriverPad;
-    f.LogTekst(QStringLiteral("Verwijderen vorige statusbestand"));
-    VerwijderStapBestand(KortPad(p + QStringLiteral("\\out\\commlog.csv")));
-    f.LogTekst(QStringLiteral("vorige statusbestand is verwijderd"));
-    f.LogRegel(omzet ? QStringLiteral("Verwijderen oude omzet-tussenbestanden")
-                     : QStringLiteral("Verwijderen oude tussenbestanden"));
-    VerwijderStapBestand(KortPad(p + QStringLiteral("\\out\\receive.dat")));
-    VerwijderStapBestand(KortPad(p + QStringLiteral("\\out\\receive1.dat")));
-    f.LogRegel(omzet ? QStringLiteral("Oude omzet-tussenbestanden zijn verwijderd")
-                     : QStringLiteral("Oude tussenbestanden zijn verwijderd"));
+    f.Communicatie->RuimOp({QStringLiteral("Verwijderen vorige statusbestand"),
+                            {KortPad(p + QStringLiteral("\\out\\commlog.csv"))},
+                            QStringLiteral("vorige statusbestand is verwijderd"), false});
+    f.Communicatie->RuimOp({omzet ? QStringLiteral("Verwijderen oude omzet-tussenbestanden")
+                                  : QStringLiteral("Verwijderen oude tussenbestanden"),
+                            {KortPad(p + QStringLiteral("\\out\\receive.dat")),
+                             KortPad(p + QStringLiteral("\\out\\receive1.dat"))},
+                            omzet ? QStringLiteral("Oude omzet-tussenbestanden zijn verwijderd")
+                                  : QStringLiteral("Oude tussenbestanden zijn verwijderd")});
     SchrijfStapBestand(KortPad(p + QStringLiteral("\\in\\send.dat")), verzoeken);
     SchrijfStapBestand(KortPad(p + QStringLiteral("\\in\\start.dat")), {QString()});
     f.LogRegel(naam);
@@ -163,14 +163,22 @@ QStringList DigiDrvLeegVerzoeken(bool dagafsluiting, const KassaInstellingen& in
     return r;
 }
 
+namespace {
+
+// The older driver's answer and log of a run deleted, with the log lines.
+DriverOpruiming omzetOpruiming(const QString& kassaMap, const char* antwoord, const char* log) {
+    return {QStringLiteral("Verwijderen oude omzet-tussenbestand"),
+            {kassaMap + u'\\' + QString::fromLatin1(antwoord), kassaMap + u'\\' + QString::fromLatin1(log)},
+            QStringLiteral("Oude omzet-tussenbestand is verwijderd")};
+}
+
+} // namespace
+
 void DigiOudStappen(TImporterenOmzetgegevenskassaForm& f) {
     const QString k = f.BasisDirectory + QStringLiteral("\\kassa");
     const int schaal = schaalNr(f);
 
-    f.LogRegel(QStringLiteral("Verwijderen oude omzet-tussenbestand"));
-    VerwijderStapBestand(k + QStringLiteral("\\digid.dat"));
-    VerwijderStapBestand(k + QStringLiteral("\\digidlog.txt"));
-    f.LogRegel(QStringLiteral("Oude omzet-tussenbestand is verwijderd"));
+    f.Communicatie->RuimOp(omzetOpruiming(k, "digid.dat", "digidlog.txt"));
     SchrijfStapBestand(f.BasisDirectory + QStringLiteral("\\Kassa\\digip.dat"),
             DigiLeesVerzoeken(f.WinkeltotaalModus, f.Instellingen, schaal));
     f.LogRegel(f.WinkeltotaalModus ? QStringLiteral("Ophalen winkeltotaal per dag")
@@ -195,10 +203,7 @@ void DigiOudStappen(TImporterenOmzetgegevenskassaForm& f) {
         return;
     }
 
-    f.LogRegel(QStringLiteral("Verwijderen oude omzet-tussenbestand"));
-    VerwijderStapBestand(k + QStringLiteral("\\digidz.dat"));
-    VerwijderStapBestand(k + QStringLiteral("\\digidzlog.txt"));
-    f.LogRegel(QStringLiteral("Oude omzet-tussenbestand is verwijderd"));
+    f.Communicatie->RuimOp(omzetOpruiming(k, "digidz.dat", "digidzlog.txt"));
     SchrijfStapBestand(f.BasisDirectory + QStringLiteral("\\Kassa\\digip.dat"), DigiNulVerzoeken(f.Instellingen, schaal));
     f.LogRegel(QStringLiteral("Nulstellen Afd/Plu/Bediende/Uur-omzet per dag"));
     DriverAanroep nul = univAanroep(f, k, QStringLiteral("-i digip.dat -o digidz.dat -l digidzlog.txt"),

@@ -330,10 +330,8 @@ void TImporterenFactuurGegevenskassaForm::oudeDigi() {
     };
     auto log = [this](const QString& regel) { Communicatie->LogZonderTijd(regel); };
 
-    log(kVerwijderen);
-    VerwijderStapBestand(k + QStringLiteral("\\digiF.dat"));
-    VerwijderStapBestand(k + QStringLiteral("\\digiFlog.txt"));
-    log(kVerwijderd);
+    Communicatie->RuimOp(
+        {kVerwijderen, {k + QStringLiteral("\\digiF.dat"), k + QStringLiteral("\\digiFlog.txt")}, kVerwijderd, false});
     SchrijfStapBestand(verzoek, {UnivDriverVerzoek(QStringLiteral("REV_FAKT_DAY"), QStringLiteral("REA"), schaal)});
     QCoreApplication::processEvents();
     log(QStringLiteral("Ophalen factuurgegevens"));
@@ -361,10 +359,8 @@ void TImporterenFactuurGegevenskassaForm::oudeDigi() {
         return;
     }
 
-    log(kVerwijderen);
-    VerwijderStapBestand(k + QStringLiteral("\\digiFz.dat"));
-    VerwijderStapBestand(k + QStringLiteral("\\digiFzlog.txt"));
-    log(kVerwijderd);
+    Communicatie->RuimOp(
+        {kVerwijderen, {k + QStringLiteral("\\digiFz.dat"), k + QStringLiteral("\\digiFzlog.txt")}, kVerwijderd, false});
     SchrijfStapBestand(verzoek, {UnivDriverVerzoek(QStringLiteral("REV_FAKT_DAY"), QStringLiteral("DEL"), schaal)});
     QCoreApplication::processEvents();
     log(QStringLiteral("Nulstellen factuurgegevens"));
@@ -377,11 +373,12 @@ void TImporterenFactuurGegevenskassaForm::oudeDigi() {
 
 void TImporterenFactuurGegevenskassaForm::nieuweDigi() {
     const QString d = DigiDriverPad;
-    Communicatie->LogZonderTijd(QStringLiteral("Verwijderen vorige statusbestand"));
-    VerwijderStapBestand(KortPad(d + QStringLiteral("\\out\\commlog.csv")));
-    Communicatie->LogZonderTijd(QStringLiteral("vorige statusbestand is verwijderd"));
+    Communicatie->RuimOp({QStringLiteral("Verwijderen vorige statusbestand"),
+                          {KortPad(d + QStringLiteral("\\out\\commlog.csv"))},
+                          QStringLiteral("vorige statusbestand is verwijderd"), false});
+    // This window's log lines carry the time it gives them itself.
     logMetTijd(QStringLiteral("Verwijderen oude facturen-tussenbestand"));
-    VerwijderStapBestand(KortPad(d + QStringLiteral("\\out\\receive.dat")));
+    Communicatie->RuimOp({QString(), {KortPad(d + QStringLiteral("\\out\\receive.dat"))}});
     logMetTijd(QStringLiteral("Oude facturen-tussenbestand is verwijderd"));
     SchrijfStapBestand(KortPad(d + QStringLiteral("\\in\\send.dat")), {DigiDrvVerzoek(MachineNummer, QStringLiteral("0390"))});
     SchrijfStapBestand(KortPad(d + QStringLiteral("\\in\\start.dat")), {QString()});
@@ -406,13 +403,10 @@ void TImporterenFactuurGegevenskassaForm::nieuweDigi() {
 void TImporterenFactuurGegevenskassaForm::mx100() {
     const QString iAscii = QStringLiteral("C:\\Mx100\\I_ascii.dat");
     auto log = [this](const QString& regel) { Communicatie->LogZonderTijd(regel); };
-    log(kVerwijderen);
-    VerwijderStapBestand(iAscii);
-    log(kVerwijderd);
-    VerwijderStapBestand(QStringLiteral("C:\\MX100\\tstatus.log"));
-    log(QStringLiteral("Oude Berkel-logbestand is verwijderd"));
-
     DriverAanroep a;
+    a.opruimingenVooraf = {{kVerwijderen, {iAscii}, kVerwijderd, false},
+                           {QString(), {QStringLiteral("C:\\MX100\\tstatus.log")},
+                            QStringLiteral("Oude Berkel-logbestand is verwijderd"), false}};
     a.programma = QStringLiteral("C:\\Mx100\\rt_trans");
     a.werkmap = QStringLiteral("C:\\Mx100");
     a.wacht = DriverWacht::BestandBestaat;

@@ -473,6 +473,43 @@ qint64 LeesGeheel(const QString& tekst) {
     return waarde;
 }
 
+QString PlaatsFout(Plaats plaats, int van, int tot, const QString& wat) {
+    return (plaats == Plaats::Kolom ? QStringLiteral("kolom %1-%2: %3") : QStringLiteral("positie %1-%2: %3"))
+        .arg(van)
+        .arg(tot)
+        .arg(wat);
+}
+
+namespace {
+
+template <typename Lees>
+auto vastVeld(const QString& regel, int positie, int lengte, Plaats plaats, Lees lees) {
+    try {
+        return lees(VastVeld(regel, positie, lengte));
+    } catch (const KassaRegelFout& e) {
+        throw KassaRegelFout(PlaatsFout(plaats, positie, positie + lengte - 1, e.wat()));
+    }
+}
+
+} // namespace
+
+double VastGetal(const QString& regel, int positie, int lengte, Plaats plaats) {
+    return vastVeld(regel, positie, lengte, plaats, LeesGetal);
+}
+
+qint64 VastGeheel(const QString& regel, int positie, int lengte, Plaats plaats) {
+    return vastVeld(regel, positie, lengte, plaats, LeesGeheel);
+}
+
+void OpenTabel(pel::db::Table& tabel) {
+    if (!tabel.active())
+        tabel.open();
+}
+
+void ZetVeld(pel::db::Table& tabel, const char* veld, const QVariant& waarde) {
+    tabel.fieldByName(QString::fromLatin1(veld)).setValue(waarde);
+}
+
 // --- writing the day tables
 
 namespace {
@@ -546,6 +583,17 @@ void VervangTotaalRij(pel::db::Table& tabel, const QDate& datum, const QString& 
     for (const auto& w : waarden)
         zet(tabel, w.veld, w.waarde);
     tabel.post();
+}
+
+void BoekTotaalRegel(KassaVerwerking& v, TotaalRij rij, qint64 sleutel, const TotaalCijfers& c, NulToets toets) {
+    static const QString kArtNr = QStringLiteral("ArtNr"), kBedNr = QStringLiteral("BedNr"), kUur = QStringLiteral("Uur");
+    pel::db::Table& tabel = rij == TotaalRij::Plu        ? v.KasDgOmzTable
+                            : rij == TotaalRij::Bediende ? v.KasDgBedTable
+                                                         : v.KasDgUurTable;
+    const QString& veld = rij == TotaalRij::Plu ? kArtNr : rij == TotaalRij::Bediende ? kBedNr : kUur;
+    VervangTotaalRij(tabel, v.LeesDatum, veld, sleutel,
+                     {{"Omzet", c.Omzet}, {"Gewicht", c.Gewicht}, {"Stuks", c.Stuks}, {"OmzetKlanten", c.Klanten}},
+                     toets);
 }
 
 void SchrijfWinkelTotalen(KassaVerwerking& v, bool alleZes) {

@@ -255,6 +255,22 @@ inline double LeesBedrag(const QString& centen) { return LeesGetal(centen) / 100
 inline double LeesGewicht(const QString& grammen) { return LeesGetal(grammen) / 1000.0; }
 inline double LeesAantal(const QString& tekst) { return LeesGetal(tekst); }
 
+// A number at a fixed place of a line: the text at the 1-based position and length read as above,
+// the error naming the place ("positie 12-17: ..." or "kolom 12-17: ...", as the make's layout
+// counts its characters).
+enum class Plaats { Positie, Kolom };
+QString PlaatsFout(Plaats plaats, int van, int tot, const QString& wat);
+double VastGetal(const QString& regel, int positie, int lengte, Plaats plaats = Plaats::Positie);
+qint64 VastGeheel(const QString& regel, int positie, int lengte, Plaats plaats = Plaats::Positie);
+// A number of the 1-based column of a line split into columns; a column the line lacks reads as
+// the empty text (and so is refused).
+inline double KolomGetal(const QStringList& kolommen, int kolom) { return LeesGetal(kolommen.value(kolom - 1)); }
+inline qint64 KolomGeheel(const QStringList& kolommen, int kolom) { return LeesGeheel(kolommen.value(kolom - 1)); }
+
+// The readers' table steps: a table opened unless it is open, and a field given a value.
+void OpenTabel(pel::db::Table& tabel);
+void ZetVeld(pel::db::Table& tabel, const char* veld, const QVariant& waarde);
+
 // The hour key: the hour a till gives, plus 1 (the hour from 6:00 is 7).
 inline int UurSleutel(int uur) { return uur + 1; }
 
@@ -271,6 +287,19 @@ struct TotaalWaarde {
 bool ZoekOfVoegInDagRij(pel::db::Table& tabel, const QDate& datum, const QString& sleutelVeld, qint64 sleutel);
 void VervangTotaalRij(pel::db::Table& tabel, const QDate& datum, const QString& sleutelVeld, qint64 sleutel,
                       const QList<TotaalWaarde>& waarden, NulToets toets);
+
+// A totals line of a till: the day table it replaces a row of (by PLU, clerk or hour), the key as
+// booked (an hour key already shifted where the make asks it), the four figures and the zero rule.
+// It books into the reading date's row of KasDgOmz (ArtNr), KasDgBed (BedNr) or KasDgUur (Uur),
+// the customers as OmzetKlanten.
+enum class TotaalRij { Plu, Bediende, Uur };
+struct TotaalCijfers {
+    double Omzet = 0;
+    double Gewicht = 0;
+    double Stuks = 0;
+    double Klanten = 0;
+};
+void BoekTotaalRegel(KassaVerwerking& v, TotaalRij rij, qint64 sleutel, const TotaalCijfers& cijfers, NulToets toets);
 
 // The shop totals rule: when Klanten or Transacties of the totals is above 0 and the reading is
 // no store-total reading, the KasDgDiv row of the reading date gets Klanten and Transacties (with

@@ -78,14 +78,11 @@ void LeesMaximaWinkeltotaal(KassaVerwerking& v, KassaBestandLezer& bestand) {
 }
 
 void LeesMaximaTotalen(KassaVerwerking& v, KassaBestandLezer& bestand) {
-    const QDate datum = v.LeesDatum;
     QString regel;
     // PLUs: a line of nothing makes no row, but sets a row that is there to zero.
     while (bestand.VolgendeRegel(regel)) {
         const MaximaPlu p = LeesMaximaPlu(regel);
-        VervangTotaalRij(v.KasDgOmzTable, datum, QStringLiteral("ArtNr"), p.plu,
-                         {{"Omzet", p.omzet}, {"Gewicht", p.gewicht}, {"Stuks", p.stuks}, {"OmzetKlanten", 0}},
-                         NulToets::BijToevoegen);
+        BoekTotaalRegel(v, TotaalRij::Plu, p.plu, {p.omzet, p.gewicht, p.stuks, 0}, NulToets::BijToevoegen);
     }
     // Clerks, numbered from 1: the same zero rule; the day's customers after each line, its
     // transactions 0 (the programs do not deliver them).
@@ -93,9 +90,8 @@ void LeesMaximaTotalen(KassaVerwerking& v, KassaBestandLezer& bestand) {
     KassaBestandLezer bed(v, kMaximaBedBestand);
     while (bed.VolgendeRegel(regel)) {
         const MaximaBediende b = LeesMaximaBediende(regel);
-        VervangTotaalRij(v.KasDgBedTable, datum, QStringLiteral("BedNr"), b.index + 1,
-                         {{"Omzet", b.omzet}, {"Gewicht", b.gewicht}, {"Stuks", 0}, {"OmzetKlanten", b.klanten}},
-                         NulToets::BijToevoegen);
+        BoekTotaalRegel(v, TotaalRij::Bediende, b.index + 1, {b.omzet, b.gewicht, 0, b.klanten},
+                        NulToets::BijToevoegen);
         v.WinkelTotalen.Klanten += b.klanten;
         SchrijfWinkelTotalen(v, false);
     }

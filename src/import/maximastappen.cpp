@@ -33,16 +33,12 @@ QString aantal(const QString& waarde, const char* sleutel, QString& fout) {
 }
 
 bool voer(TImporterenOmzetgegevenskassaForm& f, const MaximaRun& r, const QString& fout = QString()) {
-    f.LogTekst(QStringLiteral("Verwijderen oude Dina Maxima-logbestand"));
-    VerwijderStapBestand(kFoutBestand);
-    f.LogTekst(QStringLiteral("Oude Dina Maxima-logbestand is verwijderd"));
-    if (!r.bestand.isEmpty()) {
-        f.LogRegel(QString::fromLatin1(r.verwijderen));
-        VerwijderStapBestand(r.bestand);
-        f.LogRegel(QString::fromLatin1(r.verwijderd));
-    }
     const QString naam = QString::fromLatin1(r.programma);
     DriverAanroep a;
+    a.opruimingenVooraf = {{QStringLiteral("Verwijderen oude Dina Maxima-logbestand"), {kFoutBestand},
+                            QStringLiteral("Oude Dina Maxima-logbestand is verwijderd"), false}};
+    if (!r.bestand.isEmpty())
+        a.opruimingenVooraf.append({QString::fromLatin1(r.verwijderen), {r.bestand}, QString::fromLatin1(r.verwijderd)});
     a.fout = fout;
     a.programma = QStringLiteral("C:\\Maxima\\") + naam + QStringLiteral(".exe");
     a.werkmap = QStringLiteral("C:\\Maxima");

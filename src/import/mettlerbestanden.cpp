@@ -13,22 +13,12 @@
 
 namespace {
 
-const QString kKolomFout = QStringLiteral("kolom %1-%2: %3");
-
-// A column read as a whole number or a number; the error names the columns.
+// A column read as a whole number or a number, from column van to column tot; the error names them.
 qint64 geheel(const QString& regel, int van, int tot) {
-    try {
-        return LeesGeheel(VastVeld(regel, van, tot - van + 1));
-    } catch (const KassaRegelFout& e) {
-        throw KassaRegelFout(kKolomFout.arg(van).arg(tot).arg(e.wat()));
-    }
+    return VastGeheel(regel, van, tot - van + 1, Plaats::Kolom);
 }
 double getal(const QString& regel, int van, int tot) {
-    try {
-        return LeesGetal(VastVeld(regel, van, tot - van + 1));
-    } catch (const KassaRegelFout& e) {
-        throw KassaRegelFout(kKolomFout.arg(van).arg(tot).arg(e.wat()));
-    }
+    return VastGetal(regel, van, tot - van + 1, Plaats::Kolom);
 }
 
 QDate datum(const QString& regel) {
@@ -39,7 +29,8 @@ QDate datum(const QString& regel) {
             return pel::text::strToDate(tekst);
     } catch (const pel::text::ConversionError&) {
     }
-    throw KassaRegelFout(kKolomFout.arg(24).arg(29).arg(QStringLiteral("'%1' is geen geldige datum").arg(VastVeld(regel, 24, 6))));
+    throw KassaRegelFout(
+        PlaatsFout(Plaats::Kolom, 24, 29, QStringLiteral("'%1' is geen geldige datum").arg(VastVeld(regel, 24, 6))));
 }
 
 QTime tijd(const QString& regel) {
@@ -49,16 +40,7 @@ QTime tijd(const QString& regel) {
             return pel::text::strToTime(tekst.left(2) + u':' + tekst.mid(2) + QStringLiteral(":00"));
     } catch (const pel::text::ConversionError&) {
     }
-    throw KassaRegelFout(kKolomFout.arg(30).arg(33).arg(QStringLiteral("'%1' is geen geldige tijd").arg(tekst)));
-}
-
-void openTabel(pel::db::Table& t) {
-    if (!t.active())
-        t.open();
-}
-
-void zet(pel::db::Table& t, const char* veld, const QVariant& waarde) {
-    t.fieldByName(QString::fromLatin1(veld)).setValue(waarde);
+    throw KassaRegelFout(PlaatsFout(Plaats::Kolom, 30, 33, QStringLiteral("'%1' is geen geldige tijd").arg(tekst)));
 }
 
 // DestroyTables where its error is of no matter: the table is not there, or the next run's
@@ -222,13 +204,13 @@ void SorteerMettlerTransacties(KassaVerwerking& v, KassaBestandLezer& bestand) {
                                     QString::number(a.Recsrt);
             int& volgNr = gezien[sleutel];
             t.append();
-            zet(t, "Datum", a.Datum);
-            zet(t, "Tijd", a.Tijd);
-            zet(t, "Bonnr", a.Bonnr);
-            zet(t, "SchaalNr", a.SchaalNr);
-            zet(t, "Recsrt", a.Recsrt);
-            zet(t, "VolgNr", volgNr++);
-            zet(t, "Regel", regel.left(100));
+            ZetVeld(t, "Datum", a.Datum);
+            ZetVeld(t, "Tijd", a.Tijd);
+            ZetVeld(t, "Bonnr", a.Bonnr);
+            ZetVeld(t, "SchaalNr", a.SchaalNr);
+            ZetVeld(t, "Recsrt", a.Recsrt);
+            ZetVeld(t, "VolgNr", volgNr++);
+            ZetVeld(t, "Regel", regel.left(100));
             w.VolgNrTeller = 0;
             try {
                 t.post();
@@ -260,8 +242,8 @@ const MettlerBonRegels& CasRegels() {
 
 MettlerBonnen::MettlerBonnen(KassaVerwerking& v, const MettlerBonRegels& regels)
     : v_(v), r_(regels), uitwisseling_(BonnenUitwisseling == QLatin1String("JA")) {
-    openTabel(v.KasBnHfdTable);
-    openTabel(v.KasBnRglTable);
+    OpenTabel(v.KasBnHfdTable);
+    OpenTabel(v.KasBnRglTable);
     v.KasBnHfdTable.setFiltered(false);
     v.KasBnRglTable.clearMasterSource();
 }
@@ -317,10 +299,10 @@ void MettlerBonnen::Regel(const QString& regel) {
     if (a.Recsrt == 1 && (uitwisseling_ || r_.record1SluitAltijd)) {
         if (kop()) {
             hfd.edit();
-            zet(hfd, "Bediende", 0);
-            zet(hfd, "TotaalAantal", a.Gewogen ? a.Hoeveelheid / 1000.0 : a.Hoeveelheid);
-            zet(hfd, "AantalTransacties", a.Gewogen ? 1.0 : a.Hoeveelheid);
-            zet(hfd, "TotaalBedrag", a.Bedrag);
+            ZetVeld(hfd, "Bediende", 0);
+            ZetVeld(hfd, "TotaalAantal", a.Gewogen ? a.Hoeveelheid / 1000.0 : a.Hoeveelheid);
+            ZetVeld(hfd, "AantalTransacties", a.Gewogen ? 1.0 : a.Hoeveelheid);
+            ZetVeld(hfd, "TotaalBedrag", a.Bedrag);
             hfd.post();
         }
         regelTeller_ = 0;
@@ -330,11 +312,11 @@ void MettlerBonnen::Regel(const QString& regel) {
         if (!a.VV && kop()) {
             hfd.edit();
             if (r_.record3Verwijderd && !a.Geldig)
-                zet(hfd, "StatusVlaggen", kBonMettlerVerwijderd);
-            zet(hfd, "Bediende", a.Bediende);
-            zet(hfd, "TotaalAantal", a.BonAantal);
-            zet(hfd, "TotaalBedrag", a.BonBedrag);
-            zet(hfd, "AantalTransacties", a.BonAantal);
+                ZetVeld(hfd, "StatusVlaggen", kBonMettlerVerwijderd);
+            ZetVeld(hfd, "Bediende", a.Bediende);
+            ZetVeld(hfd, "TotaalAantal", a.BonAantal);
+            ZetVeld(hfd, "TotaalBedrag", a.BonBedrag);
+            ZetVeld(hfd, "AantalTransacties", a.BonAantal);
             hfd.post();
         }
         regelTeller_ = 0;

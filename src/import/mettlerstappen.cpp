@@ -23,16 +23,18 @@ QString logBestand(const TImporterenOmzetgegevenskassaForm& f) {
     return KortPad(f.Instellingen.MettlerDriverPad + QStringLiteral("\\TransLR.log"));
 }
 
-void verwijderLogBestand(TImporterenOmzetgegevenskassaForm& f) {
-    f.LogTekst(QStringLiteral("Verwijderen oude Mettler-logbestand"));
-    VerwijderStapBestand(logBestand(f));
-    f.LogTekst(QStringLiteral("Oude Mettler-logbestand is verwijderd"));
+// The driver's old log deleted, with its log lines.
+DriverOpruiming logOpruiming(const TImporterenOmzetgegevenskassaForm& f) {
+    return {QStringLiteral("Verwijderen oude Mettler-logbestand"), {logBestand(f)},
+            QStringLiteral("Oude Mettler-logbestand is verwijderd"), false};
 }
 
-// One TransLR run; true when it went well. The run's own flag is CommunicatieGelukt for a
-// reading; a clearing run keeps the reading's outcome as it was.
-bool transLR(TImporterenOmzetgegevenskassaForm& f, const QString& parameters) {
+// One TransLR run after its clean-ups; true when it went well. The run's own flag is
+// CommunicatieGelukt for a reading; a clearing run keeps the reading's outcome as it was.
+bool transLR(TImporterenOmzetgegevenskassaForm& f, const QString& parameters,
+             const QList<DriverOpruiming>& opruimingen = {}) {
     DriverAanroep a;
+    a.opruimingenVooraf = opruimingen;
     a.programma = kMap + QStringLiteral("\\TransLR.exe");
     a.parameters = parameters;
     a.werkmap = kMap;
@@ -84,7 +86,7 @@ void nulstellenBonnen(TImporterenOmzetgegevenskassaForm& f) {
             KassaBestandFoutMelding(kTransacties, 0, QStringLiteral("het bestand kan niet worden geopend of gelezen")));
     }
     for (const MettlerVerwijdering& w : verwijderingen) {
-        verwijderLogBestand(f);
+        f.Communicatie->RuimOp(logOpruiming(f));
         SchrijfStapBestand(kNulTrans, {w.record});
         if (nulRun(f, QStringLiteral("-iC:\\Mettler\\nul-trans.txt -oC:\\Mettler\\output-nul-trans.txt")))
             f.LogTekst(QStringLiteral("Bonnr.: ") + w.bonnr + QStringLiteral(" is gewist in de weegschaal"));
@@ -96,10 +98,10 @@ void nulstellenBonnen(TImporterenOmzetgegevenskassaForm& f) {
 }
 
 void NulstellenMettler(TImporterenOmzetgegevenskassaForm& f) {
-    verwijderLogBestand(f);
-    f.LogRegel(QStringLiteral("Verwijderen responsebestand"));
-    VerwijderStapBestand(QStringLiteral("C:\\Mettler\\output-nul-trans.txt"));
-    f.LogRegel(QStringLiteral("Oude responsebestand is verwijderd"));
+    f.Communicatie->RuimOp(logOpruiming(f));
+    f.Communicatie->RuimOp({QStringLiteral("Verwijderen responsebestand"),
+                            {QStringLiteral("C:\\Mettler\\output-nul-trans.txt")},
+                            QStringLiteral("Oude responsebestand is verwijderd")});
     if (f.DagafsluitingModus)
         nulstellenDag(f);
     else
@@ -110,11 +112,10 @@ void NulstellenMettler(TImporterenOmzetgegevenskassaForm& f) {
 // logged; true when it went well. soort names the answer in the log lines ("winkeltotaal").
 bool haalOp(TImporterenOmzetgegevenskassaForm& f, const QString& soort, const QString& antwoord,
             const QString& opdracht, const QString& opgehaald) {
-    verwijderLogBestand(f);
-    f.LogRegel(QStringLiteral("Verwijderen oude %1bestand").arg(soort));
-    VerwijderStapBestand(antwoord);
-    f.LogRegel(QStringLiteral("Oude %1bestand is verwijderd").arg(soort));
-    const bool gelukt = transLR(f, QStringLiteral("-iC:\\Mettler\\") + opdracht + QStringLiteral(" -o") + antwoord);
+    const bool gelukt = transLR(f, QStringLiteral("-iC:\\Mettler\\") + opdracht + QStringLiteral(" -o") + antwoord,
+                                {logOpruiming(f),
+                                 {QStringLiteral("Verwijderen oude %1bestand").arg(soort), {antwoord},
+                                  QStringLiteral("Oude %1bestand is verwijderd").arg(soort)}});
     f.LogTekst(gelukt ? opgehaald : kCommunicatieAfgebroken);
     QCoreApplication::processEvents();
     return gelukt;

@@ -38,22 +38,6 @@ QString zonderAanhalingstekens(const QString& kolom) {
     return VervangScheiding(kolom, QStringLiteral("\""), QString());
 }
 
-double getal(const QStringList& k, int kolom) {
-    return LeesGetal(k.value(kolom - 1));
-}
-qint64 geheel(const QStringList& k, int kolom) {
-    return LeesGeheel(k.value(kolom - 1));
-}
-
-void zet(pel::db::Table& t, const char* veld, double waarde) {
-    t.fieldByName(QString::fromLatin1(veld)).setAsFloat(waarde);
-}
-
-void openTabel(pel::db::Table& t) {
-    if (!t.active())
-        t.open();
-}
-
 // Column 3 + "-" + 4 + "-" + 5 as a date, 6 + ":" + 7 as a time.
 BonSleutel bonSleutel(const QStringList& k) {
     BonSleutel s;
@@ -63,12 +47,12 @@ BonSleutel bonSleutel(const QStringList& k) {
     } catch (const pel::text::ConversionError&) {
         throw KassaRegelFout(QStringLiteral("'%1' is geen geldige datum").arg(datum));
     }
-    const qint64 uur = geheel(k, 6), minuut = geheel(k, 7);
+    const qint64 uur = KolomGeheel(k, 6), minuut = KolomGeheel(k, 7);
     s.Tijd = QTime(int(uur), int(minuut));
     if (uur < 0 || uur > 23 || minuut < 0 || minuut > 59 || !s.Tijd.isValid())
         throw KassaRegelFout(QStringLiteral("'%1:%2' is geen geldige tijd").arg(k.value(5), k.value(6)));
-    s.SchaalNr = geheel(k, 15);
-    s.Bonnr = geheel(k, 2);
+    s.SchaalNr = KolomGeheel(k, 15);
+    s.Bonnr = KolomGeheel(k, 2);
     return s;
 }
 
@@ -107,17 +91,17 @@ QStringList Mx100TransactieKolommen(const QString& regel) {
 
 Mx100Omzet LeesMx100Omzet(const QString& regel) {
     const QStringList k = Mx100Kolommen(regel, 5);
-    return {getal(k, 3) / 100.0, getal(k, 4), getal(k, 5)};
+    return {KolomGetal(k, 3) / 100.0, KolomGetal(k, 4), KolomGetal(k, 5)};
 }
 
 Mx100Plu LeesMx100Plu(const QString& regel) {
     const QStringList k = Mx100Kolommen(regel, 7);
-    return {geheel(k, 3), getal(k, 4) / 100.0, geheel(k, 5), getal(k, 6), getal(k, 7)};
+    return {KolomGeheel(k, 3), KolomGetal(k, 4) / 100.0, KolomGeheel(k, 5), KolomGetal(k, 6), KolomGetal(k, 7)};
 }
 
 Mx100Sleutel LeesMx100Sleutel(const QString& regel) {
     const QStringList k = Mx100Kolommen(regel, 4);
-    return {geheel(k, 2), getal(k, 3) / 100.0, getal(k, 4)};
+    return {KolomGeheel(k, 2), KolomGetal(k, 3) / 100.0, KolomGetal(k, 4)};
 }
 
 Mx100RegelSoort Mx100RecordSoort(const QString& regel) {
@@ -133,17 +117,17 @@ Mx100Kop LeesMx100Kop(const QString& regel) {
     kop.overslaan = k.value(21) == u"1" && klant.isEmpty();
     if (kop.overslaan)
         return kop;
-    const double aantal = getal(k, 14);
-    const double totaal = getal(k, 20) / 100.0;
+    const double aantal = KolomGetal(k, 14);
+    const double totaal = KolomGetal(k, 20) / 100.0;
     kop.velden = {
-        {"KlantNr", klant.isEmpty() ? qint64(0) : geheel(k, 10)},
-        {"Bediende", geheel(k, 13)},
+        {"KlantNr", klant.isEmpty() ? qint64(0) : KolomGeheel(k, 10)},
+        {"Bediende", KolomGeheel(k, 13)},
         {"TotaalAantal", aantal},
         {"AantalTransacties", aantal},
-        {"Kontant", getal(k, 16) / 100.0},
+        {"Kontant", KolomGetal(k, 16) / 100.0},
         {"TotaalBedrag", totaal},
         {"Betaald", totaal},
-        {"Korting", getal(k, 21) / 100.0},
+        {"Korting", KolomGetal(k, 21) / 100.0},
         {"NietKontant", 0.0},
         {"BetaalWijze", QStringLiteral("Diversen")},
         {"ZegelAantal", 0.0},
@@ -155,9 +139,9 @@ Mx100Kop LeesMx100Kop(const QString& regel) {
 Mx100Regel LeesMx100Regel(const QString& regel) {
     const QStringList k = Mx100TransactieKolommen(regel);
     Mx100Regel r;
-    r.regel.PluNr = geheel(k, 2);
-    const double hoeveelheid = getal(k, 3);
-    if (geheel(k, 4) == 1) {
+    r.regel.PluNr = KolomGeheel(k, 2);
+    const double hoeveelheid = KolomGetal(k, 3);
+    if (KolomGeheel(k, 4) == 1) {
         r.regel.Gewicht = 0;
         r.regel.Stuks = hoeveelheid;
         r.regel.AantalTransacties = hoeveelheid;
@@ -166,7 +150,7 @@ Mx100Regel LeesMx100Regel(const QString& regel) {
         r.regel.Stuks = 1;
         r.regel.AantalTransacties = 1;
     }
-    r.regel.Omzet = getal(k, 5) / 100.0;
+    r.regel.Omzet = KolomGetal(k, 5) / 100.0;
     if (k.value(5).trimmed() == u"1")
         r.status = kRegelCorrectie;
     if (k.value(10).trimmed() == u"1")
@@ -225,16 +209,16 @@ void LeesMx100Totalen(KassaVerwerking& v, KassaBestandLezer& bestand) {
     while (bestand.VolgendeRegel(regel)) {
         const Mx100Plu r = LeesMx100Plu(regel);
         if (!ZoekOfVoegInDagRij(omz, datum, QStringLiteral("ArtNr"), r.plu)) {
-            zet(omz, "Gewicht", 0);
-            zet(omz, "Stuks", 0);
+            ZetVeld(omz, "Gewicht", 0.0);
+            ZetVeld(omz, "Stuks", 0.0);
         }
         omz.fieldByName(QStringLiteral("ArtGrpNr")).setAsInteger(1);
-        zet(omz, "Omzet", r.omzet);
+        ZetVeld(omz, "Omzet", r.omzet);
         if (r.soort == 0)
-            zet(omz, "Gewicht", r.hoeveelheid / 1000.0);
+            ZetVeld(omz, "Gewicht", r.hoeveelheid / 1000.0);
         else if (r.soort == 1)
-            zet(omz, "Stuks", r.hoeveelheid);
-        zet(omz, "OmzetKlanten", r.klanten);
+            ZetVeld(omz, "Stuks", r.hoeveelheid);
+        ZetVeld(omz, "OmzetKlanten", r.klanten);
         omz.post();
     }
 
@@ -250,30 +234,28 @@ void LeesMx100Totalen(KassaVerwerking& v, KassaBestandLezer& bestand) {
                 continue;
             if (!ZoekOfVoegInDagRij(div, datum, QString(), 0))
                 for (const char* veld : {"ZegelBedrag", "ZegelAantal", "KortingBedrag", "KortingAantal"})
-                    zet(div, veld, 0);
-            zet(div, "Klanten", r.klanten);
-            zet(div, "Transacties", r.transacties);
+                    ZetVeld(div, veld, 0.0);
+            ZetVeld(div, "Klanten", r.klanten);
+            ZetVeld(div, "Transacties", r.transacties);
             div.post();
         }
     }
 
     // The clerk and hour reports: lines of turnover 0 and customers 0 are passed over.
-    const auto perSleutel = [&](const QString& pad, pel::db::Table& tabel, const QString& sleutelVeld, int plus) {
+    const auto perSleutel = [&](const QString& pad, TotaalRij rij, int plus) {
         KassaBestandLezer lijst(v, pad);
         while (lijst.VolgendeRegel(regel)) {
             const Mx100Sleutel r = LeesMx100Sleutel(regel);
-            VervangTotaalRij(tabel, datum, sleutelVeld, r.sleutel + plus,
-                             {{"Omzet", r.omzet}, {"Gewicht", 0}, {"Stuks", 0}, {"OmzetKlanten", r.klanten}},
-                             NulToets::Beide);
+            BoekTotaalRegel(v, rij, r.sleutel + plus, {r.omzet, 0, 0, r.klanten}, NulToets::Beide);
         }
     };
-    perSleutel(kMx100BedBestand, v.KasDgBedTable, QStringLiteral("BedNr"), 0);
-    perSleutel(kMx100UurBestand, v.KasDgUurTable, QStringLiteral("Uur"), UurSleutel(0));
+    perSleutel(kMx100BedBestand, TotaalRij::Bediende, 0);
+    perSleutel(kMx100UurBestand, TotaalRij::Uur, UurSleutel(0));
 }
 
 void LeesMx100Bonnen(KassaVerwerking& v, KassaBestandLezer& bestand) {
-    openTabel(v.KasBnHfdTable);
-    openTabel(v.KasBnRglTable);
+    OpenTabel(v.KasBnHfdTable);
+    OpenTabel(v.KasBnRglTable);
     v.KasBnHfdTable.setFiltered(false);
     QString regel;
     BonSleutel sleutel;

@@ -18,24 +18,26 @@ QString mx100(const QString& naam) {
     return QStringLiteral("C:\\MX100\\") + naam;
 }
 
-void verwijderLogBestand(TImporterenOmzetgegevenskassaForm& f) {
-    f.LogTekst(QStringLiteral("Verwijderen oude Berkel-logbestand"));
-    VerwijderStapBestand(mx100(QStringLiteral("status.log")));
-    f.LogTekst(QStringLiteral("Oude Berkel-logbestand is verwijderd"));
+DriverOpruiming logOpruiming() {
+    return {QStringLiteral("Verwijderen oude Berkel-logbestand"), {mx100(QStringLiteral("status.log"))},
+            QStringLiteral("Oude Berkel-logbestand is verwijderd"), false};
 }
 
-void verwijderRapporten(TImporterenOmzetgegevenskassaForm& f, const QStringList& rapporten) {
-    f.LogRegel(QStringLiteral("Verwijderen oude omzet-tussenbestanden"));
+DriverOpruiming rapportenOpruiming(const QStringList& rapporten) {
+    DriverOpruiming o{QStringLiteral("Verwijderen oude omzet-tussenbestanden"), {},
+                      QStringLiteral("Oude omzet-tussenbestanden zijn verwijderd")};
     for (const QString& r : rapporten)
-        VerwijderStapBestand(mx100(r + QStringLiteral(".dat")));
-    f.LogRegel(QStringLiteral("Oude omzet-tussenbestanden zijn verwijderd"));
+        o.bestanden << mx100(r + QStringLiteral(".dat"));
+    return o;
 }
 
-// One rt_comms run over the reports of the control file. The reports path logs its steps and
-// waits longer before the files are read.
-bool rtComms(TImporterenOmzetgegevenskassaForm& f, const QStringList& rapporten, bool rapportenPad) {
+// One rt_comms run over the reports of the control file, after its clean-ups. The reports path
+// logs its steps and waits longer before the files are read.
+bool rtComms(TImporterenOmzetgegevenskassaForm& f, const QStringList& rapporten, bool rapportenPad,
+             const QList<DriverOpruiming>& opruimingen = {}) {
     SchrijfStapBestand(mx100(QStringLiteral("FileDef.ctl")), Mx100RapportFileDef(rapporten));
     DriverAanroep a;
+    a.opruimingenVooraf = opruimingen;
     a.programma = kProgrammaMap + QStringLiteral("\\rt_comms");
     a.werkmap = kProgrammaMap;
     a.toonIndicator = false;
@@ -75,9 +77,8 @@ void geenBestand(TImporterenOmzetgegevenskassaForm& f, const QString& regel, boo
 }
 
 void winkeltotaal(TImporterenOmzetgegevenskassaForm& f) {
-    verwijderLogBestand(f);
-    verwijderRapporten(f, {QStringLiteral("Omzet_x")});
-    if (!rtComms(f, {QStringLiteral("Omzet_x")}, false))
+    if (!rtComms(f, {QStringLiteral("Omzet_x")}, false,
+                 {logOpruiming(), rapportenOpruiming({QStringLiteral("Omzet_x")})}))
         return;
     if (StapBestandBestaat(kMx100OmzetBestand))
         f.VerwerkKassaBestand(kMx100OmzetBestand);
@@ -87,10 +88,12 @@ void winkeltotaal(TImporterenOmzetgegevenskassaForm& f) {
 
 void rapporten(TImporterenOmzetgegevenskassaForm& f, NulLezing& lezing) {
     const bool dag = f.DagafsluitingModus;
-    verwijderLogBestand(f);
-    verwijderRapporten(f, {QStringLiteral("Omzet_x"), QStringLiteral("Plu-x"), QStringLiteral("Plu-z"),
-                           QStringLiteral("Bed_x"), QStringLiteral("Bed_nul"), QStringLiteral("Uur_x"),
-                           QStringLiteral("Uur_nul")});
+    // Before the reading's mark: no old report may pass for this reading's answer.
+    f.Communicatie->RuimOp(logOpruiming());
+    f.Communicatie->RuimOp(rapportenOpruiming({QStringLiteral("Omzet_x"), QStringLiteral("Plu-x"),
+                                               QStringLiteral("Plu-z"), QStringLiteral("Bed_x"),
+                                               QStringLiteral("Bed_nul"), QStringLiteral("Uur_x"),
+                                               QStringLiteral("Uur_nul")}));
     const QString plu = dag ? QStringLiteral("Plu-z") : QStringLiteral("Plu-x");
     const QString bestand = mx100(plu + QStringLiteral(".dat"));
     // The end-of-day reports zero the till in the run that reads it.
@@ -113,13 +116,10 @@ void rapporten(TImporterenOmzetgegevenskassaForm& f, NulLezing& lezing) {
 void transacties(TImporterenOmzetgegevenskassaForm& f) {
     const QString iAscii = QStringLiteral("C:\\Mx100\\I_ascii.dat");
     const QString tstatus = mx100(QStringLiteral("tstatus.log"));
-    f.LogTekst(QStringLiteral("Verwijderen oude transacties-tussenbestand"));
-    VerwijderStapBestand(iAscii);
-    f.LogTekst(QStringLiteral("Oude transacties-tussenbestand is verwijderd"));
-    VerwijderStapBestand(tstatus);
-    f.LogTekst(QStringLiteral("Oude Berkel-logbestand is verwijderd"));
-
     DriverAanroep a;
+    a.opruimingenVooraf = {{QStringLiteral("Verwijderen oude transacties-tussenbestand"), {iAscii},
+                            QStringLiteral("Oude transacties-tussenbestand is verwijderd"), false},
+                           {QString(), {tstatus}, QStringLiteral("Oude Berkel-logbestand is verwijderd"), false}};
     a.programma = kProgrammaMap + QStringLiteral("\\rt_trans");
     a.werkmap = kProgrammaMap;
     a.wacht = DriverWacht::BestandBestaat;
@@ -144,9 +144,9 @@ void transacties(TImporterenOmzetgegevenskassaForm& f) {
 
     // The receipts are booked: now the store totals are zeroed.
     f.LogTekst(QStringLiteral("** Winkeltotaal nulstellen **"));
-    verwijderLogBestand(f);
-    VerwijderStapBestand(kMx100OmzetBestand);
-    if (!rtComms(f, {QStringLiteral("Omzet_x"), QStringLiteral("Omzet_nul")}, false))
+    DriverOpruiming opruimen = logOpruiming();
+    opruimen.bestanden << kMx100OmzetBestand;
+    if (!rtComms(f, {QStringLiteral("Omzet_x"), QStringLiteral("Omzet_nul")}, false, {opruimen}))
         return;
     f.LogTekst(StapBestandBestaat(kMx100OmzetBestand) ? QStringLiteral("Winkeltotaal is nulgesteld!")
                                                       : QStringLiteral("Winkeltotaal is ** NIET ** nulgesteld!"));

@@ -16,14 +16,6 @@ bool StapBestandBestaat(const QString& pad) {
     }
 }
 
-void VerwijderStapBestand(const QString& pad) {
-    try {
-        QFile::remove(pel::sys::hostPath(pad));
-    } catch (const pel::sys::PathError&) {
-        // a drive that is not there holds no old file; writing the requests says what is wrong
-    }
-}
-
 void SchrijfStapBestand(const QString& pad, const QStringList& regels) {
     UitwisselBestand bestand(pad);
     bestand.Regels(regels);

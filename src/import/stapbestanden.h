@@ -5,8 +5,6 @@
 #include <QStringList>
 
 bool StapBestandBestaat(const QString& pad);
-// A missing file (or drive) is no error: there is no old file to remove.
-void VerwijderStapBestand(const QString& pad);
 // An exchange file written afresh, lines ending in CR LF; throws when it cannot be written.
 void SchrijfStapBestand(const QString& pad, const QStringList& regels);
 // The moment of a history copy from the program's clock, as yyyymmddhhnnss.

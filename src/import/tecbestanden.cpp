@@ -61,15 +61,6 @@ BonSleutel kopSleutel(const QString& regel) {
     return s;
 }
 
-void zet(pel::db::Table& t, const char* veld, const QVariant& waarde) {
-    t.fieldByName(QString::fromLatin1(veld)).setValue(waarde);
-}
-
-void openTabel(pel::db::Table& t) {
-    if (!t.active())
-        t.open();
-}
-
 } // namespace
 
 TecWinkel LeesTecWinkel(const QString& regel) {
@@ -196,14 +187,11 @@ void LeesTecWinkeltotaal(KassaVerwerking& v, KassaBestandLezer& bestand) {
 }
 
 void LeesTecTotalen(KassaVerwerking& v, KassaBestandLezer& bestand) {
-    const QDate datum = v.LeesDatum;
     QString regel;
     // PLUs: a line of nothing makes no row, but sets a row that is there to zero.
     while (bestand.VolgendeRegel(regel)) {
         const TecTotaal t = LeesTecPlu(regel);
-        VervangTotaalRij(v.KasDgOmzTable, datum, QStringLiteral("ArtNr"), t.sleutel,
-                         {{"Omzet", t.omzet}, {"Gewicht", t.gewicht}, {"Stuks", t.stuks}, {"OmzetKlanten", 0}},
-                         NulToets::BijToevoegen);
+        BoekTotaalRegel(v, TotaalRij::Plu, t.sleutel, {t.omzet, t.gewicht, t.stuks, 0}, NulToets::BijToevoegen);
     }
     // Clerks: every line written, the day's customers and transactions after each.
     {
@@ -211,9 +199,8 @@ void LeesTecTotalen(KassaVerwerking& v, KassaBestandLezer& bestand) {
         KassaBestandLezer bed(v, kTecBedBestand);
         while (bed.VolgendeRegel(regel)) {
             const TecTotaal t = LeesTecBed(regel);
-            VervangTotaalRij(v.KasDgBedTable, datum, QStringLiteral("BedNr"), t.sleutel,
-                             {{"Omzet", t.omzet}, {"Gewicht", 0}, {"Stuks", t.transacties}, {"OmzetKlanten", t.klanten}},
-                             NulToets::Geen);
+            BoekTotaalRegel(v, TotaalRij::Bediende, t.sleutel, {t.omzet, 0, t.transacties, t.klanten},
+                            NulToets::Geen);
             v.WinkelTotalen.Klanten += t.klanten;
             v.WinkelTotalen.Transacties += t.transacties;
             SchrijfWinkelTotalen(v, false);
@@ -225,9 +212,8 @@ void LeesTecTotalen(KassaVerwerking& v, KassaBestandLezer& bestand) {
         KassaBestandLezer uur(v, kTecUurBestand);
         while (uur.VolgendeRegel(regel)) {
             const TecTotaal t = LeesTecUur(regel);
-            VervangTotaalRij(v.KasDgUurTable, datum, QStringLiteral("Uur"), UurSleutel(int(t.sleutel)),
-                             {{"Omzet", t.omzet}, {"Gewicht", t.gewicht}, {"Stuks", t.stuks}, {"OmzetKlanten", t.klanten}},
-                             NulToets::Geen);
+            BoekTotaalRegel(v, TotaalRij::Uur, UurSleutel(int(t.sleutel)), {t.omzet, t.gewicht, t.stuks, t.klanten},
+                            NulToets::Geen);
         }
     }
 }
@@ -235,8 +221,8 @@ void LeesTecTotalen(KassaVerwerking& v, KassaBestandLezer& bestand) {
 void LeesTecBonnen(KassaVerwerking& v, KassaBestandLezer& bestand) {
     pel::db::Table& hfd = v.KasBnHfdTable;
     pel::db::Table& rgl = v.KasBnRglTable;
-    openTabel(hfd);
-    openTabel(rgl);
+    OpenTabel(hfd);
+    OpenTabel(rgl);
     hfd.setFiltered(false);
     std::optional<BonSleutel> bon; // the receipt in hand; none before the first header
     bool overslaan = false;        // the receipt was processed by an earlier reading
@@ -280,12 +266,12 @@ void LeesTecBonnen(KassaVerwerking& v, KassaBestandLezer& bestand) {
                 break;
             hfd.edit();
             if (r.soort == TecRecordSoort::Bediende) {
-                zet(hfd, "Bediende", r.bediende);
+                ZetVeld(hfd, "Bediende", r.bediende);
             } else if (r.soort == TecRecordSoort::Totalen) {
-                zet(hfd, "AantalTransacties", r.transacties);
-                zet(hfd, "Betaald", r.betaald);
+                ZetVeld(hfd, "AantalTransacties", r.transacties);
+                ZetVeld(hfd, "Betaald", r.betaald);
             } else {
-                zet(hfd, "KlantNr", r.klant);
+                ZetVeld(hfd, "KlantNr", r.klant);
             }
             hfd.post();
             break;

@@ -58,16 +58,11 @@ int machineNr(TImporterenOmzetgegevenskassaForm& f) {
 }
 
 bool voer(TImporterenOmzetgegevenskassaForm& f, const TecRun& r) {
-    f.LogTekst(QStringLiteral("Verwijderen oude TEC-logbestand"));
-    VerwijderStapBestand(kTecResultaat);
-    f.LogTekst(QStringLiteral("Oude TEC-logbestand is verwijderd"));
-    if (r.verwijderen) {
-        f.LogRegel(QString::fromLatin1(r.verwijderen));
-        VerwijderStapBestand(r.bestand);
-        f.LogRegel(QString::fromLatin1(r.verwijderd));
-    }
-
     DriverAanroep a;
+    a.opruimingenVooraf = {{QStringLiteral("Verwijderen oude TEC-logbestand"), {kTecResultaat},
+                            QStringLiteral("Oude TEC-logbestand is verwijderd"), false}};
+    if (r.verwijderen)
+        a.opruimingenVooraf.append({QString::fromLatin1(r.verwijderen), {r.bestand}, QString::fromLatin1(r.verwijderd)});
     if (r.statusVooraf) {
         a.vertraagVooraf = 1000;
         a.statusNaVertraagVooraf = QString::fromLatin1(r.statusVooraf);

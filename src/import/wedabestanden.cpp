@@ -6,28 +6,10 @@ namespace {
 
 constexpr int kPluRegelLengte = 127;
 
-// A field at its positions read as a number; the error names the positions.
-double getal(const QString& regel, int van, int lengte) {
-    try {
-        return LeesGetal(VastVeld(regel, van, lengte));
-    } catch (const KassaRegelFout& e) {
-        throw KassaRegelFout(QStringLiteral("positie %1-%2: %3").arg(van).arg(van + lengte - 1).arg(e.wat()));
-    }
-}
-
-qint64 geheel(const QString& regel, int van, int lengte) {
-    try {
-        return LeesGeheel(VastVeld(regel, van, lengte));
-    } catch (const KassaRegelFout& e) {
-        throw KassaRegelFout(QStringLiteral("positie %1-%2: %3").arg(van).arg(van + lengte - 1).arg(e.wat()));
-    }
-}
-
 // Weighed unless the article says pieces ("stuks", as its PLU file was sent).
 bool gewogen(KassaVerwerking& v, qint64 plu) {
     pel::db::Table& art = v.ZoekArtTable;
-    if (!art.active())
-        art.open();
+    OpenTabel(art);
     return !(art.locate(QStringLiteral("Kode"), plu) &&
              art.fieldByName(QStringLiteral("Eenheid")).asString() == u"stuks");
 }
@@ -53,12 +35,12 @@ QList<WedaPluPost> LeesWedaPlu(const QString& regel) {
         if (VastVeld(regel, begin, 6) == u"000000")
             continue;
         WedaPluPost p;
-        p.plu = geheel(regel, begin, 6);
+        p.plu = VastGeheel(regel, begin, 6);
         p.hoeveelheidNegatief = VastVeld(regel, begin + 6, 1) == u"1";
-        p.hoeveelheid = getal(regel, begin + 7, 7);
+        p.hoeveelheid = VastGetal(regel, begin + 7, 7);
         p.bedragNegatief = VastVeld(regel, begin + 14, 1) == u"1";
-        p.centen = getal(regel, begin + 15, 9);
-        p.aantal = getal(regel, begin + 24, 5);
+        p.centen = VastGetal(regel, begin + 15, 9);
+        p.aantal = VastGetal(regel, begin + 24, 5);
         posten << p;
     }
     return posten;
@@ -66,11 +48,11 @@ QList<WedaPluPost> LeesWedaPlu(const QString& regel) {
 
 WedaBediende LeesWedaBediende(const QString& regel) {
     WedaBediende b;
-    b.bediende = geheel(regel, 7, 5);
-    b.klanten = getal(regel, 16, 5);
-    const double centen = getal(regel, 22, 9);
+    b.bediende = VastGeheel(regel, 7, 5);
+    b.klanten = VastGetal(regel, 16, 5);
+    const double centen = VastGetal(regel, 22, 9);
     b.omzet = (VastVeld(regel, 21, 1) == u"1" ? -centen : centen) / 100.0;
-    b.transacties = getal(regel, 61, 5) + getal(regel, 76, 5);
+    b.transacties = VastGetal(regel, 61, 5) + VastGetal(regel, 76, 5);
     return b;
 }
 
@@ -90,7 +72,6 @@ void LeesWedaBestand(const QString& naam, const QByteArray& inhoud) {
 }
 
 void LeesWedaTotalen(KassaVerwerking& v, KassaBestandLezer& bestand) {
-    const QDate datum = v.LeesDatum;
     const bool torvale = v.Instellingen.WedaTorvale == u"JA";
     QString regel;
     while (bestand.VolgendeRegel(regel)) {
@@ -103,20 +84,15 @@ void LeesWedaTotalen(KassaVerwerking& v, KassaBestandLezer& bestand) {
                 const double hoeveelheid = p.hoeveelheidNegatief ? -p.hoeveelheid : p.hoeveelheid;
                 const double omzet =
                     torvale && p.plu > 1999 && p.plu < 4001 ? 0 : (p.bedragNegatief ? -p.centen : p.centen) / 100.0;
-                VervangTotaalRij(v.KasDgOmzTable, datum, QStringLiteral("ArtNr"), p.plu,
-                                 {{"Omzet", omzet},
-                                  {"Gewicht", opGewicht ? hoeveelheid / 1000.0 : 0},
-                                  {"Stuks", opGewicht ? p.aantal : hoeveelheid},
-                                  {"OmzetKlanten", p.aantal}},
-                                 NulToets::Geen);
+                BoekTotaalRegel(v, TotaalRij::Plu, p.plu,
+                                {omzet, opGewicht ? hoeveelheid / 1000.0 : 0, opGewicht ? p.aantal : hoeveelheid, p.aantal},
+                                NulToets::Geen);
             }
             break;
         case WedaRegelSoort::Bediende: {
             const WedaBediende b = LeesWedaBediende(regel);
             if (b.omzet != 0 || b.klanten != 0)
-                VervangTotaalRij(v.KasDgBedTable, datum, QStringLiteral("BedNr"), b.bediende,
-                                 {{"Omzet", b.omzet}, {"Gewicht", 0}, {"Stuks", 0}, {"OmzetKlanten", b.klanten}},
-                                 NulToets::Geen);
+                BoekTotaalRegel(v, TotaalRij::Bediende, b.bediende, {b.omzet, 0, 0, b.klanten}, NulToets::Geen);
             // A line that wrote no row still counts its customers and transactions.
             v.WinkelTotalen.Klanten += b.klanten;
             v.WinkelTotalen.Transacties += b.transacties;

@@ -24,10 +24,8 @@ void WedaStappen(TImporterenOmzetgegevenskassaForm& f) {
     NulLezing lezing(f, QStringLiteral("C:\\Weda"), {QStringLiteral("RMS")});
     if (!lezing.HerstelOnderbroken())
         return;
-    f.LogRegel(QStringLiteral("Verwijderen oude omzet-tussenbestand"));
-    VerwijderStapBestand(kWedaTotaalBestand);
-    VerwijderStapBestand(kFoutBestand);
-    f.LogRegel(QStringLiteral("Oude omzet-tussenbestand is verwijderd"));
+    f.Communicatie->RuimOp({QStringLiteral("Verwijderen oude omzet-tussenbestand"), {kWedaTotaalBestand, kFoutBestand},
+                            QStringLiteral("Oude omzet-tussenbestand is verwijderd")});
     const bool dagafsluiting = f.DagafsluitingModus && !f.WinkeltotaalModus;
     SchrijfStapBestand(QStringLiteral("C:\\Weda\\mut.txt"), {WedaLeesOpdracht(dagafsluiting)});
     f.LogRegel(f.WinkeltotaalModus ? QStringLiteral("Ophalen winkeltotaal per dag")

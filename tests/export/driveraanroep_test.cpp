@@ -553,6 +553,32 @@ TEST_F(DriverRun, TheOutcomeLineWithoutTheTimeWhereTheLogHasIt) {
     }
 }
 
+// A reading step's clean-ups: before anything else of the run, also one that cannot be made, each
+// with its own time rule; a drive that is not mapped holds no old file, and the run goes on to say
+// what is wrong.
+TEST_F(DriverRun, AReadingStepsCleanUpsComeFirstEachWithItsTimeRule) {
+    pel::test::FakeClock klok(QDateTime(QDate(2024, 3, 1), QTime(18, 30, 5)));
+    dc->LogMetTijd = true;
+    schrijf("C:\\Driver\\log.txt", "oud");
+    schrijf("C:\\Driver\\antwoord.dat", "oud");
+    DriverAanroep a;
+    a.opruimingenVooraf = {{"Verwijderen oude log", {"C:\\Driver\\log.txt"}, "Oude log is verwijderd", false},
+                           {"Verwijderen oud antwoord", {"C:\\Driver\\antwoord.dat", "Q:\\nergens.dat"},
+                            "Oud antwoord is verwijderd"},
+                           {QString(), {"C:\\Driver\\ontbreekt.dat"}, "Niets te verwijderen", false}};
+    a.fout = "Ongeldige waarde";
+    pel::test::ScriptedDialogs dozen;
+    dozen.expectError(kCommunicatieMislukt);
+    EXPECT_FALSE(dc->Voer(a));
+    EXPECT_FALSE(QFileInfo::exists(host("C:\\Driver\\log.txt")));
+    EXPECT_FALSE(QFileInfo::exists(host("C:\\Driver\\antwoord.dat")));
+    const QString t = "18:30:05 ";
+    EXPECT_EQ(log(), QStringList({"Verwijderen oude log", "Oude log is verwijderd", t + "Verwijderen oud antwoord",
+                                  t + "Oud antwoord is verwijderd", "Niets te verwijderen", t + "Ongeldige waarde",
+                                  t + A}));
+    EXPECT_TRUE(journaal().isEmpty());
+}
+
 TEST_F(DriverRun, ARefusedMacchiConnectionFailsThatTillBeforeAnythingRuns) {
     installeerMerk("I", {});
     quint16 poort = 0;
