@@ -60,15 +60,10 @@ void LeesBizerbaTotalen(KassaVerwerking& v, KassaBestandLezer& bestand) {
         BoekTotaalRegel(v, TotaalRij::Plu, p.plu, {p.omzet, p.gewicht, p.stuks, 0}, NulToets::Geen);
     }
     // Clerks, with the shop row after each line from the first whose running sums are above 0.
-    v.TweedeBestand = kBizerbaBeumBestand;
-    KassaBestandLezer bed(v, kBizerbaBeumBestand);
-    while (bed.VolgendeRegel(regel)) {
+    LeesVerderBestand(v, kBizerbaBeumBestand, [&v](const QString& regel) {
         const BizerbaBediende b = LeesBizerbaBediende(regel);
-        BoekTotaalRegel(v, TotaalRij::Bediende, b.bediende, {b.omzet, 0, 0, b.klanten}, NulToets::Geen);
-        v.WinkelTotalen.Klanten += b.klanten;
-        v.WinkelTotalen.Transacties += b.transacties;
-        SchrijfWinkelTotalen(v, false);
-    }
+        BoekBediendeRegel(v, b.bediende, {b.omzet, 0, 0, b.klanten}, b.transacties, NulToets::Geen);
+    });
 }
 
 void ZetBizerbaLezers(std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)>& lezers) {

@@ -596,6 +596,22 @@ void BoekTotaalRegel(KassaVerwerking& v, TotaalRij rij, qint64 sleutel, const To
                      toets);
 }
 
+void BoekBediendeRegel(KassaVerwerking& v, qint64 bediende, const TotaalCijfers& cijfers, double transacties,
+                       NulToets toets) {
+    BoekTotaalRegel(v, TotaalRij::Bediende, bediende, cijfers, toets);
+    v.WinkelTotalen.Klanten += cijfers.Klanten;
+    v.WinkelTotalen.Transacties += transacties;
+    SchrijfWinkelTotalen(v, false);
+}
+
+void LeesVerderBestand(KassaVerwerking& v, const QString& bestand, const std::function<void(const QString&)>& lees) {
+    v.TweedeBestand = bestand;
+    KassaBestandLezer lezer(v, bestand);
+    QString regel;
+    while (lezer.VolgendeRegel(regel))
+        lees(regel);
+}
+
 void SchrijfWinkelTotalen(KassaVerwerking& v, bool alleZes) {
     const TWinkelTotalen& w = v.WinkelTotalen;
     if (!(w.Klanten > 0 || w.Transacties > 0) || v.WinkeltotaalModus)

@@ -300,6 +300,12 @@ struct TotaalCijfers {
     double Klanten = 0;
 };
 void BoekTotaalRegel(KassaVerwerking& v, TotaalRij rij, qint64 sleutel, const TotaalCijfers& cijfers, NulToets toets);
+// A clerk's totals line of a clerk file: booked as above, its customers and transactions added to
+// the shop totals, and the shop totals row written after it (SchrijfWinkelTotalen, two figures).
+void BoekBediendeRegel(KassaVerwerking& v, qint64 bediende, const TotaalCijfers& cijfers, double transacties,
+                       NulToets toets);
+// The lines of a further file that a reader opens itself, which TweedeBestand then names.
+void LeesVerderBestand(KassaVerwerking& v, const QString& bestand, const std::function<void(const QString&)>& lees);
 
 // The shop totals rule: when Klanten or Transacties of the totals is above 0 and the reading is
 // no store-total reading, the KasDgDiv row of the reading date gets Klanten and Transacties (with

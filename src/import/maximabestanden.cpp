@@ -86,15 +86,10 @@ void LeesMaximaTotalen(KassaVerwerking& v, KassaBestandLezer& bestand) {
     }
     // Clerks, numbered from 1: the same zero rule; the day's customers after each line, its
     // transactions 0 (the programs do not deliver them).
-    v.TweedeBestand = kMaximaBedBestand;
-    KassaBestandLezer bed(v, kMaximaBedBestand);
-    while (bed.VolgendeRegel(regel)) {
+    LeesVerderBestand(v, kMaximaBedBestand, [&v](const QString& regel) {
         const MaximaBediende b = LeesMaximaBediende(regel);
-        BoekTotaalRegel(v, TotaalRij::Bediende, b.index + 1, {b.omzet, b.gewicht, 0, b.klanten},
-                        NulToets::BijToevoegen);
-        v.WinkelTotalen.Klanten += b.klanten;
-        SchrijfWinkelTotalen(v, false);
-    }
+        BoekBediendeRegel(v, b.index + 1, {b.omzet, b.gewicht, 0, b.klanten}, 0, NulToets::BijToevoegen);
+    });
 }
 
 void ZetMaximaLezers(std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)>& lezers) {

@@ -194,28 +194,16 @@ void LeesTecTotalen(KassaVerwerking& v, KassaBestandLezer& bestand) {
         BoekTotaalRegel(v, TotaalRij::Plu, t.sleutel, {t.omzet, t.gewicht, t.stuks, 0}, NulToets::BijToevoegen);
     }
     // Clerks: every line written, the day's customers and transactions after each.
-    {
-        v.TweedeBestand = kTecBedBestand;
-        KassaBestandLezer bed(v, kTecBedBestand);
-        while (bed.VolgendeRegel(regel)) {
-            const TecTotaal t = LeesTecBed(regel);
-            BoekTotaalRegel(v, TotaalRij::Bediende, t.sleutel, {t.omzet, 0, t.transacties, t.klanten},
-                            NulToets::Geen);
-            v.WinkelTotalen.Klanten += t.klanten;
-            v.WinkelTotalen.Transacties += t.transacties;
-            SchrijfWinkelTotalen(v, false);
-        }
-    }
+    LeesVerderBestand(v, kTecBedBestand, [&v](const QString& regel) {
+        const TecTotaal t = LeesTecBed(regel);
+        BoekBediendeRegel(v, t.sleutel, {t.omzet, 0, t.transacties, t.klanten}, t.transacties, NulToets::Geen);
+    });
     // Hours: the till's hour plus one.
-    {
-        v.TweedeBestand = kTecUurBestand;
-        KassaBestandLezer uur(v, kTecUurBestand);
-        while (uur.VolgendeRegel(regel)) {
-            const TecTotaal t = LeesTecUur(regel);
-            BoekTotaalRegel(v, TotaalRij::Uur, UurSleutel(int(t.sleutel)), {t.omzet, t.gewicht, t.stuks, t.klanten},
-                            NulToets::Geen);
-        }
-    }
+    LeesVerderBestand(v, kTecUurBestand, [&v](const QString& regel) {
+        const TecTotaal t = LeesTecUur(regel);
+        BoekTotaalRegel(v, TotaalRij::Uur, UurSleutel(int(t.sleutel)), {t.omzet, t.gewicht, t.stuks, t.klanten},
+                        NulToets::Geen);
+    });
 }
 
 void LeesTecBonnen(KassaVerwerking& v, KassaBestandLezer& bestand) {
