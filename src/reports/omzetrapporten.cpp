@@ -343,31 +343,24 @@ bool TOmzetKassaPluQuickReport::RegelQRBandBeforePrint(Band&) {
     const bool perKilo = a.Eenheid == u"gewicht";
     const double deler = perKilo ? gewicht : stuks;
     // The value labels in the order of kPluKolommen.
-    pel::text::SharedTexts& r = regelTeksten_;
-    const auto geldOfNul = [&r, this](std::optional<double> waarde) {
-        if (waarde)
-            r.add(geld_, *waarde);
-        else
-            r.add(kNulAandeel);
+    const auto geldOfNul = [this](std::optional<double> waarde) {
+        return waarde ? geld_.format(*waarde) : kNulAandeel;
     };
-    r.addNumber(plu);
-    r.add(omschrijving);
-    geldOfNul(deler != 0 ? std::optional<double>(omzet / deler) : std::nullopt);
-    r.add(kg_, gewicht);
-    r.add(stuks_, stuks);
-    r.add(geld_, omzet);
-    r.add(geld_, winst);
-    if (perKilo) // as OmzetAandeel prints them
-        geldOfNul(aandeel(gewicht, t.TotaalGewicht));
-    else
-        r.add(QString());
-    geldOfNul(aandeel(omzet, t.TotaalOmzet));
-    r.add(brwPerc_, perc);
-    QString teksten[std::size(kPluKolommen)];
-    Q_ASSERT(r.size() == qsizetype(std::size(teksten)));
-    r.take(teksten);
+    const QString teksten[] = {
+        QString::number(plu),
+        omschrijving,
+        geldOfNul(deler != 0 ? std::optional<double>(omzet / deler) : std::nullopt),
+        kg_.format(gewicht),
+        stuks_.format(stuks),
+        geld_.format(omzet),
+        geld_.format(winst),
+        perKilo ? geldOfNul(aandeel(gewicht, t.TotaalGewicht)) : QString(), // as OmzetAandeel prints them
+        geldOfNul(aandeel(omzet, t.TotaalOmzet)),
+        brwPerc_.format(perc),
+    };
+    static_assert(std::size(teksten) == std::size(kPluKolommen));
     for (std::size_t i = 0; i < std::size(teksten); ++i)
-        regelLabels_[i]->text = std::move(teksten[i]);
+        regelLabels_[i]->text = teksten[i];
     return true;
 }
 

@@ -110,9 +110,8 @@ private:
     pel::report::DataSetRowSource rijen_;
     std::vector<pel::report::Element*> regelLabels_;
     std::optional<TWerkRegelVelden> velden_;
-    // A line's patterns taken apart once, and its texts made in one buffer.
+    // A line's patterns taken apart once.
     const pel::text::FloatFormat geld_, kg_, stuks_, brwPerc_;
-    pel::text::SharedTexts regelTeksten_;
 };
 
 // "Omzet totaal per week": one page, filled at its start from the window's OverzichtTotalen.

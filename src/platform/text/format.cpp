@@ -8,13 +8,13 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace pel::text {
@@ -315,100 +315,47 @@ QString render(const Section& s, const QString& plain, bool negative) {
     return negative ? u'-' + out : out;
 }
 
-// Powers of ten up to what a quint64 holds, and the digits of 0 to 99 in pairs.
-constexpr std::array<quint64, 20> kPowersOfTen = [] {
-    std::array<quint64, 20> p{};
-    p[0] = 1;
-    for (std::size_t i = 1; i < p.size(); ++i)
-        p[i] = p[i - 1] * 10;
-    return p;
-}();
-constexpr std::array<char16_t, 200> kDigitPairs = [] {
-    std::array<char16_t, 200> d{};
-    for (int i = 0; i < 100; ++i) {
-        d[std::size_t(2 * i)] = char16_t(u'0' + i / 10);
-        d[std::size_t(2 * i + 1)] = char16_t(u'0' + i % 10);
-    }
-    return d;
-}();
-
-// Writes the last `count` digits of v (with leading zeros) before o, two at a time; returns the
-// new start.
-char16_t* digitsBefore(char16_t* o, quint64 v, int count) {
-    for (; count >= 2; count -= 2, v /= 100) {
-        o -= 2;
-        std::memcpy(o, &kDigitPairs[std::size_t(2 * (v % 100))], 2 * sizeof(char16_t));
-    }
-    if (count > 0)
-        *--o = char16_t(u'0' + v % 10);
-    return o;
+// The digits of a number (none for 0) appended to `out`, zero-padded on the left to `width`.
+void appendDigits(std::string& out, quint64 v, int width) {
+    char digits[24];
+    const int n = v == 0 ? 0 : int(std::to_chars(digits, digits + sizeof digits, v).ptr - digits);
+    out.append(std::size_t(std::max(0, width - n)), '0');
+    out.append(digits, std::size_t(n));
 }
 
-// How many digits v has (none for 0): from the number of its bits, then one comparison.
-int digitCount(quint64 v) {
-    const int guess = (std::bit_width(v) * 1233) >> 12; // floor(log10(2^bits)), at most one short
-    return guess + (v >= kPowersOfTen[std::size_t(guess)] ? 1 : 0);
-}
-
-// How render's text of a plain section is made up: the integer digits (grouped by three when the
-// section groups) and the fraction after the decimal comma, from the rounded value's units.
-struct DigitsLayout {
-    quint64 whole = 0;
-    quint64 fraction = 0;
-    int places = 0; // the value's own places
-    int keep = 0;   // places printed
-    int digits = 0; // integer digits printed
-    qsizetype length = 0;
-};
-
-DigitsLayout layOutDigits(const Section& s, const Decimal& rounded, bool negative) {
-    DigitsLayout l;
+// What render gives for a plain section, made from the rounded value's units: the integer digits
+// (grouped by three when the section groups) and the fraction after the decimal comma.
+QString renderDigits(const Section& s, const Decimal& rounded, bool negative) {
     const quint64 units = rounded.units() < 0 ? 0 - quint64(rounded.units()) : quint64(rounded.units());
-    l.places = std::clamp(rounded.scale(), 0, kMaxDigits);
-    l.whole = units / kPowersOfTen[std::size_t(l.places)];
-    l.fraction = units % kPowersOfTen[std::size_t(l.places)];
+    const int places = std::clamp(rounded.scale(), 0, kMaxDigits);
+    const quint64 whole = units / quint64(pow10(places));
+    quint64 fraction = units % quint64(pow10(places));
     // The fraction's places printed: its zeros at the end go, down to the section's minimum, and
     // the section's zeros beyond the value's places stay up to that minimum.
-    l.keep = std::max(l.places, s.minDec);
-    if (l.keep == l.places)
-        while (l.keep > s.minDec && l.fraction % 10 == 0) {
-            l.fraction /= 10;
-            --l.keep;
+    int keep = std::max(places, s.minDec);
+    if (keep == places)
+        while (keep > s.minDec && fraction % 10 == 0) {
+            fraction /= 10;
+            --keep;
         }
-    l.digits = std::max(digitCount(l.whole), s.minInt);
-    const int separators = s.grouping && l.digits > 0 ? (l.digits - 1) / 3 : 0;
-    l.length = qsizetype(negative) + l.digits + separators + (l.keep > 0 ? 1 + l.keep : 0);
-    return l;
-}
-
-// Writes the text laid out from the right, ending before `end`.
-void writeDigits(const Section& s, const DigitsLayout& l, bool negative, char16_t* end) {
-    char16_t* o = end;
-    for (int i = l.keep; i > l.places; --i)
-        *--o = u'0';
-    o = digitsBefore(o, l.fraction, std::min(l.keep, l.places));
-    if (l.keep > 0)
-        *--o = kDecimalSeparator.unicode();
-    if (!s.grouping) {
-        o = digitsBefore(o, l.whole, l.digits);
-    } else {
-        quint64 w = l.whole;
-        for (int left = l.digits; left > 0; left -= 3, w /= 1000) {
-            if (left < l.digits)
-                *--o = kThousandSeparator.unicode();
-            o = digitsBefore(o, w % 1000, std::min(left, 3));
-        }
-    }
+    std::string intDigits;
+    appendDigits(intDigits, whole, s.minInt);
+    std::string out;
     if (negative)
-        *--o = u'-';
-}
-
-// What render gives for a plain section, written straight into a text of the length it takes.
-QString renderDigits(const Section& s, const Decimal& rounded, bool negative) {
-    const DigitsLayout l = layOutDigits(s, rounded, negative);
-    QString out(l.length, Qt::Uninitialized);
-    writeDigits(s, l, negative, reinterpret_cast<char16_t*>(out.data()) + out.size());
-    return out;
+        out += '-';
+    const std::size_t n = intDigits.size();
+    for (std::size_t j = 0; j < n; ++j) {
+        out += intDigits[j];
+        const std::size_t rest = n - 1 - j;
+        if (s.grouping && rest > 0 && rest % 3 == 0)
+            out += char(kThousandSeparator.unicode());
+    }
+    if (keep > 0) {
+        out += char(kDecimalSeparator.unicode());
+        appendDigits(out, fraction, std::min(keep, places));
+        out.append(std::size_t(keep - std::min(keep, places)), '0');
+    }
+    return QString::fromLatin1(out.data(), qsizetype(out.size()));
 }
 
 QString renderValue(const Section& s, const Decimal& rounded, bool negative) {
@@ -466,7 +413,7 @@ const Pattern& parsed(const QString& pattern) {
 std::optional<qint64> unitsClearOfAHalf(double value, int places) {
     if (!(value < 1e9) || places > 4)
         return std::nullopt;
-    const double units = value * double(kPowersOfTen[std::size_t(places)]); // below 1e13: its fraction to ~0.002
+    const double units = value * double(pow10(places)); // below 1e13: its fraction to ~0.002
     const double whole = double(qint64(units)); // the floor: units is not negative
     const double fraction = units - whole;
     if (std::fabs(fraction - 0.5) <= 1e-9 + units * 4e-15)
@@ -507,34 +454,19 @@ std::optional<ShortWay> shortWay(const Pattern& p, double value) {
     return ShortWay{&p.first, Decimal::fromUnits(*units, p.first.maxDec), value < 0 && *units != 0};
 }
 
-// What formatFloat prints: the plain digits of a section, for the caller to write where it wants
-// them, or else a text.
-struct Printed {
-    const Section* digits = nullptr;
-    Decimal rounded;
-    bool negative = false;
-    QString text; // when there are no digits to write
-};
-
-Printed asText(QString text) {
-    Printed p;
-    p.text = std::move(text);
-    return p;
-}
-
 // `known`: the pattern taken apart already; without it the pattern is looked up when it is needed.
-Printed printed(const QString& pattern, const Pattern* known, double value) {
+QString printed(const QString& pattern, const Pattern* known, double value) {
     if (std::isnan(value))
-        return asText(QStringLiteral("NAN"));
+        return QStringLiteral("NAN");
     if (std::isinf(value))
-        return asText(value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF"));
+        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
     if (pattern.isEmpty())
-        return asText(floatToStr(value));
+        return floatToStr(value);
     if (std::fabs(value) < 1e17) {
         const Pattern& p = known ? *known : parsed(pattern);
         if (const std::optional<ShortWay> w = shortWay(p, value))
-            return {w->section, w->rounded, w->negative, QString()};
-        return asText(formatWith(p, Decimal::fromDouble(value)));
+            return renderDigits(*w->section, w->rounded, w->negative);
+        return formatWith(p, Decimal::fromDouble(value));
     }
     // Beyond what a Decimal holds: the digits of the double itself (it has no fraction left).
     const QStringList sections = splitSections(pattern);
@@ -543,11 +475,7 @@ Printed printed(const QString& pattern, const Pattern* known, double value) {
     char buf[512];
     const auto res =
         std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, s.maxDec);
-    return asText(render(s, QString::fromLatin1(buf, res.ptr - buf), value < 0 && !useNeg));
-}
-
-QString textOf(Printed&& p) {
-    return p.digits ? renderDigits(*p.digits, p.rounded, p.negative) : std::move(p.text);
+    return render(s, QString::fromLatin1(buf, res.ptr - buf), value < 0 && !useNeg);
 }
 
 } // namespace
@@ -565,78 +493,14 @@ QString formatDecimal(const QString& pattern, const Decimal& value) {
 }
 
 QString formatFloat(const QString& pattern, double value) {
-    return textOf(printed(pattern, nullptr, value));
+    return printed(pattern, nullptr, value);
 }
 
 FloatFormat::FloatFormat(const QString& pattern)
     : pattern_(pattern), parsed_(std::make_shared<detail::ParsedPattern>(detail::ParsedPattern{parsed(pattern)})) {}
 
 QString FloatFormat::format(double value) const {
-    return textOf(printed(pattern_, &parsed_->pattern, value));
-}
-
-char16_t* SharedTexts::room(qsizetype length) {
-    const qsizetype begin = used_;
-    used_ += length + 1;
-    if (used_ > capacity_) { // rarely: the room is kept from line to line
-        capacity_ = std::max(2 * capacity_, used_ + 64);
-        auto more = std::make_unique_for_overwrite<char16_t[]>(std::size_t(capacity_));
-        std::copy_n(chars_.get(), begin, more.get());
-        chars_ = std::move(more);
-    }
-    chars_[std::size_t(used_ - 1)] = u'\0';
-    texts_.push_back({used_ - 1, QString()});
-    return chars_.get() + begin;
-}
-
-void SharedTexts::add(const FloatFormat& format, double value) {
-    if (const std::optional<ShortWay> w = shortWay(format.parsed_->pattern, value)) {
-        const DigitsLayout l = layOutDigits(*w->section, w->rounded, w->negative);
-        writeDigits(*w->section, l, w->negative, room(l.length) + l.length);
-        return;
-    }
-    Printed p = printed(format.pattern_, &format.parsed_->pattern, value);
-    if (!p.digits) {
-        texts_.push_back({-1, std::move(p.text)});
-        return;
-    }
-    const DigitsLayout l = layOutDigits(*p.digits, p.rounded, p.negative);
-    writeDigits(*p.digits, l, p.negative, room(l.length) + l.length);
-}
-
-void SharedTexts::addNumber(qint64 value) {
-    const quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
-    const int digits = std::max(1, digitCount(magnitude));
-    const qsizetype length = digits + (value < 0 ? 1 : 0);
-    char16_t* o = digitsBefore(room(length) + length, magnitude, digits);
-    if (value < 0)
-        *--o = u'-';
-}
-
-void SharedTexts::add(const QString& text) {
-    texts_.push_back({-1, text});
-}
-
-void SharedTexts::take(QString* out) {
-    // One text holds the characters of all; each number is a text of its own that shares it.
-    QString all(used_, Qt::Uninitialized);
-    if (used_ > 0)
-        std::memcpy(reinterpret_cast<char16_t*>(all.data()), chars_.get(), std::size_t(used_) * sizeof(char16_t));
-    qsizetype begin = 0;
-    for (std::size_t i = 0; i < texts_.size(); ++i) {
-        Text& t = texts_[i];
-        if (t.end < 0) {
-            out[i] = std::move(t.text);
-            continue;
-        }
-        QString::DataPointer shared = all.data_ptr(); // a reference of its own to the characters
-        shared.ptr += begin;
-        shared.size = t.end - begin;
-        out[i] = QString(std::move(shared));
-        begin = t.end + 1;
-    }
-    texts_.clear();
-    used_ = 0;
+    return printed(pattern_, &parsed_->pattern, value);
 }
 
 QString floatToStr(double v) {

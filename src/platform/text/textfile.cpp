@@ -8,10 +8,6 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace pel::text {
 
 namespace {
@@ -42,38 +38,11 @@ QByteArray throughConverter(QStringView text) {
 } // namespace
 
 void appendCp1252(QByteArray& out, QStringView text) {
-    // Most text is ASCII or Latin-1 outside 0x80..0x9F, where the code page is Latin-1 itself:
-    // taken over byte for byte without opening a converter.
-    const qsizetype n = text.size();
-    if (n == 0)
-        return;
-    const qsizetype start = out.size();
-    out.resize(start + n);
-    char* to = out.data() + start;
-    const char16_t* from = text.utf16();
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    // Sixteen ASCII characters at a time; from the first piece that holds another the characters
-    // are looked at one by one.
-    const __m128i highBits = _mm_set1_epi16(short(0xFF80));
-    for (; i + 16 <= n; i += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 8));
-        const __m128i outside = _mm_and_si128(_mm_or_si128(a, b), highBits);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(outside, _mm_setzero_si128())) != 0xFFFF)
-            break;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(a, b));
-    }
-#endif
-    for (; i < n; ++i) {
-        const char16_t u = from[i];
-        if (u >= 0x80 && (u < 0xA0 || u > 0xFF)) {
-            out.resize(start);
-            out += throughConverter(text);
-            return;
-        }
-        to[i] = char(u);
-    }
+    // Most text is ASCII or Latin-1 outside 0x80..0x9F, where the code page is Latin-1 itself.
+    const bool sameAsLatin1 = std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() < 0x80 || (c.unicode() >= 0xA0 && c.unicode() <= 0xFF);
+    });
+    out += sameAsLatin1 ? text.toLatin1() : throughConverter(text);
 }
 
 QByteArray toCp1252(const QString& text) {

@@ -45,78 +45,16 @@ std::vector<double> values() {
 
 } // namespace
 
-// The pattern taken apart once prints what formatFloat prints, alone and as a text of a line.
+// The pattern taken apart once prints what formatFloat prints.
 TEST(FloatFormat, PrintsAsFormatFloat) {
     const std::vector<double> vs = values();
     for (const char* p : kPatterns) {
         const QString pattern = QString::fromUtf8(p);
         const FloatFormat format(pattern);
-        SharedTexts line;
-        for (const double v : vs)
-            line.add(format, v);
-        std::vector<QString> texts(vs.size());
-        line.take(texts.data());
-        for (std::size_t i = 0; i < vs.size(); ++i) {
-            const QString expected = formatFloat(pattern, vs[i]);
-            ASSERT_EQ(format.format(vs[i]), expected) << p << " " << vs[i];
-            ASSERT_EQ(texts[i], expected) << p << " " << vs[i];
-            ASSERT_EQ(texts[i].isNull(), expected.isNull()) << p << " " << vs[i];
+        for (const double v : vs) {
+            const QString expected = formatFloat(pattern, v);
+            ASSERT_EQ(format.format(v), expected) << p << " " << v;
+            ASSERT_EQ(format.format(v).isNull(), expected.isNull()) << p << " " << v;
         }
     }
-}
-
-// A line's texts as they were added: numbers of every size and sign, formatted values and texts
-// added as they are (a null text stays null); each ends in a '\0' of its own, a change to one
-// leaves the others alone, and the builder begins the next line empty.
-TEST(SharedTexts, LineOfTexts) {
-    const FloatFormat geld(QStringLiteral("###,###,##0.00"));
-    const QString omschrijving = QStringLiteral("Rundergehakt");
-    std::vector<QString> first(9);
-    {
-        SharedTexts line;
-        line.addNumber(0);
-        line.addNumber(-7);
-        line.addNumber(std::numeric_limits<qint64>::min());
-        line.addNumber(std::numeric_limits<qint64>::max());
-        line.add(geld, -1234.565);
-        line.add(omschrijving);
-        line.add(QString());
-        line.add(QStringLiteral(""));
-        line.add(geld, 99.5);
-        ASSERT_EQ(line.size(), 9);
-        line.take(first.data());
-        EXPECT_EQ(line.size(), 0);
-
-        line.addNumber(12);
-        QString second;
-        line.take(&second);
-        EXPECT_EQ(second, QStringLiteral("12"));
-    } // the texts outlive their builder
-    const QString expected[] = {QStringLiteral("0"),
-                                QStringLiteral("-7"),
-                                QString::number(std::numeric_limits<qint64>::min()),
-                                QString::number(std::numeric_limits<qint64>::max()),
-                                QStringLiteral("-1.234,57"),
-                                omschrijving,
-                                QString(),
-                                QStringLiteral(""),
-                                QStringLiteral("99,50")};
-    EXPECT_EQ(first[5].constData(), omschrijving.constData()); // the very text added
-    for (std::size_t i = 0; i < first.size(); ++i) {
-        EXPECT_EQ(first[i], expected[i]) << i;
-        EXPECT_EQ(first[i].isNull(), expected[i].isNull()) << i;
-        EXPECT_EQ(first[i].utf16()[first[i].size()], u'\0') << i;
-    }
-    // The numbers share the line's characters, one after another.
-    EXPECT_EQ(first[1].constData(), first[0].constData() + 2);
-
-    first[0] += QStringLiteral("123");
-    first[1].prepend(u'x');
-    first[3].replace(0, 1, u'8');
-    EXPECT_EQ(first[0], QStringLiteral("0123"));
-    EXPECT_EQ(first[1], QStringLiteral("x-7"));
-    EXPECT_EQ(first[2], expected[2]);
-    EXPECT_EQ(first[3], QStringLiteral("8") + expected[3].mid(1));
-    EXPECT_EQ(first[4], expected[4]);
-    EXPECT_EQ(first[8], expected[8]);
 }

@@ -25,7 +25,7 @@ TEST(Cp1252, EncodeDecode) {
         {"a😀b", QByteArray("a?b")},       // one '?' for a surrogate pair
         {"\x1a", QByteArray("\x1a")},     // a real SUB stays a SUB
         {"ä ÿ", QByteArray("\xe4 \xff")}, // Latin-1 above 0x9F as it stands
-        // Longer texts, taken in pieces of sixteen: the odd character in a later piece, and in the rest
+        // Longer texts: the odd character far from the start, and at the end
         {"ASCII over more than thirty-two characters",
          QByteArray("ASCII over more than thirty-two characters")},
         {"zestien tekens..en daarna é en € en Ł", QByteArray("zestien tekens..en daarna \xe9 en \x80 en ?")},
