@@ -375,10 +375,7 @@ bool DigiPluBestanden::SchrijfOud(const QString& bestand, pel::db::DataSet& muta
             uit.Regels(DigiOudKopRecords(kassa, groepen));
             kop = true;
         }
-        // Straight into the file's bytes; a record with a text that needs the code page's own
-        // conversion is built as a text.
-        if (!uit.RegelAlsBytes([&](BytesRegel& r) { artRecord(r, a, kassa, inst); }))
-            uit.Regel(DigiOudArtRecord(a, kassa, inst));
+        uit.Regel(DigiOudArtRecord(a, kassa, inst));
     });
     uit.Sluit();
     const bool gevonden = inhoud.gevonden;
@@ -408,8 +405,7 @@ bool DigiPluBestanden::SchrijfNieuw(const QString& driverPad, pel::db::DataSet& 
         Inhoud inhoud{sleutel, machine, onthouden_ ? nieuweKopie() : nullptr, false};
         UitwisselBestand uit(send, inhoud.bytes.get());
         inhoud.gevonden = LoopPluMutaties(mutaties, [&](const PluArtikel& a) {
-            if (!uit.RegelAlsBytes([&](BytesRegel& r) { pluRegel(r, a, kassa, inst); }))
-                uit.Regel(DigiNieuwPluRegel(a, kassa, inst));
+            uit.Regel(DigiNieuwPluRegel(a, kassa, inst));
         });
         uit.Sluit();
         gevonden = inhoud.gevonden;

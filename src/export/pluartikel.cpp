@@ -201,23 +201,16 @@ qsizetype nullenIn(const char* patroon) {
 
 } // namespace
 
-template <typename Regel> void nul(Regel& regel, const char* patroon, double waarde) {
+void nul(QString& regel, const char* patroon, double waarde) {
     VoegNulPatroonToe(regel, nullenIn(patroon), waarde);
 }
 
-template <typename Regel> void nul(Regel& regel, const char* patroon, qint64 waarde) {
+void nul(QString& regel, const char* patroon, qint64 waarde) {
     VoegHeelNulPatroonToe(regel, nullenIn(patroon), waarde);
 }
 
-template <typename Regel> void centen(Regel& regel, const char* patroon, double bedrag) {
+void centen(QString& regel, const char* patroon, double bedrag) {
     VoegCentenToe(regel, nullenIn(patroon), bedrag);
 }
-
-template void nul(QString&, const char*, double);
-template void nul(QString&, const char*, qint64);
-template void centen(QString&, const char*, double);
-template void nul(BytesRegel&, const char*, double);
-template void nul(BytesRegel&, const char*, qint64);
-template void centen(BytesRegel&, const char*, double);
 
 } // namespace pluveld

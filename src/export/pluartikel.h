@@ -11,8 +11,6 @@ class DataSet;
 class Field;
 } // namespace pel::db
 
-class BytesRegel;
-
 // One change record (ArtKassa.DB carries art.DB's fields). Numbers that may be empty in the table
 // are optional where a writer treats empty apart from 0.
 struct PluArtikel {
@@ -66,10 +64,10 @@ namespace pluveld {
 QString nul(const char* patroon, double waarde);
 QString nul(const char* patroon, qint64 waarde);
 QString centen(const char* patroon, double bedrag);
-// The same appended to a line being built: a QString or a BytesRegel.
-template <typename Regel> void nul(Regel& regel, const char* patroon, double waarde);
-template <typename Regel> void nul(Regel& regel, const char* patroon, qint64 waarde);
-template <typename Regel> void centen(Regel& regel, const char* patroon, double bedrag);
+// The same appended to a line being built.
+void nul(QString& regel, const char* patroon, double waarde);
+void nul(QString& regel, const char* patroon, qint64 waarde);
+void centen(QString& regel, const char* patroon, double bedrag);
 } // namespace pluveld
 
 // Walks the table from its first record in its order and hands every eligible record to `schrijf`;

@@ -9,10 +9,6 @@
 #include <charconv>
 #include <cstring>
 
-#ifdef Q_OS_LINUX
-#include <unistd.h>
-#endif
-
 namespace {
 
 using pel::text::Decimal;
@@ -125,11 +121,6 @@ void voegNulCijfersToe(QString& uit, qsizetype breedte, qint64 getal) {
     std::copy(c.cijfers, c.cijfers + c.aantal, p);
 }
 
-void voegNulCijfersToe(BytesRegel& uit, qsizetype breedte, qint64 getal) {
-    const NulCijfers c(breedte, getal);
-    uit.Cijfers(c.negatief, c.nullen, c.cijfers, c.aantal);
-}
-
 QString nulCijfers(qsizetype breedte, const Decimal& waarde) {
     QString uit;
     voegNulCijfersToe(uit, breedte, afgerond(waarde));
@@ -168,30 +159,21 @@ QString Centen(QLatin1StringView patroon, double bedrag) {
     return NulPatroon(patroon, inCenten(bedrag));
 }
 
-template <typename Regel> void VoegNulPatroonToe(Regel& regel, qsizetype nullen, const Decimal& waarde) {
+void VoegNulPatroonToe(QString& regel, qsizetype nullen, const Decimal& waarde) {
     voegNulCijfersToe(regel, nullen, afgerond(waarde));
 }
 
-template <typename Regel> void VoegNulPatroonToe(Regel& regel, qsizetype nullen, double waarde) {
+void VoegNulPatroonToe(QString& regel, qsizetype nullen, double waarde) {
     voegNulCijfersToe(regel, nullen, afgerond(Decimal::fromDouble(waarde)));
 }
 
-template <typename Regel> void VoegHeelNulPatroonToe(Regel& regel, qsizetype nullen, qint64 waarde) {
+void VoegHeelNulPatroonToe(QString& regel, qsizetype nullen, qint64 waarde) {
     voegNulCijfersToe(regel, nullen, waarde);
 }
 
-template <typename Regel> void VoegCentenToe(Regel& regel, qsizetype nullen, double bedrag) {
+void VoegCentenToe(QString& regel, qsizetype nullen, double bedrag) {
     voegNulCijfersToe(regel, nullen, afgerond(inCenten(bedrag)));
 }
-
-template void VoegNulPatroonToe(QString&, qsizetype, const Decimal&);
-template void VoegNulPatroonToe(QString&, qsizetype, double);
-template void VoegHeelNulPatroonToe(QString&, qsizetype, qint64);
-template void VoegCentenToe(QString&, qsizetype, double);
-template void VoegNulPatroonToe(BytesRegel&, qsizetype, const Decimal&);
-template void VoegNulPatroonToe(BytesRegel&, qsizetype, double);
-template void VoegHeelNulPatroonToe(BytesRegel&, qsizetype, qint64);
-template void VoegCentenToe(BytesRegel&, qsizetype, double);
 
 QString Vlag(bool aan) {
     return aan ? QStringLiteral("1") : QStringLiteral("0");
@@ -300,65 +282,6 @@ void VoegVasteRecordTekstToe(QString& regel, DriverMerk merk, QStringView tekst,
 void VoegHerhaaldToe(QString& regel, QLatin1Char teken, qsizetype aantal) {
     if (aantal > 0)
         std::fill_n(erbij(regel, aantal), aantal, char16_t(uchar(teken.toLatin1())));
-}
-
-BytesRegel& BytesRegel::operator+=(QStringView tekst) {
-    Tekst(tekst, QChar());
-    return *this;
-}
-
-void BytesRegel::Tekst(QStringView tekst, QChar framing, qsizetype breedte) {
-    const qsizetype n = breedte >= 0 ? qMin(breedte, tekst.size()) : tekst.size();
-    char* p = ruimte(tekst.size());
-    char* const begin = p;
-    const char16_t weg = framing.isNull() ? u'\r' : framing.unicode();
-    for (const QChar ch : tekst) {
-        const char16_t c = ch.unicode();
-        if (p - begin == n)
-            break;
-        if (c == u'\r' || c == u'\n' || c == weg)
-            continue;
-        if (c >= 0x80 && (c < 0xA0 || c > 0xFF)) {
-            genomen_ = false; // the code page puts it elsewhere, or has no byte for it
-            return;
-        }
-        *p++ = char(c);
-    }
-    lengte_ += p - begin;
-}
-
-void BytesRegel::Herhaal(char teken, qsizetype aantal) {
-    if (aantal <= 0)
-        return;
-    std::memset(ruimte(aantal), teken, size_t(aantal));
-    lengte_ += aantal;
-}
-
-void BytesRegel::Cijfers(bool negatief, qsizetype nullen, const char* cijfers, int aantal) {
-    char* p = ruimte((negatief ? 1 : 0) + nullen + aantal);
-    if (negatief)
-        *p++ = '-';
-    std::memset(p, '0', size_t(nullen));
-    std::memcpy(p + nullen, cijfers, size_t(aantal));
-    lengte_ += (negatief ? 1 : 0) + nullen + aantal;
-}
-
-void VoegRecordTekstToe(BytesRegel& regel, DriverMerk merk, QStringView tekst, qsizetype breedte) {
-    const qsizetype begin = regel.Lengte();
-    regel.Tekst(tekst, framingVan(merk));
-    regel.Herhaal(' ', breedte - (regel.Lengte() - begin));
-}
-
-void VoegVasteRecordTekstToe(BytesRegel& regel, DriverMerk merk, QStringView tekst, qsizetype breedte) {
-    if (breedte <= 0)
-        return;
-    const qsizetype begin = regel.Lengte();
-    regel.Tekst(tekst, framingVan(merk), breedte);
-    regel.Herhaal(' ', breedte - (regel.Lengte() - begin));
-}
-
-void VoegHerhaaldToe(BytesRegel& regel, QLatin1Char teken, qsizetype aantal) {
-    regel.Herhaal(teken.toLatin1(), aantal);
 }
 
 QString BtwCode(DriverMerk merk, const QString& btw) {
@@ -568,28 +491,7 @@ void UitwisselBestand::Bytes(QByteArrayView bytes) {
 bool UitwisselBestand::BytesVan(QFileDevice& bron, qint64 grootte) {
     schrijfBuffer();
     qint64 gekopieerd = 0;
-#ifdef Q_OS_LINUX
-    // A copy device takes the bytes as well, so they are read then. An error of the system's copy
-    // (another file system, an old kernel, a full disk) leaves the rest to the reads and writes
-    // below, which meet a write error again as the writer's own.
-    if (!kopie_ && !fout_ && bron.handle() >= 0 && file_.flush() && file_.handle() >= 0) {
-        const qint64 begin = file_.pos();
-        off64_t van = 0;
-        while (gekopieerd < grootte) {
-            const ssize_t n = copy_file_range(bron.handle(), &van, file_.handle(), nullptr,
-                                              size_t(grootte - gekopieerd), 0);
-            if (n <= 0)
-                break;
-            gekopieerd += n;
-        }
-        // The file stands after the copied bytes; the QFile learns it.
-        if (gekopieerd > 0 && !file_.seek(begin + gekopieerd))
-            fout_ = true;
-    }
-#endif
-    if (gekopieerd == grootte)
-        return true;
-    if (!bron.seek(gekopieerd))
+    if (!bron.seek(0))
         return false;
     QByteArray stuk(kBufferGrootte, Qt::Uninitialized);
     while (gekopieerd < grootte) {

@@ -14,8 +14,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <algorithm>
-#include <cstring>
 
 // The makes as their records tell them apart.
 enum class DriverMerk { DigiOud, DigiNieuw, Mx100, Bizerba, Weda, Tec, Maxima, Mettler };
@@ -37,14 +35,14 @@ QString NulPatroon(QLatin1StringView patroon, double waarde);
 // Money in whole cents with the field's pattern: the amount times 100, exactly.
 QString Centen(const QString& patroon, double bedrag);
 QString Centen(QLatin1StringView patroon, double bedrag);
-// The same two appended to a line being built (a QString, or a BytesRegel below), without a text
-// of their own; `nullen` is the pattern's number of zeros.
-template <typename Regel> void VoegNulPatroonToe(Regel& regel, qsizetype nullen, const pel::text::Decimal& waarde);
-template <typename Regel> void VoegNulPatroonToe(Regel& regel, qsizetype nullen, double waarde);
+// The same two appended to a line being built, without a text of their own; `nullen` is the
+// pattern's number of zeros.
+void VoegNulPatroonToe(QString& regel, qsizetype nullen, const pel::text::Decimal& waarde);
+void VoegNulPatroonToe(QString& regel, qsizetype nullen, double waarde);
 // A whole number, which has nothing to round: its sign and digits, padded to `nullen` (with 0 as
 // QString::number writes it).
-template <typename Regel> void VoegHeelNulPatroonToe(Regel& regel, qsizetype nullen, qint64 waarde);
-template <typename Regel> void VoegCentenToe(Regel& regel, qsizetype nullen, double bedrag);
+void VoegHeelNulPatroonToe(QString& regel, qsizetype nullen, qint64 waarde);
+void VoegCentenToe(QString& regel, qsizetype nullen, double bedrag);
 QString Vlag(bool aan); // "1" or "0"
 
 // The text with the characters taken out that would break a record of the make's family.
@@ -56,54 +54,6 @@ void VoegRecordTekstToe(QString& regel, DriverMerk merk, QStringView tekst, qsiz
 void VoegVasteRecordTekstToe(QString& regel, DriverMerk merk, QStringView tekst, qsizetype breedte);
 // The character `aantal` times, appended (nothing for 0 or less).
 void VoegHerhaaldToe(QString& regel, QLatin1Char teken, qsizetype aantal);
-
-// A line of an exchange file built straight into its Windows-1252 bytes, for the writers of many
-// records: the same appenders as above, byte for byte what the line's text would be converted to.
-// A text is taken only when each of its characters is its own byte in the code page as in
-// Latin-1 (below 0x80, or 0xA0 to 0xFF); any other character marks the line as not taken
-// (Genomen), and the writer then builds that line as a text instead.
-class BytesRegel {
-public:
-    explicit BytesRegel(QByteArray& uit) : uit_(uit), lengte_(uit.size()) {}
-    ~BytesRegel() { uit_.resize(lengte_); }
-    BytesRegel(const BytesRegel&) = delete;
-    BytesRegel& operator=(const BytesRegel&) = delete;
-
-    BytesRegel& operator+=(QLatin1StringView tekst) {
-        std::memcpy(ruimte(tekst.size()), tekst.data(), size_t(tekst.size()));
-        lengte_ += tekst.size();
-        return *this;
-    }
-    BytesRegel& operator+=(QLatin1Char teken) {
-        *ruimte(1) = teken.toLatin1();
-        ++lengte_;
-        return *this;
-    }
-    BytesRegel& operator+=(QStringView tekst); // a text of the writer's own, such as a code
-    // The text without CR, LF and `framing` (a null character: none besides them); at most
-    // `breedte` characters of it when that is given (not negative).
-    void Tekst(QStringView tekst, QChar framing, qsizetype breedte = -1);
-    void Herhaal(char teken, qsizetype aantal);
-    // The digits of a zero pattern or of cents (see VoegNulPatroonToe).
-    void Cijfers(bool negatief, qsizetype nullen, const char* cijfers, int aantal);
-    bool Genomen() const { return genomen_; }
-    qsizetype Lengte() const { return lengte_; }
-
-private:
-    char* ruimte(qsizetype n) {
-        if (lengte_ + n > uit_.size())
-            uit_.resize(std::max(lengte_ + n, uit_.size() + 1024));
-        return uit_.data() + lengte_;
-    }
-
-    QByteArray& uit_;
-    qsizetype lengte_; // what the line holds; the bytes after it are room
-    bool genomen_ = true;
-};
-
-void VoegRecordTekstToe(BytesRegel& regel, DriverMerk merk, QStringView tekst, qsizetype breedte = 0);
-void VoegVasteRecordTekstToe(BytesRegel& regel, DriverMerk merk, QStringView tekst, qsizetype breedte);
-void VoegHerhaaldToe(BytesRegel& regel, QLatin1Char teken, qsizetype aantal);
 
 // Codes derived from the article record. BTW: "H" high, "N" zero, anything else low. Eenheid:
 // exactly "stuks" means pieces. The negative-PLU test of each make is exact: "J", or "J" and "j".
@@ -180,33 +130,10 @@ public:
     UitwisselBestand(UitwisselBestand&&) = delete;
     void Regel(const QString& regel);
     void Regels(const QStringList& regels);
-    // A line built by `bouw` straight into the file's buffer (see BytesRegel); false, and nothing
-    // of it written, when it was not taken. An error of `bouw` leaves nothing of the line either.
-    template <typename Bouw> bool RegelAlsBytes(Bouw&& bouw) {
-        const qsizetype begin = buffer_.size();
-        bool genomen = false;
-        try {
-            BytesRegel regel(buffer_);
-            bouw(regel);
-            genomen = regel.Genomen();
-            if (genomen)
-                regel += QLatin1StringView("\r\n");
-        } catch (...) {
-            buffer_.resize(begin);
-            throw;
-        }
-        if (!genomen) {
-            buffer_.resize(begin);
-            return false;
-        }
-        if (buffer_.size() >= kBufferGrootte)
-            schrijfBuffer();
-        return true;
-    }
     void Bytes(QByteArrayView bytes); // bytes as they are, line ends included
-    // The first `grootte` bytes of `bron` as they are, after what was written before; the system
-    // copies them from file to file where it can, without them passing through this program. False
-    // when bron cannot be read whole (what was copied of it stays written).
+    // The first `grootte` bytes of `bron` as they are, after what was written before, read and
+    // written piece by piece. False when bron cannot be read whole (what was copied of it stays
+    // written).
     bool BytesVan(QFileDevice& bron, qint64 grootte);
     void Sluit();                     // flushes; throws TextFileError when the data could not be written
     bool KopieVolledig() const { return kopie_ && !kopieFout_; } // every byte went into the copy

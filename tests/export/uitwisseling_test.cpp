@@ -46,8 +46,8 @@ TEST(Uitwisseling, ZeroPatternsMoneyAndFlags) {
     EXPECT_EQ(Vlag(false), "0");
 }
 
-// A whole number in a zero pattern, appended to a text or to a line's bytes, is what NulPatroon
-// makes of it as a decimal: padded, grown past the pattern, with a minus before the zeros.
+// A whole number in a zero pattern, appended to a text, is what NulPatroon makes of it as a
+// decimal: padded, grown past the pattern, with a minus before the zeros.
 TEST(Uitwisseling, WholeNumbersInZeroPatternsAsDecimals) {
     const char* const patronen[] = {"0", "00", "0000", "000000", "0000000000000"};
     const qint64 waarden[] = {0,       7,       -5,          42,       -42,
@@ -60,13 +60,6 @@ TEST(Uitwisseling, WholeNumbersInZeroPatternsAsDecimals) {
             QString tekst = "x";
             pluveld::nul(tekst, patroon, waarde);
             EXPECT_EQ(tekst, "x" + verwacht);
-            QByteArray bytes;
-            {
-                BytesRegel regel(bytes);
-                regel += QLatin1Char('x');
-                pluveld::nul(regel, patroon, waarde);
-            }
-            EXPECT_EQ(bytes, "x" + verwacht.toLatin1());
         }
 }
 
@@ -171,9 +164,9 @@ TEST(Uitwisseling, TheWriterEmptiesTheFileAndWritesEveryByteAsItIs) {
     EXPECT_THROW(UitwisselBestand("C:\\Bestaat\\niet\\plu.txt"), pel::text::TextFileError);
 }
 
-// A file's bytes taken over by the writer, copied by the system or read piece by piece (with a copy
-// device, which gets them too), between lines of the writer's own: the same bytes in their place;
-// a file shorter than the bytes asked for is no whole copy.
+// A file's bytes taken over by the writer (with a copy device, which gets them too), between lines
+// of the writer's own: the same bytes in their place; a file shorter than the bytes asked for is no
+// whole copy.
 TEST(Uitwisseling, TheWriterTakesAFilesBytesBetweenItsOwnLines) {
     pel::test::Sandbox sb;
     QByteArray inhoud;
