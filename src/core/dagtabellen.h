@@ -3,6 +3,7 @@
 // articles read once by their PLU, and the walk over the rows of a period of a table whose key
 // begins with Datum (the day tables, the receipt lines).
 #include "core/periodeselectie.h"
+#include "platform/text/format.h"
 
 #include <QHash>
 #include <QString>
@@ -18,19 +19,17 @@ namespace pel::db {
 class Table;
 }
 
-// Money and pieces are summed as whole units of 1/10000, so a sum over a year of rows is exact.
-// Rounded as std::llround rounds (halves away from zero), worked out in place for every row of a
-// pass: below 2^53 the truncation and what it leaves are exact.
-inline qint64 VastePunt(double waarde) {
-    const double eenheden = waarde * 10000.0;
-    if (!(std::fabs(eenheden) < 9007199254740992.0))
-        return std::llround(eenheden);
-    const qint64 heel = qint64(eenheden);
-    const double rest = eenheden - double(heel);
-    return rest >= 0.5 ? heel + 1 : rest <= -0.5 ? heel - 1 : heel;
+// Money and pieces are summed in the units of a four-place pel::text::Decimal, so that a sum over a
+// year of rows is exact: each value is taken as its decimal (its shortest text) and rounded half
+// away from zero; a value too large for four places throws pel::text::ConversionError.
+inline qint64 SomEenheden(double waarde) {
+    const pel::text::Decimal d = pel::text::Decimal::fromDouble(waarde).rounded(4);
+    if (d.scale() != 4)
+        throw pel::text::ConversionError(QStringLiteral("'%1' is te groot").arg(waarde, 0, 'f', 0));
+    return d.units();
 }
-inline double UitVastePunt(qint64 eenheden) {
-    return double(eenheden) / 10000.0;
+inline double UitSomEenheden(qint64 eenheden) {
+    return pel::text::Decimal::fromUnits(eenheden, 4).toDouble();
 }
 
 // What a pass and a report line need of an article (art.DB).

@@ -32,7 +32,7 @@ struct TGroepSom {
 };
 
 pel::text::Decimal alsGeld(qint64 eenheden) {
-    return pel::text::Decimal::fromUnits(eenheden, 4);
+    return pel::text::Decimal::fromUnits(eenheden, 4); // the units of SomEenheden
 }
 
 } // namespace
@@ -168,9 +168,9 @@ void TWeekNaarBedrijfsMonitorForm::doorboeken() {
             }
             const TPassArtikel* artikel = artikelen.Vind(int(artNr->asInteger()));
             TGroepSom& som = groepen[artikel ? artikel->ArtikelgroepKassa : 99];
-            som.Omzet += VastePunt(omzet->asFloat());
+            som.Omzet += SomEenheden(omzet->asFloat());
             som.Gewicht += gewicht->asFloat();
-            som.Stuks += VastePunt(stuks->asFloat());
+            som.Stuks += SomEenheden(stuks->asFloat());
         });
     }
     qint64 weekOmzet = 0;
@@ -182,9 +182,9 @@ void TWeekNaarBedrijfsMonitorForm::doorboeken() {
         for (const auto& [groep, som] : groepen) {
             TempTable.append();
             TempTable.fieldByName(QStringLiteral("HfdGroep")).setValue(groep);
-            TempTable.fieldByName(QStringLiteral("Omzet")).setValue(UitVastePunt(som.Omzet));
+            TempTable.fieldByName(QStringLiteral("Omzet")).setValue(UitSomEenheden(som.Omzet));
             TempTable.fieldByName(QStringLiteral("Gewicht")).setValue(som.Gewicht);
-            TempTable.fieldByName(QStringLiteral("Stuks")).setValue(UitVastePunt(som.Stuks));
+            TempTable.fieldByName(QStringLiteral("Stuks")).setValue(UitSomEenheden(som.Stuks));
             TempTable.post();
             weekOmzet += som.Omzet;
             weekGewicht += som.Gewicht;
@@ -201,8 +201,8 @@ void TWeekNaarBedrijfsMonitorForm::doorboeken() {
                 dagKlanten = &KasDgDivTable.fieldByName(QStringLiteral("Klanten"));
                 dagTransacties = &KasDgDivTable.fieldByName(QStringLiteral("Transacties"));
             }
-            klanten += VastePunt(dagKlanten->asFloat());
-            transacties += VastePunt(dagTransacties->asFloat());
+            klanten += SomEenheden(dagKlanten->asFloat());
+            transacties += SomEenheden(dagTransacties->asFloat());
         });
     }
 

@@ -301,7 +301,7 @@ void TOmzetAnalyseForm::vulWerkTabel(const TPeriode& periode) {
                 artNr.setValue(plu);
             }
             const auto vast = [gevonden](pel::db::Field& f, double erbij) {
-                f.setValue(UitVastePunt((gevonden ? VastePunt(f.asFloat()) : 0) + VastePunt(erbij)));
+                f.setValue(UitSomEenheden((gevonden ? SomEenheden(f.asFloat()) : 0) + SomEenheden(erbij)));
             };
             if (maat == Maat::Gewicht)
                 waarde.setValue((gevonden ? waarde.asFloat() : 0.0) + (meest ? -g : g));
@@ -338,10 +338,10 @@ void TOmzetAnalyseForm::vulWerkTabel(const TPeriode& periode) {
         }
         volgende = hier + 1;
         PluSom& som = sommen[hier];
-        som.Omzet += VastePunt(v->Omzet.asFloat());
-        som.Stuks += VastePunt(v->Stuks.asFloat());
+        som.Omzet += SomEenheden(v->Omzet.asFloat());
+        som.Stuks += SomEenheden(v->Stuks.asFloat());
         som.Gewicht += v->Gewicht.asFloat();
-        som.Transacties += VastePunt(v->OmzetKlanten.asFloat());
+        som.Transacties += SomEenheden(v->OmzetKlanten.asFloat());
     });
     if (sommen.empty())
         return;
@@ -350,7 +350,7 @@ void TOmzetAnalyseForm::vulWerkTabel(const TPeriode& periode) {
     std::vector<std::pair<double, const PluSom*>> rijen;
     rijen.reserve(sommen.size());
     for (const PluSom& som : sommen) {
-        const double w = maat == Maat::Gewicht ? som.Gewicht : UitVastePunt(maat == Maat::Omzet ? som.Omzet : som.Stuks);
+        const double w = maat == Maat::Gewicht ? som.Gewicht : UitSomEenheden(maat == Maat::Omzet ? som.Omzet : som.Stuks);
         rijen.emplace_back(meest ? 0.0 - w : w, &som); // 0.0 - w: a zero sum ranks as 0, not -0
     }
     std::sort(rijen.begin(), rijen.end(), [](const auto& a, const auto& b) {
@@ -360,9 +360,9 @@ void TOmzetAnalyseForm::vulWerkTabel(const TPeriode& periode) {
     waarden.reserve(sommen.size() * 7);
     for (const auto& [waarde, rij] : rijen) {
         const PluSom& som = *rij;
-        for (const QVariant& v : {QVariant(waarde), QVariant(som.ArtNr), QVariant(UitVastePunt(som.Omzet)),
-                                  QVariant(UitVastePunt(som.Stuks)), QVariant(som.Gewicht),
-                                  QVariant(UitVastePunt(som.Transacties)), QVariant(som.Inkoop)})
+        for (const QVariant& v : {QVariant(waarde), QVariant(som.ArtNr), QVariant(UitSomEenheden(som.Omzet)),
+                                  QVariant(UitSomEenheden(som.Stuks)), QVariant(som.Gewicht),
+                                  QVariant(UitSomEenheden(som.Transacties)), QVariant(som.Inkoop)})
             waarden.push_back(v);
     }
     pel::db::Transaction groep(TempTable.session(), {TempTable.filePath()});
@@ -382,9 +382,9 @@ void TOmzetAnalyseForm::bepaalOmzetBasis() {
         if (!InKassagroep(Artikel(int(artNr.asInteger())).ArtikelgroepKassa))
             continue;
         ++rijen;
-        basis += VastePunt(omzet.asFloat());
+        basis += SomEenheden(omzet.asFloat());
     }
-    OmzetBasis = UitVastePunt(basis);
+    OmzetBasis = UitSomEenheden(basis);
 }
 
 const TPassArtikel& TOmzetAnalyseForm::Artikel(int plu) const {

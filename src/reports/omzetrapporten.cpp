@@ -61,7 +61,7 @@ QString OmzetAandeel(double deel, double geheel) {
 }
 
 double VierDecimalen(double waarde) {
-    return UitVastePunt(VastePunt(waarde));
+    return UitSomEenheden(SomEenheden(waarde));
 }
 
 void InBedrijf(pel::db::Table& t, const QString& naam, const QString& index) {

@@ -52,20 +52,20 @@ void TBtwSplitsing::Tel(const QString& btwKode, double omzet) {
     if (kode == u'L' || kode == u'H') {
         const bool laag = kode == u'L';
         const qint64 btw = BtwInCenten(omzet, laag ? laag_ : hoog_) * 100;
-        const qint64 basis = VastePunt(omzet) - btw;
+        const qint64 basis = SomEenheden(omzet) - btw;
         (laag ? btwLaag_ : btwHoog_) += btw;
         (laag ? basisLaag_ : basisHoog_) += basis;
     } else if (kode == u'N') {
-        basisNul_ += VastePunt(omzet);
+        basisNul_ += SomEenheden(omzet);
     }
 }
 
 void TBtwSplitsing::ZetIn(TOverzichtTotalen& t) const {
-    t.TotaalBtwLaag = UitVastePunt(btwLaag_);
-    t.TotaalBasisLaag = UitVastePunt(basisLaag_);
-    t.TotaalBtwHoog = UitVastePunt(btwHoog_);
-    t.TotaalBasisHoog = UitVastePunt(basisHoog_);
-    t.TotaalBasisNul = UitVastePunt(basisNul_);
+    t.TotaalBtwLaag = UitSomEenheden(btwLaag_);
+    t.TotaalBasisLaag = UitSomEenheden(basisLaag_);
+    t.TotaalBtwHoog = UitSomEenheden(btwHoog_);
+    t.TotaalBasisHoog = UitSomEenheden(basisHoog_);
+    t.TotaalBasisNul = UitSomEenheden(basisNul_);
 }
 
 TWerkTabelTeller::TWerkTabelTeller(pel::db::Table& werkTabel, QStringList sleutelVelden, QList<Kolom> kolommen,
@@ -122,7 +122,7 @@ void TWerkTabelTeller::telOp(Rij& r, std::initializer_list<double> waarden) {
     for (const double w : waarden) {
         switch (soorten_[i]) {
         case Som::Vast:
-            r.vast[i] += VastePunt(w);
+            r.vast[i] += SomEenheden(w);
             break;
         case Som::Drijvend:
             r.drijvend[i] += w;
@@ -152,7 +152,7 @@ void TWerkTabelTeller::telInTabel(const QVariantList& sleutel, std::initializer_
         pel::db::Field& f = werk_.fieldByName(kolommen_[qsizetype(i)].Veld);
         switch (kolommen_[qsizetype(i)].Soort) {
         case Som::Vast:
-            f.setValue(UitVastePunt((gevonden ? VastePunt(f.asFloat()) : 0) + VastePunt(waarden[i])));
+            f.setValue(UitSomEenheden((gevonden ? SomEenheden(f.asFloat()) : 0) + SomEenheden(waarden[i])));
             break;
         case Som::Drijvend:
             f.setValue((gevonden ? f.asFloat() : 0.0) + waarden[i]);
@@ -183,7 +183,7 @@ void TWerkTabelTeller::Schrijf() {
         for (qsizetype i = 0; i < sleutelVelden_.size(); ++i)
             waarden.push_back(r.sleutel[i]);
         for (qsizetype i = 0; i < kolommen_.size(); ++i)
-            waarden.emplace_back(kolommen_[i].Soort == Som::Vast ? UitVastePunt(r.vast[size_t(i)]) : r.drijvend[size_t(i)]);
+            waarden.emplace_back(kolommen_[i].Soort == Som::Vast ? UitSomEenheden(r.vast[size_t(i)]) : r.drijvend[size_t(i)]);
     }
     pel::db::Transaction groep(werk_.session(), {werk_.filePath()});
     werk_.appendRows(velden.join(u';'), waarden);
@@ -199,7 +199,7 @@ std::optional<double> TWerkTabelTeller::Totaal(qsizetype kolom) const {
         qint64 som = 0;
         for (const Rij& r : rijen_)
             som += r.vast[k];
-        return UitVastePunt(som);
+        return UitSomEenheden(som);
     }
     double som = 0;
     for (const Rij& r : rijen_)
@@ -536,14 +536,14 @@ void TOmzettenForm::WinkelTotalenUitDagen() {
             for (const char* v : velden)
                 f << &dag.fieldByName(QString::fromLatin1(v));
         for (int i = 0; i < 6; ++i)
-            som[i] += VastePunt(f[i]->asFloat());
+            som[i] += SomEenheden(f[i]->asFloat());
     });
-    t.TotaalKlanten = UitVastePunt(som[0]);
-    t.TotaalTransacties = UitVastePunt(som[1]);
-    t.TotaalZegelBedrag = UitVastePunt(som[2]);
-    t.TotaalZegelAantal = UitVastePunt(som[3]);
-    t.TotaalKortingBedrag = UitVastePunt(som[4]);
-    t.TotaalKortingAantal = UitVastePunt(som[5]);
+    t.TotaalKlanten = UitSomEenheden(som[0]);
+    t.TotaalTransacties = UitSomEenheden(som[1]);
+    t.TotaalZegelBedrag = UitSomEenheden(som[2]);
+    t.TotaalZegelAantal = UitSomEenheden(som[3]);
+    t.TotaalKortingBedrag = UitSomEenheden(som[4]);
+    t.TotaalKortingAantal = UitSomEenheden(som[5]);
 }
 
 void TOmzettenForm::ToonRapport(pel::report::Report& rapport) {
@@ -662,9 +662,9 @@ void TOmzettenForm::WinkelTotalenBerekenen() {
         if (!v)
             v.emplace(KasDgOmzTable);
         const double o = v->Omzet.asFloat(), g = v->Gewicht.asFloat(), s = v->Stuks.asFloat();
-        omzetSom += VastePunt(o);
+        omzetSom += SomEenheden(o);
         gewichtSom += g;
-        stuksSom += VastePunt(s);
+        stuksSom += SomEenheden(s);
         const TPassArtikel& a = PassArtikel(int(v->ArtNr.asInteger()));
         BtwKode = BtwKlasse(a);
         if (a.Bestaat && !a.Kostprijs.isNull()) {
@@ -674,9 +674,9 @@ void TOmzettenForm::WinkelTotalenBerekenen() {
         }
         btw.Tel(BtwKode, o);
     });
-    t.TotaalOmzet = UitVastePunt(omzetSom);
+    t.TotaalOmzet = UitSomEenheden(omzetSom);
     t.TotaalGewicht = gewichtSom;
-    t.TotaalStuks = UitVastePunt(stuksSom);
+    t.TotaalStuks = UitSomEenheden(stuksSom);
     t.TotaalNetto = netto;
     t.TotaalBrutoWinst = winst;
     btw.ZetIn(t);
@@ -700,8 +700,8 @@ double TOmzettenForm::WerkTabelTotaal(pel::db::Table& werk, const QString& veld)
     qint64 som = 0;
     pel::db::Field& f = werk.fieldByName(veld);
     for (werk.first(); !werk.eof(); werk.next())
-        som += VastePunt(f.asFloat());
-    return UitVastePunt(som);
+        som += SomEenheden(f.asFloat());
+    return UitSomEenheden(som);
 }
 
 namespace {
@@ -855,20 +855,20 @@ void TOmzettenForm::AfdrukkenPerUur() {
             if (h < 1 || h > qint64(kUren))
                 return;
             const std::size_t i = std::size_t(h - 1);
-            omzet[i] += VastePunt(v->Omzet.asFloat());
+            omzet[i] += SomEenheden(v->Omzet.asFloat());
             gewicht[i] += v->Gewicht.asFloat();
-            stuks[i] += VastePunt(v->Stuks.asFloat());
-            klanten[i] += VastePunt(v->OmzetKlanten.asFloat());
+            stuks[i] += SomEenheden(v->Stuks.asFloat());
+            klanten[i] += SomEenheden(v->OmzetKlanten.asFloat());
         });
         qint64 totaal = 0;
         for (std::size_t i = 0; i < kUren; ++i) {
-            UurOmzet[i] = UitVastePunt(omzet[i]);
+            UurOmzet[i] = UitSomEenheden(omzet[i]);
             UurGewicht[i] = gewicht[i];
-            UurStuks[i] = UitVastePunt(stuks[i]);
-            UurKlanten[i] = UitVastePunt(klanten[i]);
+            UurStuks[i] = UitSomEenheden(stuks[i]);
+            UurKlanten[i] = UitSomEenheden(klanten[i]);
             totaal += omzet[i];
         }
-        OverzichtTotalen.TotaalOmzet = UitVastePunt(totaal);
+        OverzichtTotalen.TotaalOmzet = UitSomEenheden(totaal);
         return true;
     };
     pass.Rapport = [this] {

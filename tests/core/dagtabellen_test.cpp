@@ -1,7 +1,7 @@
 // The articles of a pass by their PLU: a search starts after the last article found, so the
 // lookups in every order a pass and its report make (in PLU order, again the same PLU, back to the
 // start, PLUs without an article between them) must all find what a lookup from scratch finds; an
-// article read twice keeps the later one, whatever order the table gave them in. And the fixed point
+// article read twice keeps the later one, whatever order the table gave them in. And the units
 // that the passes sum amounts in. The articles of a whole table, kept from one pass to the next, are
 // read again after every change committed to the table and never stand for a part of it.
 #include "core/dagtabellen.h"
@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <map>
+#include <random>
 #include <vector>
 
 namespace {
@@ -133,16 +134,33 @@ TEST_F(LeesArtikelenTest, KeptArticlesFollowEveryCommitAndNeverStandForAPart) {
 
 } // namespace
 
-// The fixed point of an amount rounds as std::llround does: halves away from zero, the binary
-// value just off a half, amounts of every size and sign, and what lies beyond 2^53.
-TEST(VastePuntTest, RoundsAsLlround) {
-    std::vector<double> waarden = {0.0, -0.0, 0.00005, -0.00005, 0.00004999, 0.00015, 1.00005, -1.00005, 12.345,
-                                   0.1 + 0.2, 1e-9, -1e-9, 2.5e-4, 123456.78905, -99999.99995, 1e11 + 0.00005,
-                                   4.5e11, 9.007199254740993e11, 1e12, -1e15, 1e300, -1e300};
-    for (int i = -20000; i <= 20000; ++i) // halves and their binary neighbours over many amounts
-        for (const double w : {i / 20000.0, (i + 0.5) / 10000.0, std::nextafter((i + 0.5) / 10000.0, 0.0),
-                               std::nextafter((i + 0.5) / 10000.0, 1.0), i * 0.37 + 0.00005})
-            waarden.push_back(w);
-    for (const double w : waarden)
-        EXPECT_EQ(VastePunt(w), std::llround(w * 10000.0)) << w;
+// The passes sum amounts, weights and counts in the units of a four-place decimal. What the tills
+// give (up to four decimals, of every size and sign) and sums of such amounts made as doubles come
+// out as the units std::llround(w * 10000) gives, which the sums were once kept in, so that stored
+// sums and printed totals stay as they were. A value of five decimals on a half rounds on its
+// decimal value, where the binary product may fall below the half (0.00015 * 10000 is
+// 1.4999999999999998); a value too large for four places is refused, not wrapped round.
+TEST(SomEenhedenTest, FourPlacesAsTheStoredSumsHadThem) {
+    std::vector<double> waarden = {0.0, -0.0, 0.5, -0.5, 12.345, 0.1 + 0.2, 2.675, 1.005, -1.005, 999.9999,
+                                   -0.0001, 1e-9, -1e-9, 4.5e8, 123456789.1234, -99999.9999, 9e13};
+    std::mt19937_64 rnd(20261217);
+    for (int i = 0; i < 200000; ++i) {
+        const int plaatsen = int(rnd() % 5);
+        const qint64 eenheden = qint64(rnd() % 20000000000LL) - 10000000000LL;
+        waarden.push_back(double(eenheden) / std::pow(10.0, plaatsen));
+        double som = 0; // a day row's figures added up as doubles
+        for (int j = 0; j < 5; ++j)
+            som += double(qint64(rnd() % 200001) - 100000) / 100.0;
+        waarden.push_back(som);
+    }
+    for (const double w : waarden) {
+        const qint64 vroeger = std::llround(w * 10000.0);
+        ASSERT_EQ(SomEenheden(w), vroeger) << w;
+        ASSERT_EQ(UitSomEenheden(SomEenheden(w)), double(vroeger) / 10000.0) << w;
+    }
+    EXPECT_EQ(SomEenheden(0.00015), 2);
+    EXPECT_EQ(SomEenheden(-0.00015), -2);
+    EXPECT_EQ(SomEenheden(0.000149), 1);
+    EXPECT_THROW(SomEenheden(1e15), pel::text::ConversionError);
+    EXPECT_THROW(SomEenheden(std::nan("")), pel::text::ConversionError);
 }
