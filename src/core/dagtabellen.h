@@ -21,8 +21,14 @@ class Table;
 
 // Money and pieces are summed in the units of a four-place pel::text::Decimal, so that a sum over a
 // year of rows is exact: each value is taken as its decimal (its shortest text) and rounded half
-// away from zero; a value too large for four places throws pel::text::ConversionError.
+// away from zero; a value too large for four places throws pel::text::ConversionError. Where the
+// value times 10000 lies clearly off a half, its nearest whole number is the decimal's (the
+// product's error is far within the margin); near a half the decimal itself decides.
 inline qint64 SomEenheden(double waarde) {
+    const double eenheden = waarde * 10000.0;
+    if (std::fabs(eenheden) < 1e13 &&
+        std::fabs(std::fabs(eenheden - std::trunc(eenheden)) - 0.5) > 1e-9 + std::fabs(eenheden) * 4e-15)
+        return std::llround(eenheden);
     const pel::text::Decimal d = pel::text::Decimal::fromDouble(waarde).rounded(4);
     if (d.scale() != 4)
         throw pel::text::ConversionError(QStringLiteral("'%1' is te groot").arg(waarde, 0, 'f', 0));

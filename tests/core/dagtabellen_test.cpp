@@ -139,7 +139,8 @@ TEST_F(LeesArtikelenTest, KeptArticlesFollowEveryCommitAndNeverStandForAPart) {
 // out as the units std::llround(w * 10000) gives, which the sums were once kept in, so that stored
 // sums and printed totals stay as they were. A value of five decimals on a half rounds on its
 // decimal value, where the binary product may fall below the half (0.00015 * 10000 is
-// 1.4999999999999998); a value too large for four places is refused, not wrapped round.
+// 1.4999999999999998), on and about every half as the decimal rounds; a value too large for four
+// places is refused, not wrapped round.
 TEST(SomEenhedenTest, FourPlacesAsTheStoredSumsHadThem) {
     std::vector<double> waarden = {0.0, -0.0, 0.5, -0.5, 12.345, 0.1 + 0.2, 2.675, 1.005, -1.005, 999.9999,
                                    -0.0001, 1e-9, -1e-9, 4.5e8, 123456789.1234, -99999.9999, 9e13};
@@ -158,6 +159,13 @@ TEST(SomEenhedenTest, FourPlacesAsTheStoredSumsHadThem) {
         ASSERT_EQ(SomEenheden(w), vroeger) << w;
         ASSERT_EQ(UitSomEenheden(SomEenheden(w)), double(vroeger) / 10000.0) << w;
     }
+    // On and about the halves of the fourth place, of every size: as the decimal rounds.
+    for (const double heel : {0.0, 1.0, 12.0, 999.0, 123456.0, 98765432.0})
+        for (int i = 0; i < 10000; i += 7) {
+            const double half = heel + (i + 0.5) / 10000.0;
+            for (const double w : {half, std::nextafter(half, 0.0), std::nextafter(half, 1e300), -half})
+                ASSERT_EQ(SomEenheden(w), pel::text::Decimal::fromDouble(w).rounded(4).units()) << w;
+        }
     EXPECT_EQ(SomEenheden(0.00015), 2);
     EXPECT_EQ(SomEenheden(-0.00015), -2);
     EXPECT_EQ(SomEenheden(0.000149), 1);
