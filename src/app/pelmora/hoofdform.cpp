@@ -22,6 +22,7 @@
 #include "platform/widgets/clock.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/errorhook.h"
+#include "platform/widgets/formbuilder.h"
 #include "platform/widgets/hourglass.h"
 
 #include <QAction>
@@ -147,8 +148,7 @@ THoofdForm::THoofdForm(QWidget* parent) : QMainWindow(parent) {
     qApp->installEventFilter(this);
     FormCreate();
     // Never larger than the screen: without a window manager nothing maximises it.
-    if (const QScreen* scherm = screen())
-        resize(size().boundedTo(scherm->availableGeometry().size()));
+    pel::ui::resizeWithinScreen(*this, size());
 }
 
 THoofdForm::~THoofdForm() {

@@ -3,6 +3,7 @@
 #include "platform/report/report.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/formbuilder.h"
+#include "platform/widgets/screenfit.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -17,6 +18,7 @@ namespace pel::report {
 PreviewWindow::PreviewWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("PreviewWindow"));
     pel::ui::resizeWithinScreen(*this, QSize(900, 700)); // maximised where a window manager does it
+    pel::ui::keepOnScreen(*this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -1,6 +1,7 @@
 #include "platform/widgets/form.h"
 
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/screenfit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,6 +15,7 @@ namespace pel::ui {
 Form::Form(QWidget* parent) : QDialog(parent) {
     // Key preview must see keys before the focused control, so the form listens at the application.
     qApp->installEventFilter(this);
+    keepOnScreen(*this);
 }
 
 Form::~Form() {

@@ -1,5 +1,7 @@
 #include "platform/widgets/formbuilder.h"
 
+#include "platform/widgets/screenfit.h"
+
 #include <QBoxLayout>
 #include <QScreen>
 #include <QWidget>
@@ -8,17 +10,16 @@ namespace pel::ui {
 
 void centreOnScreen(QWidget& window) {
     if (const QScreen* screen = window.screen()) {
-        QRect r = window.frameGeometry();
+        const QRect outer = window.geometry().marginsAdded(windowFrame(window));
+        QRect r = outer;
         r.moveCenter(screen->availableGeometry().center());
-        window.move(r.topLeft());
+        window.move(window.pos() + (r.topLeft() - outer.topLeft()));
     }
 }
 
 void resizeWithinScreen(QWidget& window, QSize size) {
-    if (const QScreen* screen = window.screen()) {
-        const QSize rand = window.frameGeometry().size() - window.geometry().size();
-        size = size.boundedTo(screen->availableGeometry().size() - rand);
-    }
+    if (const QScreen* screen = window.screen())
+        size = size.boundedTo(screen->availableGeometry().size().shrunkBy(windowFrame(window)));
     window.resize(size);
 }
 

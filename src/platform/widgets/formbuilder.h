@@ -26,7 +26,8 @@ constexpr Qt::WindowFlags noBorderIcons = Qt::Dialog | Qt::CustomizeWindowHint |
 void centreOnScreen(QWidget& window);
 
 // Gives the window its designed size, made smaller where the free area of its screen is smaller
-// (the program runs from 800x600 up), so that no part of it lies off the screen.
+// (the program runs from 800x600 up), the window manager's frame included (screenfit.h), so that
+// no part of it lies off the screen.
 void resizeWithinScreen(QWidget& window, QSize size);
 
 // A push button with its object name, never made the default button on its own, so that Enter in
