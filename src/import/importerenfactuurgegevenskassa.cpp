@@ -57,37 +57,20 @@ QString ruvoIni() {
 } // namespace
 
 TImporterenFactuurGegevenskassaForm::TImporterenFactuurGegevenskassaForm(QWidget* parent)
-    : pel::ui::Form(parent),
-      Communicatie(new DriverCommunicatie(this)),
+    : TKassaImportForm(parent, QStringLiteral("ImporterenFactuurGegevenskassaForm"),
+                       QStringLiteral("Importeren factuurgegevens van de kassa(s)"), false),
       Verwerking(HoofdDataModule->RuvoSession, HoofdDataModule->RuvoDatabase.directory(),
                  HoofdDataModule->RuvoBedrijfDatabase.directory()),
       KasOrdHfTable(Verwerking.KasOrdHfTable), KasOrdRgTable(Verwerking.KasOrdRgTable),
       CommunicatieGelukt(Communicatie->CommunicatieOK), WachtVlag(Communicatie->VertraagActief) {
-    setObjectName(QStringLiteral("ImporterenFactuurGegevenskassaForm"));
-    setWindowTitle(QStringLiteral("Importeren factuurgegevens van de kassa(s)"));
     setWindowFlags(pel::ui::noBorderIcons);
     Verwerking.BedrijfsTabel = &HoofdDataModule->BedrijfsKonstantenTabel;
-    LogMemo = Communicatie->LogMemo;
-    TotaalMemo = Communicatie->TotaalMemo;
-    StatusBar = Communicatie->StatusBar;
-    ActiefColorBtn = Communicatie->ActiefColorBtn;
-    VertraagTimer = Communicatie->VertraagTimer;
-    LogMemo->setPlainText(QStringLiteral("Vink de kassas aan die opgehaald moeten worden \n"
-                                         "en druk dan op de 'Import' knop."));
-
-    KassaCheckListBox = new pel::ui::CheckListBox(this);
-    KassaCheckListBox->setObjectName(QStringLiteral("KassaCheckListBox"));
-    DateTimePicker1 = new pel::ui::DateEdit(this);
-    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
     LeegmakenComboBox = new QComboBox(this);
     LeegmakenComboBox->setObjectName(QStringLiteral("LeegmakenComboBox"));
     LeegmakenComboBox->addItems({QStringLiteral("J"), QStringLiteral("N")});
 
     ImportBitBtn = pel::ui::makeButton(this, "ImportBitBtn", QStringLiteral("Importeren"));
-    CloseBitBtn = pel::ui::makeButton(this, "CloseBitBtn", QStringLiteral("&Afsluiten"));
-    ToonLogBitBtn = pel::ui::makeButton(this, "ToonLogBitBtn", QString());
-    ToonLogBitBtn->setToolTip(QStringLiteral("Logfile tonen"));
-    ToonLogBitBtn->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    MaakSluitEnLogKnop();
 
     auto* velden = new QFormLayout;
     // The clearing question is longer than the column is wide: each caption stands above its field, so
@@ -110,14 +93,7 @@ TImporterenFactuurGegevenskassaForm::TImporterenFactuurGegevenskassaForm(QWidget
     pel::ui::centreOnScreen(*this);
 
     connect(ImportBitBtn, &QPushButton::clicked, this, &TImporterenFactuurGegevenskassaForm::ImportBitBtnClick);
-    connect(CloseBitBtn, &QPushButton::clicked, this, &TImporterenFactuurGegevenskassaForm::CloseBitBtnClick);
-    connect(ToonLogBitBtn, &QPushButton::clicked, this, &TImporterenFactuurGegevenskassaForm::ToonLogBitBtnClick);
     ensureCreated();
-}
-
-TImporterenFactuurGegevenskassaForm::~TImporterenFactuurGegevenskassaForm() {
-    if (bedrijfOpenGezet_ && HoofdDataModule)
-        HoofdDataModule->BedrijfsKonstantenTabel.close();
 }
 
 void TImporterenFactuurGegevenskassaForm::FormCreate() {
@@ -134,52 +110,12 @@ void TImporterenFactuurGegevenskassaForm::FormCreate() {
     Verwerking.Instellingen.DigiDriverPad = DigiDriverPad;
     pel::text::installDutchLocale();
 
-    KassaTable.setSession(&HoofdDataModule->RuvoSession);
-    KassaTable.setDatabase(&HoofdDataModule->RuvoDatabase);
-    KassaTable.setTableName(QStringLiteral("Kassa.db"));
-    KassaTable.open();
-    VulKassaLijst(KassaTable, *KassaCheckListBox, QStringLiteral("Facturen"));
-
-    pel::db::Table& bedrijf = HoofdDataModule->BedrijfsKonstantenTabel;
-    if (!bedrijf.active()) {
-        bedrijf.open();
-        bedrijfOpenGezet_ = true;
-    }
-    bedrijf.locate(QStringLiteral("Nummer"), HuidigBedrijfNummer);
+    OpenKassasEnBedrijf(QStringLiteral("Facturen"));
 
     DateTimePicker1->setDate(pel::ui::today());
     LeegmakenComboBox->setCurrentIndex(0);
     ActiefColorBtn->hide();
     CommunicatieGelukt = true;
-}
-
-void TImporterenFactuurGegevenskassaForm::FormCloseQuery(bool& canClose) {
-    if (loopt_) {
-        canClose = false;
-        pel::ui::dialogs().information(CommunicatieSlot::kNietSluitenMelding);
-    }
-}
-
-void TImporterenFactuurGegevenskassaForm::FormClose(pel::ui::CloseAction& action) {
-    if (bedrijfOpenGezet_) {
-        HoofdDataModule->BedrijfsKonstantenTabel.close();
-        bedrijfOpenGezet_ = false;
-    }
-    if (KassaTable.active())
-        KassaTable.close();
-    action = pel::ui::CloseAction::caHide;
-}
-
-void TImporterenFactuurGegevenskassaForm::CloseBitBtnClick() {
-    Close();
-}
-
-void TImporterenFactuurGegevenskassaForm::ToonLogBitBtnClick() {
-    Communicatie->ToonLogBitBtnClick();
-}
-
-void TImporterenFactuurGegevenskassaForm::VertraagTimerTimer() {
-    Communicatie->VertraagTimerTimer();
 }
 
 void TImporterenFactuurGegevenskassaForm::Vertraging(int ms) {
@@ -204,8 +140,7 @@ void TImporterenFactuurGegevenskassaForm::ImportBitBtnClick() {
     CommunicatieSlot slot;
     if (!slot.Neem())
         return;
-    loopt_ = true;
-    const auto klaar = qScopeGuard([this] { loopt_ = false; });
+    const auto loopt = Loopt();
 
     if (EmailHoofd == u"JA" &&
         pel::ui::dialogs().question(

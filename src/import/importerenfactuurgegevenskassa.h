@@ -13,56 +13,27 @@
 // A run holds the company's run guard (CommunicatieSlot) of the readings and exports from its
 // start to its end: it makes orders numbered from the counter the readings share, so a reading
 // meanwhile is refused and a timed one falls due after it.
-#include "export/driveraanroep.h"
 #include "import/kassabestand.h"
-#include "platform/db/table.h"
-#include "platform/widgets/form.h"
+#include "import/kassaimportvenster.h"
 
 #include <QString>
 
 class QComboBox;
-class QPlainTextEdit;
-class QPushButton;
-class QTimer;
-class TColorBtn;
 
-namespace pel::ui {
-class CheckListBox;
-class DateEdit;
-class PanelStatusBar;
-} // namespace pel::ui
-
-class TImporterenFactuurGegevenskassaForm : public pel::ui::Form {
+class TImporterenFactuurGegevenskassaForm : public TKassaImportForm {
     Q_OBJECT
 public:
     explicit TImporterenFactuurGegevenskassaForm(QWidget* parent = nullptr);
-    ~TImporterenFactuurGegevenskassaForm() override;
 
     void FormCreate() override;
-    void FormCloseQuery(bool& canClose) override;
-    void FormClose(pel::ui::CloseAction& action) override;
     void ImportBitBtnClick();
     void UpdateKassas();
-    void CloseBitBtnClick();
-    void ToonLogBitBtnClick();
-    void VertraagTimerTimer();
     void Vertraging(int ms);
 
     // Components.
-    pel::ui::CheckListBox* KassaCheckListBox;
-    QPlainTextEdit* LogMemo;
-    QPlainTextEdit* TotaalMemo;
-    pel::ui::DateEdit* DateTimePicker1;
     QComboBox* LeegmakenComboBox;
     QPushButton* ImportBitBtn;
-    QPushButton* CloseBitBtn;
-    QPushButton* ToonLogBitBtn;
-    TColorBtn* ActiefColorBtn;
-    pel::ui::PanelStatusBar* StatusBar;
-    QTimer* VertraagTimer;
-    DriverCommunicatie* Communicatie; // the run state behind the memos, indicator and timer
 
-    pel::db::Table KassaTable;
     KassaVerwerking Verwerking; // the answer reader's context with the order tables
     pel::db::Table& KasOrdHfTable;
     pel::db::Table& KasOrdRgTable;
@@ -86,6 +57,4 @@ private:
     void logMetTijd(const QString& regel);
     void logMetTijdEnDatum(const QString& regel);
     void knoppen(bool aan);
-    bool bedrijfOpenGezet_ = false; // FormCreate opened the data module's company table
-    bool loopt_ = false;
 };

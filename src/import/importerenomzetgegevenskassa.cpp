@@ -91,8 +91,8 @@ const QString kAfgebroken = QStringLiteral("Importeren afgebroken; er is niets i
 } // namespace
 
 TImporterenOmzetgegevenskassaForm::TImporterenOmzetgegevenskassaForm(QWidget* parent)
-    : pel::ui::Form(parent),
-      Communicatie(new DriverCommunicatie(this)),
+    : TKassaImportForm(parent, QStringLiteral("ImporterenOmzetgegevenskassaForm"),
+                       QStringLiteral("Importeren omzetgegevens van de kassa(s)"), true),
       Verwerking(HoofdDataModule->RuvoSession, HoofdDataModule->RuvoDatabase.directory(),
                  HoofdDataModule->RuvoBedrijfDatabase.directory()),
       KasDgOmzTable(Verwerking.KasDgOmzTable), KasDgDivTable(Verwerking.KasDgDivTable),
@@ -104,8 +104,6 @@ TImporterenOmzetgegevenskassaForm::TImporterenOmzetgegevenskassaForm(QWidget* pa
       CommunicatieGelukt(Communicatie->CommunicatieOK), WachtVlag(Communicatie->VertraagActief),
       MachineNummer(Verwerking.MachineNummer), WinkelTotalen(Verwerking.WinkelTotalen),
       Instellingen(Verwerking.Instellingen), TweedeBestand(Verwerking.TweedeBestand) {
-    setObjectName(QStringLiteral("ImporterenOmzetgegevenskassaForm"));
-    setWindowTitle(QStringLiteral("Importeren omzetgegevens van de kassa(s)"));
     Communicatie->LogMetTijd = true;
     Verwerking.BedrijfsTabel = &HoofdDataModule->BedrijfsKonstantenTabel;
     Verwerking.ToonStatus = [this](const QString& tekst) {
@@ -114,12 +112,6 @@ TImporterenOmzetgegevenskassaForm::TImporterenOmzetgegevenskassaForm(QWidget* pa
     };
     Verwerking.ToonFout = [](const QString& tekst) { pel::ui::dialogs().error(tekst); };
     Verwerking.ToonBericht = [](const QString& tekst) { pel::ui::dialogs().message(tekst); };
-    LogMemo = Communicatie->LogMemo;
-    TotaalMemo = Communicatie->TotaalMemo;
-    StatusBar = Communicatie->StatusBar;
-    ActiefColorBtn = Communicatie->ActiefColorBtn;
-    VertraagTimer = Communicatie->VertraagTimer;
-
     KnoppenPanel = new QWidget(this);
     KnoppenPanel->setObjectName(QStringLiteral("KnoppenPanel"));
     auto* kop = new QHBoxLayout(KnoppenPanel);
@@ -129,20 +121,10 @@ TImporterenOmzetgegevenskassaForm::TImporterenOmzetgegevenskassaForm(QWidget* pa
     RealTimeLabel->setObjectName(QStringLiteral("RealTimeLabel"));
     kop->addWidget(RealTimeLabel);
 
-    KassaCheckListBox = new pel::ui::CheckListBox(this);
-    KassaCheckListBox->setObjectName(QStringLiteral("KassaCheckListBox"));
-    DateTimePicker1 = new pel::ui::DateEdit(this);
-    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    LogMemo->setPlainText(QStringLiteral("Vink de kassas aan die opgehaald moeten worden \n"
-                                         "en druk dan op de 'Import' knop."));
-
     TussenRapportBitBtn = pel::ui::makeButton(this, "TussenRapportBitBtn", QStringLiteral("&Tussenrapport"));
     DagAfsluitingBitBtn = pel::ui::makeButton(this, "DagAfsluitingBitBtn", QStringLiteral("Dagafsluiting"));
     WinkelTotaalBitBtn = pel::ui::makeButton(this, "WinkelTotaalBitBtn", QStringLiteral("&Winkeltotaal"));
-    CloseBitBtn = pel::ui::makeButton(this, "CloseBitBtn", QStringLiteral("&Afsluiten"));
-    ToonLogBitBtn = pel::ui::makeButton(this, "ToonLogBitBtn", QString());
-    ToonLogBitBtn->setToolTip(QStringLiteral("Logfile tonen"));
-    ToonLogBitBtn->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    MaakSluitEnLogKnop();
 
     KassaTableDS = new pel::ui::DataSource(&KassaTable, this);
     KasBnHfdTableDS = new pel::ui::DataSource(&KasBnHfdTable, this);
@@ -170,14 +152,10 @@ TImporterenOmzetgegevenskassaForm::TImporterenOmzetgegevenskassaForm(QWidget* pa
             &TImporterenOmzetgegevenskassaForm::DagAfsluitingBitBtnClick);
     connect(WinkelTotaalBitBtn, &QPushButton::clicked, this,
             &TImporterenOmzetgegevenskassaForm::WinkelTotaalBitBtnClick);
-    connect(CloseBitBtn, &QPushButton::clicked, this, &TImporterenOmzetgegevenskassaForm::CloseBitBtnClick);
-    connect(ToonLogBitBtn, &QPushButton::clicked, this, &TImporterenOmzetgegevenskassaForm::ToonLogBitBtnClick);
     ensureCreated();
 }
 
 TImporterenOmzetgegevenskassaForm::~TImporterenOmzetgegevenskassaForm() {
-    if (bedrijfOpenGezet_ && HoofdDataModule)
-        HoofdDataModule->BedrijfsKonstantenTabel.close();
     if (ImporterenOmzetgegevenskassaForm == this)
         ImporterenOmzetgegevenskassaForm = nullptr;
 }
@@ -191,18 +169,7 @@ void TImporterenOmzetgegevenskassaForm::FormCreate() {
     BasisDirectory = ::BasisDirectory(HoofdDataModule->RuvoSession.config());
     DataDirectory = BasisDirectory + QStringLiteral("/Data/");
 
-    KassaTable.setSession(&HoofdDataModule->RuvoSession);
-    KassaTable.setDatabase(&HoofdDataModule->RuvoDatabase);
-    KassaTable.setTableName(QStringLiteral("Kassa.db"));
-    KassaTable.open();
-    VulKassaLijst(KassaTable, *KassaCheckListBox, QStringLiteral("Omzet"));
-
-    pel::db::Table& bedrijf = HoofdDataModule->BedrijfsKonstantenTabel;
-    if (!bedrijf.active()) {
-        bedrijf.open();
-        bedrijfOpenGezet_ = true;
-    }
-    bedrijf.locate(QStringLiteral("Nummer"), HuidigBedrijfNummer);
+    OpenKassasEnBedrijf(QStringLiteral("Omzet"));
 
     for (pel::db::Table* t : {&ActiePrijsTable, &ArtTable, &ArtKassaTable}) {
         t->setSession(&HoofdDataModule->RuvoSession);
@@ -224,27 +191,6 @@ void TImporterenOmzetgegevenskassaForm::FormCreate() {
     ActiefColorBtn->hide();
     CommunicatieGelukt = true;
     LogBestand = Communicatie->Logfile;
-}
-
-void TImporterenOmzetgegevenskassaForm::FormCloseQuery(bool& canClose) {
-    if (loopt_ || CommunicatieSlot::Loopt()) {
-        canClose = false;
-        pel::ui::dialogs().information(CommunicatieSlot::kNietSluitenMelding);
-    }
-}
-
-void TImporterenOmzetgegevenskassaForm::FormClose(pel::ui::CloseAction& action) {
-    if (bedrijfOpenGezet_) {
-        HoofdDataModule->BedrijfsKonstantenTabel.close();
-        bedrijfOpenGezet_ = false;
-    }
-    if (KassaTable.active())
-        KassaTable.close();
-    action = pel::ui::CloseAction::caHide;
-}
-
-void TImporterenOmzetgegevenskassaForm::CloseBitBtnClick() {
-    Close();
 }
 
 bool TImporterenOmzetgegevenskassaForm::Automatisch() {
@@ -326,20 +272,12 @@ void TImporterenOmzetgegevenskassaForm::naDagAfsluiting(CommunicatieSlot& run) {
     }
 }
 
-void TImporterenOmzetgegevenskassaForm::ToonLogBitBtnClick() {
-    Communicatie->ToonLogBitBtnClick();
-}
-
-void TImporterenOmzetgegevenskassaForm::VertraagTimerTimer() {
-    Communicatie->VertraagTimerTimer();
-}
-
 void TImporterenOmzetgegevenskassaForm::ImportBitBtnClick() {
     ImportGestart = false;
     CommunicatieSlot slot(lopendeRun_);
     if (!slot.Neem(!Automatisch()))
         return;
-    loopt_ = true;
+    const auto loopt = Loopt();
     std::optional<pel::ui::HourglassCursor> zandloper(std::in_place);
     knoppen(false);
     const QString datumIni = DataDirectory + QStringLiteral("Kassa.ini");
@@ -348,7 +286,6 @@ void TImporterenOmzetgegevenskassaForm::ImportBitBtnClick() {
         QCoreApplication::processEvents();
         zandloper.reset();
         knoppen(true);
-        loopt_ = false;
     });
     try {
         pel::sys::IniFile ini(datumIni);

@@ -7,10 +7,8 @@
 //
 // A reading holds the run guard (CommunicatieSlot) from its start to its end: a second reading
 // or an export run meanwhile is refused, and the window does not close.
-#include "export/driveraanroep.h"
 #include "import/kassabestand.h"
-#include "platform/db/table.h"
-#include "platform/widgets/form.h"
+#include "import/kassaimportvenster.h"
 
 #include <QString>
 
@@ -20,15 +18,10 @@
 class CommunicatieSlot;
 
 class QLabel;
-class QPushButton;
 class QWidget;
-class TColorBtn;
 
 namespace pel::ui {
-class CheckListBox;
 class DataSource;
-class DateEdit;
-class PanelStatusBar;
 } // namespace pel::ui
 
 class TImporterenOmzetgegevenskassaForm;
@@ -44,22 +37,17 @@ std::array<KassaStappen, size_t(KassaMerkStap::Aantal)> StandaardKassaMerkStappe
 KassaMerkStap MerkStapVoor(const QString& letter, bool nieuweDigiDriver);
 
 
-class TImporterenOmzetgegevenskassaForm : public pel::ui::Form {
+class TImporterenOmzetgegevenskassaForm : public TKassaImportForm {
     Q_OBJECT
 public:
     explicit TImporterenOmzetgegevenskassaForm(QWidget* parent = nullptr);
     ~TImporterenOmzetgegevenskassaForm() override;
 
     void FormCreate() override;
-    void FormCloseQuery(bool& canClose) override;
-    void FormClose(pel::ui::CloseAction& action) override;
-    void CloseBitBtnClick();
     void ImportBitBtnClick();
     void TussenRapportBitBtnClick();
     void DagAfsluitingBitBtnClick();
     void WinkelTotaalBitBtnClick();
-    void ToonLogBitBtnClick();
-    void VertraagTimerTimer();
     void UpdateKassas();
     // The closing step's preview: the store-total report, or the day report of the reading date
     // with the day's six totals reloaded from KasDgDiv.db into WinkelTotalen.
@@ -79,21 +67,10 @@ public:
     // Components.
     QWidget* KnoppenPanel;
     QLabel* RealTimeLabel;
-    pel::ui::CheckListBox* KassaCheckListBox;
-    pel::ui::DateEdit* DateTimePicker1;
     QPushButton* TussenRapportBitBtn;
     QPushButton* DagAfsluitingBitBtn;
     QPushButton* WinkelTotaalBitBtn;
-    QPushButton* CloseBitBtn;
-    QPushButton* ToonLogBitBtn;
-    DriverCommunicatie* Communicatie; // the run state: memos, status bar, indicator, delay timer
-    QPlainTextEdit* LogMemo;
-    QPlainTextEdit* TotaalMemo;
-    pel::ui::PanelStatusBar* StatusBar;
-    TColorBtn* ActiefColorBtn;
-    QTimer* VertraagTimer;
 
-    pel::db::Table KassaTable;
     pel::ui::DataSource* KassaTableDS;
     KassaVerwerking Verwerking; // the processor's context with the day, receipt and order tables
     pel::db::Table& KasDgOmzTable;
@@ -136,8 +113,6 @@ private:
     // to the tills, and (timed) the receipts of the reading's date.
     void naDagAfsluiting(CommunicatieSlot& run);
     const CommunicatieSlot* lopendeRun_ = nullptr; // the end-of-day run the reading belongs to
-    bool bedrijfOpenGezet_ = false; // FormCreate opened the data module's company table
-    bool loopt_ = false;
 };
 
 // The last window made.

@@ -350,6 +350,26 @@ TEST_F(FactuurVenster, ATimedReadingFallsDueOnlyAfterTheRun) {
     EXPECT_TRUE(runs().isEmpty());
 }
 
+// The window does not close while its own run lasts; while another window's run holds the guard it
+// does (the turnover window does not: ImporterenOmzetgegevenskassaForm's tests).
+TEST_F(FactuurVenster, OnlyItsOwnRunKeepsTheWindowOpen) {
+    facturenKassas({{{"Type", "D"}, {"SchaalNr", 3}}});
+    drivers->scenario("[d]\nsales = digi.sales\n[univ_driver_ind]\ndelay = 500\n");
+    std::optional<bool> gesloten;
+    ScriptedDialogs dozen;
+    QTimer::singleShot(200, [&] {
+        dozen.expectInformation(CommunicatieSlot::kNietSluitenMelding);
+        gesloten = factuur().Close();
+    });
+    importeer("N");
+    dozen.verify();
+    ASSERT_TRUE(gesloten.has_value());
+    EXPECT_FALSE(*gesloten);
+    CommunicatieSlot lezing;
+    ASSERT_TRUE(lezing.Neem(false));
+    EXPECT_TRUE(factuur().Close());
+}
+
 TEST_F(FactuurVenster, ABadAnswerLineBooksNothingAndClearsNothing) {
     const bool open = HoofdDataModule->BedrijfsKonstantenTabel.active();
     facturenKassas({{{"Type", "D"}, {"SchaalNr", 3}}});

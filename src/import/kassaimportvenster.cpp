@@ -1,0 +1,87 @@
+#include "import/kassaimportvenster.h"
+
+#include "core/bedrijven.h"
+#include "core/hoofddatamodule.h"
+#include "export/communicatieslot.h"
+#include "export/kassalijst.h"
+#include "platform/widgets/checklistbox.h"
+#include "platform/widgets/dateedit.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/formbuilder.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+
+TKassaImportForm::TKassaImportForm(QWidget* parent, const QString& naam, const QString& titel,
+                                   bool sluitNietTijdensAndereRun)
+    : pel::ui::Form(parent), Communicatie(new DriverCommunicatie(this)),
+      sluitNietTijdensAndereRun_(sluitNietTijdensAndereRun) {
+    setObjectName(naam);
+    setWindowTitle(titel);
+    LogMemo = Communicatie->LogMemo;
+    TotaalMemo = Communicatie->TotaalMemo;
+    StatusBar = Communicatie->StatusBar;
+    ActiefColorBtn = Communicatie->ActiefColorBtn;
+    VertraagTimer = Communicatie->VertraagTimer;
+    LogMemo->setPlainText(QStringLiteral("Vink de kassas aan die opgehaald moeten worden \n"
+                                         "en druk dan op de 'Import' knop."));
+    KassaCheckListBox = new pel::ui::CheckListBox(this);
+    KassaCheckListBox->setObjectName(QStringLiteral("KassaCheckListBox"));
+    DateTimePicker1 = new pel::ui::DateEdit(this);
+    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
+}
+
+void TKassaImportForm::MaakSluitEnLogKnop() {
+    CloseBitBtn = pel::ui::makeButton(this, "CloseBitBtn", QStringLiteral("&Afsluiten"));
+    ToonLogBitBtn = pel::ui::makeButton(this, "ToonLogBitBtn", QString());
+    ToonLogBitBtn->setToolTip(QStringLiteral("Logfile tonen"));
+    ToonLogBitBtn->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    connect(CloseBitBtn, &QPushButton::clicked, this, &TKassaImportForm::CloseBitBtnClick);
+    connect(ToonLogBitBtn, &QPushButton::clicked, this, &TKassaImportForm::ToonLogBitBtnClick);
+}
+
+TKassaImportForm::~TKassaImportForm() {
+    if (bedrijfOpenGezet_ && HoofdDataModule)
+        HoofdDataModule->BedrijfsKonstantenTabel.close();
+}
+
+void TKassaImportForm::OpenKassasEnBedrijf(const QString& vinkVeld) {
+    KassaTable.setSession(&HoofdDataModule->RuvoSession);
+    KassaTable.setDatabase(&HoofdDataModule->RuvoDatabase);
+    KassaTable.setTableName(QStringLiteral("Kassa.db"));
+    KassaTable.open();
+    VulKassaLijst(KassaTable, *KassaCheckListBox, vinkVeld);
+
+    pel::db::Table& bedrijf = HoofdDataModule->BedrijfsKonstantenTabel;
+    if (!bedrijf.active()) {
+        bedrijf.open();
+        bedrijfOpenGezet_ = true;
+    }
+    bedrijf.locate(QStringLiteral("Nummer"), HuidigBedrijfNummer);
+}
+
+void TKassaImportForm::FormCloseQuery(bool& canClose) {
+    if (loopt_ || (sluitNietTijdensAndereRun_ && CommunicatieSlot::Loopt())) {
+        canClose = false;
+        pel::ui::dialogs().information(CommunicatieSlot::kNietSluitenMelding);
+    }
+}
+
+void TKassaImportForm::FormClose(pel::ui::CloseAction& action) {
+    if (bedrijfOpenGezet_) {
+        HoofdDataModule->BedrijfsKonstantenTabel.close();
+        bedrijfOpenGezet_ = false;
+    }
+    if (KassaTable.active())
+        KassaTable.close();
+    action = pel::ui::CloseAction::caHide;
+}
+
+void TKassaImportForm::CloseBitBtnClick() {
+    Close();
+}
+
+void TKassaImportForm::ToonLogBitBtnClick() {
+    Communicatie->ToonLogBitBtnClick();
+}

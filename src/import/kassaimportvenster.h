@@ -1,0 +1,70 @@
+#pragma once
+// What the two import windows (turnover and invoices) share: the tills to tick with their date,
+// the run's log on screen with its status bar and indicator, the log button and "&Afsluiten",
+// and the run guard that keeps the window open while its run lasts. The tills' table and the data
+// module's company table are open while the window is; closing it closes them.
+#include "export/driveraanroep.h"
+#include "platform/db/table.h"
+#include "platform/widgets/form.h"
+
+#include <QScopeGuard>
+#include <QString>
+
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+class TColorBtn;
+
+namespace pel::ui {
+class CheckListBox;
+class DateEdit;
+class PanelStatusBar;
+} // namespace pel::ui
+
+class TKassaImportForm : public pel::ui::Form {
+    Q_OBJECT
+public:
+    ~TKassaImportForm() override;
+
+    // Refused while the window's run lasts (with the other runs too, when the window says so).
+    void FormCloseQuery(bool& canClose) override;
+    void FormClose(pel::ui::CloseAction& action) override;
+    void CloseBitBtnClick();
+    void ToonLogBitBtnClick();
+
+    // Components.
+    DriverCommunicatie* Communicatie; // the run state behind the memos, indicator and timer
+    QPlainTextEdit* LogMemo;
+    QPlainTextEdit* TotaalMemo;
+    pel::ui::PanelStatusBar* StatusBar;
+    TColorBtn* ActiefColorBtn;
+    QTimer* VertraagTimer;
+    pel::ui::CheckListBox* KassaCheckListBox;
+    pel::ui::DateEdit* DateTimePicker1;
+    QPushButton* CloseBitBtn;
+    QPushButton* ToonLogBitBtn;
+
+    pel::db::Table KassaTable;
+
+protected:
+    // sluitNietTijdensAndereRun: the window also stays open while another run of the company's
+    // readings and exports lasts.
+    TKassaImportForm(QWidget* parent, const QString& naam, const QString& titel, bool sluitNietTijdensAndereRun);
+
+    // "&Afsluiten" and the log button, made after the window's own buttons (so they come last when
+    // the user tabs through them).
+    void MaakSluitEnLogKnop();
+    // Opens Kassa.db and lists its tills with their tick in the field `vinkVeld`, and puts the data
+    // module's company table (opened when it was closed) on the current company.
+    void OpenKassasEnBedrijf(const QString& vinkVeld);
+    // The window's run: until the guard goes, the window does not close.
+    [[nodiscard]] auto Loopt() {
+        loopt_ = true;
+        return qScopeGuard([this] { loopt_ = false; });
+    }
+
+private:
+    const bool sluitNietTijdensAndereRun_;
+    bool bedrijfOpenGezet_ = false; // the window opened the data module's company table
+    bool loopt_ = false;
+};
