@@ -354,10 +354,6 @@ void Overname::schrijfRijen(pel::db::TableStorage& doel, std::vector<QVariant>& 
     const auto rijFout = [&](qint64 nummer, const pel::db::EngineError& e) {
         v.meld(QStringLiteral("  record %1 niet overgenomen: %2").arg(nummer).arg(e.message()));
     };
-    std::vector<int> plaats(static_cast<size_t>(breedte), 0);
-    for (int f = 0; f < breedte; ++f)
-        plaats[size_t(f)] = f;
-    const pel::db::RowValues rest(breedte);
     const auto alleen = [&](qsizetype r) {
         pel::db::RowValues rij;
         rij.reserve(breedte);
@@ -365,8 +361,12 @@ void Overname::schrijfRijen(pel::db::TableStorage& doel, std::vector<QVariant>& 
             rij.append(rijen[size_t(r * breedte + f)]);
         return rij;
     };
+    QList<pel::db::RowValues> alle;
+    alle.reserve(n);
+    for (qsizetype r = 0; r < n; ++r)
+        alle.append(alleen(r));
     try {
-        doel.insertValuesInFieldForms(rijen.data(), n, breedte, plaats, rest);
+        doel.insertRows(alle);
         v.geschreven += n;
         return;
     } catch (const pel::db::KeyViolation&) {
@@ -377,7 +377,7 @@ void Overname::schrijfRijen(pel::db::TableStorage& doel, std::vector<QVariant>& 
     v.geschreven += opgeslagen;
     for (qsizetype r = opgeslagen; r < n; ++r) {
         try {
-            doel.insertRowInFieldForms(alleen(r));
+            doel.insertRow(alle[r]);
             ++v.geschreven;
         } catch (const pel::db::KeyViolation& e) {
             rijFout(nummers[size_t(r)], e);
