@@ -39,6 +39,9 @@ const char* const kScenario = "[default]\nsales = kassa1.sales\nwindow = 0\n";
 // Long enough for a driver that answers at once to be done before the last fixed delay ends.
 constexpr double kSchaal = 0.1;
 const char* const kTraagScenario = "[default]\nsales = kassa1.sales\nwindow = 400\ndelay = 100\nlinger = 300\n";
+// A batch's first window is up as soon as it runs (tillsim's delay would hold it back), so that the
+// next reading, started at once, sees the killed reading's driver still at work.
+const char* const kTraagBatchScenario = "[default]\nsales = kassa1.sales\nwindow = 400\nlinger = 300\n";
 
 struct Merk {
     const char* naam;
@@ -48,12 +51,14 @@ struct Merk {
     QString map;
     QString antwoord; // the answer the reading hands over
     QString profiel;  // tillsim's name of the end-of-day run
+    const char* traag = kTraagScenario; // the driver of a killed reading
 };
 
 QList<Merk> merken() {
     return {
-        {"Bizerba", 0.2, {{"Type", "Z"}}, "C:\\Bizerba\\Omzetl.bat", "C:\\Bizerba", "C:\\Bizerba\\plum.txt", "bizerba-omzetl"},
-        {"CAS", 0.2, {{"Type", "C"}}, "C:\\CAS\\Omzetl.bat", "C:\\CAS", "C:\\CAS\\plum.txt", "cas-omzetl"},
+        {"Bizerba", 0.2, {{"Type", "Z"}}, "C:\\Bizerba\\Omzetl.bat", "C:\\Bizerba", "C:\\Bizerba\\plum.txt", "bizerba-omzetl",
+         kTraagBatchScenario},
+        {"CAS", 0.2, {{"Type", "C"}}, "C:\\CAS\\Omzetl.bat", "C:\\CAS", "C:\\CAS\\plum.txt", "cas-omzetl", kTraagBatchScenario},
         {"MX100",
          0.1,
          {{"Type", "B"}, {"SchaalNr", 1}, {"Toetsenbord", "NEE"}},
@@ -144,7 +149,7 @@ protected:
         // Where the process is killed before its driver is done, the driver takes its time.
         const bool traag = p == Punt::Gestart || p == Punt::Antwoord;
         if (traag)
-            drivers->scenario(kTraagScenario);
+            drivers->scenario(m.traag);
         const auto terug = qScopeGuard([&] { drivers->scenario(kScenario); });
         QProcess kind;
         auto env = QProcessEnvironment::systemEnvironment();
