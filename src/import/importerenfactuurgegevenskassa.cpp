@@ -313,7 +313,7 @@ void TImporterenFactuurGegevenskassaForm::nieuweDigi() {
                           QStringLiteral("vorige statusbestand is verwijderd"), false});
     // This window's log lines carry the time it gives them itself.
     logMetTijd(QStringLiteral("Verwijderen oude facturen-tussenbestand"));
-    Communicatie->RuimOp({QString(), {KortPad(d + QStringLiteral("\\out\\receive.dat"))}});
+    Communicatie->RuimOp({.bestanden = {KortPad(d + QStringLiteral("\\out\\receive.dat"))}});
     logMetTijd(QStringLiteral("Oude facturen-tussenbestand is verwijderd"));
     SchrijfStapBestand(KortPad(d + QStringLiteral("\\in\\send.dat")), {DigiDrvVerzoek(MachineNummer, QStringLiteral("0390"))});
     SchrijfStapBestand(KortPad(d + QStringLiteral("\\in\\start.dat")), {QString()});

@@ -229,10 +229,11 @@ TEST_F(Overname, ElkeRijEnWaardeKomtOverEnEenTweedeRunVerandertNiets) {
             tabel.next();
         }
         const auto def = ZoekTabelDefinitie(QFileInfo(t.doel).fileName());
-        if (t.doel.startsWith("ZovReken/"))
+        if (t.doel.startsWith("ZovReken/")) {
             EXPECT_EQ(tabel.definition().fields.size(), t.velden.size()) << "the sibling program's own definition";
-        else if (def)
+        } else if (def) {
             EXPECT_EQ(tabel.definition().fields.size(), def->fields.size()) << "the system's definition";
+        }
     }
     // A table of another program keeps its own definition.
     const pel::db::TableDef eigen = pel::db::readTableDef(p.data + "/1/Notities.DB");

@@ -273,8 +273,9 @@ TEST_F(ExportArtikelDigi, WhenTheChangeTableIsEmptied) {
         EXPECT_NE(l.value(begin - 1), kNietLeeg);
         EXPECT_NE(l.value(begin - 1), kLeeg);
         for (const Kassa& k : g.kassas)
-            if (QString(k.type) != "D")
+            if (QString(k.type) != "D") {
                 EXPECT_TRUE(l.contains(QString("Kassa %1: onbekend merk 'X'; er is geen PLU-export gedaan").arg(k.nummer)));
+            }
         QStringList resultaat;
         for (const Kassa& k : g.kassas)
             resultaat << (k.update ? "1" : "0");

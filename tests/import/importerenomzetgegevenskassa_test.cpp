@@ -343,8 +343,9 @@ TEST_F(ImportVenster, TheEndOfDayFollowUpByRunAndSettings) {
         const QString bestand = QString::fromUtf8(pel::test::readAll(logBestand()));
         EXPECT_EQ(bestand.contains("PLU-MUTATIES EXPORTEREN"), g.zonderVenster);
         EXPECT_EQ(QFileInfo::exists(bonnen), g.bonnenBestand);
-        if (g.bonnenBestand)
+        if (g.bonnenBestand) {
             EXPECT_EQ(pel::text::readTextLines(bonnen).size(), 1) << "the header: no receipts of the day";
+        }
         if (g.zonderVenster) {
             ASSERT_TRUE(ExportArtikelDigiForm);
             EXPECT_FALSE(ExportArtikelDigiForm->isVisible());

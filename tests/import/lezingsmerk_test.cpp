@@ -357,8 +357,9 @@ TEST_F(OnderbrokenLezing, TheMarkGoesWithItsBookingAndOnlyOnce) {
             EXPECT_TRUE(e.melding().contains("deze antwoorden zijn al ingelezen of bewaard")) << e.melding().toStdString();
         }
         EXPECT_EQ(geboekt, g.geboekt);
-        if (!geboekt)
+        if (!geboekt) {
             EXPECT_EQ(dag(), voor);
+        }
         EXPECT_TRUE(merkenOver().isEmpty() || !g.geboekt);
     }
     EXPECT_EQ(kolom("KasDgOmz.db", {"ArtNr", "Omzet"}, kDag), QStringList{"1001|16,5"});

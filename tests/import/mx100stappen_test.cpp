@@ -127,8 +127,9 @@ TEST_F(Mx100Lezing, TheControlFileOfEveryPathAndModeByteForByte) {
         ASSERT_EQ(gezien.size(), g.runs.size()) << stappen().join(QLatin1Char('\n')).toStdString();
         for (int i = 0; i < gezien.size(); ++i) {
             EXPECT_EQ(gezien[i].profiel, g.runs[i].first) << i;
-            if (g.runs[i].first == u"rt_comms")
+            if (g.runs[i].first == u"rt_comms") {
                 EXPECT_EQ(gezien[i].stuurbestand, g.runs[i].second) << i;
+            }
         }
         EXPECT_TRUE(venster().CommunicatieGelukt);
         EXPECT_TRUE(stappen().contains("Geimporteerd van 1 Kassa(s)"));

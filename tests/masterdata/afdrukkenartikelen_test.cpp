@@ -177,8 +177,9 @@ TEST_F(AfdrukkenArtikelen, OnjuisteGrenzen) {
         [&](const std::exception& e, QObject*) { fouten << pel::ui::errorMessage(e); });
     const auto herstel = qScopeGuard([] { pel::ui::setErrorHandler({}); });
     for (QRadioButton* uitvoer : {v->SchermRadioButton, v->CsvRadioButton})
-        for (const QString& grens : {"12b", "4294967296", " 12", "+12", "-1"}) {
-            SCOPED_TRACE(grens.toStdString());
+        for (const char* tekst : {"12b", "4294967296", " 12", "+12", "-1"}) {
+            const QString grens = QString::fromLatin1(tekst);
+            SCOPED_TRACE(tekst);
             uitvoer->setChecked(true);
             v->VanEdit->setText("1");
             v->TotEnMetEdit->setText(grens);

@@ -141,8 +141,9 @@ TEST_F(RasterZenden, TheDriversLogAndADriverThatNeverAnswers) {
                 dialogs.expectError(kMislukt);
             f->ZendenBitBtnClick();
         }
-        if (g.status)
+        if (g.status) {
             EXPECT_EQ(f->StatusBar->panelText(0), g.status);
+        }
         knoppenAan(*f);
         ASSERT_TRUE(f->Close());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

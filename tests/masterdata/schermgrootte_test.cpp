@@ -27,12 +27,16 @@ void bekijk(pel::ui::Form& scherm) {
     QApplication::processEvents();
     EXPECT_LE(scherm.width(), 776);
     EXPECT_LE(scherm.height(), 471);
-    for (const auto* l : scherm.findChildren<QLabel*>())
-        if (l->isVisible() && !l->text().isEmpty() && !l->wordWrap())
+    for (const auto* l : scherm.findChildren<QLabel*>()) {
+        if (l->isVisible() && !l->text().isEmpty() && !l->wordWrap()) {
             EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString() << ": the text is cut";
-    for (const auto* b : scherm.findChildren<QAbstractButton*>())
-        if (b->isVisible() && !b->text().isEmpty())
+        }
+    }
+    for (const auto* b : scherm.findChildren<QAbstractButton*>()) {
+        if (b->isVisible() && !b->text().isEmpty()) {
             EXPECT_GE(b->width(), b->minimumSizeHint().width()) << b->text().toStdString() << ": the text is cut";
+        }
+    }
     const QString map = qEnvironmentVariable("PELMORA_SCHERMAFDRUKKEN");
     if (!map.isEmpty()) {
         QDir().mkpath(map);

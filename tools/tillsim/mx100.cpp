@@ -63,6 +63,8 @@ QByteArray render(TotalKind kind, const QMap<int, Total>& totals) {
         case TotalKind::Hour:
             out += record({"1", n(it.key()), n(t.cents), n(t.customers)});
             break;
+        case TotalKind::Buffer: // the receipts' buffer is no totals report
+            break;
         }
     }
     return out;

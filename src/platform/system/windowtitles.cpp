@@ -41,7 +41,7 @@ QString propertyText(xcb_get_property_reply_t* reply, xcb_atom_t utf8Type, bool 
 xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr), &std::free);
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 // One connection to the display for the process's title waits, which poll often; made again when

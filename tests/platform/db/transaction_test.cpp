@@ -286,8 +286,9 @@ TEST_F(GroupTest, RecordLocksLastUntilTheGroupEnds) {
         EXPECT_FALSE(editableByOthers(b, 2)); // deleted, but not yet for the others
         commit ? box.session->commit() : box.session->rollback();
         EXPECT_TRUE(editableByOthers(a, 1));
-        if (!commit)
+        if (!commit) {
             EXPECT_TRUE(editableByOthers(b, 2));
+        }
         EXPECT_EQ(rowsOf(a).first(), commit ? "1 Gewijzigd" : "1 Rij 1");
         EXPECT_EQ(rowsOf(b).size(), commit ? 2 : 3);
     }
