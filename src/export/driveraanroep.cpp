@@ -257,10 +257,11 @@ bool DriverCommunicatie::wachtOpTitel(const QString& titel, const QString& bezig
     const bool weg = wacht(
         [&] {
             QList<pel::sys::WindowInfo> lijst;
-            // A driver that starts slowly has no window yet: while it runs, it is not done. The
-            // display is asked only when that tells something (it has ended, or a window's status
-            // is to be shown), so that the poll does not keep the display busy under the driver.
-            const bool loopt = pel::sys::processRunning(proces);
+            // A driver that starts slowly has no window yet: while it, or a program it started,
+            // runs, it is not done. The display is asked only when that tells something (it has
+            // ended, or a window's status is to be shown), so that the poll does not keep the
+            // display busy under the driver.
+            const bool loopt = pel::sys::programAtWork(proces);
             if (loopt && bezigStatus.isEmpty())
                 return false;
             if (VensterLijst(titel, true, &lijst) < 1 && !loopt)
@@ -422,12 +423,13 @@ bool DriverCommunicatie::Voer(const DriverAanroep& a) {
             faal(QStringLiteral("Geen antwoord van de driver binnen %1 seconden").arg(MaxWachttijd));
             return false;
         };
-        // The driver has ended and no window of its title is left (a driver that handed its work to
-        // another program is still at work while that window shows), for kNaEindeMs.
+        // The driver, and every program it started, has ended and no window of its title is left (a
+        // driver that handed its work to another program is still at work while that program runs or
+        // its window shows), for kNaEindeMs.
         QElapsedTimer sindsEinde;
         const auto gestopt = [&] {
             QList<pel::sys::WindowInfo> lijst;
-            if (proces <= 0 || pel::sys::processRunning(proces) ||
+            if (proces <= 0 || pel::sys::programAtWork(proces) ||
                 (!a.titel.isEmpty() && VensterLijst(a.titel, true, &lijst) > 0)) {
                 sindsEinde.invalidate();
                 return false;
@@ -458,7 +460,7 @@ bool DriverCommunicatie::Voer(const DriverAanroep& a) {
             klaar = totOfGestopt([&] { return !QFileInfo::exists(wachtPad); });
             break;
         case DriverWacht::ProgrammaKlaar:
-            klaar = wacht([&] { return !pel::sys::processRunning(proces); }, true);
+            klaar = wacht([&] { return !pel::sys::programAtWork(proces); }, true);
             break;
         }
         if (!klaar)

@@ -123,13 +123,16 @@ protected:
 // MX100: the fixed delay and the title wait. The double writes its summary just before its window
 // goes, so the export can only have emptied the change table after it had seen the window go:
 // also when the window comes only after 4 s, long after the fixed delay, and when the program
-// started hands the work to another process and ends at once.
+// started hands the work to another process and ends at once, also one whose window comes late.
 TEST_F(WineExport, AnMx100TillGetsTheChangesAlsoFromADriverThatStartsSlowlyOrHandsOn) {
     struct Geval {
         const char* naam;
         int vertraging; // ms before the window
         bool overdracht;
-    } gevallen[] = {{"at once", 0, false}, {"slowly", 4000, false}, {"handed on", 500, true}};
+    } gevallen[] = {{"at once", 0, false},
+                    {"slowly", 4000, false},
+                    {"handed on", 500, true},
+                    {"handed on, the other's window late", 4000, true}};
     for (const Geval& g : gevallen) {
         SCOPED_TRACE(g.naam);
         kassa("B");

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -24,6 +25,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <csignal>
@@ -300,7 +302,14 @@ namespace {
 struct Started {
     QProcess* process = nullptr;
     ProcessEnd end;
+    QByteArray mark; // the value of kStartMark in the started program's environment
+    // Once the program and every program it started have ended, none of them starts again.
+    bool allEnded = false;
 };
+
+// Every program started here carries this variable, one value per start, down to the programs it
+// starts itself (wine hands a Windows program's environment on as Windows does).
+constexpr char kStartMark[] = "PELMORA_START";
 QMutex startedMutex;
 QHash<qint64, Started> started;
 
@@ -365,12 +374,17 @@ bool startProgram(const QString& file, const QString& params, const QString& wor
             return true;
         return fail(QStringLiteral("'%1' kan niet worden geopend").arg(plan.document));
     }
+    LaunchPlan marked = plan;
     if (!plan.environment.isEmpty())
         keepWineWarm(); // the wine server stays up between the starts of a run
+    static std::atomic<quint64> starts{0};
+    const QByteArray mark = QByteArray::number(QCoreApplication::applicationPid()) + '-' +
+                            QByteArray::number(++starts);
+    marked.environment << QString::fromLatin1(QByteArray(kStartMark) + '=' + mark);
     // Not detached, so that its end and exit code can be told; a program still running when this
     // one ends is left running (its QProcess is never destroyed while it runs).
     auto* process = new QProcess;
-    applyPlan(*process, plan);
+    applyPlan(*process, marked);
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->start();
     if (!process->waitForStarted(10000)) {
@@ -384,7 +398,7 @@ bool startProgram(const QString& file, const QString& params, const QString& wor
         Started& s = started[id];
         if (s.process)
             s.process->deleteLater();
-        s = Started{process, ProcessEnd{false, false, 0, plan.program}};
+        s = Started{process, ProcessEnd{false, false, 0, plan.program}, mark};
     }
     if (pid)
         *pid = id;
@@ -399,6 +413,66 @@ bool processRunning(qint64 pid) {
         return true;
     // Ended and reaped, or another process: the system knows (an id used again runs again).
     return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
+}
+
+namespace {
+
+// Wine's own programs and its server: they stay when the program that started them has ended.
+bool wineOwnProgram(const QByteArray& commandLine) {
+    const QByteArray first = commandLine.left(commandLine.indexOf('\0')).toLower();
+    if (first.size() > 11 && first.at(1) == ':' && first.mid(2, 9) == "\\windows\\")
+        return true;
+    return first.mid(first.lastIndexOf('/') + 1).startsWith("wineserver");
+}
+
+// A process of this user, other than a zombie, whose environment holds NAME=mark.
+bool markedProcessRuns(const QByteArray& mark) {
+    const QByteArray pair = QByteArray(kStartMark) + '=' + mark;
+    QDir proc(QStringLiteral("/proc"));
+    for (const QString& name : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        name.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile environ(proc.filePath(name + QStringLiteral("/environ")));
+        if (!environ.open(QIODevice::ReadOnly))
+            continue; // another user's, or gone
+        const QByteArray env = environ.readAll();
+        const qsizetype at = env.indexOf(pair);
+        if (at < 0 || (at > 0 && env.at(at - 1) != '\0') ||
+            (at + pair.size() < env.size() && env.at(at + pair.size()) != '\0'))
+            continue;
+        QFile cmdline(proc.filePath(name + QStringLiteral("/cmdline")));
+        if (!cmdline.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray command = cmdline.readAll();
+        if (command.isEmpty() || wineOwnProgram(command))
+            continue; // a zombie has no command line
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool programAtWork(qint64 pid) {
+    if (processRunning(pid))
+        return true;
+    QByteArray mark;
+    {
+        QMutexLocker lock(&startedMutex);
+        const auto it = started.constFind(pid);
+        if (it == started.constEnd() || it->allEnded)
+            return false;
+        mark = it->mark;
+    }
+    if (markedProcessRuns(mark))
+        return true;
+    QMutexLocker lock(&startedMutex);
+    const auto it = started.find(pid);
+    if (it != started.end() && it->mark == mark)
+        it->allEnded = true;
+    return false;
 }
 
 namespace {

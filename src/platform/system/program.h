@@ -65,6 +65,13 @@ bool startProgram(const QString& file, const QString& params, const QString& wor
 // True while the process with this id exists (a program started with startProgram, or any other).
 bool processRunning(qint64 pid);
 
+// True while a program started with startProgram runs, or any program it started, directly or
+// through others that have ended (a batch file's "start", a driver that hands its work to another
+// program): each carries its start's mark in its environment. Wine's own programs (those in
+// C:\windows, and its server), which outlive a start, do not count. For any other process the
+// same as processRunning.
+bool programAtWork(qint64 pid);
+
 // How a program started with startProgram ended; `ended` false while it runs, or for a process
 // this one did not start.
 struct ProcessEnd {

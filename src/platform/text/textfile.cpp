@@ -66,6 +66,31 @@ ByteOrderMark byteOrderMark(const QByteArray& bytes) {
     return ByteOrderMark::None;
 }
 
+ByteOrderMark textEncoding(const QByteArray& bytes) {
+    const ByteOrderMark mark = byteOrderMark(bytes);
+    if (mark != ByteOrderMark::None)
+        return mark;
+    // The first characters, in units of 4 bytes: in UTF-32 three of every four bytes of a Latin
+    // letter are zero, in UTF-16 one of every two; a stray zero byte in a text shows neither.
+    const qsizetype n = std::min<qsizetype>(bytes.size(), 256) / 4 * 4;
+    if (n < 4)
+        return ByteOrderMark::None;
+    qsizetype zeros[4] = {0, 0, 0, 0};
+    for (qsizetype i = 0; i < n; ++i)
+        if (bytes.at(i) == '\0')
+            ++zeros[i % 4];
+    const qsizetype units = n / 4;
+    const auto most = [&](qsizetype count) { return count * 4 >= units * 3; };
+    const auto few = [&](qsizetype count) { return count * 4 <= units; };
+    if ((most(zeros[1]) && most(zeros[2]) && most(zeros[3]) && few(zeros[0])) ||
+        (most(zeros[0]) && most(zeros[1]) && most(zeros[2]) && few(zeros[3])))
+        return ByteOrderMark::Utf32;
+    if ((most(zeros[1]) && most(zeros[3]) && few(zeros[0]) && few(zeros[2])) ||
+        (most(zeros[0]) && most(zeros[2]) && few(zeros[1]) && few(zeros[3])))
+        return ByteOrderMark::Utf16;
+    return ByteOrderMark::None;
+}
+
 QString unreadableEncodingReason(ByteOrderMark mark) {
     return QStringLiteral("het bestand is opgeslagen als %1 (Unicode) en kan zo niet worden gelezen; sla het "
                           "op als ANSI of UTF-8")
@@ -74,7 +99,7 @@ QString unreadableEncodingReason(ByteOrderMark mark) {
 
 QStringList splitTextLines(const QByteArray& bytes) {
     QStringList lines;
-    const ByteOrderMark mark = byteOrderMark(bytes);
+    const ByteOrderMark mark = textEncoding(bytes);
     if (mark == ByteOrderMark::Utf16 || mark == ByteOrderMark::Utf32) {
         const QString reason = unreadableEncodingReason(mark);
         throw TextEncodingError(reason, reason);

@@ -46,13 +46,16 @@ QString fromCp1252(const QByteArray& bytes);
 // The byte-order mark a text starts with, as some Windows editors save files.
 enum class ByteOrderMark { None, Utf8, Utf16, Utf32 };
 ByteOrderMark byteOrderMark(const QByteArray& bytes);
+// The same, and for a text without a mark the wide encoding its first characters show: UTF-16 or
+// UTF-32 text of Latin letters has zero bytes between them, which no Windows-1252 text has.
+ByteOrderMark textEncoding(const QByteArray& bytes);
 // The reason given for a text in UTF-16 or UTF-32 (TextEncodingError::reason).
 QString unreadableEncodingReason(ByteOrderMark mark);
 
 // Splits Windows-1252 bytes into lines: CR LF, LF or a lone CR ends a line; a final line break
 // adds no empty line; an empty input gives no lines. Bytes that start with the UTF-8 byte-order
-// mark are read as UTF-8 without it; with a UTF-16 or UTF-32 mark they are refused
-// (TextEncodingError, whose message is its reason).
+// mark are read as UTF-8 without it; text in UTF-16 or UTF-32, with its mark or without
+// (textEncoding), is refused (TextEncodingError, whose message is its reason).
 QStringList splitTextLines(const QByteArray& bytes);
 
 // Reads a Windows-1252 text file by the rules of splitTextLines; throws TextFileError when the

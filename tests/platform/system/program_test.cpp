@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -103,6 +104,29 @@ TEST_F(ProgramTest, StartProgramDoesNotWait) {
     EXPECT_LT(t.elapsed(), 900);
     EXPECT_FALSE(QFile::exists(record));
     EXPECT_TRUE(waitUntil([&] { return QFile::exists(record); }, 10000));
+}
+
+// A program that hands its work to another and ends is at work until that one has ended too; a
+// program started elsewhere with the same environment is not counted.
+TEST_F(ProgramTest, AtWorkWhileAProgramItStartedRuns) {
+    writeFile(root + "/Tools/handoff.sh",
+              "#!/bin/sh\n(sleep 1.5; echo klaar > \"$RECORD\") </dev/null >/dev/null 2>&1 &\nexit 0\n", true);
+    writeFile(root + "/Tools/quick.sh", "#!/bin/sh\nexit 0\n", true);
+    QProcess stranger; // with this process's environment, not a start of ours
+    stranger.start("sleep", {"5"});
+    ASSERT_TRUE(stranger.waitForStarted());
+    qint64 handoff = 0, quick = 0;
+    ASSERT_TRUE(startProgram("C:\\Tools\\handoff.sh", "", "C:\\Tools", ShowMode::Normal, &handoff));
+    ASSERT_TRUE(startProgram("C:\\Tools\\quick.sh", "", "C:\\Tools", ShowMode::Normal, &quick));
+    ASSERT_TRUE(waitUntil([&] { return !processRunning(handoff) && !processRunning(quick); }, 5000));
+    EXPECT_FALSE(QFile::exists(record));
+    EXPECT_TRUE(programAtWork(handoff)) << "the program it started still runs";
+    EXPECT_TRUE(waitUntil([&] { return !programAtWork(quick); }, 1000)) << "nothing of it is left";
+    EXPECT_TRUE(waitUntil([&] { return !programAtWork(handoff); }, 10000));
+    EXPECT_TRUE(QFile::exists(record)) << "at work until the handed-off program had ended";
+    EXPECT_FALSE(programAtWork(handoff));
+    stranger.kill();
+    stranger.waitForFinished();
 }
 
 TEST_F(ProgramTest, RoutesByKindOfFile) {

@@ -1,18 +1,16 @@
 // Windows programs under real wine: the prefix of an installation, the drive paths and batch files
 // of the program start and wine's own short names. Wine is part of the setup (scripts/setup), so a
-// machine without it fails these tests. The initialised prefix (about 700 MB) is made once beside
-// the test program and kept for later runs.
+// machine without it fails these tests. They share the test run's one initialised prefix (about
+// 700 MB), that of the drivers' wine tests.
 #include "platform/system/paths.h"
 #include "platform/system/platformsettings.h"
 #include "platform/system/program.h"
 #include "platform/system/wine.h"
 #include "support/files.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -59,36 +57,15 @@ TEST(WinePrefixLayout, BadFoldersGiveClearMessages) {
 
 namespace {
 
-// The prefix of this test program, initialised once (and kept beside it for later runs); its drive
-// C a folder beside it.
+// The one prefix of the test run: that of the installation made by the drivers' wine tests
+// (tests/driverdubbel, their fixture test WineInstallatie), whose drive C these tests use too.
 struct SharedPrefix {
-    QString prefix, driveC, error;
+    QString prefix, driveC;
 };
 
-const SharedPrefix& sharedPrefix() {
-    static const SharedPrefix shared = [] {
-        SharedPrefix s;
-        const QString base = QCoreApplication::applicationDirPath() + "/wine-proef";
-        s.prefix = base + "/Wine";
-        s.driveC = base + "/C";
-        QDir().mkpath(s.driveC);
-        QLockFile lock(base + "/.lock");
-        lock.setStaleLockTime(0);
-        if (!lock.lock()) {
-            s.error = "lock";
-            return s;
-        }
-        if (!layOutWinePrefix({s.prefix, s.driveC, {}}, &s.error))
-            return s;
-        QElapsedTimer t;
-        t.start();
-        if (!initialiseWinePrefix("wine", s.prefix, &s.error))
-            return s;
-        if (t.elapsed() > 1000)
-            std::printf("wine prefix initialised in %lld ms\n", static_cast<long long>(t.elapsed()));
-        return s;
-    }();
-    return shared;
+SharedPrefix sharedPrefix() {
+    const QString installatie = qEnvironmentVariable("PELMORA_WINE_TEST_DIR") + "/inst";
+    return {installatie + "/Wine", installatie + "/C"};
 }
 
 class WineTest : public ::testing::Test {
@@ -96,9 +73,10 @@ protected:
     void SetUp() override {
         ASSERT_FALSE(QStandardPaths::findExecutable("wine").isEmpty())
             << "wine is not installed (scripts/setup installs it)";
-        const SharedPrefix& s = sharedPrefix();
-        ASSERT_TRUE(s.error.isEmpty()) << s.error.toStdString();
-        ASSERT_TRUE(winePrefixInitialised(s.prefix));
+        ASSERT_FALSE(qEnvironmentVariable("PELMORA_WINE_TEST_DIR").isEmpty());
+        const SharedPrefix s = sharedPrefix();
+        ASSERT_TRUE(winePrefixInitialised(s.prefix))
+            << s.prefix.toStdString() << ": the fixture test WineInstallatie makes it";
         PlatformSettings settings;
         settings.compatRunner = "wine";
         settings.winePrefix = s.prefix;
@@ -139,9 +117,9 @@ TEST_F(WineTest, BatchFileInDrivePathWithBlanks) {
 // the path itself where wine has none.
 TEST_F(WineTest, ShortNamesAsWineGivesThem) {
     const QString c = sharedPrefix().driveC;
-    QDir(c).mkpath("Program Files/Tec/DCOMbe32");
-    pel::test::writeAll(c + "/Program Files/Tec/DCOMbe32/DCombe32cmd.exe", "MZ");
-    const QString path = "C:\\Program Files\\Tec\\DCOMbe32\\DCombe32cmd.exe";
+    QDir(c).mkpath("Program Files/Proef/DCOMbe32");
+    pel::test::writeAll(c + "/Program Files/Proef/DCOMbe32/DCombe32cmd.exe", "MZ");
+    const QString path = "C:\\Program Files\\Proef\\DCOMbe32\\DCombe32cmd.exe";
 
     QProcess winepath;
     QProcessEnvironment env = wineEnvironment(PlatformSettings::current());
@@ -155,8 +133,8 @@ TEST_F(WineTest, ShortNamesAsWineGivesThem) {
     EXPECT_EQ(wineShortPath(path), expected);
     QElapsedTimer t;
     t.start();
-    EXPECT_EQ(wineShortPath("c:\\program files\\TEC\\DCOMbe32\\DCombe32cmd.exe"), expected); // kept
-    EXPECT_EQ(wineShortPath("C:\\Program Files\\Tec"), expected.section('\\', 0, 2));           // asked
+    EXPECT_EQ(wineShortPath("c:\\program files\\PROEF\\DCOMbe32\\DCombe32cmd.exe"), expected); // kept
+    EXPECT_EQ(wineShortPath("C:\\Program Files\\Proef"), expected.section('\\', 0, 2));           // asked
     EXPECT_LT(t.elapsed(), 2000);
     EXPECT_EQ(wineShortPath("C:\\MX100\\rt_comms.exe"), "C:\\MX100\\rt_comms.exe"); // not there
     EXPECT_EQ(wineShortPath("C:\\Program Files\\100% \"x\""), "C:\\Program Files\\100% \"x\""); // not asked

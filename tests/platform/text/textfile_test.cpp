@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -56,14 +57,23 @@ TEST(TextLines, Splitting) {
         EXPECT_EQ(splitTextLines(bytes), lines) << bytes.toHex().constData();
 }
 
-// A text in UTF-16 or UTF-32 (by its mark) is refused with the reason, not read as garbage; from a
-// file the message also names the file.
+// A text in UTF-16 or UTF-32, by its mark or by its zero bytes without one, is refused with the
+// reason, not read as garbage; from a file the message also names the file.
 TEST(TextLines, UnicodeOtherThanUtf8IsRefused) {
+    const QString resultaat = QStringLiteral("OK;12;Café\r\n");
+    const auto zonderMerk = [&](QStringConverter::Encoding soort) {
+        QStringEncoder encoder(soort); // writes no byte-order mark unless asked to
+        return QByteArray(encoder(resultaat));
+    };
     const std::pair<QByteArray, const char*> cases[] = {
         {QByteArray("\xFF\xFE" "1\0" "0\0", 6), "UTF-16"},
         {QByteArray("\xFE\xFF\0" "1\0" "0", 6), "UTF-16"},
         {QByteArray("\xFF\xFE\0\0" "1\0\0\0", 8), "UTF-32"},
         {QByteArray("\0\0\xFE\xFF\0\0\0" "1", 8), "UTF-32"},
+        {zonderMerk(QStringConverter::Utf16LE), "UTF-16"},
+        {zonderMerk(QStringConverter::Utf16BE), "UTF-16"},
+        {zonderMerk(QStringConverter::Utf32LE), "UTF-32"},
+        {zonderMerk(QStringConverter::Utf32BE), "UTF-32"},
     };
     QTemporaryDir dir;
     for (const auto& [bytes, soort] : cases) {
@@ -88,6 +98,13 @@ TEST(TextLines, UnicodeOtherThanUtf8IsRefused) {
             EXPECT_EQ(e.message(), QStringLiteral("Bestand '%1' kan niet worden gelezen: %2").arg(path, reason));
         }
     }
+}
+
+// A zero byte here and there (a till that pads a field) does not make a text wide.
+TEST(TextLines, StrayZeroBytesAreText) {
+    const QByteArray bytes("1001;12,50\0\0;3\r\n1002;\0;4\r\n", 26);
+    EXPECT_EQ(textEncoding(bytes), ByteOrderMark::None);
+    EXPECT_EQ(splitTextLines(bytes).size(), 2);
 }
 
 TEST(TextLines, FileRoundTripAndErrors) {
