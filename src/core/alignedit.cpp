@@ -30,11 +30,6 @@ void TAlignEdit::setColorOnNoFocus(const QColor& c) {
     pasKleurToe(c);
 }
 
-void TAlignEdit::setFontOnNoFocus(const QFont& f) {
-    FFontOnNoFocus = f;
-    setFont(f);
-}
-
 void TAlignEdit::setExitOnReturn(bool on) {
     FExitOnReturn = on;
     if (on)

@@ -22,7 +22,6 @@ public:
     QFont FontOnFocus() const { return FFontOnFocus; }
     void setFontOnFocus(const QFont& f) { FFontOnFocus = f; }
     QFont FontOnNoFocus() const { return FFontOnNoFocus; }
-    void setFontOnNoFocus(const QFont& f); // applied at once
 
     // Enter moves to the next control; switching it on makes the field single-line.
     bool ExitOnReturn() const { return FExitOnReturn; }

@@ -33,9 +33,6 @@ QString standaardSleutel() {
 QString BdeVersie(const pel::db::EngineConfig& config) {
     return QString::number(config.version());
 }
-QString BdeVersie() {
-    return BdeVersie(pel::db::EngineConfig::instance());
-}
 
 bool ControleerLocalShare(bool gedeeld, pel::db::EngineConfig& config) {
     // The setting is only looked after where the section exists, as the old engine's registry key.
@@ -50,13 +47,6 @@ bool ControleerLocalShare(bool gedeeld, pel::db::EngineConfig& config) {
     pel::ui::dialogs().warning(QStringLiteral("Database configuratie is niet goed ingesteld.\n") +
                                QStringLiteral("Uw systeem moet opnieuw worden opgestart."));
     return true;
-}
-bool ControleerLocalShare(bool gedeeld) {
-    return ControleerLocalShare(gedeeld, pel::db::EngineConfig::instance());
-}
-
-void HerstartWindows() {
-    pel::sys::restartService().restartMachine();
 }
 
 QString BasisDirectory(const pel::db::EngineConfig& config) {

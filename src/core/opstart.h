@@ -24,18 +24,13 @@ extern int HuidigBedrijfNummer;
 
 // The engine's version as decimal text, such as "500".
 QString BdeVersie(const pel::db::EngineConfig& config);
-QString BdeVersie();
 
 // Makes the engine's shared-file setting (LOCAL SHARE in the configuration's INIT section) "TRUE"
 // (flag set) or "FALSE". Without an INIT section nothing happens. When the value differs, without
 // regard to case (a missing value differs too), it is written, the user is warned and true is
 // returned; the new value holds from the next start.
 bool ControleerLocalShare(bool gedeeld, pel::db::EngineConfig& config);
-bool ControleerLocalShare(bool gedeeld);
 
-// Asks the platform to restart the machine, through the restart seam (whose production form only
-// logs). The start-up does not call it: the engine reads its setting again at the next start.
-void HerstartWindows();
 
 // The base folder: the path of alias RuvoDatabase without its last 13 characters ("\Data\Default");
 // empty when the path is shorter.

@@ -33,13 +33,6 @@ void TStatusProgressBar::setPanelText(int index, const QString& text) {
     update();
 }
 
-void TStatusProgressBar::clearPanels() {
-    FPanels.clear();
-    FProgressBarInPanel = -1;
-    FProgressBar->hide();
-    update();
-}
-
 void TStatusProgressBar::setProgressBarInPanel(int panel) {
     if (FPanels.empty()) {
         if (panel != -1)
@@ -52,13 +45,6 @@ void TStatusProgressBar::setProgressBarInPanel(int panel) {
     }
     FProgressBarInPanel = panel;
     plaatsBalk();
-}
-
-void TStatusProgressBar::StepIt() {
-    int v = FProgressBar->value() + FStep;
-    if (v > FProgressBar->maximum())
-        v = FProgressBar->minimum() + (v - FProgressBar->maximum() - 1);
-    FProgressBar->setValue(std::clamp(v, FProgressBar->minimum(), FProgressBar->maximum()));
 }
 
 void TStatusProgressBar::plaatsBalk() {

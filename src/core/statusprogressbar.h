@@ -19,7 +19,6 @@ public:
     const std::vector<TStatusPanel>& Panels() const { return FPanels; }
     void addPanel(int width, const QString& text = {});
     void setPanelText(int index, const QString& text);
-    void clearPanels();
 
     // Panel the progress bar covers, -1 for none. A value that is no panel is refused with a message.
     int ProgressBarInPanel() const { return FProgressBarInPanel; }
@@ -33,7 +32,6 @@ public:
     void setProgressStep(int v) { FStep = v; }
     int ProgressPosition() const { return FProgressBar->value(); }
     void setProgressPosition(int v) { FProgressBar->setValue(v); }
-    void StepIt(); // one step on, wrapping to the minimum past the maximum
 
     QProgressBar* ProgressBar() const { return FProgressBar; }
 

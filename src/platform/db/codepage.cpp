@@ -12,11 +12,6 @@ QString Codec::decode(const QByteArray& bytes) const {
     return dec(bytes);
 }
 
-QString Codec::decode(const char* bytes, qsizetype size) const {
-    QStringDecoder dec(name.constData());
-    return dec(QByteArrayView(bytes, size));
-}
-
 QByteArray Codec::encode(const QString& text, QStringList* missing) const {
     QStringEncoder enc(name.constData());
     QByteArray out = enc(text);

@@ -12,7 +12,6 @@ struct Codec {
     QByteArray name = "windows-1252";
 
     QString decode(const QByteArray& bytes) const;
-    QString decode(const char* bytes, qsizetype size) const;
     // The text's bytes; empty with the characters that have no byte in this code page in `missing`.
     QByteArray encode(const QString& text, QStringList* missing) const;
     // The longest start of the text whose bytes fit in `width`, cut at whole characters.

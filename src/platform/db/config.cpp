@@ -138,17 +138,9 @@ int EngineConfig::paradoxCodePage() const {
     return ok && cp > 0 ? cp : 437;
 }
 
-void EngineConfig::setParadoxCodePage(int codePage) {
-    setValue(QStringLiteral("ENGINE"), QStringLiteral("PARADOX CODE PAGE"), QString::number(codePage));
-}
-
 QString EngineConfig::userName() const {
     const QString v = value(QStringLiteral("NETWORK"), QStringLiteral("USER NAME"));
     return v.isEmpty() ? loginName() : v;
-}
-
-void EngineConfig::setUserName(const QString& name) {
-    setValue(QStringLiteral("NETWORK"), QStringLiteral("USER NAME"), name);
 }
 
 QStringList EngineConfig::aliasNames() const {

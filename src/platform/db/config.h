@@ -38,9 +38,7 @@ public:
     // The code page of Paradox tables whose header names none (Paradox 3): [ENGINE] PARADOX CODE
     // PAGE, 437 when not set.
     int paradoxCodePage() const;
-    void setParadoxCodePage(int codePage);
     QString userName() const; // the configured name, else the login name
-    void setUserName(const QString& name);
 
     QStringList aliasNames() const;                     // in file order
     bool hasAlias(const QString& name) const;           // without regard to case

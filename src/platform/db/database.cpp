@@ -85,20 +85,4 @@ QStringList Database::tableNames() const {
     return session().tableNames(name_);
 }
 
-void Database::startTransaction() {
-    session().startTransaction();
-}
-
-void Database::commit() {
-    session().commit();
-}
-
-void Database::rollback() {
-    session().rollback();
-}
-
-bool Database::inTransaction() const {
-    return session().inTransaction();
-}
-
 } // namespace pel::db

@@ -38,11 +38,6 @@ public:
 
     QStringList tableNames() const; // *.db and *.dbf files of the folder, sorted
 
-    // Grouped transaction (of the whole session; see Session::startTransaction).
-    void startTransaction();
-    void commit();
-    void rollback();
-    bool inTransaction() const;
 
 signals:
     void closing();

@@ -541,22 +541,6 @@ qint64 DataSet::recordCount() {
     return n;
 }
 
-int DataSet::recNo() {
-    checkActive();
-    if (pos_ < 0)
-        return -1;
-    int n = 1;
-    std::optional<StoredRow> at = window_[pos_];
-    for (;;) {
-        const QList<StoredRow> rows = fetchFiltered(at, false, false, kMaxPage, true);
-        n += int(rows.size());
-        if (rows.size() < kMaxPage)
-            break;
-        at = rows.last();
-    }
-    return n;
-}
-
 void DataSet::refresh() {
     checkActive();
     checkBrowseMode();

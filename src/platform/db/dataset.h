@@ -61,7 +61,6 @@ public:
     bool bof() const { return bof_; }
     bool isEmpty();
     qint64 recordCount(); // honours filter, range and master link
-    int recNo();          // 1-based position in the current order; -1 when unknown or empty
     void refresh();       // re-reads the current record and its neighbours
 
     // Fields of the current record.

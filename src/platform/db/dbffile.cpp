@@ -836,17 +836,11 @@ DbfFile DbfFile::create(const QString& path, const QList<FieldDef>& fields) {
     return create(path, native);
 }
 
-QString DbfFile::path() const {
-    return d_->path;
-}
 bool DbfFile::readOnly() const {
     return d_->readOnly;
 }
 void DbfFile::requireWritable() const {
     d_->requireWritable();
-}
-QString DbfFile::codePage() const {
-    return d_->codePage;
 }
 QList<DbfField> DbfFile::nativeFields() const {
     return d_->fields;

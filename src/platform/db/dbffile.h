@@ -54,10 +54,8 @@ public:
     DbfFile& operator=(DbfFile&&) noexcept;
     ~DbfFile();
 
-    QString path() const;
     bool readOnly() const;
     void requireWritable() const; // throws "Tabel '<name>' kan niet worden gewijzigd (alleen lezen)"
-    QString codePage() const;     // as the file states it ("LDID/87", "1252", ...); empty when it does not
 
     QList<DbfField> nativeFields() const;
     QList<FieldDef> fieldDefs() const;

@@ -246,8 +246,4 @@ void createDbfTable(const QString& path, const TableDef& def) {
     DbfFile::create(path, def.fields);
 }
 
-int packDbfTable(const QString& path) {
-    return DbfFile::open(path, DbfFile::Mode::ReadWrite).pack();
-}
-
 } // namespace pel::db

@@ -73,7 +73,5 @@ std::unique_ptr<TableStorage> openDbfStorage(const QString& path, bool readOnly)
 // Creates (replaces) a .dbf file with the definition's fields; indexes are not kept. Field types a
 // dBase file cannot hold (memo, blob, time, ...) raise EngineError.
 void createDbfTable(const QString& path, const TableDef& def);
-// Pack of a .dbf table that is not open: rewrites it without its deleted records.
-int packDbfTable(const QString& path);
 
 } // namespace pel::db

@@ -842,8 +842,6 @@ ParadoxFile ParadoxFile::open(const QString& path, int defaultCodePage) {
 }
 
 const TableDef& ParadoxFile::definition() const { return d_->def; }
-QString ParadoxFile::fileName() const { return d_->name; }
-int ParadoxFile::version() const { return d_->version; }
 int ParadoxFile::codePage() const { return d_->codePage; }
 QStringList ParadoxFile::notices() const { return d_->notices; }
 qint64 ParadoxFile::rowCount() const { return d_->rows; }

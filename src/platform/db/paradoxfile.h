@@ -59,8 +59,6 @@ public:
     ~ParadoxFile();
 
     const TableDef& definition() const;
-    QString fileName() const;
-    int version() const;      // the header's file version: 3 (3.0), 4 (3.5), 5..9 (4.x), 10, 11 (5.x), 12 (7.x)
     int codePage() const;     // the code page the texts are read in
     QStringList notices() const;
 

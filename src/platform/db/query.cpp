@@ -57,14 +57,6 @@ void Query::setDatabaseName(const QString& name) {
     databaseName_ = name;
 }
 
-void Query::setDatabase(Database* database) {
-    if (database) {
-        if (!session_)
-            session_ = &database->session();
-        setDatabaseName(database->databaseName());
-    }
-}
-
 void Query::setSql(const QString& sql) {
     close();
     sql_ = sql;

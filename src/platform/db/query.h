@@ -25,7 +25,6 @@ public:
     Session& session() const;
     void setDatabaseName(const QString& name);
     const QString& databaseName() const { return databaseName_; }
-    void setDatabase(Database* database);
 
     void setSql(const QString& sql); // closes the query; parameters are read from the text
     const QString& sql() const { return sql_; }

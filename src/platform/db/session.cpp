@@ -90,10 +90,6 @@ QStringList Session::aliasNames() const {
     return config().aliasNames();
 }
 
-QStringList Session::aliasParams(const QString& alias) const {
-    return config().aliasParams(alias);
-}
-
 QString Session::resolveFolder(const QString& databaseName) const {
     const QString name = databaseName.trimmed();
     if (name.isEmpty())
@@ -134,22 +130,6 @@ Database* Session::findDatabase(const QString& databaseName) const {
         if (db && db->databaseName().compare(databaseName.trimmed(), Qt::CaseInsensitive) == 0)
             return db.data();
     return nullptr;
-}
-
-Database& Session::openDatabase(const QString& databaseName) {
-    Database* db = findDatabase(databaseName);
-    if (!db) {
-        db = new Database(this, this);
-        db->setDatabaseName(databaseName);
-        if (config().hasAlias(databaseName))
-            db->setAliasName(databaseName);
-    }
-    db->open();
-    return *db;
-}
-
-void Session::closeDatabase(Database& database) {
-    database.close();
 }
 
 void Session::registerDatabase(Database* database) {

@@ -53,7 +53,6 @@ public:
     void setUserName(const QString& name) { userName_ = name; } // overrides the configured name
 
     QStringList aliasNames() const;
-    QStringList aliasParams(const QString& alias) const;
     // "PATH" of an alias, a database of this session, or the name itself when it is a folder.
     QString resolveFolder(const QString& databaseName) const;
     // Table files (*.db, *.dbf) of a database, sorted.
@@ -62,8 +61,6 @@ public:
     // Databases of this session.
     QList<Database*> databases() const;
     Database* findDatabase(const QString& databaseName) const;
-    Database& openDatabase(const QString& databaseName); // finds or makes one and opens it
-    void closeDatabase(Database& database);
 
     // A grouped transaction over named table files (their paths, as Table::filePath() gives them):
     // every Post to them until commit() is kept back and committed atomically with the others.

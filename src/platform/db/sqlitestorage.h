@@ -49,7 +49,6 @@ public:
     ~SqliteStorage() override;
 
     static void create(const QString& path, const TableDef& def);
-    static bool isTableFile(const QString& path);
 
     const TableDef& definition() const override { return def_; }
     QString filePath() const override { return path_; }

@@ -123,15 +123,6 @@ SqliteStorage::SqliteStorage(const QString& path, bool readOnly) : path_(path), 
         allColumns_.columnOf.push_back(i + 1);
 }
 
-bool SqliteStorage::isTableFile(const QString& path) {
-    try {
-        SqliteStorage s(path, true);
-        return true;
-    } catch (const EngineError&) {
-        return false;
-    }
-}
-
 namespace {
 
 // What makes a new table's file: the schema's statements and the rows of its definitions.

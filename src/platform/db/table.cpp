@@ -122,12 +122,6 @@ const TableDef& Table::definition() const {
     return def_;
 }
 
-void Table::updateDefs() {
-    if (active())
-        return;
-    def_ = readTableDef(filePath());
-}
-
 // ---------------------------------------------------------------------------------------------
 // Opening
 
@@ -247,13 +241,6 @@ QString Table::indexFieldNames() const {
     for (int f : order_.fields)
         names << def_.fields[f].name;
     return names.join(u';');
-}
-
-QStringList Table::indexNames() const {
-    QStringList out;
-    for (const IndexDef& ix : def_.indexes)
-        out << ix.name;
-    return out;
 }
 
 Field& Table::indexField(int i) const {
@@ -853,13 +840,6 @@ bool Table::gotoKey() {
     if (state() == DataSetState::SetKey)
         setState(DataSetState::Browse);
     return findKey(key);
-}
-
-void Table::gotoNearest() {
-    const QVariantList key = keyFromBuffer(keyBuffer_, order_.fields);
-    if (state() == DataSetState::SetKey)
-        setState(DataSetState::Browse);
-    findNearest(key);
 }
 
 void Table::setRange(const QVariantList& start, const QVariantList& end) {

@@ -46,7 +46,6 @@ public:
     // Definitions: read from the table when open; set them before createTable().
     TableDef& fieldDefsForCreate() { return createDef_; }
     const TableDef& definition() const; // of the open table (or the last one read)
-    void updateDefs();                  // reads the definitions without opening
 
     // Order.
     void setIndexName(const QString& name); // "" = primary index
@@ -55,7 +54,6 @@ public:
     QString indexFieldNames() const;
     int indexFieldCount() const { return static_cast<int>(order_.fields.size()); }
     Field& indexField(int i) const;
-    QStringList indexNames() const;
 
     // A hint for a walk that reads a few of many fields: while browsing, rows are read with only
     // these fields ("A;B") and those of the current order. A field outside them is read, with the
@@ -88,7 +86,6 @@ public:
     void setKey(); // enter SetKey state: fieldByName(...).setValue(...) fills the key
     void editKey() { setKey(); }
     bool gotoKey();
-    void gotoNearest();
 
     // Range on the leading fields of the current order (both ends inclusive).
     void setRange(const QVariantList& start, const QVariantList& end);

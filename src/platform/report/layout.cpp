@@ -245,12 +245,12 @@ void LayoutRun::resetSums(int fromGroup) {
 void LayoutRun::addToSums() {
     for (std::size_t i = 0; i < r_.sums_.size(); ++i) {
         const auto& s = r_.sums_[i];
-        *sumSlots_[i] += s.value ? s.value(ctx_) : ctx_.value(s.field).toDouble();
+        *sumSlots_[i] += ctx_.value(s.field).toDouble();
     }
 }
 
 QVariant LayoutRun::groupKey(const Group& g) {
-    return g.expression ? g.expression(ctx_) : ctx_.value(g.field);
+    return ctx_.value(g.field);
 }
 
 void LayoutRun::startPage() {

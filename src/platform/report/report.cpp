@@ -113,8 +113,8 @@ Band& Band::addChild(const QString& name, double height) {
 
 // --- Group
 
-Group::Group(QString name, QString field, std::function<QVariant(const Context&)> expression)
-    : name(std::move(name)), field(std::move(field)), expression(std::move(expression)),
+Group::Group(QString name, QString field)
+    : name(std::move(name)), field(std::move(field)),
       header_(BandKind::GroupHeader, this->name + QStringLiteral("Header"), 5.0),
       footer_(BandKind::GroupFooter, this->name + QStringLiteral("Footer"), 5.0) {}
 
@@ -155,36 +155,8 @@ Band& Report::pageFooter() {
     return made(pageFooter_, BandKind::PageFooter, "PageFooter");
 }
 
-bool Report::hasBand(BandKind kind) const {
-    switch (kind) {
-    case BandKind::Title:
-        return bool(title_);
-    case BandKind::PageHeader:
-        return bool(pageHeader_);
-    case BandKind::ColumnHeader:
-        return bool(columnHeader_);
-    case BandKind::Detail:
-        return bool(detail_);
-    case BandKind::Summary:
-        return bool(summary_);
-    case BandKind::PageFooter:
-        return bool(pageFooter_);
-    case BandKind::GroupHeader:
-    case BandKind::GroupFooter:
-        return !groups_.empty();
-    case BandKind::Child:
-        return false;
-    }
-    return false;
-}
-
 Group& Report::addGroup(const QString& name, const QString& field) {
-    groups_.push_back(std::make_unique<Group>(name, field, nullptr));
-    return *groups_.back();
-}
-
-Group& Report::addGroup(const QString& name, std::function<QVariant(const Context&)> expression) {
-    groups_.push_back(std::make_unique<Group>(name, QString(), std::move(expression)));
+    groups_.push_back(std::make_unique<Group>(name, field));
     return *groups_.back();
 }
 
@@ -248,13 +220,7 @@ void Report::addSum(const QString& name, const QString& field, const QString& re
         if (g < 0)
             throw noSuchGroup(resetGroup);
     }
-    sums_.push_back({name, field, nullptr, g});
-}
-
-void Report::addSum(const QString& name, std::function<double(const Context&)> value,
-                    const QString& resetGroup) {
-    addSum(name, QString(), resetGroup);
-    sums_.back().value = std::move(value);
+    sums_.push_back({name, field, g});
 }
 
 void Report::preview(bool modal, QWidget* parent) {

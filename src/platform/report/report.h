@@ -172,13 +172,12 @@ public:
     std::function<void(Band&)> afterPrint;
 };
 
-// A group break on a field or an expression, with its header and footer band.
+// A group break on a field, with its header and footer band.
 class Group {
 public:
-    Group(QString name, QString field, std::function<QVariant(const Context&)> expression);
+    Group(QString name, QString field);
     QString name;
     QString field;
-    std::function<QVariant(const Context&)> expression;
     Band& header() { return header_; }
     Band& footer() { return footer_; }
     const Band& header() const { return header_; }
@@ -209,22 +208,18 @@ public:
     Band& detail();
     Band& summary();
     Band& pageFooter();
-    bool hasBand(BandKind kind) const;
 
     // Groups nest in the order added: the first is the outermost.
     Group& addGroup(const QString& name, const QString& field);
-    Group& addGroup(const QString& name, std::function<QVariant(const Context&)> expression);
     Group& group(const QString& name);
 
     // An element of any band by name (the first found, title to page footer, groups and child
     // bands included); throws ReportError when no band has it. Report-start hooks fill labels so.
     Element& element(const QString& name);
 
-    // A running sum of a field or expression over the printed details; it restarts with every
-    // new group of resetGroup (or runs over the whole report when that is empty).
+    // A running sum of a field over the printed details; it restarts with every new group of
+    // resetGroup (or runs over the whole report when that is empty).
     void addSum(const QString& name, const QString& field, const QString& resetGroup = {});
-    void addSum(const QString& name, std::function<double(const Context&)> value,
-                const QString& resetGroup = {});
 
     // Report start, before anything prints: a report sets its labels and zeroes its own totals
     // here, so that every run (also printing again from the preview) starts afresh.
@@ -276,7 +271,6 @@ private:
     struct Sum {
         QString name;
         QString field;
-        std::function<double(const Context&)> value;
         int group = -1; // index of the reset group; -1: the whole report
     };
     int groupIndex(const QString& name) const;

@@ -210,10 +210,6 @@ void IniFile::writeInteger(const QString& section, const QString& key, int value
     writeString(section, key, QString::number(value));
 }
 
-void IniFile::writeBool(const QString& section, const QString& key, bool value) {
-    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
-}
-
 QStringList IniFile::readSections() const {
     QStringList out;
     for (const Line& l : load(false)) {

@@ -48,7 +48,6 @@ public:
 
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, int value);
-    void writeBool(const QString& section, const QString& key, bool value); // "1" or "0"
 
     QStringList readSections() const;
     QStringList readSection(const QString& section) const;       // key names as spelt in the file

@@ -33,12 +33,6 @@ void PathMapper::setDrive(QChar letter, const QString& hostFolder) {
     drives_.insert(letter.toUpper(), QDir::cleanPath(hostFolder));
 }
 
-void PathMapper::removeDrive(QChar letter) {
-    QMutexLocker lock(&mutex_);
-    ensureLoaded();
-    drives_.remove(letter.toUpper());
-}
-
 void PathMapper::clearDrives() {
     QMutexLocker lock(&mutex_);
     loaded_ = true;

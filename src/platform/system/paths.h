@@ -35,7 +35,6 @@ public:
     PathMapper() = default;
 
     void setDrive(QChar letter, const QString& hostFolder);
-    void removeDrive(QChar letter);
     void clearDrives();
     void reload();                           // the drives of PlatformSettings::current() again
     QStringList drives() const;              // "C:", "D:", ...

@@ -116,13 +116,6 @@ void DataSource::setControlsEnabled(bool enabled) {
         link->control()->setEnabled(enabled);
 }
 
-QList<QWidget*> DataSource::controls() const {
-    QList<QWidget*> out;
-    for (FieldDataLink* link : links_)
-        out << link->control();
-    return out;
-}
-
 void DataSource::attach(FieldDataLink* link) {
     if (!links_.contains(link))
         links_ << link;

@@ -49,7 +49,6 @@ public:
     // Enables or disables every control of this source.
     void setControlsEnabled(bool enabled);
     bool controlsEnabled() const { return controlsEnabled_; }
-    QList<QWidget*> controls() const;
 
     // Controls register themselves through their link.
     void attach(FieldDataLink* link);

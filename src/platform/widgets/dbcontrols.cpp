@@ -348,10 +348,6 @@ void DBLookupComboBox::showField() {
     loading_ = was;
 }
 
-QVariant DBLookupComboBox::keyValue() const {
-    return keys_.value(currentIndex());
-}
-
 // ---------------------------------------------------------------------------------------------
 // DBMemo
 

@@ -109,7 +109,6 @@ public:
     const QStringList& listFields() const { return listFields_; }
     // Reads the list rows again (after the list's table changed).
     void reloadList();
-    QVariant keyValue() const;
 
 private:
     void showField();

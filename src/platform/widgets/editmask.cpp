@@ -104,10 +104,6 @@ bool EditMask::isLiteral(int pos) const {
     return pos >= 0 && pos < length() && positions_[pos].kind == Kind::Literal;
 }
 
-bool EditMask::isRequired(int pos) const {
-    return pos >= 0 && pos < length() && positions_[pos].required;
-}
-
 bool EditMask::fits(const Position& p, QChar c) const {
     switch (p.kind) {
     case Kind::Literal:

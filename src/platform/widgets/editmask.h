@@ -39,7 +39,6 @@ public:
     // Positions of the edit text.
     int length() const { return int(positions_.size()); }
     bool isLiteral(int pos) const;
-    bool isRequired(int pos) const;
     // The character as it is stored at pos (case converted), or nullopt when pos refuses it or is a
     // literal.
     std::optional<QChar> accept(int pos, QChar c) const;

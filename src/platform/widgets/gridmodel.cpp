@@ -40,15 +40,6 @@ DataSet* GridModel::dataSet() const {
     return source_ ? source_->dataSet() : nullptr;
 }
 
-DataSet* GridModel::reader() const {
-    return reader_ ? reader_.data() : dataSet();
-}
-
-void GridModel::setReader(DataSet* reader) {
-    reader_ = reader;
-    reload();
-}
-
 void GridModel::setReadOnly(bool on) {
     readOnly_ = on;
     if (rowCount() > 0 && !columns_.isEmpty())
@@ -110,7 +101,7 @@ void GridModel::reload() {
     insertAt_ = -1;
     countKnown_ = true;
     stale_ = false;
-    DataSet* ds = reader();
+    DataSet* ds = dataSet();
     if (ds && ds->active()) {
         if (columnOrder_.isEmpty()) {
             for (Field* f : ds->fields())
@@ -156,7 +147,7 @@ void GridModel::countRows() {
     if (countKnown_ || insertAt_ >= 0) // while a new record shows, the count waits for the next reload
         return;
     countKnown_ = true;
-    DataSet* ds = reader();
+    DataSet* ds = dataSet();
     if (!ds || !ds->active())
         return;
     qint64 n = 0;
@@ -204,7 +195,7 @@ void GridModel::trimCache(int around) const {
 }
 
 void GridModel::readPage(int row) const {
-    DataSet* ds = reader();
+    DataSet* ds = dataSet();
     if (!ds || !ds->active() || reading_)
         return;
     const int start = row - row % pageSize_;
@@ -311,7 +302,7 @@ int GridModel::locateCurrentRow() {
     if (const int row = currentRow(); row >= 0 || insertAt_ >= 0)
         return row;
     DataSet* ds = dataSet();
-    DataSet* rows = reader();
+    DataSet* rows = dataSet();
     if (!ds || !ds->active() || !rows || !rows->active() || reading_)
         return -1;
     const pel::db::Bookmark mark = ds->bookmark();
@@ -469,7 +460,7 @@ int GridModel::columnWidthChars(int column) const {
 
 QString GridModel::computedText(int row, const ComputedColumn& column) const {
     const StoredRow* r = rowAt(row);
-    DataSet* ds = reader();
+    DataSet* ds = dataSet();
     if (!r || !ds || !column.text)
         return {};
     try {

@@ -15,8 +15,7 @@
 // columns can be put in an order of their own (setColumnOrder), computed ones among the fields.
 //
 // Pages are read beside the cursor (DataSet::readRows), which never moves for them: a screen's
-// scroll handlers do not run, and pages are read while the record is being edited. A separate
-// reading cursor over the same rows can still be given with setReader().
+// scroll handlers do not run, and pages are read while the record is being edited.
 #include "platform/widgets/datasource.h"
 
 #include <QAbstractTableModel>
@@ -61,7 +60,6 @@ class GridModel : public QAbstractTableModel {
 public:
     explicit GridModel(DataSource* source, QObject* parent = nullptr);
 
-    void setReader(pel::db::DataSet* reader); // nullptr: the data source's own cursor
     void setReadOnly(bool on);
     bool readOnly() const { return readOnly_; }
     void setPageSize(int rows) { pageSize_ = std::max(1, rows); }
@@ -118,7 +116,6 @@ signals:
 
 private:
     pel::db::DataSet* dataSet() const;
-    pel::db::DataSet* reader() const;
     void connectSource();
     void countRows();
     const pel::db::StoredRow* rowAt(int row) const;
@@ -128,7 +125,6 @@ private:
     void currentValuesChanged();
 
     QPointer<DataSource> source_;
-    QPointer<pel::db::DataSet> reader_;
     QList<QMetaObject::Connection> connections_;
     // A column: a field, or (field null) the computed column of that name.
     struct Column {
