@@ -58,14 +58,6 @@ void TOmzetBerekenenUitBonnenForm::AfsluitenBitBtnClick() {
     Close();
 }
 
-void TOmzetBerekenenUitBonnenForm::TeCorrigerenDatumEditEnter() {
-    TeCorrigerenDatumEdit->selectAll();
-}
-
-void TOmzetBerekenenUitBonnenForm::TeCorrigerenDatumEditExit() {
-    DatumEditExit(*TeCorrigerenDatumEdit);
-}
-
 void TOmzetBerekenenUitBonnenForm::StartenBitBtnClick() {
     if (!TeCorrigerenDatumEdit->date().isValid()) {
         DatumEditExit(*TeCorrigerenDatumEdit); // says "Datum niet juist" and keeps the focus there

@@ -25,8 +25,6 @@ public:
     // The rebuild of the day in the date edit (within the run of StartenBitBtnClick); false when
     // the day had no receipt lines and nothing was changed.
     bool Corrigeren();
-    void TeCorrigerenDatumEditEnter();
-    void TeCorrigerenDatumEditExit();
 
     static const QString kKlaarMelding;
     static const QString kGeenBonnenMelding;

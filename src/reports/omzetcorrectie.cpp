@@ -141,22 +141,6 @@ void TOmzetCorrectieForm::AfsluitenBitBtnClick() {
     Close();
 }
 
-void TOmzetCorrectieForm::TeCorrigerenDatumEditEnter() {
-    TeCorrigerenDatumEdit->selectAll();
-}
-
-void TOmzetCorrectieForm::TeCorrigerenDatumEditExit() {
-    DatumEditExit(*TeCorrigerenDatumEdit);
-}
-
-void TOmzetCorrectieForm::CorrigerenMetDatumEditEnter() {
-    CorrigerenMetDatumEdit->selectAll();
-}
-
-void TOmzetCorrectieForm::CorrigerenMetDatumEditExit() {
-    DatumEditExit(*CorrigerenMetDatumEdit);
-}
-
 void TOmzetCorrectieForm::StartenBitBtnClick() {
     // Only an entry of the list is an action (a text typed into it is none).
     const int actie = kActies.indexOf(ActieComboBox->currentText());

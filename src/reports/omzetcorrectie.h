@@ -29,10 +29,6 @@ public:
     // StartenBitBtnClick).
     void Corrigeren(int actie);
     void Vermenigvuldigen();
-    void TeCorrigerenDatumEditEnter();
-    void TeCorrigerenDatumEditExit();
-    void CorrigerenMetDatumEditEnter();
-    void CorrigerenMetDatumEditExit();
 
     static const QStringList kActies; // by position 0 to 3
     static const QString kKlaarMelding;

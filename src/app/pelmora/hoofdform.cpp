@@ -7,12 +7,10 @@
 #include "core/login.h"
 #include "core/opstart.h"
 #include "core/printerkeuze.h"
-#include "core/sysmon.h"
 #include "core/telefoonnummers.h"
 #include "core/updatetabellen.h"
 #include "core/versioninfo.h"
 #include "export/communicatieslot.h"
-#include "export/verwijderenartikelen.h"
 #include "import/importerenomzetgegevenskassa.h"
 #include "platform/db/table.h"
 #include "platform/system/desktop.h"
@@ -862,10 +860,6 @@ void THoofdForm::MenuItemsEnable() {
     AlgemeenMI->setEnabled(true);
 }
 
-void THoofdForm::MenuItemsDisable() {
-    AlgemeenMI->setEnabled(false);
-}
-
 // --- Shortcut buttons -----------------------------------------------------------------------------
 
 void THoofdForm::ShortcutMouseMove(TColorBtn* knop) {
@@ -1061,36 +1055,4 @@ void THoofdForm::HoofdfunctiesAfsluitenMIClick() {
 
 void THoofdForm::HelpdeskLabelClick() {
     OpenIngang(QStringLiteral("Telefoonnummers1"));
-}
-
-void THoofdForm::About1Click() {
-    OpenScherm(QStringLiteral("InfoForm"), TOpening::Zandloper);
-}
-
-void THoofdForm::Sysmon1Click() {
-    // Shown without waiting; it lives until the main window goes.
-    auto* monitor = new TSysMonForm(this);
-    monitor->setAttribute(Qt::WA_DeleteOnClose);
-    monitor->Show();
-}
-
-void THoofdForm::Exporterenartikelgegevensnaarkassa1Click() {
-    OpenScherm(QStringLiteral("ExportArtikelForm"), TOpening::Gewoon);
-}
-
-void THoofdForm::Exporterenartikelgroepgegevensnaarkassa1Click() {
-    OpenScherm(QStringLiteral("ExportArtikelgroepForm"), TOpening::Gewoon);
-}
-
-void THoofdForm::Verwijderenvankassaorders1Click() {
-    OpenScherm(QStringLiteral("VerwijderenKassaOrdersForm"), TOpening::Gewoon);
-}
-
-void THoofdForm::Verwijderenvankassaartikelen1Click() {
-    // Shown without waiting; it frees itself when it closes.
-    (new TArtProgressForm(this))->Show();
-}
-
-void THoofdForm::Inhoudsopgave1Click() {
-    pel::sys::openWithDesktop(BasisDirectory + QStringLiteral("\\Ruvo50.hlp"));
 }

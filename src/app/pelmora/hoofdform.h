@@ -71,7 +71,6 @@ public:
     void FormKeyDown(QKeyEvent* event);
     void OphalenTimerTimer();
     void MenuItemsEnable();
-    void MenuItemsDisable();
 
     // The caption after activation: version, number and name of the current company.
     QString BedrijfsTitel() const;
@@ -116,17 +115,7 @@ public:
     void Helpfunctietoetsen1Click() {}
     void HelpdeskLabelClick();
     void WachtstandColorBtnClick() { Wachtstand1Click(); }
-    // Reached by nothing in the menus: kept for the developer.
-    void About1Click();
-    void Sysmon1Click();
-    void Inhoudsopgave1Click();
     void Locatie1Click() {}
-    // The old article exports and the till driver library windows, shown modally; the article
-    // progress window without waiting.
-    void Exporterenartikelgegevensnaarkassa1Click();
-    void Exporterenartikelgroepgegevensnaarkassa1Click();
-    void Verwijderenvankassaorders1Click();
-    void Verwijderenvankassaartikelen1Click();
 
     // Mouse over a shortcut button or its label: that button white and focused; over the
     // background: every button its own colour again.
