@@ -15,7 +15,6 @@
 #include "platform/widgets/statusbar.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
@@ -115,18 +114,15 @@ void DriverCommunicatie::LogZonderTijd(const QString& regel) {
 }
 
 void DriverCommunicatie::Vertraag(int ms) {
+    // The wait itself is the clock's, so that a test's clock lets it pass at once; the timer
+    // runs beside it as the window's own delay timer.
     VertraagActief = true;
+    Status(QStringLiteral("Even wachten!"));
     VertraagTimer->setInterval(pel::ui::scaledInterval(ms));
     VertraagTimer->start();
-    pel::sys::waitUntil(
-        [this] {
-            if (!VertraagActief)
-                return true;
-            Status(QStringLiteral("Even wachten!"));
-            return false;
-        },
-        -1, kPollMs);
+    pel::ui::delay(ms);
     VertraagTimer->stop();
+    VertraagActief = false;
 }
 
 void DriverCommunicatie::LogKop(const QString& openingsRegel) {
@@ -425,18 +421,11 @@ bool DriverCommunicatie::Voer(const DriverAanroep& a) {
         };
         // The driver, and every program it started, has ended and no window of its title is left (a
         // driver that handed its work to another program is still at work while that program runs or
-        // its window shows), for kNaEindeMs.
-        QElapsedTimer sindsEinde;
+        // its window shows).
         const auto gestopt = [&] {
             QList<pel::sys::WindowInfo> lijst;
-            if (proces <= 0 || pel::sys::programAtWork(proces) ||
-                (!a.titel.isEmpty() && VensterLijst(a.titel, true, &lijst) > 0)) {
-                sindsEinde.invalidate();
-                return false;
-            }
-            if (!sindsEinde.isValid())
-                sindsEinde.start();
-            return sindsEinde.elapsed() >= kNaEindeMs;
+            return proces > 0 && !pel::sys::programAtWork(proces) &&
+                   (a.titel.isEmpty() || VensterLijst(a.titel, true, &lijst) == 0);
         };
         bool klaar = true;
         bool zonderResultaat = false;
@@ -445,8 +434,20 @@ bool DriverCommunicatie::Voer(const DriverAanroep& a) {
                 [&] {
                     if (voorwaarde())
                         return true;
-                    zonderResultaat = gestopt();
-                    return zonderResultaat;
+                    if (!gestopt())
+                        return false;
+                    // Stopped without it: kNaEindeMs of the clock more, in polls, for a file written
+                    // just before the end and seen late.
+                    ActiefColorBtn->setButtonColor(Qt::red);
+                    for (int ms = 0; ms < kNaEindeMs; ms += kPollMs) {
+                        pel::ui::delay(kPollMs);
+                        if (voorwaarde())
+                            return true;
+                        if (!gestopt())
+                            return false;
+                    }
+                    zonderResultaat = true;
+                    return true;
                 },
                 true);
         };

@@ -38,9 +38,6 @@ class BatchLezing : public pel::test::LezingVensterTest {
 protected:
     void SetUp() override {
         LezingVensterTest::SetUp();
-        // The first window must be up before the first wait (2000 ms, scaled) begins, also on a
-        // busy machine.
-        pel::ui::setDelayScale(0.25);
         for (const Merk& m : {kBizerba, kMacchi, kCas})
             for (const char* batch : {"Omzet.bat", "Omzetl.bat", "Winkel.bat"})
                 drivers->installeer(QString(m.map) + "\\" + batch);

@@ -1,8 +1,9 @@
 #pragma once
 // Readings through the turnover import window on a copy of the demo installation, with tillsim
 // installed under the drivers' paths: company 1, readings by hand, the program's own reading
-// steps and readers, delays scaled down and a short wait limit, the window made afresh on demand,
-// its log lines without their time, and the day reports captured.
+// steps and readers, the drivers' fixed delays passing at once on a clock that runs ahead by them
+// (a test's own fake clock takes its place), timers scaled down and a short wait limit, the window
+// made afresh on demand, its log lines without their time, and the day reports captured.
 #include "import/importerenomzetgegevenskassa.h"
 
 #include "core/bedrijven.h"
@@ -12,6 +13,7 @@
 #include "platform/widgets/clock.h"
 #include "platform/widgets/dateedit.h"
 #include "support/demoinstallatie.h"
+#include "support/fakeclock.h"
 #include "support/scripteddialogs.h"
 #include "support/tillsimdrivers.h"
 
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace pel::test {
 
@@ -30,6 +33,7 @@ protected:
     void SetUp() override {
         DemoInstallatieTest::SetUp();
         pel::ui::setDelayScale(0.01);
+        klok_.emplace();
         HuidigBedrijfDirectory = paden.data + "/1";
         HoofdDataModule->ZetBedrijfsDirectory(HuidigBedrijfDirectory);
         HuidigBedrijfNummer = 1;
@@ -46,6 +50,7 @@ protected:
         drivers.reset();
         KassaMerkStappen() = StandaardKassaMerkStappen();
         KassaLezers() = StandaardKassaLezers();
+        klok_.reset();
         pel::ui::setDelayScale(1.0);
         HuidigBedrijfNummer = 0;
         HuidigBedrijfDirectory.clear();
@@ -132,6 +137,7 @@ protected:
     pel::report::ScopedCapturingOutput rapporten; // the day reports the readings preview
 
 private:
+    std::optional<AdvancingClock> klok_;
     std::unique_ptr<TImporterenOmzetgegevenskassaForm> venster_;
 };
 

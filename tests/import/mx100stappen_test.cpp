@@ -53,9 +53,6 @@ class Mx100Lezing : public pel::test::LezingVensterTest {
 protected:
     void SetUp() override {
         LezingVensterTest::SetUp();
-        // rt_comms is given its fixed delay to put up its window before the wait looks for it:
-        // scaled to a second, not less, so that a slow start does not end the wait at once.
-        pel::ui::setDelayScale(0.2);
         ini("DEFAULTS", "PUNTEN", "9000");
         drivers->installeer("C:\\Mx100\\rt_comms");
         drivers->installeer("C:\\Mx100\\rt_trans");

@@ -1,7 +1,9 @@
 #pragma once
 // A fake clock for tests: the time stands still until the test sets or advances it, and a delay
-// advances it at once (after one round of events) instead of waiting. Installs itself on
-// construction and puts the previous clock back on destruction.
+// passes at once (after one round of events) instead of waiting, leaving the time where it is (a
+// test fixes the moment of a whole reading: its log lines, its history stamps) or, where the test
+// asks for it, advancing it by the delay's length. Installs itself on construction and puts the
+// previous clock back on destruction.
 #include "platform/widgets/clock.h"
 
 #include <QCoreApplication>
@@ -10,8 +12,10 @@ namespace pel::test {
 
 class FakeClock : public pel::ui::Clock {
 public:
-    explicit FakeClock(QDateTime start = QDateTime(QDate(2024, 3, 15), QTime(10, 0)))
-        : now_(std::move(start)), previous_(pel::ui::setClock(this)) {}
+    enum class Delays { KeepTime, Advance };
+    explicit FakeClock(QDateTime start = QDateTime(QDate(2024, 3, 15), QTime(10, 0)),
+                       Delays delays = Delays::KeepTime)
+        : now_(std::move(start)), delays_(delays), previous_(pel::ui::setClock(this)) {}
     ~FakeClock() override { pel::ui::setClock(previous_); }
     FakeClock(const FakeClock&) = delete;
     FakeClock& operator=(const FakeClock&) = delete;
@@ -19,7 +23,8 @@ public:
     QDateTime now() const override { return now_; }
     void delay(int ms) override {
         QCoreApplication::processEvents();
-        now_ = now_.addMSecs(ms);
+        if (delays_ == Delays::Advance)
+            now_ = now_.addMSecs(ms);
         delayed_ += ms;
     }
 
@@ -30,7 +35,32 @@ public:
 
 private:
     QDateTime now_;
+    Delays delays_;
     qint64 delayed_ = 0;
+    pel::ui::Clock* previous_;
+};
+
+// The host's time for tests that run real drivers: the time goes on as it does, but a delay
+// passes at once (after one round of events) and moves the clock on by its length, so that a
+// test waits only for what the drivers do. Installs itself like FakeClock.
+class AdvancingClock : public pel::ui::Clock {
+public:
+    AdvancingClock() : previous_(pel::ui::setClock(this)) {}
+    ~AdvancingClock() override { pel::ui::setClock(previous_); }
+    AdvancingClock(const AdvancingClock&) = delete;
+    AdvancingClock& operator=(const AdvancingClock&) = delete;
+
+    QDateTime now() const override { return QDateTime::currentDateTime().addMSecs(ahead_); }
+    void delay(int ms) override {
+        QCoreApplication::processEvents();
+        if (ms > 0)
+            ahead_ += ms;
+    }
+    // How far the clock runs ahead of the host's: the total of every delay so far.
+    qint64 ahead() const { return ahead_; }
+
+private:
+    qint64 ahead_ = 0;
     pel::ui::Clock* previous_;
 };
 

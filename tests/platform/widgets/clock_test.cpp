@@ -8,7 +8,8 @@
 
 TEST(Clock, FakeClockStandsStillAdvancesOnDelayAndIsRemovedAfterwards) {
     {
-        pel::test::FakeClock fake(QDateTime(QDate(2008, 12, 29), QTime(23, 59, 59)));
+        pel::test::FakeClock fake(QDateTime(QDate(2008, 12, 29), QTime(23, 59, 59)),
+                                  pel::test::FakeClock::Delays::Advance);
         EXPECT_EQ(pel::ui::today(), QDate(2008, 12, 29));
         bool fired = false;
         QTimer::singleShot(0, [&] { fired = true; });
