@@ -4,12 +4,12 @@
 #include "export/emailnaarhoofdkantoor.h"
 
 #include "core/hoofdkantoorbatch.h"
-#include "export/proefbedrijf.h"
 #include "installatie/installatie.h"
 #include "platform/db/config.h"
 #include "platform/system/inifile.h"
 #include "support/fakeclock.h"
 #include "support/files.h"
+#include "support/proefbedrijf.h"
 #include "support/recordingmail.h"
 #include "support/scripteddialogs.h"
 #include "support/tillsimdrivers.h"

@@ -5,12 +5,12 @@
 
 #include "core/tabeldefinities.h"
 #include "export/driverbibliotheek.h"
-#include "export/proefbedrijf.h"
 #include "platform/system/platformsettings.h"
 #include "platform/widgets/checklistbox.h"
 #include "platform/widgets/dateedit.h"
 #include "support/fakeclock.h"
 #include "support/files.h"
+#include "support/proefbedrijf.h"
 #include "support/scripteddialogs.h"
 #include "support/tillsimdrivers.h"
 

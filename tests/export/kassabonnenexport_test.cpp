@@ -11,9 +11,9 @@
 #include "platform/text/format.h"
 #include "platform/text/textfile.h"
 #include "platform/widgets/dateedit.h"
-#include "proefbedrijf.h"
 #include "support/fakeclock.h"
 #include "support/files.h"
+#include "support/proefbedrijf.h"
 #include "support/scripteddialogs.h"
 
 #include <QApplication>

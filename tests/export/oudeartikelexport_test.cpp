@@ -4,10 +4,10 @@
 
 #include "export/driverbibliotheek.h"
 #include "export/kassabibliotheek.h"
-#include "export/proefbedrijf.h"
 #include "export/verwijderenartikelen.h"
 #include "platform/widgets/clock.h"
 #include "support/files.h"
+#include "support/proefbedrijf.h"
 #include "support/scripteddialogs.h"
 
 #include <gtest/gtest.h>

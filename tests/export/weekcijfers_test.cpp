@@ -10,8 +10,8 @@
 #include "core/werktabelslot.h"
 #include "platform/db/tabletools.h"
 #include "platform/text/format.h"
-#include "proefbedrijf.h"
 #include "support/fakeclock.h"
+#include "support/proefbedrijf.h"
 #include "support/scripteddialogs.h"
 #include "support/werktabelhouder.h"
 
@@ -25,10 +25,6 @@
 using pel::test::ScriptedDialogs;
 
 namespace {
-
-TEST(WerkTabelHouder, Hold) {
-    pel::test::HoudWerkTabellen();
-}
 
 struct DagRij {
     const char* datum;

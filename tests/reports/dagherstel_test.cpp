@@ -9,9 +9,9 @@
 #include "platform/db/session.h"
 #include "platform/widgets/dateedit.h"
 #include "reports/omzetcorrectie.h"
-#include "support/demoinstallatie.h"
 #include "support/fakeclock.h"
 #include "support/files.h"
+#include "support/proefbedrijf.h"
 #include "support/scripteddialogs.h"
 #include "support/tabelinhoud.h"
 
@@ -26,8 +26,6 @@
 using pel::test::ScriptedDialogs;
 
 namespace {
-
-using Velden = std::vector<std::pair<const char*, QVariant>>;
 
 // The second process of the test on a held row: this binary run with the filter
 // DagHerstelHouder.Hold, editing the row of a table until the test writes "houder.stop".
@@ -50,37 +48,11 @@ TEST(DagHerstelHouder, Hold) {
     t.cancel();
 }
 
-class DagHerstel : public pel::test::DemoInstallatieTest {
+class DagHerstel : public pel::test::ProefBedrijfTest {
 protected:
     const QDate doel{2024, 3, 15}; // today on the fake clock
     const QDate bron{2024, 3, 14}; // yesterday
 
-    void SetUp() override {
-        DemoInstallatieTest::SetUp();
-        voegBedrijfToe(7, "Slagerij Proef");
-        map = paden.data + "/7";
-        HuidigBedrijfDirectory = map;
-        HuidigBedrijfNummer = 7;
-        HoofdDataModule->ZetBedrijfsDirectory(map);
-    }
-    void TearDown() override {
-        HuidigBedrijfNummer = 0;
-        HuidigBedrijfDirectory.clear();
-        DemoInstallatieTest::TearDown();
-    }
-
-    void voegToe(const char* tabel, const std::vector<Velden>& rijen) {
-        pel::db::Table t;
-        t.setDatabaseName(map);
-        t.setTableName(QString::fromLatin1(tabel));
-        t.open();
-        for (const Velden& velden : rijen) {
-            t.append();
-            for (const auto& [veld, waarde] : velden)
-                t.fieldByName(QString::fromLatin1(veld)).setValue(waarde);
-            t.post();
-        }
-    }
     QStringList alles(const char* tabel) {
         return pel::test::inhoud(pel::db::Session::defaultSession(), map + "/" + tabel);
     }
@@ -100,7 +72,6 @@ protected:
         return uit;
     }
 
-    QString map;
     pel::test::FakeClock klok;
 };
 

@@ -27,10 +27,6 @@ using namespace omzetvenster;
 using pel::report::ChartSeries;
 using pel::report::SeriesKind;
 
-TEST(WerkTabelHouder, Hold) {
-    HoudWerkTabellen();
-}
-
 std::vector<double> punten(const ChartSeries& s) {
     std::vector<double> v;
     for (const auto& p : s.points)
@@ -327,7 +323,7 @@ TEST_F(Grafieken, CustomersTransactionsAndTheRatiosWithTheirZeroRule) {
 }
 
 TEST_F(Grafieken, TheTitlesOfEveryMeasureAndPeriodKindInBothWindows) {
-    rijen("ArtGpnK.db", [](pel::db::Table& t) {
+    tabel("ArtGpnK.db", [](pel::db::Table& t) {
         t.append();
         t.fieldByName("Kode").setValue(7);
         t.fieldByName("Omschrijving").setValue("KAAS");
@@ -451,7 +447,7 @@ TEST_F(Grafieken, ReadingTwoYearsGivesThePointsOfReadingEveryRow) {
     for (int j = 2017; j <= 2021; ++j)
         for (int d = -6; d <= 6; ++d)
             dagen.insert(QDate(j, 1, 1).addDays(d));
-    rijen("KasDgOmz.db", [&](pel::db::Table& t) {
+    tabel("KasDgOmz.db", [&](pel::db::Table& t) {
         pel::db::Transaction groep(t.session(), {t.filePath()});
         for (const QDate& d : dagen) {
             const int tweede = plu(kans);
@@ -467,7 +463,7 @@ TEST_F(Grafieken, ReadingTwoYearsGivesThePointsOfReadingEveryRow) {
         }
         groep.commit();
     });
-    rijen("KasDgDiv.db", [&](pel::db::Table& t) {
+    tabel("KasDgDiv.db", [&](pel::db::Table& t) {
         pel::db::Transaction groep(t.session(), {t.filePath()});
         for (const QDate& d : dagen) {
             t.append();
@@ -510,7 +506,7 @@ TEST_F(Grafieken, ReadingTwoYearsGivesThePointsOfReadingEveryRow) {
 }
 
 TEST_F(Grafieken, TheGroupWindowChartsEachGroupByItsOwnCode) {
-    rijen("ArtGpnK.db", [](pel::db::Table& t) {
+    tabel("ArtGpnK.db", [](pel::db::Table& t) {
         for (const auto& [kode, naam] : {std::pair{5, "KAAS"}, std::pair{6, "Kaas"}, std::pair{99, "Zonder"}}) {
             t.append();
             t.fieldByName("Kode").setValue(kode);

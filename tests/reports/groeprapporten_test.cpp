@@ -183,7 +183,7 @@ TEST_F(GroepRapporten, SubgroupsUnderTheirMainGroupsInTextOrder) {
 
 TEST_F(GroepRapporten, AMainGroupThatRunsOverAPageKeepsOneHeader) {
     voegToe("prdgpn.DB", {{{"Kode", "5"}, {"Omschrijving", "Veel"}}});
-    rijen("artgpn.db", [](pel::db::Table& t) {
+    tabel("artgpn.db", [](pel::db::Table& t) {
         for (int i = 0; i < 80; ++i) {
             t.append();
             t.fieldByName("Kode").setValue(QString::number(100 + i));
@@ -192,7 +192,7 @@ TEST_F(GroepRapporten, AMainGroupThatRunsOverAPageKeepsOneHeader) {
             t.post();
         }
     });
-    rijen("art.DB", [](pel::db::Table& t) {
+    tabel("art.DB", [](pel::db::Table& t) {
         for (int i = 0; i < 80; ++i) {
             t.append();
             t.fieldByName("Kode").setValue(2000 + i);
@@ -201,7 +201,7 @@ TEST_F(GroepRapporten, AMainGroupThatRunsOverAPageKeepsOneHeader) {
             t.post();
         }
     });
-    rijen("KasDgOmz.db", [](pel::db::Table& t) {
+    tabel("KasDgOmz.db", [](pel::db::Table& t) {
         for (int i = 0; i < 80; ++i) {
             t.append();
             t.fieldByName("Datum").setValue(QDate(2024, 5, 14));
@@ -283,7 +283,7 @@ TEST_F(GroepRapporten, PaymentMethodsWithTheShopTotalsOfTheTotalReport) {
     EXPECT_EQ(item(leeg, "TotaalOmzetKlantQRLabel"), "0.00");
 
     // Enough methods for two pages: the title, the period line and the heads on both.
-    rijen("KasDgAfr.db", [](pel::db::Table& t) {
+    tabel("KasDgAfr.db", [](pel::db::Table& t) {
         for (int i = 10; i < 80; ++i) {
             t.append();
             t.fieldByName("Datum").setValue(QDate(2024, 5, 14));

@@ -16,11 +16,6 @@ namespace {
 
 using namespace omzetvenster;
 
-// A second process that holds the company's work-table hold until told to stop.
-TEST(WerkTabelHouder, Hold) {
-    HoudWerkTabellen();
-}
-
 class OmzetAnalyse : public OmzetVenster {
 protected:
     void TearDown() override {
@@ -410,7 +405,7 @@ TEST_F(OmzetAnalyse, ARunOfAnotherProcessHoldsTheWorkTable) {
 
     // What the other run has in the table stays.
     pel::db::createTable(map + "/TempKOA.db", *ZoekTabelDefinitie("TempKOA.db"));
-    rijen("TempKOA.db", [](pel::db::Table& t) {
+    tabel("TempKOA.db", [](pel::db::Table& t) {
         t.append();
         t.fieldByName("Waarde").setValue(-1.0);
         t.fieldByName("ArtNr").setValue(42);

@@ -12,11 +12,6 @@ namespace {
 
 using namespace omzetvenster;
 
-// A second process that holds the company's work-table hold until told to stop.
-TEST(WerkTabelHouder, Hold) {
-    HoudWerkTabellen();
-}
-
 TEST_F(OmzetVenster, OpensWithItsControlsAndTheCsvBoxOnlyForJa) {
     auto& v = venster();
     EXPECT_EQ(v.windowTitle(), "Omzet overzichten");
@@ -345,7 +340,7 @@ TEST_F(OmzetVenster, ARunOfAnotherProcessHoldsTheWorkTables) {
         return;
 
     pel::db::createTable(map + "/TempKO.db", *ZoekTabelDefinitie("TempKO.db"));
-    rijen("TempKO.db", [](pel::db::Table& t) {
+    tabel("TempKO.db", [](pel::db::Table& t) {
         t.append();
         t.fieldByName("ArtNr").setValue(42);
         t.post();

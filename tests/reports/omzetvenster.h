@@ -1,5 +1,5 @@
 #pragma once
-// The turnover overviews window on a company of its own in a copy of the demo installation, with a
+// The turnover overviews window on the test company of its own (support/proefbedrijf.h), with a
 // small fixture of articles, till groups, day rows and shop rows, and a report output that keeps
 // what the window previews and prints; shared by the tests of the window's passes and reports.
 #include "reports/omzetten.h"
@@ -20,10 +20,10 @@
 #include "platform/widgets/errorhook.h"
 #include "reports/omzetrapporten.h"
 #include "reports/rapportschermen.h"
-#include "support/demoinstallatie.h"
 #include "support/fakeclock.h"
 #include "support/files.h"
 #include "support/printers.h"
+#include "support/proefbedrijf.h"
 #include "support/scripteddialogs.h"
 #include "support/werktabelhouder.h"
 
@@ -47,7 +47,6 @@ using pel::test::ScriptedDialogs;
 
 namespace omzetvenster {
 
-using pel::test::HoudWerkTabellen;
 using pel::test::StartHouder;
 using pel::test::StopHouder;
 
@@ -136,17 +135,12 @@ struct DagRij {
     double omzet, gewicht, stuks, klanten;
 };
 
-class OmzetVenster : public pel::test::DemoInstallatieTest {
+class OmzetVenster : public pel::test::ProefBedrijfTest {
 protected:
     void SetUp() override {
-        DemoInstallatieTest::SetUp();
-        voegBedrijfToe(7, "Slagerij Proef");
-        map = paden.data + "/7";
-        HuidigBedrijfDirectory = map;
-        HuidigBedrijfNummer = 7;
+        ProefBedrijfTest::SetUp();
         HuidigBtwLaag = 9;
         HuidigBtwHoog = 21;
-        HoofdDataModule->ZetBedrijfsDirectory(map);
         pel::sys::IniFile ini(sandbox.kassaIni());
         ini.writeString("BEDRIJF", "BEDRIJFSNAAM", "  Slagerij Proef  ");
         ini.writeString("OMZETTEN", "OMZETCSV", "JA");
@@ -156,34 +150,12 @@ protected:
     void TearDown() override {
         venster_.reset();
         pel::report::setReportOutput(std::move(vorige));
-        HuidigBedrijfNummer = 0;
-        HuidigBedrijfDirectory.clear();
-        DemoInstallatieTest::TearDown();
+        ProefBedrijfTest::TearDown();
     }
 
-    void rijen(const QString& tabel, const std::function<void(pel::db::Table&)>& vul) {
-        pel::db::Table t;
-        t.setDatabaseName(map);
-        t.setTableName(tabel);
-        t.open();
-        vul(t);
-    }
-
-    using Velden = std::initializer_list<std::pair<const char*, QVariant>>;
-    // Appends one row per list of field values.
-    void voegToe(const QString& tabel, std::initializer_list<Velden> rijenVanVelden) {
-        rijen(tabel, [&](pel::db::Table& t) {
-            for (const Velden& velden : rijenVanVelden) {
-                t.append();
-                for (const auto& [veld, waarde] : velden)
-                    t.fieldByName(QString::fromLatin1(veld)).setValue(waarde);
-                t.post();
-            }
-        });
-    }
     // Changes fields of the article with this PLU.
     void wijzigArtikel(int kode, Velden velden) {
-        rijen("art.DB", [&](pel::db::Table& t) {
+        tabel("art.DB", [&](pel::db::Table& t) {
             ASSERT_TRUE(t.locate("Kode", QVariant(kode)));
             t.edit();
             for (const auto& [veld, waarde] : velden)
@@ -217,7 +189,7 @@ protected:
             {1004, "Kruiden", "stuks", 0.0, "", 1, 1.5},
             {1005, "Pakket", "doos", 2.0, "N", 1, 12},
         };
-        rijen("art.DB", [&](pel::db::Table& t) {
+        tabel("art.DB", [&](pel::db::Table& t) {
             for (const Artikel& a : artikelen) {
                 t.append();
                 t.fieldByName("Kode").setValue(a.kode);
@@ -231,7 +203,7 @@ protected:
                 t.post();
             }
         });
-        rijen("ArtGpnK.db", [](pel::db::Table& t) {
+        tabel("ArtGpnK.db", [](pel::db::Table& t) {
             for (const auto& [kode, naam] : {std::pair{1, "Vlees"}, std::pair{2, "Diversen"}}) {
                 t.append();
                 t.fieldByName("Kode").setValue(kode);
@@ -247,7 +219,7 @@ protected:
             {"13-03-2024", 1004, 0.06, 0, 1, 1},      {"13-03-2024", 1005, 24.00, 0, 2, 1},
             {"18-03-2024", 1002, 5.00, 0, 2, 1},      {"18-03-2024", 1001, 5.45, 0.5, 0, 1},
         };
-        rijen("KasDgOmz.db", [&](pel::db::Table& t) {
+        tabel("KasDgOmz.db", [&](pel::db::Table& t) {
             for (const DagRij& r : dagen) {
                 t.append();
                 t.fieldByName("Datum").setValue(pel::text::strToDate(QString::fromLatin1(r.datum)));
@@ -267,7 +239,7 @@ protected:
             {"13-03-2024", 6, 14, 0.50, 1, 1.25, 2},
             {"18-03-2024", 4, 8, 0, 0, 0.75, 1},
         };
-        rijen("KasDgDiv.db", [&](pel::db::Table& t) {
+        tabel("KasDgDiv.db", [&](pel::db::Table& t) {
             for (const Winkel& w : winkel) {
                 t.append();
                 t.fieldByName("Datum").setValue(pel::text::strToDate(QString::fromLatin1(w.datum)));
@@ -302,7 +274,7 @@ protected:
     }
     QStringList werkTabel(const char* naam) {
         QStringList r;
-        rijen(QString::fromLatin1(naam), [&r](pel::db::Table& t) {
+        tabel(QString::fromLatin1(naam), [&r](pel::db::Table& t) {
             for (t.first(); !t.eof(); t.next()) {
                 QStringList v;
                 for (pel::db::Field* f : t.fields())
@@ -332,7 +304,6 @@ protected:
         return r;
     }
 
-    QString map;
     pel::test::FakeClock klok{QDateTime(QDate(2024, 3, 15), QTime(10, 0))};
     KijkendeUitvoer* uitvoer = nullptr;
     std::unique_ptr<pel::report::ReportOutput> vorige;

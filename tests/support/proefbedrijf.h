@@ -1,7 +1,8 @@
 #pragma once
 // A company of its own (7, "Slagerij Proef") in a copy of the demo installation, made the current
-// company, with helpers that fill its tables: shared by the tests of the export windows that read
-// the stored turnover and receipts.
+// company, with helpers that fill its tables: shared by the tests of the windows that read the
+// stored turnover and receipts (exports, overviews, analysis, graphs, the day repair). Header
+// only, because it needs pelmora_core, which the support library does not link.
 #include "core/bedrijven.h"
 #include "core/hoofddatamodule.h"
 #include "platform/db/table.h"
@@ -10,8 +11,8 @@
 #include <QVariant>
 
 #include <functional>
-#include <initializer_list>
 #include <utility>
+#include <vector>
 
 namespace pel::test {
 
@@ -39,9 +40,9 @@ protected:
         t.open();
         doe(t);
     }
-    using Velden = std::initializer_list<std::pair<const char*, QVariant>>;
+    using Velden = std::vector<std::pair<const char*, QVariant>>;
     // Appends one row per list of field values.
-    void voegToe(const QString& naam, std::initializer_list<Velden> rijen) {
+    void voegToe(const QString& naam, const std::vector<Velden>& rijen) {
         tabel(naam, [&](pel::db::Table& t) {
             for (const Velden& velden : rijen) {
                 t.append();
