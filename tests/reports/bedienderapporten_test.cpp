@@ -1,10 +1,12 @@
 // The clerk and hour reports of the turnover overviews window on the window's fixture with day rows
 // per clerk and per hour of their own: the order of the clerks, names for unknown numbers, the
 // divisors that are 0, the sixteen hour rows and their texts, hours outside 1 to 24, turnover that
-// cancels out, a week of days, printing on the default printer.
+// cancels out, a week of days, printing on the default printer; the whole pages of a clerk week,
+// an empty week and two hour weeks against their text under tests/data/rapporten.
 #include "omzetvenster.h"
 
 #include "reports/bedienderapporten.h"
+#include "support/gouden.h"
 
 namespace {
 
@@ -72,6 +74,7 @@ TEST_F(BediendeRapporten, ClerksInNumberOrderWithTheirNamesAndAverages) {
     // Clerk 15's summed turnover over its summed customers; 0 customers give "0,00".
     EXPECT_EQ(kolom(p, "GemPKlantQRLabel"), QStringList({"0,00", "2,17", "4,55"}));
     EXPECT_EQ(regels(p).filter(QRegularExpression("^Totaal ")), QStringList({"Totaal 1,500 9 60,00 13"}));
+    EXPECT_TRUE(pel::test::vergelijkMetGouden("rapporten/bedienden-week-11.txt", regels(p)));
     for (const char* naam : {"TotaalGewichtQRLabel", "TotaalOmzetQRLabel", "TotaalKlantenQRLabel", "TotaalLabel"})
         EXPECT_TRUE(p.pages[0].itemsNamed(naam).front()->font().bold()) << naam;
     // The boxes hold the shop's figures of KasDgDiv.db: 16 customers against the clerks' 13.
@@ -104,6 +107,7 @@ TEST_F(BediendeRapporten, ClerksInNumberOrderWithTheirNamesAndAverages) {
     const PageSet& leeg = uitvoer->previews.at(2).pages;
     EXPECT_TRUE(kolom(leeg, "NrQRLabel").isEmpty());
     EXPECT_EQ(regels(leeg).filter(QRegularExpression("^Totaal ")), QStringList({"Totaal 0,000 0 0,00 0"}));
+    EXPECT_TRUE(pel::test::vergelijkMetGouden("rapporten/bedienden-lege-week.txt", regels(leeg)));
     EXPECT_EQ(item(leeg, "GemBestedingDoosQRLabel"), "0.00");
 }
 
@@ -152,6 +156,7 @@ TEST_F(BediendeRapporten, SixteenHourRowsAndTheTotalOverAllHours) {
     EXPECT_TRUE(regels(p).contains("van  7:00 uur tot  8:00 uur 1,000 5 50,00 41,67 8"));
     // The line "Totaal" over all 24 hours, the rows shown below 100 %.
     EXPECT_EQ(regels(p).filter(QRegularExpression("^Totaal ")), QStringList({"Totaal 1,000 12 120,00 16"}));
+    EXPECT_TRUE(pel::test::vergelijkMetGouden("rapporten/uren-week-11.txt", regels(p)));
     EXPECT_TRUE(regels(p).contains("Klanten : 16 Transacties  : 39 Gem. besteding  : 7,50 Zegels"));
     ASSERT_EQ(uitvoer->vanuitVoorbeeld.size(), 1u);
     EXPECT_EQ(uitvoer->vanuitVoorbeeld[0].textLines(), p.textLines()) << "the sums start again from 0";
@@ -191,6 +196,7 @@ TEST_F(BediendeRapporten, SevenDaysOfAWeekSumPerHourBothWays) {
     EXPECT_EQ(uurKolom(p, "Gewicht"), metWaarde(nullen("0,000"), 12, "1,750"));
     EXPECT_EQ(uurKolom(p, "OmzetPerc"), metWaarde(metWaarde(nullen("0,00"), 12, "66,67"), 18, "33,33"));
     EXPECT_EQ(regels(p).filter(QRegularExpression("^Totaal ")), QStringList({"Totaal 1,750 21 105,00 14"}));
+    EXPECT_TRUE(pel::test::vergelijkMetGouden("rapporten/uren-zeven-dagen.txt", regels(p)));
     EXPECT_EQ(regels(uitvoer->previews[1].pages), regels(p));
 }
 
