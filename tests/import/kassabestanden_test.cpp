@@ -15,10 +15,12 @@ namespace {
 
 // geval.txt: "#" lines describe the case; "merk Z" the make's letter, "lees C:\Bizerba\plum.txt"
 // the file the reading starts from (the case's other files go into its folder), "artikel 1001
-// gewicht" an article with its unit.
+// gewicht" an article with its unit, "machine 1" the till's MachineNr. A Kassa.ini beside it
+// gives the reading's settings.
 struct Geval {
     QString merk;
     QString lees;
+    QString machine;
     QList<QPair<int, QString>> artikelen;
 };
 
@@ -36,6 +38,8 @@ Geval leesGeval(const QString& pad) {
             g.merk = waarde;
         else if (sleutel == u"lees")
             g.lees = waarde;
+        else if (sleutel == u"machine")
+            g.machine = waarde;
         else if (sleutel == u"artikel")
             g.artikelen.append(
                 {waarde.section(QLatin1Char(' '), 0, 0).toInt(), waarde.section(QLatin1Char(' '), 1)});
@@ -80,6 +84,9 @@ TEST(KassaBestanden, EachCaseGivesItsDayRows) {
         pel::sys::PathMapper::instance().reload();
         KassaLezers() = StandaardKassaLezers();
         b.v->Merk = g.merk;
+        b.v->MachineNr = g.machine;
+        if (map.exists(QStringLiteral("Kassa.ini")))
+            b.v->Instellingen = KassaInstellingen::Lees(map.filePath(QStringLiteral("Kassa.ini")));
         pel::db::Table art;
         art.setSession(b.box.session.get());
         art.setTableName(b.box.path(QStringLiteral("1/art.DB")));
@@ -96,7 +103,7 @@ TEST(KassaBestanden, EachCaseGivesItsDayRows) {
                                  .replace(QStringLiteral(":"), QString())
                                  .replace(QLatin1Char('\\'), QLatin1Char('/'));
         for (const QString& bestand : map.entryList(QDir::Files)) {
-            if (bestand == u"geval.txt" || bestand == u"dagrijen.txt")
+            if (bestand == u"geval.txt" || bestand == u"dagrijen.txt" || bestand == u"Kassa.ini")
                 continue;
             QFile f(map.filePath(bestand));
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
