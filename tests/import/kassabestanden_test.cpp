@@ -1,9 +1,10 @@
 // Each make's till files as real files under tests/data/kassabestanden, one folder a case: the
 // files of one reading, geval.txt saying which make reads which of them (and the articles the
-// reading needs), and dagrijen.txt the day rows they must give, every field of the five day tables
-// as text. A new case is a new folder; PELMORA_UPDATE_GOLDEN=1 writes its dagrijen.txt from what
-// the readers give, to be read over before it is committed.
+// reading needs), and dagrijen.txt what they must give: every field of the five day tables and of
+// the receipts, as text. A new case is a new folder; PELMORA_UPDATE_GOLDEN=1 writes its
+// dagrijen.txt from what the readers give, to be read over before it is committed.
 #include "bonnentestbedrijf.h"
+#include "core/programmainstellingen.h"
 #include "platform/system/paths.h"
 #include "support/gouden.h"
 
@@ -49,10 +50,11 @@ Geval leesGeval(const QString& pad) {
     return g;
 }
 
-// The five day tables, each under a line with its name and field names.
+// The five day tables and the receipts, each table under a line with its name and field names.
 QStringList dagrijen(pel::test::BonnenBedrijf& b) {
     QStringList uit;
-    for (const char* naam : {"KasDgOmz.db", "KasDgDiv.db", "KasDgBed.db", "KasDgUur.db", "KasDgAfr.db"}) {
+    for (const char* naam : {"KasDgOmz.db", "KasDgDiv.db", "KasDgBed.db", "KasDgUur.db", "KasDgAfr.db",
+                             "KasBnHfd.db", "KasBnRgl.db"}) {
         pel::db::Table t;
         t.setSession(b.box.session.get());
         t.setTableName(b.box.path(QStringLiteral("1/") + QLatin1String(naam)));
@@ -83,6 +85,8 @@ TEST(KassaBestanden, EachCaseGivesItsDayRows) {
         pel::test::BonnenBedrijf b;
         pel::sys::PathMapper::instance().reload();
         KassaLezers() = StandaardKassaLezers();
+        KassaVoorbereidingen() = StandaardKassaVoorbereidingen();
+        BonnenUitwisseling = QStringLiteral("NEE");
         b.v->Merk = g.merk;
         b.v->MachineNr = g.machine;
         if (map.exists(QStringLiteral("Kassa.ini")))
@@ -114,4 +118,6 @@ TEST(KassaBestanden, EachCaseGivesItsDayRows) {
                                                   dagrijen(b)));
     }
     KassaLezers() = StandaardKassaLezers();
+    KassaVoorbereidingen() = StandaardKassaVoorbereidingen();
+    BonnenUitwisseling.clear();
 }
