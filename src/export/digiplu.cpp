@@ -1,6 +1,7 @@
 #include "export/digiplu.h"
 
 #include "core/hulpfuncties.h"
+#include "export/kassamerken.h"
 #include "export/uitwisseling.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
@@ -84,7 +85,7 @@ template <typename Regel> void retourTekstOud(Regel& v, const PluArtikel& a) {
 // lines are made up to eleven "^".
 template <typename Regel> void etiketOud(Regel& v, const Etiket& etiket) {
     for (int i = 0; i < qMin(etiket.aantal, 12); ++i) {
-        VoegRecordTekstToe(v, DriverMerk::DigiOud, etiket.regels[i]);
+        VoegRecordTekstToe(v, kassamerk::DigiOud(), etiket.regels[i]);
         if (i < 11)
             v += QLatin1Char('^');
     }
@@ -101,17 +102,17 @@ void artRecord(Regel& v, const PluArtikel& a, const DigiKassa& kassa, const Digi
     v += QLatin1StringView("ART************WRI01");
     nul(v, "00", kassa.Afdeling);
     nul(v, "0000", a.Kode);
-    v += EenheidCode(DriverMerk::DigiOud, a.Eenheid, a.NegPlu);
-    VoegVasteRecordTekstToe(v, DriverMerk::DigiOud, a.Omschrijving, 30);
+    v += EenheidCode(kassamerk::DigiOud(), a.Eenheid, a.NegPlu);
+    VoegVasteRecordTekstToe(v, kassamerk::DigiOud(), a.Omschrijving, 30);
     for (int i = 0; i < 3; ++i) {
         if (inst.MetExtraOmschrijving())
-            VoegVasteRecordTekstToe(v, DriverMerk::DigiOud, etiket.value(i), 30);
+            VoegVasteRecordTekstToe(v, kassamerk::DigiOud(), etiket.value(i), 30);
         else
             VoegHerhaaldToe(v, QLatin1Char(' '), 30);
     }
     nul(v, "0000", a.ArtikelgroepKassa);
     v += QLatin1StringView("0001");
-    v += BtwCode(DriverMerk::DigiOud, a.Btw);
+    v += BtwCode(kassamerk::DigiOud(), a.Btw);
     nul(v, "0000", a.Tarra);
     nul(v, "00", bc.soort);
     bc.VoegToe(v, "0000000000000", a, stuks ? QLatin1StringView("25") : QLatin1StringView("28"),
@@ -126,10 +127,10 @@ void artRecord(Regel& v, const PluArtikel& a, const DigiKassa& kassa, const Digi
     retourTekstOud(v, a);
     nul(v, "000", a.DagenHoudbaar);
     v += QLatin1Char('1');
-    v += QLatin1Char(IsNegPlu(DriverMerk::DigiOud, a.NegPlu) ? '1' : '0');
+    v += QLatin1Char(IsNegPlu(kassamerk::DigiOud(), a.NegPlu) ? '1' : '0');
     v += QLatin1StringView("000000");
     v += QLatin1StringView("000");
-    VoegVasteRecordTekstToe(v, DriverMerk::DigiOud, a.Omschrijving, 30);
+    VoegVasteRecordTekstToe(v, kassamerk::DigiOud(), a.Omschrijving, 30);
     v += QLatin1StringView("0000000000000000000000000000000000000000"); // 40
     etiketOud(v, etiket);
 }
@@ -138,7 +139,7 @@ void artRecord(Regel& v, const PluArtikel& a, const DigiKassa& kassa, const Digi
 template <typename Regel>
 void pluRegel(Regel& r, const PluArtikel& a, const DigiKassa& kassa, const DigiPluInstellingen& inst) {
     const Etiket etiket(a.Etiket);
-    const QString eenheid = EenheidCode(DriverMerk::DigiNieuw, a.Eenheid, a.NegPlu);
+    const QString eenheid = EenheidCode(kassamerk::DigiNieuw(), a.Eenheid, a.NegPlu);
     const Barcode bc = barcodeVan(a, 5);
     const qint64 uurloon = !a.UurloonKode || *a.UurloonKode > 1 ? 1 : *a.UurloonKode;
     const bool staffels = a.HeeftStaffels();
@@ -163,12 +164,12 @@ void pluRegel(Regel& r, const PluArtikel& a, const DigiKassa& kassa, const DigiP
     const auto centenVeld = [&](const char* label, const char* patroon, double bedrag) {
         veld(label, [&] { centen(r, patroon, bedrag); });
     };
-    const auto tekst = [&](QStringView t) { VoegRecordTekstToe(r, DriverMerk::DigiNieuw, t); };
+    const auto tekst = [&](QStringView t) { VoegRecordTekstToe(r, kassamerk::DigiNieuw(), t); };
     nulVeld("AA", "000000", a.Kode);
     nulVeld("AB", "0000", kassa.Afdeling);
     veld("AD", [&] {
         r += eenheid;
-        r += QLatin1Char(IsNegPlu(DriverMerk::DigiNieuw, a.NegPlu) ? '1' : '0');
+        r += QLatin1Char(IsNegPlu(kassamerk::DigiNieuw(), a.NegPlu) ? '1' : '0');
         r += QLatin1StringView("01000010100000");
     });
     veld("AE", [&] {
@@ -196,7 +197,7 @@ void pluRegel(Regel& r, const PluArtikel& a, const DigiKassa& kassa, const DigiP
         }
     });
     nulVeld("DA", "0000", a.ArtikelgroepKassa);
-    veld("DB", [&] { r += BtwCode(DriverMerk::DigiNieuw, a.Btw); });
+    veld("DB", [&] { r += BtwCode(kassamerk::DigiNieuw(), a.Btw); });
     veld("EA", [&] {
         if (leeg(a.RetourPrijs)) {
             r += QLatin1StringView("+0000");
@@ -275,7 +276,7 @@ QStringList DigiOudKopRecords(const DigiKassa& kassa, const QList<DigiHoofdgroep
     for (const DigiHoofdgroep& g : groepen)
         r << UnivDriverRecord(QStringLiteral("HOOFDGROEP"), QStringLiteral("WRI01"),
                               nul("000", g.Kode) + afd + QStringLiteral("1") +
-                                  VasteTekst(RecordTekst(DriverMerk::DigiOud, g.Omschrijving), 30));
+                                  VasteTekst(RecordTekst(kassamerk::DigiOud(), g.Omschrijving), 30));
     return r;
 }
 

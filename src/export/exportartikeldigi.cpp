@@ -10,6 +10,7 @@
 #include "core/programmainstellingen.h"
 #include "export/communicatieslot.h"
 #include "export/kassalijst.h"
+#include "export/kassamerken.h"
 #include "export/naarkassaartikelen.h"
 #include "export/pluaanroepen.h"
 #include "export/plubestanden.h"
@@ -162,12 +163,12 @@ bool TExportArtikelDigiForm::exporteerKassa(const QString& merk, pel::db::Table&
                                             const QList<DigiHoofdgroep>& groepen, pel::db::Table& kassaGroepen,
                                             pel::db::Table* aanvArt, DigiPluBestanden& digiBestanden) {
     const QString nummer = KassaTable.fieldByName(QStringLiteral("KassaNummer")).asString();
-    if (merk.size() != 1 || !QStringLiteral("DBTNZWMIC").contains(merk)) {
+    const KassaMerk* rij = ZoekKassaMerk(merk, Instellingen.NieuweDigiDriver());
+    if (!rij) {
         // A letter no make has: nothing is sent, and the pending changes stay for a corrected till.
         Communicatie->Log(QStringLiteral("Kassa %1: onbekend merk '%2'; er is geen PLU-export gedaan").arg(nummer, merk));
         return false;
     }
-    const bool nieuw = Instellingen.NieuweDigiDriver();
     QCoreApplication::processEvents();
     if (!Automatisch()) {
         TRuvoNaarKassaArtikelenQuickReport rapport(mutaties);
@@ -175,34 +176,13 @@ bool TExportArtikelDigiForm::exporteerKassa(const QString& merk, pel::db::Table&
     }
     const KassaDriverGegevens kassa{int(heel(KassaTable, "MachineNr")), int(heel(KassaTable, "SchaalNr")),
                                     int(heel(KassaTable, "Afdeling"))};
-    const DigiKassa digi{kassa.Afdeling, kassa.MachineNr};
-    const PluKassa plu{kassa.Afdeling};
     QList<qint64> nietHeel;
     bool gevonden = false;
     try {
-        if (merk == QLatin1String("D"))
-            gevonden = nieuw ? digiBestanden.SchrijfNieuw(Instellingen.DigiDriverPad, mutaties, digi, DigiInstellingen)
-                             : digiBestanden.SchrijfOud(BasisDirectory + QStringLiteral("\\Kassa\\") + FileEdit->text(),
-                                                        mutaties, digi, groepen, DigiInstellingen);
-        else if (merk == QLatin1String("B"))
-            gevonden = SchrijfMx100Plu(QStringLiteral("C:\\MX100\\"), mutaties, aanvArt, plu);
-        else if (merk == QLatin1String("T"))
-            gevonden = SchrijfTecPlu(QStringLiteral("C:\\TEC\\PLUTEC"), QStringLiteral("C:\\TEC\\INGTEC"), mutaties, plu);
-        else if (merk == QLatin1String("N"))
-            gevonden = SchrijfMaximaPlu(QStringLiteral("C:\\Maxima\\plu.txt"), mutaties, aanvArt, plu);
-        else if (merk == QLatin1String("Z"))
-            gevonden = SchrijfBizerbaPlu(QStringLiteral("C:\\BIZERBA\\PLU.TXT"), mutaties, plu, &nietHeel);
-        else if (merk == QLatin1String("W"))
-            gevonden = SchrijfWedaPlu(QStringLiteral("C:\\Weda\\mut.txt"), mutaties, aanvArt, kassaGroepen);
-        else if (merk == QLatin1String("M"))
-            gevonden = SchrijfMettlerPlu(QStringLiteral("C:\\Mettler\\plu.txt"), mutaties, aanvArt, plu, &nietHeel);
-        else if (merk == QLatin1String("I"))
-            // The Macchi run sends the TEC PLU file: one of its own, with this till's department,
-            // never what an earlier till or export left there.
-            gevonden = HeeftPluVoorKassa(mutaties) &&
-                       SchrijfTecPlu(QStringLiteral("C:\\TEC\\PLUTEC"), QString(), mutaties, plu);
-        else
-            gevonden = HeeftPluVoorKassa(mutaties); // CAS: no file and nothing to run
+        PluExportKassa uit{mutaties,     aanvArt,        kassaGroepen,     groepen, digiBestanden, DigiInstellingen,
+                           Instellingen, BasisDirectory, FileEdit->text(), kassa,   nietHeel};
+        if (rij->SchrijfPlu)
+            gevonden = rij->SchrijfPlu(uit);
     } catch (const pel::text::TextFileError& fout) {
         // A failed communication for this till alone: logged with the file, the error box, and on.
         DriverAanroep mislukt;
@@ -213,8 +193,8 @@ bool TExportArtikelDigiForm::exporteerKassa(const QString& merk, pel::db::Table&
     for (qint64 kode : nietHeel)
         Communicatie->Log(QStringLiteral("Kassa %1: de etikettekst van plu %2 is niet volledig verstuurd").arg(nummer).arg(kode));
     bool goed = true;
-    if (gevonden)
-        for (const DriverAanroep& a : PluDriverAanroepen(merk, kassa, Instellingen, BasisDirectory))
+    if (gevonden && rij->PluAanroepen)
+        for (const DriverAanroep& a : rij->PluAanroepen(kassa, Instellingen, BasisDirectory))
             goed = Communicatie->Voer(a) && goed;
     return goed;
 }

@@ -1,6 +1,7 @@
 #include "export/exportbediendegegevens.h"
 
 #include "core/hoofddatamodule.h"
+#include "export/kassamerken.h"
 #include "export/mettlerzenden.h"
 #include "export/uitwisseling.h"
 #include "platform/db/field.h"
@@ -34,7 +35,7 @@ QStringList LichtkrantRegelsMx100(const QString& kode, const QString& omschrijvi
 
 QString MettlerLichtkrantRecord(const QString& omschrijving) {
     return MettlerRecord(213, QStringLiteral("0000000000") +
-                                  VasteTekst(RecordTekst(DriverMerk::Mettler, omschrijving), 100));
+                                  VasteTekst(RecordTekst(kassamerk::Mettler(), omschrijving), 100));
 }
 
 TBediendeLichtkrantExportForm::TBediendeLichtkrantExportForm(QWidget* parent, const Opzet& opzet,
@@ -62,8 +63,9 @@ void TBediendeLichtkrantExportForm::NaKassas() {
 }
 
 std::optional<KassaExportStap> TBediendeLichtkrantExportForm::StapVoor(const QString& merk) {
-    const bool mx100 = merk == QLatin1String("B");
-    if (!mx100 && merk != QLatin1String("M"))
+    const KassaMerk* rij = ZoekKassaMerk(merk, Instellingen.NieuweDigiDriver());
+    const bool mx100 = rij == &kassamerk::Mx100();
+    if (!mx100 && rij != &kassamerk::Mettler())
         return std::nullopt;
     // The rows in index order; the grid's row is the current one again afterwards.
     const pel::db::Bookmark plaats = Tabel.bookmark();

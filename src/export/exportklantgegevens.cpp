@@ -2,6 +2,7 @@
 
 #include "core/hoofddatamodule.h"
 #include "core/hulpfuncties.h"
+#include "export/kassamerken.h"
 #include "export/pluaanroepen.h"
 #include "export/uitwisseling.h"
 #include "platform/db/field.h"
@@ -30,8 +31,8 @@ qint64 heel(const pel::db::Table& t, const char* veld) {
 QString KlantRegelDigiOud(qint64 afdeling, const Klant& k) {
     return UnivDriverRecord(QStringLiteral("KLANT"), QStringLiteral("WRI01"),
                             nul("00", afdeling) + nul("0000", k.Nummer) +
-                                VasteTekst(RecordTekst(DriverMerk::DigiOud, k.Naam), 30) +
-                                VasteTekst(RecordTekst(DriverMerk::DigiOud, k.Telefoon), 16));
+                                VasteTekst(RecordTekst(kassamerk::DigiOud(), k.Naam), 30) +
+                                VasteTekst(RecordTekst(kassamerk::DigiOud(), k.Telefoon), 16));
 }
 
 QString KlantRegelDigiNieuw(qint64 machineNr, const Klant& k) {
@@ -49,7 +50,7 @@ QString KlantRegelMx100(const Klant& k) {
 
 QString KlantRegelTec(const Klant& k) {
     const QString nummer = nul("00000000000000", k.Nummer);
-    return TecRegel({nummer, nummer, VasteTekst(RecordTekst(DriverMerk::Tec, k.Naam), 26), QStringLiteral("00"),
+    return TecRegel({nummer, nummer, VasteTekst(RecordTekst(kassamerk::Tec(), k.Naam), 26), QStringLiteral("00"),
                      QStringLiteral("00"), QStringLiteral("00000000"), QStringLiteral("0000"),
                      QStringLiteral("00000000"), QStringLiteral("0000"), QStringLiteral("00000000"),
                      QStringLiteral("0000"), QStringLiteral("00000000")});
@@ -111,7 +112,8 @@ QStringList TExportKlantGegevensForm::regels(const std::function<QString(const K
 std::optional<KassaExportStap> TExportKlantGegevensForm::StapVoor(const QString& merk) {
     KassaExportStap stap;
     DriverAanroep& a = stap.aanroep;
-    if (merk == QLatin1String("D") && !Instellingen.NieuweDigiDriver()) {
+    const KassaMerk* rij = ZoekKassaMerk(merk, Instellingen.NieuweDigiDriver());
+    if (rij == &kassamerk::DigiOud()) {
         const qint64 afdeling = heel(KassaTable, "Afdeling");
         const QString naam = FileEdit->text();
         stap.bestanden = {{BasisDirectory + QStringLiteral("\\Kassa\\") + naam,
@@ -124,7 +126,7 @@ std::optional<KassaExportStap> TExportKlantGegevensForm::StapVoor(const QString&
                               QStringLiteral("digiKlog.txt"));
         a.opruimMelding = QStringLiteral("Verwijderen oude klanten-tussenbestand");
         a.opruimKlaarMelding = QStringLiteral("Oude klanten-tussenbestand is verwijderd");
-    } else if (merk == QLatin1String("D")) {
+    } else if (rij == &kassamerk::DigiNieuw()) {
         const QString pad = Instellingen.DigiDriverPad;
         const qint64 machine = heel(KassaTable, "MachineNr");
         stap.bestanden = {{KortPad(pad + QStringLiteral("\\in\\Send.dat")),
@@ -132,11 +134,11 @@ std::optional<KassaExportStap> TExportKlantGegevensForm::StapVoor(const QString&
                           {KortPad(pad + QStringLiteral("\\in\\start.dat")), {}}};
         a = DigiDrvAanroep(pad, QStringLiteral("\\out\\commlog.csv"),
                            {QStringLiteral("\\out\\receive.dat"), QStringLiteral("\\out\\commlog.csv")});
-    } else if (merk == QLatin1String("B")) {
+    } else if (rij == &kassamerk::Mx100()) {
         stap.bestanden = {{QStringLiteral("C:\\MX100\\debiteur.prg"), regels(KlantRegelMx100)},
                           {QStringLiteral("C:\\MX100\\FileDef.ctl"), Mx100FileDef(QStringLiteral("Debiteur.prg"))}};
         a = Mx100GegevensAanroep(kVerstuurd);
-    } else if (merk == QLatin1String("T")) {
+    } else if (rij == &kassamerk::Tec()) {
         stap.bestanden = {{QStringLiteral("C:\\TEC\\DEBTEC"), regels(KlantRegelTec)}};
         a = TecAanroep(int(heel(KassaTable, "MachineNr")), 189, QStringLiteral("C:\\TEC\\DEBTEC"),
                        QStringLiteral("01"));

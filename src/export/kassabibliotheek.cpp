@@ -6,6 +6,7 @@
 #include "core/tabeldefinities.h"
 #include "export/driverbibliotheek.h"
 #include "export/kassalijst.h"
+#include "export/kassamerken.h"
 #include "platform/db/errors.h"
 #include "platform/db/session.h"
 #include "platform/system/paths.h"
@@ -28,6 +29,13 @@
 #include <algorithm>
 
 namespace {
+
+// Whether the till's make takes this through the library; its Type counts as it stands (with a
+// blank or in lower case it names no make).
+bool ViaBibliotheek(const BibliotheekKassa& k, bool KassaMerk::*wat) {
+    const KassaMerk* merk = ZoekKassaMerk(k.Type, false);
+    return merk && merk->Letter == k.Type && merk->*wat;
+}
 
 const QString kNul = QStringLiteral(",0,0,0,0,0,");
 const QString kScheiding = QStringLiteral("2901,0,0,0,0,0,");
@@ -184,7 +192,7 @@ void TGetKassaForm::DoorgaanBitBtnClick() {
         KassaTabel, *KassaCheckListBox, BasisDirectory,
         [&](DriverBibliotheek& bibliotheek, const BibliotheekKassa& k) {
             return KassaSessie(bibliotheek, k, [&] {
-                if (k.Type != u"N" && k.Type != u"M")
+                if (!ViaBibliotheek(k, &KassaMerk::DelArtViaBibliotheek))
                     return 0;
                 return bibliotheek._driver(BestandOpdracht(QStringLiteral("U"), bestand, k));
             });
@@ -353,7 +361,7 @@ int TVerwijderenKassaOrdersForm::RuimOp(DriverBibliotheek& bibliotheek, const Bi
     QDir().mkpath(QFileInfo(rx1Host).absolutePath());
     pel::text::writeTextLines(rx1Host, {});
     return KassaSessie(bibliotheek, k, [&] {
-        if (k.Type != u"M")
+        if (!ViaBibliotheek(k, &KassaMerk::OrdersViaBibliotheek))
             return 0;
         const int gelezen = bibliotheek._driver(BestandOpdracht(QStringLiteral("RX1"), KortPad(rx1), k));
         if (gelezen != 0)

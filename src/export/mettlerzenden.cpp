@@ -1,6 +1,7 @@
 #include "export/mettlerzenden.h"
 
 #include "core/hulpfuncties.h"
+#include "export/kassamerken.h"
 #include "export/uitwisseling.h"
 
 QString MettlerBtwRecord(qint64 kode, double percentage) {
@@ -10,7 +11,7 @@ QString MettlerBtwRecord(qint64 kode, double percentage) {
 
 QString MettlerNaamRecord(qint64 nummer, const QString& naam) {
     return MettlerRecord(204, QStringLiteral("0000000000") + NulPatroon(QLatin1StringView("000"), double(nummer)) +
-                                  VasteTekst(RecordTekst(DriverMerk::Mettler, naam), 20));
+                                  VasteTekst(RecordTekst(kassamerk::Mettler(), naam), 20));
 }
 
 bool PastInNulPatroon(QLatin1StringView patroon, qint64 waarde) {

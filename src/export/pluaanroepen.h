@@ -11,8 +11,8 @@ struct KassaDriverGegevens {
     int Afdeling = 0;
 };
 
-// The runs for a till of the make ("D", "B", "T", "Z", "W", "N", "M", "I", "C"; the letter as the
-// till's Type, trimmed and in upper case), in order. A CAS till and an unknown make run nothing.
+// The runs for a till of the make (its letter as the till's Type; the table of makes,
+// kassamerken.h, holds them), in order. A make without runs and an unknown letter run nothing.
 // basisDirectory: the installation's base folder (the older DIGI driver lives in its "kassa").
 QList<DriverAanroep> PluDriverAanroepen(const QString& merk, const KassaDriverGegevens& kassa,
                                          const DriverInstellingen& instellingen, const QString& basisDirectory);

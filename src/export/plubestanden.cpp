@@ -1,6 +1,7 @@
 #include "export/plubestanden.h"
 
 #include "core/hulpfuncties.h"
+#include "export/kassamerken.h"
 #include "export/uitwisseling.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
@@ -94,10 +95,10 @@ QStringList Mx100PluVelden(const PluArtikel& a, const PluKassa& kassa, const std
         regel(etiket, 3),
         QString(),
         nul("00", a.EtiketFormaat.value_or(1)),
-        BtwCode(DriverMerk::Mx100, a.Btw),
+        BtwCode(kassamerk::Mx100(), a.Btw),
         nulTekst,
         nul("0000", a.ArtikelgroepKassa),
-        EenheidCode(DriverMerk::Mx100, a.Eenheid, a.NegPlu),
+        EenheidCode(kassamerk::Mx100(), a.Eenheid, a.NegPlu),
         centen("00000000", a.Verkoopprijs),
         Vlag(staffels),
         nulTekst,
@@ -119,7 +120,7 @@ QStringList Mx100PluVelden(const PluArtikel& a, const PluKassa& kassa, const std
         nulTekst,
         QStringLiteral("1"),
         nulTekst,
-        Vlag(IsNegPlu(DriverMerk::Mx100, a.NegPlu)),
+        Vlag(IsNegPlu(kassamerk::Mx100(), a.NegPlu)),
         preset && *preset != 0 ? nul("00", *preset) : QStringLiteral("02"),
     };
 }
@@ -164,7 +165,7 @@ QStringList TecIngredientRegels(const PluArtikel& a, const PluKassa& kassa) {
         r += QLatin1Char(',');
         nul(r, "00", qint64(nr));
         r += QLatin1Char(',');
-        VoegRecordTekstToe(r, DriverMerk::Tec, tekst, 45);
+        VoegRecordTekstToe(r, kassamerk::Tec(), tekst, 45);
         r += QLatin1StringView(",00");
         uit << r;
     };
@@ -185,20 +186,20 @@ QString TecPluRegel(const PluArtikel& a, const PluKassa& kassa) {
     r += QLatin1StringView(",00");
     nul(r, "0000", a.Kode);
     r += QLatin1Char(',');
-    VoegRecordTekstToe(r, DriverMerk::Tec, a.Omschrijving, 26);
+    VoegRecordTekstToe(r, kassamerk::Tec(), a.Omschrijving, 26);
     r += Spaties(26);
     r += QLatin1Char(',');
     nul(r, "0000", a.DagenHoudbaar);
     r += QLatin1Char(',');
     nul(r, "0000", a.DagenHoudbaar);
     r += QLatin1Char(',');
-    r += BtwCode(DriverMerk::Tec, a.Btw);
+    r += BtwCode(kassamerk::Tec(), a.Btw);
     r += QLatin1Char(',');
     centen(r, "000000", a.Verkoopprijs);
     r += QLatin1Char(',');
     nul(r, "000000", a.Tarra);
     r += QLatin1StringView(",000000,");
-    r += EenheidCode(DriverMerk::Tec, a.Eenheid, a.NegPlu);
+    r += EenheidCode(kassamerk::Tec(), a.Eenheid, a.NegPlu);
     r += QLatin1StringView(",00000000000000000000000000"); // 26
     return r;
 }
@@ -225,13 +226,13 @@ QString MaximaPluRegel(const PluArtikel& a, const PluKassa& kassa, const std::op
     return MaximaRegel({
         nul("00", kassa.Afdeling),
         nul("00000000", a.Kode),
-        VasteTekst(RecordTekst(DriverMerk::Maxima, a.Omschrijving), 24),
+        VasteTekst(RecordTekst(kassamerk::Maxima(), a.Omschrijving), 24),
         centen("000000", a.Verkoopprijs),
         QStringLiteral("0 000000 000000"),
         nul("000000", a.Tarra),
         QStringLiteral("000000 00 00"),
-        BtwCode(DriverMerk::Maxima, a.Btw),
-        EenheidCode(DriverMerk::Maxima, a.Eenheid, a.NegPlu),
+        BtwCode(kassamerk::Maxima(), a.Btw),
+        EenheidCode(kassamerk::Maxima(), a.Eenheid, a.NegPlu),
         QStringLiteral("00"),
         preset == 1 ? QStringLiteral("0") : QStringLiteral("1"),
         QStringLiteral("0 00 00 000000 000000 00 00 00000000000000 00 1"),
@@ -258,14 +259,14 @@ QString BizerbaPluRegel(const PluArtikel& a, const PluKassa& kassa, bool* etiket
     r += QLatin1Char(' ');
     const qsizetype tekstBegin = r.size();
     r += QLatin1StringView("^5;");
-    VoegRecordTekstToe(r, DriverMerk::Bizerba, a.Omschrijving);
+    VoegRecordTekstToe(r, kassamerk::Bizerba(), a.Omschrijving);
     const qsizetype zonderEtiket = r.size() - tekstBegin;
     const QStringList etiket = EtiketRegels(a.Etiket);
     for (int i = 0; i < qMin(int(etiket.size()), 6); ++i)
         if (!etiket.at(i).isEmpty()) {
             r += QChar(0x0A);
             r += QLatin1StringView("^2;");
-            VoegRecordTekstToe(r, DriverMerk::Bizerba, etiket.at(i));
+            VoegRecordTekstToe(r, kassamerk::Bizerba(), etiket.at(i));
         }
     const qsizetype tekst = r.size() - tekstBegin;
     if (etiketAfgekapt)
@@ -277,7 +278,7 @@ QString BizerbaPluRegel(const PluArtikel& a, const PluKassa& kassa, bool* etiket
     r += QLatin1Char(' ');
     nul(r, "0000", a.ArtikelgroepKassa);
     r += QLatin1Char(' ');
-    r += EenheidCode(DriverMerk::Bizerba, a.Eenheid, a.NegPlu);
+    r += EenheidCode(kassamerk::Bizerba(), a.Eenheid, a.NegPlu);
     r += QLatin1StringView(" 0 1 1 ");
     nul(r, "000000", a.Tarra);
     r += QLatin1Char(' ');
@@ -285,7 +286,7 @@ QString BizerbaPluRegel(const PluArtikel& a, const PluKassa& kassa, bool* etiket
     r += QLatin1Char(' ');
     nul(r, "000", a.DagenHoudbaar);
     r += QLatin1Char(' ');
-    r += BtwCode(DriverMerk::Bizerba, a.Btw);
+    r += BtwCode(kassamerk::Bizerba(), a.Btw);
     return r;
 }
 
@@ -309,7 +310,7 @@ QStringList WedaGroepRecords(pel::db::DataSet& artGpnK) {
         const pel::db::Field& kode = artGpnK.fieldByName(QStringLiteral("Kode"));
         const QString omschrijving = artGpnK.fieldByName(QStringLiteral("Omschrijving")).asString();
         uit << WedaRecord(QStringLiteral("Z150"), nul("00", kode.isNull() ? qint64(0) : kode.asInteger()) +
-                                                     VasteTekst(RecordTekst(DriverMerk::Weda, omschrijving), 20) +
+                                                     VasteTekst(RecordTekst(kassamerk::Weda(), omschrijving), 20) +
                                                      QString(88, QLatin1Char('0')));
     }
     return uit;
@@ -335,7 +336,7 @@ QStringList WedaPluRecords(const PluArtikel& a, const std::optional<qint64>& pre
         nul(r, "000", *preset);
     else
         VoegHerhaaldToe(r, QLatin1Char(' '), 3);
-    VoegVasteRecordTekstToe(r, DriverMerk::Weda, a.Omschrijving, 24);
+    VoegVasteRecordTekstToe(r, kassamerk::Weda(), a.Omschrijving, 24);
     VoegHerhaaldToe(r, QLatin1Char(' '), 48);
     centen(r, "00000000", a.Verkoopprijs);
     VoegHerhaaldToe(r, QLatin1Char('0'), 34);
@@ -343,7 +344,7 @@ QStringList WedaPluRecords(const PluArtikel& a, const std::optional<qint64>& pre
 
     r = record("L350");
     kode(r);
-    r += EenheidCode(DriverMerk::Weda, a.Eenheid, a.NegPlu);
+    r += EenheidCode(kassamerk::Weda(), a.Eenheid, a.NegPlu);
     nul(r, "000000", a.DagenHoudbaar);
     nul(r, "000000", a.DagenHoudbaar);
     r += QLatin1StringView("000000");
@@ -352,14 +353,14 @@ QStringList WedaPluRecords(const PluArtikel& a, const std::optional<qint64>& pre
     nul(r, "00", a.BarcodeSoort);
     r += QLatin1StringView("0000");
     nul(r, "0000", a.ArtikelgroepKassa);
-    r += BtwCode(DriverMerk::Weda, a.Btw);
+    r += BtwCode(kassamerk::Weda(), a.Btw);
     VoegHerhaaldToe(r, QLatin1Char('0'), 80);
     uit << r;
 
     if (!a.Barcode.isEmpty()) {
         r = record("AS50");
         kode(r);
-        VoegVasteRecordTekstToe(r, DriverMerk::Weda, a.Barcode, 13);
+        VoegVasteRecordTekstToe(r, kassamerk::Weda(), a.Barcode, 13);
         VoegHerhaaldToe(r, QLatin1Char('0'), 105);
         uit << r;
     }
@@ -370,7 +371,7 @@ QStringList WedaPluRecords(const PluArtikel& a, const std::optional<qint64>& pre
             r = record("X450");
             kode(r);
             nul(r, "00", qint64(++nr));
-            VoegRecordTekstToe(r, DriverMerk::Weda, etiket.at(i));
+            VoegRecordTekstToe(r, kassamerk::Weda(), etiket.at(i));
             r += QChar(0x1B);
             uit << r;
         }
@@ -421,7 +422,7 @@ QString mettlerRetour(const std::optional<double>& retour) {
 QString mettlerTekst(const QStringList& etiket) {
     QString tekst;
     for (int i = 0; i < etiket.size(); ++i) {
-        const QString regel = RecordTekst(DriverMerk::Mettler, etiket.at(i));
+        const QString regel = RecordTekst(kassamerk::Mettler(), etiket.at(i));
         if (regel.isEmpty())
             continue;
         if (i > 0)
@@ -439,12 +440,12 @@ QStringList MettlerPluRecords(const PluArtikel& a, const PluKassa& kassa, const 
     nul(kop, "0000", kassa.Afdeling);
     kop += QLatin1StringView("00");
     nul(kop, "000000", a.Kode);
-    const QString btw = BtwCode(DriverMerk::Mettler, a.Btw);
+    const QString btw = BtwCode(kassamerk::Mettler(), a.Btw);
     QStringList uit;
     QString v = MettlerRecord(207, kop);
     v.reserve(256);
     v += mettlerBarcode(a);
-    VoegVasteRecordTekstToe(v, DriverMerk::Mettler, a.Omschrijving, 100);
+    VoegVasteRecordTekstToe(v, kassamerk::Mettler(), a.Omschrijving, 100);
     v += MettlerTeken(a.NegPlu);
     centen(v, "0000000", a.Verkoopprijs);
     v += QLatin1StringView("00000000");
@@ -459,7 +460,7 @@ QStringList MettlerPluRecords(const PluArtikel& a, const PluKassa& kassa, const 
     nul(v, "00000000", a.KantelAantal2);
     nul(v, "0000", a.ArtikelgroepKassa);
     v += QLatin1StringView("00");
-    v += EenheidCode(DriverMerk::Mettler, a.Eenheid, a.NegPlu, preset == 1);
+    v += EenheidCode(kassamerk::Mettler(), a.Eenheid, a.NegPlu, preset == 1);
     v += QLatin1StringView("000000000");
     uit << v;
     if (a.DagenHoudbaar != 0 || a.RetourPrijs) {

@@ -1,5 +1,7 @@
 #include "export/uitwisseling.h"
 
+#include "export/kassamerken.h"
+
 #include "platform/system/paths.h"
 #include "platform/system/shortform.h"
 #include "platform/text/systemerrors.h"
@@ -12,46 +14,6 @@
 namespace {
 
 using pel::text::Decimal;
-
-struct MerkCodes {
-    const char* laag;
-    const char* hoog;
-    const char* nul;
-    const char* gewicht;
-    const char* stuks;
-    const char* negatief; // unit code of a negative PLU; nullptr: the make has its own flag or sign
-    bool kleineJ;         // "j" counts as well as "J"
-};
-
-const MerkCodes& codesVan(DriverMerk merk) {
-    static const MerkCodes digiOud{"1", "2", "3", "0", "1", nullptr, true};
-    static const MerkCodes digiNieuw{"01", "02", "03", "0", "1", nullptr, true};
-    static const MerkCodes mx100{"1", "2", "3", "0", "1", nullptr, true};
-    static const MerkCodes bizerba{"1", "2", "3", "0", "1", "2", false};
-    static const MerkCodes weda{"01", "02", "03", "0", "1", "3", true};
-    static const MerkCodes tec{"01", "02", "03", "00", "01", "03", false};
-    static const MerkCodes maxima{"1", "2", "0", "1", "2", "3", false};
-    static const MerkCodes mettler{"0", "1", "2", "0000", "0001", nullptr, false};
-    switch (merk) {
-    case DriverMerk::DigiOud:
-        return digiOud;
-    case DriverMerk::DigiNieuw:
-        return digiNieuw;
-    case DriverMerk::Mx100:
-        return mx100;
-    case DriverMerk::Bizerba:
-        return bizerba;
-    case DriverMerk::Weda:
-        return weda;
-    case DriverMerk::Tec:
-        return tec;
-    case DriverMerk::Maxima:
-        return maxima;
-    case DriverMerk::Mettler:
-        return mettler;
-    }
-    return digiOud;
-}
 
 qint64 macht10(int n) {
     qint64 r = 1;
@@ -181,22 +143,6 @@ QString Vlag(bool aan) {
 
 namespace {
 
-// The framing character of the family besides CR and LF; a null character for none.
-QChar framingVan(DriverMerk merk) {
-    switch (merk) {
-    case DriverMerk::DigiNieuw:
-        return QChar(0x1F);
-    case DriverMerk::Mx100:
-        return QChar('"');
-    case DriverMerk::Tec:
-        return QChar(',');
-    case DriverMerk::Weda:
-        return QChar(0x1B);
-    default:
-        return QChar();
-    }
-}
-
 // Appends the text without CR, LF and `framing` (a null character: none besides them).
 void voegSchoonToe(QString& uit, QStringView tekst, QChar framing) {
     const auto weg = [framing](QChar c) {
@@ -251,8 +197,8 @@ QString verbind(const QStringList& velden, QChar scheiding, QChar framing, QChar
 
 } // namespace
 
-QString RecordTekst(DriverMerk merk, const QString& tekst) {
-    const QChar framing = framingVan(merk);
+QString RecordTekst(const KassaMerk& merk, const QString& tekst) {
+    const QChar framing = merk.Codes.framing;
     if (isSchoon(tekst, framing))
         return tekst; // most texts: as they are, without a copy
     QString uit;
@@ -261,18 +207,18 @@ QString RecordTekst(DriverMerk merk, const QString& tekst) {
     return uit;
 }
 
-void VoegRecordTekstToe(QString& regel, DriverMerk merk, QStringView tekst, qsizetype breedte) {
+void VoegRecordTekstToe(QString& regel, const KassaMerk& merk, QStringView tekst, qsizetype breedte) {
     const qsizetype begin = regel.size();
-    voegSchoonToe(regel, tekst, framingVan(merk));
+    voegSchoonToe(regel, tekst, merk.Codes.framing);
     const qsizetype lengte = regel.size() - begin;
     VoegHerhaaldToe(regel, QLatin1Char(' '), breedte - lengte);
 }
 
-void VoegVasteRecordTekstToe(QString& regel, DriverMerk merk, QStringView tekst, qsizetype breedte) {
+void VoegVasteRecordTekstToe(QString& regel, const KassaMerk& merk, QStringView tekst, qsizetype breedte) {
     if (breedte <= 0)
         return;
     const qsizetype begin = regel.size();
-    voegSchoonToe(regel, tekst, framingVan(merk));
+    voegSchoonToe(regel, tekst, merk.Codes.framing);
     if (regel.size() - begin > breedte)
         regel.truncate(begin + breedte);
     else
@@ -284,8 +230,8 @@ void VoegHerhaaldToe(QString& regel, QLatin1Char teken, qsizetype aantal) {
         std::fill_n(erbij(regel, aantal), aantal, char16_t(uchar(teken.toLatin1())));
 }
 
-QString BtwCode(DriverMerk merk, const QString& btw) {
-    const MerkCodes& c = codesVan(merk);
+QString BtwCode(const KassaMerk& merk, const QString& btw) {
+    const MerkCodes& c = merk.Codes;
     if (btw == QLatin1String("H"))
         return QString::fromLatin1(c.hoog);
     if (btw == QLatin1String("N"))
@@ -293,22 +239,22 @@ QString BtwCode(DriverMerk merk, const QString& btw) {
     return QString::fromLatin1(c.laag);
 }
 
-bool IsNegPlu(DriverMerk merk, const QString& negPlu) {
-    return negPlu == QLatin1String("J") || (codesVan(merk).kleineJ && negPlu == QLatin1String("j"));
+bool IsNegPlu(const KassaMerk& merk, const QString& negPlu) {
+    return negPlu == QLatin1String("J") || (merk.Codes.kleineJ && negPlu == QLatin1String("j"));
 }
 
-QString EenheidCode(DriverMerk merk, const QString& eenheid, const QString& negPlu, bool preset1) {
-    const MerkCodes& c = codesVan(merk);
+QString EenheidCode(const KassaMerk& merk, const QString& eenheid, const QString& negPlu, bool preset1) {
+    const MerkCodes& c = merk.Codes;
     if (c.negatief && IsNegPlu(merk, negPlu))
         return QString::fromLatin1(c.negatief);
     const bool stuks = eenheid == QLatin1String("stuks");
-    if (merk == DriverMerk::Mettler)
+    if (c.eenheidMetPreset)
         return NulPatroon(QStringLiteral("0000"), double((stuks ? 1 : 0) + (preset1 ? 2 : 0)));
     return QString::fromLatin1(stuks ? c.stuks : c.gewicht);
 }
 
 QString MettlerTeken(const QString& negPlu) {
-    return IsNegPlu(DriverMerk::Mettler, negPlu) ? QStringLiteral("-") : QStringLiteral("+");
+    return IsNegPlu(kassamerk::Mettler(), negPlu) ? QStringLiteral("-") : QStringLiteral("+");
 }
 
 QString UnivDriverRecord(const QString& sleutelwoord, const QString& operatie, const QString& velden) {

@@ -15,8 +15,9 @@
 #include <QStringList>
 
 
-// The makes as their records tell them apart.
-enum class DriverMerk { DigiOud, DigiNieuw, Mx100, Bizerba, Weda, Tec, Maxima, Mettler };
+// A row of the table of makes (kassamerken.h): its codes and framing character are the ones of
+// its records.
+struct KassaMerk;
 
 // A string of `aantal` spaces; empty for 0 or less.
 QString Spaties(int aantal);
@@ -46,20 +47,20 @@ void VoegCentenToe(QString& regel, qsizetype nullen, double bedrag);
 QString Vlag(bool aan); // "1" or "0"
 
 // The text with the characters taken out that would break a record of the make's family.
-QString RecordTekst(DriverMerk merk, const QString& tekst);
+QString RecordTekst(const KassaMerk& merk, const QString& tekst);
 // The same text appended to a line being built and filled with spaces up to `breedte` (a longer
 // text is kept whole).
-void VoegRecordTekstToe(QString& regel, DriverMerk merk, QStringView tekst, qsizetype breedte = 0);
+void VoegRecordTekstToe(QString& regel, const KassaMerk& merk, QStringView tekst, qsizetype breedte = 0);
 // The same text cut or filled with spaces to exactly `breedte` (VasteTekst of RecordTekst), appended.
-void VoegVasteRecordTekstToe(QString& regel, DriverMerk merk, QStringView tekst, qsizetype breedte);
+void VoegVasteRecordTekstToe(QString& regel, const KassaMerk& merk, QStringView tekst, qsizetype breedte);
 // The character `aantal` times, appended (nothing for 0 or less).
 void VoegHerhaaldToe(QString& regel, QLatin1Char teken, qsizetype aantal);
 
 // Codes derived from the article record. BTW: "H" high, "N" zero, anything else low. Eenheid:
 // exactly "stuks" means pieces. The negative-PLU test of each make is exact: "J", or "J" and "j".
-QString BtwCode(DriverMerk merk, const QString& btw);
-QString EenheidCode(DriverMerk merk, const QString& eenheid, const QString& negPlu, bool preset1 = false);
-bool IsNegPlu(DriverMerk merk, const QString& negPlu);
+QString BtwCode(const KassaMerk& merk, const QString& btw);
+QString EenheidCode(const KassaMerk& merk, const QString& eenheid, const QString& negPlu, bool preset1 = false);
+bool IsNegPlu(const KassaMerk& merk, const QString& negPlu);
 QString MettlerTeken(const QString& negPlu); // "-" for a negative PLU, else "+"
 
 // Record families.

@@ -2,6 +2,7 @@
 // the label-text split and the exchange-file writer, as tables of cases.
 #include "export/uitwisseling.h"
 
+#include "export/kassamerken.h"
 #include "export/pluartikel.h"
 
 #include "platform/text/textfile.h"
@@ -78,22 +79,22 @@ TEST(Uitwisseling, FixedWidthTextsSpatiesAndLinkerDeel) {
 
 TEST(Uitwisseling, VatUnitAndNegativePluCodesPerMake) {
     struct Geval {
-        DriverMerk merk;
+        const KassaMerk& merk;
         QStringList btw;      // low, high, zero
         QString gewicht, stuks;
         QString negJ, negKleineJ; // unit code of a negative PLU with "J" and with "j" (pieces)
     } gevallen[] = {
-        {DriverMerk::DigiOud, {"1", "2", "3"}, "0", "1", "1", "1"},
-        {DriverMerk::DigiNieuw, {"01", "02", "03"}, "0", "1", "1", "1"},
-        {DriverMerk::Mx100, {"1", "2", "3"}, "0", "1", "1", "1"},
-        {DriverMerk::Bizerba, {"1", "2", "3"}, "0", "1", "2", "1"},
-        {DriverMerk::Weda, {"01", "02", "03"}, "0", "1", "3", "3"},
-        {DriverMerk::Tec, {"01", "02", "03"}, "00", "01", "03", "01"},
-        {DriverMerk::Maxima, {"1", "2", "0"}, "1", "2", "3", "2"},
-        {DriverMerk::Mettler, {"0", "1", "2"}, "0000", "0001", "0001", "0001"},
+        {kassamerk::DigiOud(), {"1", "2", "3"}, "0", "1", "1", "1"},
+        {kassamerk::DigiNieuw(), {"01", "02", "03"}, "0", "1", "1", "1"},
+        {kassamerk::Mx100(), {"1", "2", "3"}, "0", "1", "1", "1"},
+        {kassamerk::Bizerba(), {"1", "2", "3"}, "0", "1", "2", "1"},
+        {kassamerk::Weda(), {"01", "02", "03"}, "0", "1", "3", "3"},
+        {kassamerk::Tec(), {"01", "02", "03"}, "00", "01", "03", "01"},
+        {kassamerk::Maxima(), {"1", "2", "0"}, "1", "2", "3", "2"},
+        {kassamerk::Mettler(), {"0", "1", "2"}, "0000", "0001", "0001", "0001"},
     };
     for (const Geval& g : gevallen) {
-        SCOPED_TRACE(int(g.merk));
+        SCOPED_TRACE(&g - gevallen);
         EXPECT_EQ(BtwCode(g.merk, "L"), g.btw[0]);
         EXPECT_EQ(BtwCode(g.merk, "H"), g.btw[1]);
         EXPECT_EQ(BtwCode(g.merk, "N"), g.btw[2]);
@@ -106,12 +107,12 @@ TEST(Uitwisseling, VatUnitAndNegativePluCodesPerMake) {
         EXPECT_EQ(EenheidCode(g.merk, "stuks", "j"), g.negKleineJ);
     }
     // Own flags: J and j; Mettler's sign: J only; its preset adds 2.
-    EXPECT_TRUE(IsNegPlu(DriverMerk::DigiOud, "j"));
-    EXPECT_FALSE(IsNegPlu(DriverMerk::Mx100, "N"));
+    EXPECT_TRUE(IsNegPlu(kassamerk::DigiOud(), "j"));
+    EXPECT_FALSE(IsNegPlu(kassamerk::Mx100(), "N"));
     EXPECT_EQ(MettlerTeken("J"), "-");
     EXPECT_EQ(MettlerTeken("j"), "+");
-    EXPECT_EQ(EenheidCode(DriverMerk::Mettler, "stuks", "N", true), "0003");
-    EXPECT_EQ(EenheidCode(DriverMerk::Mettler, "kg", "N", true), "0002");
+    EXPECT_EQ(EenheidCode(kassamerk::Mettler(), "stuks", "N", true), "0003");
+    EXPECT_EQ(EenheidCode(kassamerk::Mettler(), "kg", "N", true), "0002");
 }
 
 TEST(Uitwisseling, RecordFramings) {
@@ -125,7 +126,7 @@ TEST(Uitwisseling, RecordFramings) {
     EXPECT_EQ(Mx100Record({"30", "Jan"}, false), "30,Jan");
     EXPECT_EQ(Mx100FileDef("DigiU.dat"), QStringList({"DigiU.dat", "csv no 1"}));
     EXPECT_EQ(WedaRecord("Z150", "0001"), "00Z1500001");
-    EXPECT_EQ(RecordTekst(DriverMerk::Weda, QString("a") + QChar(0x1B) + "b"), "ab");
+    EXPECT_EQ(RecordTekst(kassamerk::Weda(), QString("a") + QChar(0x1B) + "b"), "ab");
     EXPECT_EQ(MettlerRecord(207, "X"), "000207X");
     EXPECT_EQ(TecRegel({"0001", "Kaas, jong"}), "0001,Kaas jong");
     EXPECT_EQ(TecOpdracht(3, 98, "C:\\TEC\\PLUTEC", 5), "3 98 C:\\TEC\\PLUTEC 05");
