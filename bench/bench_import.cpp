@@ -134,7 +134,7 @@ void engine(benchmark::State& state, bool tweemaal) {
     pel::db::Session sessie(QStringLiteral("bench"));
     sessie.setNetFileDir(map());
     sessie.open();
-    KassaLezers()[size_t(KassaLezerSoort::Weda)] = lezer;
+    KassaLezerVoor(u"Weda") = lezer;
     for (auto _ : state) {
         state.PauseTiming();
         maakTabellen();
@@ -273,7 +273,7 @@ void engineDigi(benchmark::State& state, bool nieuw) {
     pel::db::Session sessie(QStringLiteral("bench"));
     sessie.setNetFileDir(map());
     sessie.open();
-    KassaLezers() = StandaardKassaLezers();
+    KassaMerkLezingen() = StandaardKassaMerkLezingen();
     for (auto _ : state) {
         state.PauseTiming();
         maakTabellen();
@@ -507,7 +507,7 @@ QString transactieBestand(const QList<Bon>& lijst) {
 }
 
 void digiBonnen(benchmark::State& state) {
-    KassaLezers() = StandaardKassaLezers();
+    KassaMerkLezingen() = StandaardKassaMerkLezingen();
     pel::db::Session sessie(QStringLiteral("bench"));
     sessie.setNetFileDir(map());
     sessie.open();

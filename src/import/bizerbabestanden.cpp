@@ -66,7 +66,3 @@ void LeesBizerbaTotalen(KassaVerwerking& v, KassaBestandLezer& bestand) {
     });
 }
 
-void ZetBizerbaLezers(std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)>& lezers) {
-    lezers[size_t(KassaLezerSoort::BizerbaWinkeltotaal)] = LeesBizerbaWinkeltotaal;
-    lezers[size_t(KassaLezerSoort::BizerbaTotalen)] = LeesBizerbaTotalen;
-}

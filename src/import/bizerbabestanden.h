@@ -46,4 +46,3 @@ void LeesBizerbaBestand(BizerbaBestand soort, const QString& naam, const QByteAr
 // The readers of the dispatch: store total and day totals.
 void LeesBizerbaWinkeltotaal(KassaVerwerking& v, KassaBestandLezer& bestand);
 void LeesBizerbaTotalen(KassaVerwerking& v, KassaBestandLezer& bestand);
-void ZetBizerbaLezers(std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)>& lezers);

@@ -1,5 +1,6 @@
 #include "import/factuurbestand.h"
 
+#include "export/kassamerken.h"
 #include "import/mx100bestanden.h"
 #include "platform/db/session.h"
 #include "platform/db/tabletools.h"
@@ -195,8 +196,9 @@ void LeesFactuurBestand(KassaVerwerking& v, const QString& bestand) {
         }
         v.HuidigeRegel = 0;
         const QString merk = v.Merk.trimmed().toUpper();
-        const bool digi = merk == u"D" && v.Instellingen.DigiNieuweDriver != u"JA";
-        const bool mx100 = merk == u"B";
+        const KassaMerk* rij = ZoekKassaMerk(merk, v.Instellingen.DigiNieuweDriver == u"JA");
+        const bool digi = rij == &kassamerk::DigiOud();
+        const bool mx100 = rij == &kassamerk::Mx100();
 
         pel::db::Transaction boeking(v.Sessie, FactuurBoekingsBestanden(v));
         if (hfGeopend)

@@ -8,6 +8,7 @@
 #include "core/opstart.h"
 #include "export/communicatieslot.h"
 #include "export/kassalijst.h"
+#include "export/kassamerken.h"
 #include "export/uitwisseling.h"
 #include "import/digistappen.h"
 #include "import/factuurbestand.h"
@@ -214,11 +215,12 @@ void TImporterenFactuurGegevenskassaForm::UpdateKassas() {
         Verwerking.Merk = merk;
         Verwerking.MachineNr = machineNr;
         Verwerking.BedrijfNummer = HuidigBedrijfNummer;
-        if (merk == u"D" && NieuweDriver != u"JA")
+        const KassaMerk* rij = ZoekKassaMerk(merk, NieuweDriver == u"JA");
+        if (rij == &kassamerk::DigiOud())
             oudeDigi();
-        else if (merk == u"D")
+        else if (rij == &kassamerk::DigiNieuw())
             nieuweDigi();
-        else if (merk == u"B")
+        else if (rij == &kassamerk::Mx100())
             mx100();
         KassaTable.edit();
         KassaTable.fieldByName(QStringLiteral("Result")).setAsInteger(1);

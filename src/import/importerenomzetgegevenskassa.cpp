@@ -11,14 +11,7 @@
 #include "export/kassabonnenexport.h"
 #include "export/kassalijst.h"
 #include "export/plumutatiesladen.h"
-#include "import/batchstappen.h"
 #include "import/dagrapporten.h"
-#include "import/digistappen.h"
-#include "import/maximastappen.h"
-#include "import/mettlerstappen.h"
-#include "import/mx100stappen.h"
-#include "import/tecstappen.h"
-#include "import/wedastappen.h"
 #include "platform/system/inifile.h"
 #include "platform/text/format.h"
 #include "platform/widgets/checklistbox.h"
@@ -46,43 +39,6 @@
 #include <utility>
 
 TImporterenOmzetgegevenskassaForm* ImporterenOmzetgegevenskassaForm = nullptr;
-
-std::array<KassaStappen, size_t(KassaMerkStap::Aantal)> StandaardKassaMerkStappen() {
-    std::array<KassaStappen, size_t(KassaMerkStap::Aantal)> stappen;
-    stappen[size_t(KassaMerkStap::DigiOud)] = DigiOudStappen;
-    stappen[size_t(KassaMerkStap::DigiNieuw)] = DigiNieuwStappen;
-    stappen[size_t(KassaMerkStap::Mx100)] = Mx100Stappen;
-    stappen[size_t(KassaMerkStap::Bizerba)] = BizerbaStappen;
-    stappen[size_t(KassaMerkStap::Weda)] = WedaStappen;
-    stappen[size_t(KassaMerkStap::Macchi)] = MacchiStappen;
-    stappen[size_t(KassaMerkStap::Cas)] = CasStappen;
-    stappen[size_t(KassaMerkStap::Tec)] = TecStappen;
-    stappen[size_t(KassaMerkStap::Mettler)] = MettlerStappen;
-    stappen[size_t(KassaMerkStap::Maxima)] = MaximaStappen;
-    return stappen;
-}
-
-std::array<KassaStappen, size_t(KassaMerkStap::Aantal)>& KassaMerkStappen() {
-    static std::array<KassaStappen, size_t(KassaMerkStap::Aantal)> stappen = StandaardKassaMerkStappen();
-    return stappen;
-}
-
-KassaMerkStap MerkStapVoor(const QString& letter, bool nieuweDigiDriver) {
-    const QString m = letter.trimmed().toUpper();
-    if (m == u"D")
-        return nieuweDigiDriver ? KassaMerkStap::DigiNieuw : KassaMerkStap::DigiOud;
-    static const QList<QPair<QString, KassaMerkStap>> merken{
-        {QStringLiteral("B"), KassaMerkStap::Mx100},   {QStringLiteral("Z"), KassaMerkStap::Bizerba},
-        {QStringLiteral("W"), KassaMerkStap::Weda},    {QStringLiteral("T"), KassaMerkStap::Tec},
-        {QStringLiteral("M"), KassaMerkStap::Mettler}, {QStringLiteral("N"), KassaMerkStap::Maxima},
-        {QStringLiteral("I"), KassaMerkStap::Macchi},  {QStringLiteral("C"), KassaMerkStap::Cas},
-    };
-    for (const auto& [l, stap] : merken)
-        if (m == l)
-            return stap;
-    return KassaMerkStap::Aantal;
-}
-
 
 namespace {
 
@@ -377,18 +333,15 @@ void TImporterenOmzetgegevenskassaForm::UpdateKassas() {
                 *realtime = QStringLiteral("NEE");
             }
         }
-        if (letter == u"D")
-            ResultaatBestand = BasisDirectory + QStringLiteral("/Kassa/DigiD.dat");
-        else if (letter == u"W")
-            ResultaatBestand = QStringLiteral("C:\\Weda\\total.txt");
+        const KassaMerkLezing* lezing = LezingVan(Instellingen, letter);
+        if (lezing && lezing->ResultaatBestand)
+            ResultaatBestand = lezing->ResultaatBestand(BasisDirectory);
         MachineNummer = 1;
         const QString machineNr = KassaTable.fieldByName(QStringLiteral("MachineNr")).asString().trimmed();
         if (!machineNr.isEmpty() && pel::text::strToIntDef(machineNr, 0) != 0)
             MachineNummer = pel::text::strToIntDef(machineNr, 0);
-        const KassaMerkStap stap = MerkStapVoor(letter, Instellingen.DigiNieuweDriver == u"JA");
-        const KassaStappen* stappen = stap == KassaMerkStap::Aantal ? nullptr : &KassaMerkStappen()[size_t(stap)];
-        if (stappen && *stappen)
-            (*stappen)(*this);
+        if (lezing && lezing->Stappen)
+            lezing->Stappen(*this);
         else
             LogRegel(QStringLiteral("Kassa %1: geen leesstappen voor merk '%2'")
                          .arg(KassaTable.fieldByName(QStringLiteral("KassaNummer")).asString(), letter));

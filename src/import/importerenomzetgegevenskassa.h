@@ -12,7 +12,6 @@
 
 #include <QString>
 
-#include <array>
 #include <functional>
 
 class CommunicatieSlot;
@@ -25,17 +24,6 @@ class DataSource;
 } // namespace pel::ui
 
 class TImporterenOmzetgegevenskassaForm;
-
-// The reading steps of the makes, found by the make letter (the older and the newer DIGI driver
-// share "D"). They start as the program's own steps (a test may set its own); a marked till whose
-// make has none is marked and counted all the same.
-enum class KassaMerkStap { DigiOud, DigiNieuw, Mx100, Bizerba, Weda, Tec, Mettler, Maxima, Macchi, Cas, Aantal };
-using KassaStappen = std::function<void(TImporterenOmzetgegevenskassaForm&)>;
-std::array<KassaStappen, size_t(KassaMerkStap::Aantal)>& KassaMerkStappen();
-std::array<KassaStappen, size_t(KassaMerkStap::Aantal)> StandaardKassaMerkStappen();
-// The steps for a make letter (trimmed, upper case) and the DIGI driver setting; Aantal for a letter without steps.
-KassaMerkStap MerkStapVoor(const QString& letter, bool nieuweDigiDriver);
-
 
 class TImporterenOmzetgegevenskassaForm : public TKassaImportForm {
     Q_OBJECT

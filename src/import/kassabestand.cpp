@@ -1,13 +1,6 @@
 #include "import/kassabestand.h"
 
-#include "import/bizerbabestanden.h"
 #include "import/lezingsmerk.h"
-#include "import/digiantwoorden.h"
-#include "import/maximabestanden.h"
-#include "import/mettlerbestanden.h"
-#include "import/mx100bestanden.h"
-#include "import/tecbestanden.h"
-#include "import/wedabestanden.h"
 
 #include "platform/db/session.h"
 #include "platform/db/table.h"
@@ -130,78 +123,6 @@ void LeesBestandRegels(const QString& naam, const QByteArray& inhoud,
 
 // --- dispatch
 
-std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)> StandaardKassaLezers() {
-    std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)> lezers;
-    lezers[size_t(KassaLezerSoort::DigiOud)] = LeesUnivDriverAntwoord;
-    lezers[size_t(KassaLezerSoort::DigiNieuw)] = LeesDigiDrvAntwoorden;
-    ZetMx100Lezers(lezers);
-    ZetBizerbaLezers(lezers);
-    ZetWedaLezers(lezers);
-    ZetTecLezers(lezers);
-    ZetMettlerLezers(lezers);
-    ZetMaximaLezers(lezers);
-    return lezers;
-}
-
-std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)>& KassaLezers() {
-    static std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)> lezers = StandaardKassaLezers();
-    return lezers;
-}
-
-std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)> StandaardKassaVoorbereidingen() {
-    std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)> voor;
-    ZetMettlerVoorbereiding(voor);
-    return voor;
-}
-
-std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)>& KassaVoorbereidingen() {
-    static std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)> voor = StandaardKassaVoorbereidingen();
-    return voor;
-}
-
-QString* RealtimeInstelling(KassaInstellingen& k, const QString& merk) {
-    const QString m = merk.trimmed().toUpper();
-    return m == u"D"   ? &k.DigiRealTimeBuffer
-           : m == u"B" ? &k.BerkelRealTimeBuffer
-           : m == u"T" ? &k.TecRealTimeBuffer
-                       : nullptr;
-}
-
-KassaLezerSoort KiesKassaLezer(const KassaVerwerking& v, const QString& merkTekst) {
-    using S = KassaLezerSoort;
-    const QString merk = merkTekst.trimmed().toUpper();
-    const bool s = v.WinkeltotaalModus;
-    const auto& k = v.Instellingen;
-    const bool ja = true;
-    struct Rij {
-        const char* merk;
-        bool test;
-        S lezer;
-    };
-    const Rij rijen[] = {
-        {"D", k.DigiNieuweDriver == u"JA", S::DigiNieuw},
-        {"B", s, S::Mx100Winkeltotaal},
-        {"B", k.BerkelRealTimeBuffer != u"JA" && !s, S::Mx100Totalen},
-        {"B", k.BerkelRealTimeBuffer == u"JA" && !s, S::Mx100Bonnen},
-        {"Z", s, S::BizerbaWinkeltotaal},
-        {"Z", !s, S::BizerbaTotalen},
-        {"W", ja, S::Weda},
-        {"T", s, S::TecWinkeltotaal},
-        {"T", k.TecRealTimeBuffer != u"JA" && !s, S::TecTotalen},
-        {"T", k.TecRealTimeBuffer == u"JA" && !s, S::TecBonnen},
-        {"M", s, S::MettlerWinkeltotaal},
-        {"M", !s, S::MettlerTransacties},
-        {"N", s, S::MaximaWinkeltotaal},
-        {"N", k.MaximaRealTimeBuffer != u"JA" && !s, S::MaximaTotalen},
-        {"C", s, S::CasWinkeltotaal},
-        {"C", !s, S::CasBonnen},
-    };
-    for (const Rij& r : rijen)
-        if (merk == QLatin1String(r.merk) && r.test)
-            return r.lezer;
-    return S::Aantal;
-}
-
 // --- the context
 
 KassaVerwerking::KassaVerwerking(pel::db::Session& sessie, const QString& bedrijfsMap,
@@ -274,34 +195,28 @@ void VerwerkKassaBestand(KassaVerwerking& v, const QString& bestand) {
     v.HuidigeRegel = 0;
     try {
         KassaBestandLezer lezer(v, bestand);
-        const QString merk = v.Merk.trimmed().toUpper();
-        const KassaLezerSoort soort = KiesKassaLezer(v, merk);
-        if (soort != KassaLezerSoort::Aantal) {
-            if (const auto& voor = KassaVoorbereidingen()[size_t(soort)]) {
-                voor(v, lezer);
-                lezer.Herstart();
-            }
+        const KassaMerkLezing* lezing = LezingVan(v.Instellingen, v.Merk);
+        const KassaLezerKeuze* keuze = KiesKassaLezer(v, v.Merk);
+        if (keuze && keuze->Voorbereiding) {
+            keuze->Voorbereiding(v, lezer);
+            lezer.Herstart();
         }
-        if (v.LezingsMerk != 0 && merk == u"D")
+        if (v.LezingsMerk != 0 && lezing && lezing->SchrijftAfrekening)
             throw std::logic_error("a DIGI booking writes KasDgAfr.db and cannot clear a reading's mark");
         pel::db::Transaction boeking(v.Sessie, v.BoekingsBestanden());
         if (v.LezingsMerk != 0)
             WisLezingsMerkInBoeking(v);
-        if (merk == u"D" && v.Instellingen.DigiNieuweDriver != u"JA") {
-            if (const auto& oud = KassaLezers()[size_t(KassaLezerSoort::DigiOud)])
-                oud(v, lezer);
-        }
+        if (lezing && lezing->Vooraf.Lezer)
+            lezing->Vooraf.Lezer(v, lezer);
         v.MachineNummer = 1;
         if (!v.MachineNr.trimmed().isEmpty()) {
             const int n = pel::text::strToIntDef(v.MachineNr.trimmed(), 0);
             if (n != 0)
                 v.MachineNummer = n;
         }
-        if (soort != KassaLezerSoort::Aantal) {
-            if (const auto& lees = KassaLezers()[size_t(soort)]) {
-                lezer.Herstart();
-                lees(v, lezer);
-            }
+        if (keuze && keuze->Lezer) {
+            lezer.Herstart();
+            keuze->Lezer(v, lezer);
         }
         boeking.commit();
     } catch (const std::exception& e) {

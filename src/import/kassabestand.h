@@ -8,6 +8,7 @@
 // when the file has been read to its end. A file that cannot be read to its end (a bad number or
 // date, a missing further file, a refused post) rolls back and raises KassaBestandFout, which
 // names the file, the line and what is wrong.
+#include "import/kassamerklezingen.h"
 #include "platform/db/table.h"
 
 #include <QDate>
@@ -15,7 +16,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <functional>
 #include <stdexcept>
 
@@ -119,48 +119,6 @@ private:
 // that is not blank goes to lees; the first KassaRegelFout it throws becomes a KassaBestandFout
 // naming the file and the line.
 void LeesBestandRegels(const QString& naam, const QByteArray& inhoud, const std::function<void(const QString&)>& lees);
-
-// The readers of the dispatch, in the order the rows are tested.
-enum class KassaLezerSoort {
-    DigiOud,            // older DIGI driver, before the dispatch
-    DigiNieuw,          // 1
-    Mx100Winkeltotaal,  // 2
-    Mx100Totalen,       // 3
-    Mx100Bonnen,        // 4
-    BizerbaWinkeltotaal, // 5
-    BizerbaTotalen,     // 6
-    Weda,               // 7
-    TecWinkeltotaal,    // 8
-    TecTotalen,         // 9
-    TecBonnen,          // 10
-    MettlerWinkeltotaal, // 11
-    MettlerTransacties, // 12
-    MaximaWinkeltotaal, // 13
-    MaximaTotalen,      // 14
-    CasWinkeltotaal,    // 15
-    CasBonnen,          // 16
-    Aantal
-};
-
-// A reader gets the processing context and the opened result file.
-using KassaLezer = std::function<void(KassaVerwerking&, KassaBestandLezer&)>;
-
-// The readers by kind; one that is empty (not there yet) stores nothing. They start as the
-// program's own readers; a test may set its own.
-std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)>& KassaLezers();
-std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)> StandaardKassaLezers();
-// What a reader does before the file's booking begins (a work table filled outside its grouped
-// transaction), by kind; most have nothing. The file is read from its first line again after it.
-std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)>& KassaVoorbereidingen();
-std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)> StandaardKassaVoorbereidingen();
-
-// The REALTIMEBUFFER setting that a till of the make letter (trimmed, upper case or not) reads,
-// which the till's Toetsenbord can set: [DIGI], [BERKEL] or [TEC]; none for the other makes.
-QString* RealtimeInstelling(KassaInstellingen& k, const QString& merk);
-
-// Which reader the dispatch picks for a make text (trimmed, upper case) and the context's
-// settings and mode; the older DIGI reader is not a row of the dispatch. Aantal: none.
-KassaLezerSoort KiesKassaLezer(const KassaVerwerking& v, const QString& merk);
 
 // What the processor works with, owned by the import window (or a test).
 class KassaVerwerking {

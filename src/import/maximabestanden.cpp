@@ -92,7 +92,3 @@ void LeesMaximaTotalen(KassaVerwerking& v, KassaBestandLezer& bestand) {
     });
 }
 
-void ZetMaximaLezers(std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)>& lezers) {
-    lezers[size_t(KassaLezerSoort::MaximaWinkeltotaal)] = LeesMaximaWinkeltotaal;
-    lezers[size_t(KassaLezerSoort::MaximaTotalen)] = LeesMaximaTotalen;
-}

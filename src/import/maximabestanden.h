@@ -46,5 +46,3 @@ void LeesMaximaBestand(MaximaBestand soort, const QString& naam, const QByteArra
 void LeesMaximaWinkeltotaal(KassaVerwerking& v, KassaBestandLezer& bestand);
 void LeesMaximaTotalen(KassaVerwerking& v, KassaBestandLezer& bestand);
 
-// Puts the two readers in the dispatch's table.
-void ZetMaximaLezers(std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)>& lezers);

@@ -368,13 +368,4 @@ void LeesCasBonnen(KassaVerwerking& v, KassaBestandLezer& bestand) {
     bonnen.Boek();
 }
 
-void ZetMettlerLezers(std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)>& lezers) {
-    lezers[size_t(KassaLezerSoort::MettlerWinkeltotaal)] = LeesMettlerWinkeltotaal;
-    lezers[size_t(KassaLezerSoort::MettlerTransacties)] = LeesMettlerTransacties;
-    lezers[size_t(KassaLezerSoort::CasWinkeltotaal)] = LeesMettlerWinkeltotaal;
-    lezers[size_t(KassaLezerSoort::CasBonnen)] = LeesCasBonnen;
-}
 
-void ZetMettlerVoorbereiding(std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)>& voor) {
-    voor[size_t(KassaLezerSoort::MettlerTransacties)] = SorteerMettlerTransacties;
-}

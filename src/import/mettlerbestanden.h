@@ -142,5 +142,3 @@ void SorteerMettlerTransacties(KassaVerwerking& v, KassaBestandLezer& bestand);
 void LeesMettlerTransacties(KassaVerwerking& v, KassaBestandLezer& bestand);
 // The CAS readers: the store total is the Mettler one; the receipts come in file order.
 void LeesCasBonnen(KassaVerwerking& v, KassaBestandLezer& bestand);
-void ZetMettlerLezers(std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)>& lezers);
-void ZetMettlerVoorbereiding(std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)>& voor);

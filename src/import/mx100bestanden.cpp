@@ -282,8 +282,3 @@ void LeesMx100Bonnen(KassaVerwerking& v, KassaBestandLezer& bestand) {
     KassaOrdersMaken(v, BonMerk::Mx100);
 }
 
-void ZetMx100Lezers(std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)>& lezers) {
-    lezers[size_t(KassaLezerSoort::Mx100Winkeltotaal)] = LeesMx100Winkeltotaal;
-    lezers[size_t(KassaLezerSoort::Mx100Totalen)] = LeesMx100Totalen;
-    lezers[size_t(KassaLezerSoort::Mx100Bonnen)] = LeesMx100Bonnen;
-}

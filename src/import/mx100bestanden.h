@@ -81,5 +81,3 @@ inline const QString kMx100OmzetBestand = QStringLiteral("C:\\MX100\\Omzet_x.dat
 inline const QString kMx100BedBestand = QStringLiteral("C:\\MX100\\Bed_x.dat");
 inline const QString kMx100UurBestand = QStringLiteral("C:\\MX100\\Uur_x.dat");
 
-// Puts the three readers in the dispatch's table.
-void ZetMx100Lezers(std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)>& lezers);

@@ -269,8 +269,3 @@ void LeesTecBonnen(KassaVerwerking& v, KassaBestandLezer& bestand) {
     KassaOrdersMaken(v, BonMerk::Tec);
 }
 
-void ZetTecLezers(std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)>& lezers) {
-    lezers[size_t(KassaLezerSoort::TecWinkeltotaal)] = LeesTecWinkeltotaal;
-    lezers[size_t(KassaLezerSoort::TecTotalen)] = LeesTecTotalen;
-    lezers[size_t(KassaLezerSoort::TecBonnen)] = LeesTecBonnen;
-}

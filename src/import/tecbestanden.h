@@ -63,5 +63,3 @@ void LeesTecWinkeltotaal(KassaVerwerking& v, KassaBestandLezer& bestand);
 void LeesTecTotalen(KassaVerwerking& v, KassaBestandLezer& bestand);
 void LeesTecBonnen(KassaVerwerking& v, KassaBestandLezer& bestand);
 
-// Puts the three readers in the dispatch's table.
-void ZetTecLezers(std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)>& lezers);

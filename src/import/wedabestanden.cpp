@@ -105,6 +105,3 @@ void LeesWedaTotalen(KassaVerwerking& v, KassaBestandLezer& bestand) {
     SchrijfWinkelTotalen(v, false);
 }
 
-void ZetWedaLezers(std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)>& lezers) {
-    lezers[size_t(KassaLezerSoort::Weda)] = LeesWedaTotalen;
-}

@@ -49,4 +49,3 @@ void LeesWedaBestand(const QString& naam, const QByteArray& inhoud);
 
 // The reader of the dispatch.
 void LeesWedaTotalen(KassaVerwerking& v, KassaBestandLezer& bestand);
-void ZetWedaLezers(std::array<KassaLezer, size_t(KassaLezerSoort::Aantal)>& lezers);

@@ -3,6 +3,7 @@
 #include "masterdata/onderhoudsknoppen.h"
 
 #include "core/hoofddatamodule.h"
+#include "export/kassamerken.h"
 #include "platform/db/errors.h"
 #include "platform/widgets/datasource.h"
 #include "platform/widgets/dbcontrols.h"
@@ -28,17 +29,13 @@ const QString kHandShake = QStringLiteral("HandShake");
 } // namespace
 
 const QList<TKassaMerkKeuze>& KassaMerkKeuzes() {
-    static const QList<TKassaMerkKeuze> keuzes = {
-        {"DigiRadioButton", QStringLiteral("Digi"), QStringLiteral("D")},
-        {"BerkelRadioButton", QStringLiteral("Berkel"), QStringLiteral("B")},
-        {"TecRadioButton", QStringLiteral("Tec"), QStringLiteral("T")},
-        {"BizerbaRadioButton", QStringLiteral("Bizerba"), QStringLiteral("Z")},
-        {"WedaRadioButton", QStringLiteral("Weda"), QStringLiteral("W")},
-        {"MettlerRadioButton", QStringLiteral("Mettler"), QStringLiteral("M")},
-        {"DinaRadioButton", QStringLiteral("Dina"), QStringLiteral("N")},
-        {"MacchiRadioButton", QStringLiteral("Macchi"), QStringLiteral("I")},
-        {"CasRadioButton", QStringLiteral("CAS"), QStringLiteral("C")},
-    };
+    static const QList<TKassaMerkKeuze> keuzes = [] {
+        QList<TKassaMerkKeuze> k;
+        for (const KassaMerk* merk : KassaMerken())
+            if (merk->Knop)
+                k.append({merk->Knop, merk->Naam, merk->Letter});
+        return k;
+    }();
     return keuzes;
 }
 

@@ -128,8 +128,7 @@ protected:
         pel::ui::setDelayScale(1.0);
         AutomatischOphalen = false;
         HandmatigeActie = handmatig_;
-        KassaMerkStappen() = StandaardKassaMerkStappen();
-        KassaLezers() = StandaardKassaLezers();
+        KassaMerkLezingen() = StandaardKassaMerkLezingen();
         sys::IniFile(paden.programma + "/Kassa.ini").writeString("COMMUNICATIE", "MAXWACHTTIJD", "60");
     }
     void TearDown() override {

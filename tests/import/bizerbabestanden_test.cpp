@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         pel::sys::PathMapper::instance().reload();
         v().Merk = "z ";
-        KassaLezers() = StandaardKassaLezers();
+        KassaMerkLezingen() = StandaardKassaMerkLezingen();
     }
     // "C:\Bizerba" and "C:\BIZERBA" are one folder.
     void bizerba(const char* naam, const QByteArray& tekst) { b->box.box.writeFile(QString("C/Bizerba/") + naam, tekst); }

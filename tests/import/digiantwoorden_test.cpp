@@ -76,7 +76,7 @@ protected:
         v->LeesDatum = QDate(2025, 12, 13);
         for (pel::db::Table* t : {&v->KasDgOmzTable, &v->KasDgDivTable, &v->KasDgBedTable, &v->KasDgUurTable})
             t->open();
-        KassaLezers() = StandaardKassaLezers();
+        KassaMerkLezingen() = StandaardKassaMerkLezingen();
     }
 
     void verwerk(const QList<QByteArray>& regels) {

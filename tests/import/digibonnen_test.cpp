@@ -33,10 +33,10 @@ protected:
     KassaVerwerking& v() { return *b->v; }
 
     void SetUp() override {
-        KassaLezers() = StandaardKassaLezers();
+        KassaMerkLezingen() = StandaardKassaMerkLezingen();
         nieuw();
     }
-    void TearDown() override { KassaLezers() = StandaardKassaLezers(); }
+    void TearDown() override { KassaMerkLezingen() = StandaardKassaMerkLezingen(); }
     // A fresh company for a case, read as a DIGI till on the newer driver with single transactions.
     void nieuw() {
         b = std::make_unique<BonnenBedrijf>();

@@ -492,7 +492,7 @@ TEST(DigiKind, DagafsluitingTotGestopt) {
     AutomatischOphalen = true;
     HandmatigeActie = false;
     pel::ui::setDelayScale(0.01);
-    KassaLezers()[size_t(KassaLezerSoort::DigiOud)] = [basis](KassaVerwerking& v, KassaBestandLezer& l) {
+    KassaLezerVoor(u"DigiOud") = [basis](KassaVerwerking& v, KassaBestandLezer& l) {
         LeesUnivDriverAntwoord(v, l);
         pel::test::writeAll(basis + "/geboekt", {});
         pel::test::waitForFile(basis + "/stop", 60000);

@@ -69,18 +69,22 @@ protected:
         HuidigBedrijfNummer = 1;
         AutomatischOphalen = false;
         HandmatigeActie = false;
-        KassaMerkStappen().fill({});
-        KassaLezers().fill({});
+        geenStappenEnLezers();
         pel::sys::IniFile(sandbox.kassaIni()).writeString("COMMUNICATIE", "MAXWACHTTIJD", "20");
     }
     void TearDown() override {
-        KassaMerkStappen().fill({});
-        KassaLezers().fill({});
+        geenStappenEnLezers();
         venster_.reset();
         pel::ui::setDelayScale(1.0);
         HuidigBedrijfNummer = 0;
         HuidigBedrijfDirectory.clear();
         DemoInstallatieTest::TearDown();
+    }
+    static void geenStappenEnLezers() {
+        for (KassaMerkLezing& l : KassaMerkLezingen())
+            l.Stappen = {};
+        for (KassaLezerKeuze* k : AlleKassaLezers())
+            k->Lezer = {};
     }
 
     void kassas(const QList<Kassa>& lijst) {
@@ -133,9 +137,9 @@ protected:
     QString logBestand() const { return sandbox.programDir() + "/pelmora.log"; }
 
     // A make entry that notes what it saw and sets the outcome the test gives it per till.
-    void noteer(KassaMerkStap stap, QList<Gezien>& gezien, QString KassaInstellingen::*realtime,
+    void noteer(const KassaMerk& merk, QList<Gezien>& gezien, QString KassaInstellingen::*realtime,
                 QHash<int, bool> uitkomst = {}) {
-        KassaMerkStappen()[size_t(stap)] = [&gezien, realtime, uitkomst](TImporterenOmzetgegevenskassaForm& f) {
+        LezingVan(&merk)->Stappen = [&gezien, realtime, uitkomst](TImporterenOmzetgegevenskassaForm& f) {
             const int nr = f.KassaTable.fieldByName("KassaNummer").asInteger();
             gezien << Gezien{nr, f.MachineNummer, f.Instellingen.*realtime, f.RealTimeLabel->text()};
             f.CommunicatieGelukt = uitkomst.value(nr, true);
@@ -363,9 +367,9 @@ TEST_F(ImportVenster, TheRunWalksTheMarkedTillsWithTheirSteps) {
     kassas({{1, "W", true}, {2, "W", false}, {3, "d", true, 0, "JA"}, {4, "D", true, 7, ""},
             {5, "X", true}, {6, "T", true, 3, "nee"}, {7, "D", true, 2, "NEE"}});
     QList<Gezien> weda, digi, tec;
-    noteer(KassaMerkStap::Weda, weda, &KassaInstellingen::WedaTorvale);
-    noteer(KassaMerkStap::DigiOud, digi, &KassaInstellingen::DigiRealTimeBuffer);
-    noteer(KassaMerkStap::Tec, tec, &KassaInstellingen::TecRealTimeBuffer);
+    noteer(kassamerk::Weda(), weda, &KassaInstellingen::WedaTorvale);
+    noteer(kassamerk::DigiOud(), digi, &KassaInstellingen::DigiRealTimeBuffer);
+    noteer(kassamerk::Tec(), tec, &KassaInstellingen::TecRealTimeBuffer);
     pel::sys::IniFile(sandbox.kassaIni()).writeString("TEC", "REALTIMEBUFFER", "JA");
     auto& f = venster();
     {
@@ -419,7 +423,7 @@ TEST_F(ImportVenster, TheClosingStepsByTheLastTillAndTheKindOfRun) {
     QList<Gezien> weda;
     for (const auto& g : gevallen) {
         SCOPED_TRACE(::testing::Message() << g.eerste << g.laatste << g.automatisch << g.winkeltotaal);
-        noteer(KassaMerkStap::Weda, weda, &KassaInstellingen::WedaTorvale, {{1, g.eerste}, {2, g.laatste}});
+        noteer(kassamerk::Weda(), weda, &KassaInstellingen::WedaTorvale, {{1, g.eerste}, {2, g.laatste}});
         AutomatischOphalen = g.automatisch;
         rapporten->previews.clear();
         pel::db::Table div;
@@ -460,7 +464,7 @@ TEST_F(ImportVenster, TheClosingStepsByTheLastTillAndTheKindOfRun) {
 // names), then a reading by hand in the first window: its report shows its own date and totals.
 TEST_F(ImportVenster, TheDayReportOfAReadingByHandIsThatOfItsOwnWindow) {
     kassas({{1, "W", true}});
-    KassaMerkStappen()[size_t(KassaMerkStap::Weda)] = [](TImporterenOmzetgegevenskassaForm& f) {
+    LezingVan(&kassamerk::Weda())->Stappen = [](TImporterenOmzetgegevenskassaForm& f) {
         f.WinkelTotalen.Omzet = f.DateTimePicker1->date() == pel::ui::today() ? 50 : 7;
     };
     const QDate gisteren = pel::ui::today().addDays(-1);
@@ -512,12 +516,12 @@ TEST_F(ImportVenster, TheDayReportOfAReadingByHandIsThatOfItsOwnWindow) {
 
 TEST_F(ImportVenster, TwoRunsAppendTwoBlocksAndARunEndedByAnErrorItsBlockWithTheError) {
     kassas({{1, "W", true}});
-    KassaMerkStappen()[size_t(KassaMerkStap::Weda)] = [](TImporterenOmzetgegevenskassaForm& f) {
+    LezingVan(&kassamerk::Weda())->Stappen = [](TImporterenOmzetgegevenskassaForm& f) {
         f.VerwerkKassaBestand(f.ResultaatBestand);
     };
     pel::test::TillsimDrivers drivers(sandbox);
     drivers.schrijf("C:\\Weda\\total.txt", "1\r\n2\r\nslecht\r\n");
-    KassaLezers()[size_t(KassaLezerSoort::Weda)] = [](KassaVerwerking& v, KassaBestandLezer& l) {
+    KassaLezerVoor(u"Weda") = [](KassaVerwerking& v, KassaBestandLezer& l) {
         QString r;
         while (l.VolgendeRegel(r))
             VervangTotaalRij(v.KasDgOmzTable, v.LeesDatum, "ArtNr", LeesGeheel(r), {{"Omzet", 1}}, NulToets::Geen);
@@ -562,7 +566,7 @@ TEST_F(ImportVenster, AMakeEntryAgainstTillsim) {
                      "[default.files]\nC:\\Weda\\total.txt = 5\\r\\n6\\r\\n\n");
     kassas({{1, "W", true}, {2, "W", true}});
     QStringList verwerkt;
-    KassaMerkStappen()[size_t(KassaMerkStap::Weda)] = [&](TImporterenOmzetgegevenskassaForm& f) {
+    LezingVan(&kassamerk::Weda())->Stappen = [&](TImporterenOmzetgegevenskassaForm& f) {
         QFile::remove(drivers.host("C:\\Weda\\total.txt"));
         UitwisselBestand mut("C:\\Weda\\mut.txt");
         mut.Regel("00");
@@ -573,7 +577,7 @@ TEST_F(ImportVenster, AMakeEntryAgainstTillsim) {
             f.VerwerkKassaBestand(f.ResultaatBestand);
         }
     };
-    KassaLezers()[size_t(KassaLezerSoort::Weda)] = [](KassaVerwerking& v, KassaBestandLezer& l) {
+    KassaLezerVoor(u"Weda") = [](KassaVerwerking& v, KassaBestandLezer& l) {
         QString r;
         while (l.VolgendeRegel(r))
             VervangTotaalRij(v.KasDgOmzTable, v.LeesDatum, "ArtNr", LeesGeheel(r), {{"Omzet", 1}}, NulToets::Geen);
@@ -608,7 +612,7 @@ TEST_F(ImportVenster, TheNewerDigiDriverRemovesItsStartFile) {
     drivers.scenario("[default]\ndelay=400\n[default.files]\nout\\receive.dat = 0030404\\x1fAB5\\x1f\\r\\n\n");
     kassas({{1, "D", true, 3}});
     QStringList gelezen;
-    KassaLezers()[size_t(KassaLezerSoort::DigiNieuw)] = [&](KassaVerwerking& v, KassaBestandLezer& l) {
+    KassaLezerVoor(u"DigiNieuw") = [&](KassaVerwerking& v, KassaBestandLezer& l) {
         QString r;
         QHash<QString, QString> velden;
         while (l.VolgendeRegel(r))
@@ -616,7 +620,7 @@ TEST_F(ImportVenster, TheNewerDigiDriverRemovesItsStartFile) {
                 gelezen << DigiWaarde(velden, "AB");
     };
     bool startWeg = false;
-    KassaMerkStappen()[size_t(KassaMerkStap::DigiNieuw)] = [&](TImporterenOmzetgegevenskassaForm& f) {
+    LezingVan(&kassamerk::DigiNieuw())->Stappen = [&](TImporterenOmzetgegevenskassaForm& f) {
         drivers.schrijf(inst.DigiDriverPad + "\\in\\send.dat", "0030304\x1f\r\n");
         drivers.schrijf(inst.DigiDriverPad + "\\in\\start.dat", "");
         if (f.VoerDriverUit(digi)) {
@@ -642,7 +646,7 @@ TEST_F(ImportVenster, TheRunGuardRefusesASecondRunAndTheClose) {
     }
     drivers.scenario("[default]\ndelay=1500\n");
     kassas({{1, "W", true}});
-    KassaMerkStappen()[size_t(KassaMerkStap::Weda)] = [&](TImporterenOmzetgegevenskassaForm& f) {
+    LezingVan(&kassamerk::Weda())->Stappen = [&](TImporterenOmzetgegevenskassaForm& f) {
         UitwisselBestand mut("C:\\Weda\\mut.txt");
         mut.Regel("00");
         mut.Sluit();

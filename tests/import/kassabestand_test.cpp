@@ -102,9 +102,13 @@ protected:
         for (pel::db::Table* t : {&v->KasDgOmzTable, &v->KasDgDivTable, &v->KasDgBedTable, &v->KasDgUurTable,
                                   &v->KasDgAfrTable})
             t->open();
-        KassaLezers().fill({});
+        geenLezers();
     }
-    void TearDown() override { KassaLezers().fill({}); }
+    void TearDown() override { geenLezers(); }
+    static void geenLezers() {
+        for (KassaLezerKeuze* k : AlleKassaLezers())
+            k->Lezer = {};
+    }
 
     QString bestand(const QByteArray& tekst) const {
         const QString pad = box.path("result.txt");
@@ -192,25 +196,36 @@ TEST(KassaRegels, ANumberOfMoreDigitsThanTheDayTablesHoldIsRefused) {
 }
 
 TEST_F(Verwerking, DispatchByMakeAndMode) {
-    using S = KassaLezerSoort;
     struct Geval {
         const char* merk;
         bool winkeltotaal;
         const char* instelling; // "sectie=waarde" or ""
-        S verwacht;
+        const char* verwacht;   // the reader's name; "": none
     } gevallen[] = {
-        {"D", false, "", S::Aantal},               {"D", true, "digi=JA", S::DigiNieuw},
-        {" d ", false, "digi=JA", S::DigiNieuw},   {"B", true, "", S::Mx100Winkeltotaal},
-        {"B", false, "", S::Mx100Totalen},         {"B", false, "berkel=JA", S::Mx100Bonnen},
-        {"B", false, "berkel=ja", S::Mx100Totalen}, {"Z", true, "", S::BizerbaWinkeltotaal},
-        {"Z", false, "", S::BizerbaTotalen},       {"W", false, "", S::Weda},
-        {"w", true, "", S::Weda},                  {"T", true, "tec=JA", S::TecWinkeltotaal},
-        {"T", false, "", S::TecTotalen},           {"T", false, "tec=JA", S::TecBonnen},
-        {"M", true, "", S::MettlerWinkeltotaal},   {"M", false, "", S::MettlerTransacties},
-        {"N", true, "maxima=JA", S::MaximaWinkeltotaal}, {"N", false, "", S::MaximaTotalen},
-        {"N", false, "maxima=JA", S::Aantal},      {"C", true, "", S::CasWinkeltotaal},
-        {"C", false, "", S::CasBonnen},            {"I", false, "", S::Aantal},
-        {"X", true, "", S::Aantal},                {"", false, "", S::Aantal},
+        {"D", false, "", ""},
+        {"D", true, "digi=JA", "DigiNieuw"},
+        {" d ", false, "digi=JA", "DigiNieuw"},
+        {"B", true, "", "Mx100Winkeltotaal"},
+        {"B", false, "", "Mx100Totalen"},
+        {"B", false, "berkel=JA", "Mx100Bonnen"},
+        {"B", false, "berkel=ja", "Mx100Totalen"},
+        {"Z", true, "", "BizerbaWinkeltotaal"},
+        {"Z", false, "", "BizerbaTotalen"},
+        {"W", false, "", "Weda"},
+        {"w", true, "", "Weda"},
+        {"T", true, "tec=JA", "TecWinkeltotaal"},
+        {"T", false, "", "TecTotalen"},
+        {"T", false, "tec=JA", "TecBonnen"},
+        {"M", true, "", "MettlerWinkeltotaal"},
+        {"M", false, "", "MettlerTransacties"},
+        {"N", true, "maxima=JA", "MaximaWinkeltotaal"},
+        {"N", false, "", "MaximaTotalen"},
+        {"N", false, "maxima=JA", ""},
+        {"C", true, "", "CasWinkeltotaal"},
+        {"C", false, "", "CasBonnen"},
+        {"I", false, "", ""},
+        {"X", true, "", ""},
+        {"", false, "", ""},
     };
     for (const auto& g : gevallen) {
         SCOPED_TRACE(std::string(g.merk) + " " + g.instelling);
@@ -226,24 +241,25 @@ TEST_F(Verwerking, DispatchByMakeAndMode) {
         if (inst.startsWith("maxima"))
             v->Instellingen.MaximaRealTimeBuffer = waarde;
         v->WinkeltotaalModus = g.winkeltotaal;
-        EXPECT_EQ(int(KiesKassaLezer(*v, g.merk)), int(g.verwacht));
+        const KassaLezerKeuze* gekozen = KiesKassaLezer(*v, g.merk);
+        EXPECT_EQ(gekozen ? gekozen->Naam : QString(), QString(g.verwacht));
 
         // The processor runs that reader (and only that one), or the older DIGI reader before it.
-        QList<int> gelezen;
-        for (int i = 0; i < int(S::Aantal); ++i)
-            KassaLezers()[i] = [&gelezen, i](KassaVerwerking&, KassaBestandLezer& l) {
+        QStringList gelezen;
+        for (KassaLezerKeuze* k : AlleKassaLezers())
+            k->Lezer = [&gelezen, naam = k->Naam](KassaVerwerking&, KassaBestandLezer& l) {
                 QString r;
                 while (l.VolgendeRegel(r)) {
                 }
-                gelezen << i;
+                gelezen << naam;
             };
         v->Merk = g.merk;
         VerwerkKassaBestand(*v, bestand("regel\r\n"));
-        QList<int> verwacht;
+        QStringList verwacht;
         if (QString(g.merk).trimmed().toUpper() == "D" && v->Instellingen.DigiNieuweDriver != "JA")
-            verwacht << int(S::DigiOud);
-        if (g.verwacht != S::Aantal)
-            verwacht << int(g.verwacht);
+            verwacht << "DigiOud";
+        if (*g.verwacht)
+            verwacht << g.verwacht;
         EXPECT_EQ(gelezen, verwacht);
     }
 }
@@ -347,7 +363,7 @@ TEST_F(Verwerking, ShopTotalsAndTheAccumulationRule) {
 }
 
 TEST_F(Verwerking, AFileThatFailsOnItsFourthLineLeavesAllTenTablesAsTheyWere) {
-    KassaLezers()[size_t(KassaLezerSoort::Weda)] = testLezer;
+    KassaLezerVoor(u"Weda") = testLezer;
     v->Merk = "W";
     VerwerkKassaBestand(*v, bestand("omz;1;100\r\nbed;2;200\r\n"));
     const auto voor = alles();
@@ -376,7 +392,7 @@ TEST_F(Verwerking, AFileThatFailsOnItsFourthLineLeavesAllTenTablesAsTheyWere) {
 }
 
 TEST_F(Verwerking, ABlankLineIsPassedOver) {
-    KassaLezers()[size_t(KassaLezerSoort::TecTotalen)] = [](KassaVerwerking& v, KassaBestandLezer& l) {
+    KassaLezerVoor(u"TecTotalen") = [](KassaVerwerking& v, KassaBestandLezer& l) {
         QString r;
         while (l.VolgendeRegel(r))
             VervangTotaalRij(v.KasDgOmzTable, v.LeesDatum, "ArtNr", LeesGeheel(ScheidingsVelden(r, ',').value(1)),
@@ -402,7 +418,7 @@ TEST(BoekingKind, Boek) {
     v.LeesDatum = QDate(2025, 12, 13);
     v.KasDgOmzTable.open();
     v.Merk = "W";
-    KassaLezers()[size_t(KassaLezerSoort::Weda)] = [&dir](KassaVerwerking& k, KassaBestandLezer& l) {
+    KassaLezerVoor(u"Weda") = [&dir](KassaVerwerking& k, KassaBestandLezer& l) {
         QString r;
         int n = 0;
         while (l.VolgendeRegel(r)) {
@@ -418,7 +434,7 @@ TEST(BoekingKind, Boek) {
 }
 
 TEST_F(Verwerking, AProcessKilledDuringAHandOverLeavesNothingOfIt) {
-    KassaLezers()[size_t(KassaLezerSoort::Weda)] = testLezer;
+    KassaLezerVoor(u"Weda") = testLezer;
     v->Merk = "W";
     VerwerkKassaBestand(*v, bestand("omz;1;100\r\n"));
     const auto voor = alles();

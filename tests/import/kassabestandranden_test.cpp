@@ -143,8 +143,8 @@ const QString kLeeg = QStringLiteral("0 0 0 0 0 0 0 0 0 ");
 
 class KassaBestandRanden : public ::testing::Test {
 protected:
-    void SetUp() override { KassaLezers() = StandaardKassaLezers(); }
-    void TearDown() override { KassaLezers() = StandaardKassaLezers(); }
+    void SetUp() override { KassaMerkLezingen() = StandaardKassaMerkLezingen(); }
+    void TearDown() override { KassaMerkLezingen() = StandaardKassaMerkLezingen(); }
 };
 
 } // namespace

@@ -348,8 +348,11 @@ void testBonLezer(KassaVerwerking& v, KassaBestandLezer& lezer) {
 }
 
 TEST_F(Bonnen, AFileDeliveredTwiceIsBookedOnceAndAFailingFileLeavesNoOrderNorCounter) {
-    KassaLezers()[size_t(KassaLezerSoort::TecBonnen)] = testBonLezer;
-    const auto weg = qScopeGuard([] { KassaLezers().fill({}); });
+    KassaLezerVoor(u"TecBonnen") = testBonLezer;
+    const auto weg = qScopeGuard([] {
+        for (KassaLezerKeuze* k : AlleKassaLezers())
+            k->Lezer = {};
+    });
     v().Merk = "T";
     v().Instellingen.TecRealTimeBuffer = "JA";
     const QString pad = b->box.path("rttrans.txt");

@@ -202,19 +202,18 @@ TEST(LezingsProces, LeesTotHetPunt) {
     AutomatischOphalen = false;
     HandmatigeActie = false;
     const auto sterf = [] { ::kill(::getpid(), SIGKILL); };
-    KassaMerkStappen() = StandaardKassaMerkStappen();
+    KassaMerkLezingen() = StandaardKassaMerkLezingen();
     if (punt == u"klaar")
-        for (KassaStappen& s : KassaMerkStappen())
-            if (s)
-                s = [s, sterf](TImporterenOmzetgegevenskassaForm& f) {
+        for (KassaMerkLezing& m : KassaMerkLezingen())
+            if (const KassaStappen s = m.Stappen)
+                m.Stappen = [s, sterf](TImporterenOmzetgegevenskassaForm& f) {
                     s(f);
                     sterf();
                 };
-    KassaLezers() = StandaardKassaLezers();
     if (punt == u"geboekt")
-        for (KassaLezer& l : KassaLezers())
-            if (l)
-                l = [l, sterf](KassaVerwerking& v, KassaBestandLezer& b) {
+        for (KassaLezerKeuze* k : AlleKassaLezers())
+            if (const KassaLezer l = k->Lezer)
+                k->Lezer = [l, sterf](KassaVerwerking& v, KassaBestandLezer& b) {
                     l(v, b);
                     sterf();
                 };

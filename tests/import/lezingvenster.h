@@ -39,8 +39,7 @@ protected:
         HuidigBedrijfNummer = 1;
         AutomatischOphalen = false;
         HandmatigeActie = false;
-        KassaMerkStappen() = StandaardKassaMerkStappen();
-        KassaLezers() = StandaardKassaLezers();
+        KassaMerkLezingen() = StandaardKassaMerkLezingen();
         ini("COMMUNICATIE", "MAXWACHTTIJD", "20");
         drivers = std::make_unique<TillsimDrivers>(sandbox);
     }
@@ -48,8 +47,7 @@ protected:
         venster_.reset();
         EXPECT_TRUE(wachtOp([&] { return QDir(sandbox.titleRegistry()).entryList({"*.title"}, QDir::Files).isEmpty(); }));
         drivers.reset();
-        KassaMerkStappen() = StandaardKassaMerkStappen();
-        KassaLezers() = StandaardKassaLezers();
+        KassaMerkLezingen() = StandaardKassaMerkLezingen();
         klok_.reset();
         pel::ui::setDelayScale(1.0);
         HuidigBedrijfNummer = 0;

@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         pel::sys::PathMapper::instance().reload();
         v().Merk = "N";
-        KassaLezers() = StandaardKassaLezers();
+        KassaMerkLezingen() = StandaardKassaMerkLezingen();
     }
     void maxima(const char* naam, const QByteArray& tekst) { b->box.box.writeFile(QString("C/Maxima/") + naam, tekst); }
     void verwerk(const char* naam) { VerwerkKassaBestand(v(), QString("C:\\Maxima\\") + naam); }

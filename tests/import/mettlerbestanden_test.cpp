@@ -49,13 +49,11 @@ class MettlerBestanden : public ::testing::Test {
 protected:
     void SetUp() override {
         b->v->Merk = " m";
-        KassaLezers() = StandaardKassaLezers();
-        KassaVoorbereidingen() = StandaardKassaVoorbereidingen();
+        KassaMerkLezingen() = StandaardKassaMerkLezingen();
         BonnenUitwisseling = "NEE";
     }
     void TearDown() override {
-        KassaLezers() = StandaardKassaLezers();
-        KassaVoorbereidingen() = StandaardKassaVoorbereidingen();
+        KassaMerkLezingen() = StandaardKassaMerkLezingen();
         MettlerWerkTabel::DefinitieAanpassing() = nullptr;
         BonnenUitwisseling.clear();
     }
@@ -73,7 +71,7 @@ protected:
     // The work table's rows as the receipts pass finds them: receipt, scale, kind, VolgNr and PLU.
     QStringList werkRijen;
     void bewaarWerkTabel() {
-        KassaLezers()[size_t(KassaLezerSoort::MettlerTransacties)] = [this](KassaVerwerking& v, KassaBestandLezer& l) {
+        KassaLezerVoor(u"MettlerTransacties") = [this](KassaVerwerking& v, KassaBestandLezer& l) {
             werkRijen.clear();
             for (const QString& r : rijen("TempMett.db", "Bonnr|SchaalNr|Recsrt|VolgNr|Regel"))
                 werkRijen << r.section('|', 0, 3) + '|' + r.section('|', 4).mid(44, 6);

@@ -55,11 +55,11 @@ protected:
         v->LeesDatum = QDate(2026, 12, 14);
         for (pel::db::Table* t : {&v->KasDgOmzTable, &v->KasDgDivTable, &v->KasDgBedTable, &v->KasDgUurTable})
             t->open();
-        KassaLezers() = StandaardKassaLezers(); // the MX100 readers are among them
+        KassaMerkLezingen() = StandaardKassaMerkLezingen(); // the MX100 readers are among them
     }
     void TearDown() override {
         v.reset();
-        KassaLezers() = StandaardKassaLezers();
+        KassaMerkLezingen() = StandaardKassaMerkLezingen();
     }
 
     void mx100(const char* naam, const QByteArray& tekst) { sb.writeFile(QString("C/MX100/") + naam, tekst); }

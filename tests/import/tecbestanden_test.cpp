@@ -60,7 +60,7 @@ protected:
     void SetUp() override {
         pel::sys::PathMapper::instance().reload();
         v().Merk = "T";
-        KassaLezers() = StandaardKassaLezers();
+        KassaMerkLezingen() = StandaardKassaMerkLezingen();
     }
     void tec(const char* naam, const QByteArray& tekst) { b->box.box.writeFile(QString("C/Tec/") + naam, tekst); }
     void verwerk(const char* naam) { VerwerkKassaBestand(v(), QString("C:\\Tec\\") + naam); }

@@ -38,7 +38,7 @@ protected:
     void SetUp() override {
         pel::sys::PathMapper::instance().reload();
         v().Merk = "W";
-        KassaLezers() = StandaardKassaLezers();
+        KassaMerkLezingen() = StandaardKassaMerkLezingen();
         pel::db::Table art;
         art.setSession(b->box.session.get());
         art.setTableName(b->box.path("1/art.DB"));
