@@ -5,6 +5,7 @@
 // dagrijen.txt from what the readers give, to be read over before it is committed.
 #include "bonnentestbedrijf.h"
 #include "core/programmainstellingen.h"
+#include "import/kassamerklezingen.h"
 #include "platform/system/paths.h"
 #include "support/gouden.h"
 
@@ -84,8 +85,7 @@ TEST(KassaBestanden, EachCaseGivesItsDayRows) {
 
         pel::test::BonnenBedrijf b;
         pel::sys::PathMapper::instance().reload();
-        KassaLezers() = StandaardKassaLezers();
-        KassaVoorbereidingen() = StandaardKassaVoorbereidingen();
+        KassaMerkLezingen() = StandaardKassaMerkLezingen();
         BonnenUitwisseling = QStringLiteral("NEE");
         b.v->Merk = g.merk;
         b.v->MachineNr = g.machine;
@@ -117,7 +117,6 @@ TEST(KassaBestanden, EachCaseGivesItsDayRows) {
         EXPECT_TRUE(pel::test::vergelijkMetGouden(QStringLiteral("kassabestanden/%1/dagrijen.txt").arg(naam),
                                                   dagrijen(b)));
     }
-    KassaLezers() = StandaardKassaLezers();
-    KassaVoorbereidingen() = StandaardKassaVoorbereidingen();
+    KassaMerkLezingen() = StandaardKassaMerkLezingen();
     BonnenUitwisseling.clear();
 }
