@@ -6,8 +6,6 @@
 
 #include <QString>
 
-#include <functional>
-
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -92,16 +90,3 @@ private:
     bool geactiveerd_ = false;
     bool keuzeMelden_ = true;
 };
-
-// The removal of a company's data folder: every file and folder in it, then the folder itself,
-// stopping at the first entry that cannot be removed. Tables go through the engine, which refuses
-// a table that another user has open. Returns the path that could not be removed, or "" when the
-// folder is gone (or was not there).
-QString VerwijderBedrijfsMap(const QString& map);
-
-// The copy of the template company into a new company's folder: every plain file, tables through
-// the engine so that a table being written is still copied whole. Stops at the first failure and
-// returns the name of the file that failed, or "" when every file was copied. naElkBestand runs
-// after each copied file.
-QString KopieerSjabloon(const QString& sjabloonMap, const QString& doelMap,
-                        const std::function<void()>& naElkBestand = {});

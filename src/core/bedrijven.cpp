@@ -3,13 +3,16 @@
 #include "core/bedrijfsonderhoud.h"
 #include "core/hoofddatamodule.h"
 #include "platform/db/errors.h"
+#include "platform/db/tabletools.h"
 #include "platform/system/paths.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/formbuilder.h"
 #include "platform/widgets/maskedit.h"
 #include "platform/widgets/spinbutton.h"
 
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -28,7 +31,85 @@ namespace {
 
 constexpr int kHoogsteNummer = 32767;
 
+pel::db::Session* sessie() {
+    return HoofdDataModule ? &HoofdDataModule->RuvoSession : nullptr;
+}
+
+bool isTabelBestand(const QFileInfo& fi) {
+    return fi.suffix().compare(QLatin1String("db"), Qt::CaseInsensitive) == 0;
+}
+
+// The engine's own side files of a table being written are not part of the copy.
+bool isBijbestand(const QString& naam) {
+    return naam.endsWith(QLatin1String("-journal"), Qt::CaseInsensitive) ||
+           naam.endsWith(QLatin1String("-wal"), Qt::CaseInsensitive) ||
+           naam.endsWith(QLatin1String("-shm"), Qt::CaseInsensitive);
+}
+
+QString verwijderInhoud(const QString& map) {
+    const QFileInfoList inhoud =
+        QDir(map).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo& fi : inhoud) {
+        const QString pad = fi.absoluteFilePath();
+        if (fi.isDir() && !fi.isSymLink()) {
+            const QString fout = verwijderInhoud(pad);
+            if (!fout.isEmpty())
+                return fout;
+            if (!QDir().rmdir(pad))
+                return pad;
+            continue;
+        }
+        if (isTabelBestand(fi) && !fi.isSymLink()) {
+            try {
+                pel::db::deleteTable(pad, sessie());
+                continue;
+            } catch (const pel::db::TableBusy&) {
+                return pad; // another user has it open
+            } catch (const pel::db::EngineError&) {
+                // not one of the engine's tables: removed as a plain file below
+            }
+        }
+        if (!QFile::remove(pad))
+            return pad;
+    }
+    return {};
+}
+
 } // namespace
+
+QString VerwijderBedrijfsMap(const QString& map) {
+    if (map.isEmpty() || !QFileInfo(map).isDir())
+        return {};
+    const QString fout = verwijderInhoud(map);
+    if (!fout.isEmpty())
+        return fout;
+    return QDir().rmdir(map) ? QString() : map;
+}
+
+QString KopieerSjabloon(const QString& sjabloonMap, const QString& doelMap,
+                        const std::function<void()>& naElkBestand) {
+    const QFileInfoList bestanden =
+        QDir(sjabloonMap).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& fi : bestanden) {
+        if (isBijbestand(fi.fileName()))
+            continue;
+        const QString doel = doelMap + QLatin1Char('/') + fi.fileName();
+        if (isTabelBestand(fi)) {
+            try {
+                pel::db::copyTable(fi.absoluteFilePath(), doel, sessie());
+            } catch (const pel::db::EngineError&) {
+                return fi.fileName();
+            }
+        } else {
+            QFile::remove(doel);
+            if (!QFile::copy(fi.absoluteFilePath(), doel))
+                return fi.fileName();
+        }
+        if (naElkBestand)
+            naElkBestand();
+    }
+    return {};
+}
 
 QString BedrijfsDataDirectory(const QString& basisDirectory, int nummer) {
     return pel::sys::hostPath(basisDirectory + QStringLiteral("\\Data\\") + QString::number(nummer));

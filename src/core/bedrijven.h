@@ -1,5 +1,5 @@
 #pragma once
-// The current company and the company choice.
+// The current company, the company choice and the companies' data folders.
 //
 // One installation keeps several companies; the company list lives in the product family's table
 // bdrksn.DB and each company's tables in its own data folder, base folder + "\Data\" + number.
@@ -33,6 +33,19 @@ extern QString HuidigBedrijfDirectory;
 // found without regard to case, so "\Data\" and "\data\" reach the same folder. Throws
 // pel::sys::PathError when the base folder names a drive that is not mapped.
 QString BedrijfsDataDirectory(const QString& basisDirectory, int nummer);
+
+// The removal of a company's data folder: every file and folder in it, then the folder itself,
+// stopping at the first entry that cannot be removed. Tables go through the engine, which refuses
+// a table that another user has open. Returns the path that could not be removed, or "" when the
+// folder is gone (or was not there).
+QString VerwijderBedrijfsMap(const QString& map);
+
+// The copy of the template company into a new company's folder: every plain file, tables through
+// the engine so that a table being written is still copied whole. Stops at the first failure and
+// returns the name of the file that failed, or "" when every file was copied. naElkBestand runs
+// after each copied file.
+QString KopieerSjabloon(const QString& sjabloonMap, const QString& doelMap,
+                        const std::function<void()>& naElkBestand = {});
 
 // The company choice: a number with a spin button, the name and place of the company with that
 // number, and "&Selecteren", "&Bedrijfsgegevens..." and "&Afsluiten".

@@ -99,3 +99,12 @@ void ToonBestand(const QString& bestand, const QString& melding) {
                                                   "Het bestand staat in: ") +
                                    pel::text::shownPath(bestand));
 }
+
+QString VervangScheiding(QString tekst, const QString& scheiding, const QString& voeg) {
+    QString resultaat;
+    for (qsizetype i; !scheiding.isEmpty() && (i = tekst.indexOf(scheiding)) >= 0;) {
+        resultaat += tekst.left(i).trimmed() + voeg;
+        tekst.remove(0, i + scheiding.size());
+    }
+    return resultaat + tekst.trimmed();
+}

@@ -1,6 +1,7 @@
 #pragma once
 // Small stateless helpers that many windows share: paths for driver command lines, starting programs,
-// week numbers, the 64-bit test, the file-deleting callback of a folder walk and the text viewer.
+// week numbers, the 64-bit test, the file-deleting callback of a folder walk, the text viewer and
+// the joining of a text's parts between separators.
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -47,3 +48,7 @@ int WisBestand(const QString& map, const QString& bestandsnaam);
 // message in a plain box when the file is not there. Where nothing can show it, a box says where
 // the file is.
 void ToonBestand(const QString& bestand, const QString& melding);
+
+// Of the VervangScheiding routine: the trimmed parts of the text between the separators, joined
+// by voeg ("\"12 \" ,\" a b\"" with '"' and "" gives "12, a b" minus the quotes' spaces).
+QString VervangScheiding(QString tekst, const QString& scheiding, const QString& voeg);

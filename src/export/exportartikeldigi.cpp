@@ -3,12 +3,12 @@
 #include "export/plubestanden.h"
 
 #include "core/colorbtn.h"
+#include "core/communicatieslot.h"
 #include "core/hoofddatamodule.h"
 #include "core/hulpfuncties.h"
 #include "core/opstart.h"
 #include "core/plumutaties.h"
 #include "core/programmainstellingen.h"
-#include "export/communicatieslot.h"
 #include "export/kassalijst.h"
 #include "export/kassamerken.h"
 #include "export/naarkassaartikelen.h"

@@ -1,10 +1,10 @@
 #include "export/kassaexport.h"
 
 #include "core/colorbtn.h"
+#include "core/communicatieslot.h"
 #include "core/hoofddatamodule.h"
 #include "core/hulpfuncties.h"
 #include "core/opstart.h"
-#include "export/communicatieslot.h"
 #include "export/kassalijst.h"
 #include "export/uitwisseling.h"
 #include "platform/db/field.h"

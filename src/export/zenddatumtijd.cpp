@@ -1,7 +1,7 @@
 #include "export/zenddatumtijd.h"
 
 #include "core/colorbtn.h"
-#include "export/communicatieslot.h"
+#include "core/communicatieslot.h"
 #include "export/driverinstellingen.h"
 #include "export/mettlerzenden.h"
 #include "export/uitwisseling.h"

@@ -2,11 +2,11 @@
 
 #include "core/bedrijven.h"
 #include "core/colorbtn.h"
+#include "core/communicatieslot.h"
 #include "core/hoofddatamodule.h"
 #include "core/login.h"
 #include "core/opstart.h"
 #include "core/programmainstellingen.h"
-#include "export/communicatieslot.h"
 #include "export/exportartikeldigi.h"
 #include "export/kassabonnenexport.h"
 #include "export/kassalijst.h"

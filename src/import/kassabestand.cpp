@@ -305,15 +305,6 @@ double DigiTekenWaarde(const QString& waarde, int cijfers) {
     return waarde.startsWith(u'+') ? n : -n;
 }
 
-QString VervangScheiding(QString tekst, const QString& scheiding, const QString& voeg) {
-    QString resultaat;
-    for (qsizetype i; !scheiding.isEmpty() && (i = tekst.indexOf(scheiding)) >= 0;) {
-        resultaat += tekst.left(i).trimmed() + voeg;
-        tekst.remove(0, i + scheiding.size());
-    }
-    return resultaat + tekst.trimmed();
-}
-
 // --- number rules
 
 namespace {

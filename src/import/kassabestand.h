@@ -8,6 +8,7 @@
 // when the file has been read to its end. A file that cannot be read to its end (a bad number or
 // date, a missing further file, a refused post) rolls back and raises KassaBestandFout, which
 // names the file, the line and what is wrong.
+#include "core/hulpfuncties.h" // VervangScheiding
 #include "import/kassamerklezingen.h"
 #include "platform/db/table.h"
 
@@ -200,10 +201,6 @@ bool DigiVelden(const QString& regel, int machineNummer, const QString& code, QH
 QString DigiWaarde(const QHash<QString, QString>& velden, const QString& tag);
 // A signed tag value: "+" positive, anything else negative, then `cijfers` digits; "0" is 0.
 double DigiTekenWaarde(const QString& waarde, int cijfers);
-
-// Of the VervangScheiding routine: the trimmed parts of the text between the separators, joined
-// by voeg ("\"12 \" ,\" a b\"" with '"' and "" gives "12, a b" minus the quotes' spaces).
-QString VervangScheiding(QString tekst, const QString& scheiding, const QString& voeg);
 
 // Number rules, under the locale (',' decimal separator; blanks around the number allowed).
 // A text that is no number throws KassaRegelFout.

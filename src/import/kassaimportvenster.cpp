@@ -1,8 +1,8 @@
 #include "import/kassaimportvenster.h"
 
 #include "core/bedrijven.h"
+#include "core/communicatieslot.h"
 #include "core/hoofddatamodule.h"
-#include "export/communicatieslot.h"
 #include "export/kassalijst.h"
 #include "platform/widgets/checklistbox.h"
 #include "platform/widgets/dateedit.h"

@@ -1,8 +1,8 @@
 #include "import/omzetuitbonnen.h"
 
+#include "core/herstelvenster.h"
 #include "core/login.h"
 #include "core/periodeselectie.h"
-#include "import/herstelvenster.h"
 #include "platform/widgets/clock.h"
 #include "platform/widgets/dateedit.h"
 #include "platform/widgets/dialogs.h"

@@ -1,10 +1,10 @@
 #include "import/overzichtplumutaties.h"
 
 #include "core/bedrijven.h"
+#include "core/communicatieslot.h"
 #include "core/hoofddatamodule.h"
 #include "core/login.h"
 #include "core/printerkeuze.h"
-#include "export/communicatieslot.h"
 #include "export/naarkassaartikelen.h"
 #include "platform/db/errors.h"
 #include "platform/db/session.h"

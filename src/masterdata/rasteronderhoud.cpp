@@ -1,7 +1,7 @@
 #include "masterdata/rasteronderhoud.h"
 
+#include "core/communicatieslot.h"
 #include "core/schermen.h"
-#include "export/communicatieslot.h"
 #include "export/driveraanroep.h"
 #include "export/driverinstellingen.h"
 #include "export/mettlerzenden.h"

@@ -1,9 +1,9 @@
 #include "reports/omzetcorrectie.h"
 
+#include "core/herstelvenster.h"
+#include "core/hulpfuncties.h"
 #include "core/login.h"
 #include "core/periodeselectie.h"
-#include "import/herstelvenster.h"
-#include "import/kassabestand.h"
 #include "platform/text/format.h"
 #include "platform/widgets/clock.h"
 #include "platform/widgets/dateedit.h"

@@ -8,8 +8,8 @@
 #include "export/zenddatumtijd.h"
 
 #include "core/bedrijven.h"
+#include "core/communicatieslot.h"
 #include "core/hoofddatamodule.h"
-#include "export/communicatieslot.h"
 #include "export/pluaanroepen.h"
 #include "masterdata/masterdatafixture.h"
 #include "platform/db/session.h"

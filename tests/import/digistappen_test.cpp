@@ -11,10 +11,11 @@
 #include "boekingsbedrijf.h"
 
 #include "core/bedrijven.h"
-#include "export/communicatieslot.h"
-#include "export/exportartikeldigi.h"
+#include "core/communicatieslot.h"
 #include "core/opstart.h"
 #include "core/programmainstellingen.h"
+#include "export/exportartikeldigi.h"
+#include "lezingvenster.h"
 #include "platform/report/reportoutput.h"
 #include "platform/system/inifile.h"
 #include "platform/system/paths.h"
@@ -27,7 +28,6 @@
 #include "support/files.h"
 #include "support/scripteddialogs.h"
 #include "support/tillsimdrivers.h"
-#include "lezingvenster.h"
 
 #include <QJsonArray>
 #include <QPlainTextEdit>

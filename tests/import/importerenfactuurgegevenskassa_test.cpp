@@ -9,8 +9,8 @@
 #include "lezingvenster.h"
 
 #include "core/bedrijven.h"
+#include "core/communicatieslot.h"
 #include "core/printerkeuze.h"
-#include "export/communicatieslot.h"
 #include "platform/report/printercatalogue.h"
 #include "platform/system/paths.h"
 #include "platform/system/registry.h"

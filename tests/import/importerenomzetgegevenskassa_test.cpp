@@ -6,9 +6,9 @@
 
 #include "core/bedrijven.h"
 #include "core/colorbtn.h"
+#include "core/communicatieslot.h"
 #include "core/opstart.h"
 #include "core/programmainstellingen.h"
-#include "export/communicatieslot.h"
 #include "export/exportartikeldigi.h"
 #include "export/pluaanroepen.h"
 #include "export/uitwisseling.h"

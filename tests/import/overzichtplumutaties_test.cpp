@@ -3,14 +3,14 @@
 // which a run of another process that holds the tills refuses.
 #include "import/overzichtplumutaties.h"
 
+#include "core/communicatieslot.h"
 #include "core/printerkeuze.h"
-#include "export/communicatieslot.h"
+#include "demobedrijf.h"
 #include "platform/db/session.h"
 #include "platform/report/printercatalogue.h"
 #include "platform/report/reportoutput.h"
 #include "platform/system/inifile.h"
 #include "platform/system/registry.h"
-#include "demobedrijf.h"
 
 #include <QRegularExpression>
 #include "support/cupsserver.h"

@@ -1,6 +1,8 @@
 // The direction of the libraries, read from the sources: every #include of src/ and tools/ may only
 // reach its own folder or a folder that its folder stands on. Links go one way only:
 //   platform <- core <- export <- import <- reports <- masterdata <- app/pelmora
+// where the chain is an upper bound: reports read the day tables, not the readers, so reports and
+// masterdata do not reach import (only the main window does);
 // and inside the platform text <- system, text <- db <- widgets <- report (widgets and report also
 // use the system services; image, net and mail stand on text and system only). Tabelkijk and the
 // substitute drivers and the table rebuilder Tabelherstel stand on the platform only; the
@@ -33,9 +35,9 @@ const QHash<QString, QStringList>& rule() {
         {"core", {"platform"}},
         {"export", {"core"}},
         {"import", {"export"}},
-        {"reports", {"import"}},
+        {"reports", {"export"}},
         {"masterdata", {"reports"}},
-        {"app/pelmora", {"masterdata"}},
+        {"app/pelmora", {"masterdata", "import"}},
         {"tabelkijk", {"platform"}},
         {"app/tabelkijk", {"tabelkijk"}},
         {"tools/tillsim", {"platform"}},
@@ -168,6 +170,8 @@ TEST(Layering, AnIncludeAgainstTheDirectionIsFound) {
         {"src/core/a.cpp", "#include \"platform/report/h.h\"", true},
         {"src/app/pelmora/a.cpp", "#include \"masterdata/h.h\"", true},
         {"src/app/pelmora/b.cpp", "#include \"platform/image/h.h\"", true},
+        {"src/app/pelmora/d.cpp", "#include \"import/h.h\"", true},
+        {"src/reports/a.cpp", "#include \"export/h.h\"", true},
         {"src/masterdata/a.cpp", "#include <QString>", true},
         {"tools/installatie/a.cpp", "#include \"core/h.h\"", true},
         {"tools/tillsim/a.cpp", "#include \"platform/system/h.h\"", true},
@@ -179,6 +183,8 @@ TEST(Layering, AnIncludeAgainstTheDirectionIsFound) {
         {"src/platform/widgets/c.cpp", "#include \"platform/report/h.h\"", false},
         {"src/platform/report/b.cpp", "#include \"core/h.h\"", false},
         {"src/core/b.cpp", "#include \"masterdata/h.h\"", false},
+        {"src/reports/b.cpp", "#include \"import/h.h\"", false},
+        {"src/masterdata/c.cpp", "#include \"import/h.h\"", false},
         {"src/masterdata/b.cpp", "#include \"app/pelmora/h.h\"", false},
         {"src/tabelkijk/a.cpp", "#include \"core/h.h\"", false},
         {"src/app/tabelkijk/a.cpp", "#include \"core/h.h\"", false},
@@ -188,9 +194,9 @@ TEST(Layering, AnIncludeAgainstTheDirectionIsFound) {
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    for (const char* folder : {"platform/text", "platform/system", "platform/db", "platform/widgets",
-                               "platform/report", "platform/image", "core", "masterdata", "tabelkijk",
-                               "app/pelmora"})
+    for (const char* folder :
+         {"platform/text", "platform/system", "platform/db", "platform/widgets", "platform/report",
+          "platform/image", "core", "export", "import", "masterdata", "tabelkijk", "app/pelmora"})
         write(dir.filePath(QString("src/%1/h.h").arg(folder)), "#pragma once\n");
     QStringList expected;
     for (const Case& c : cases) {

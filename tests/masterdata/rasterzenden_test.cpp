@@ -5,8 +5,8 @@
 // refused while the driver holds the send.
 #include "masterdatafixture.h"
 
+#include "core/communicatieslot.h"
 #include "core/parameters.h"
-#include "export/communicatieslot.h"
 #include "masterdata/rasterschermen.h"
 #include "platform/db/session.h"
 #include "platform/widgets/clock.h"

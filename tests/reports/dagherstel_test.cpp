@@ -2,8 +2,8 @@
 // factor, and the rebuild of a day from its receipt lines; on a company of their own in a copy of
 // the demo installation.
 #include "core/bedrijven.h"
+#include "core/communicatieslot.h"
 #include "core/periodeselectie.h"
-#include "export/communicatieslot.h"
 #include "import/omzetuitbonnen.h"
 #include "platform/db/errors.h"
 #include "platform/db/session.h"

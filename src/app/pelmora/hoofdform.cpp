@@ -1,6 +1,7 @@
 #include "app/pelmora/hoofdform.h"
 
 #include "app/pelmora/programma.h"
+#include "core/communicatieslot.h"
 #include "core/hoofddatamodule.h"
 #include "core/hulpfuncties.h"
 #include "core/images.h"
@@ -10,7 +11,6 @@
 #include "core/telefoonnummers.h"
 #include "core/updatetabellen.h"
 #include "core/versioninfo.h"
-#include "export/communicatieslot.h"
 #include "import/importerenomzetgegevenskassa.h"
 #include "platform/db/table.h"
 #include "platform/system/desktop.h"

@@ -1,8 +1,8 @@
-#include "import/herstelvenster.h"
+#include "core/herstelvenster.h"
 
+#include "core/communicatieslot.h"
 #include "core/hoofddatamodule.h"
 #include "core/periodeselectie.h"
-#include "export/communicatieslot.h"
 #include "platform/db/session.h"
 #include "platform/db/table.h"
 #include "platform/system/inifile.h"

@@ -2,7 +2,7 @@
 // another session and of another process, passed through by the steps of the run that holds it,
 // given back at the end of the run and when its holder dies. The second process is this test
 // binary again, started with a filter that runs only SlotChild.Hold.
-#include "export/communicatieslot.h"
+#include "core/communicatieslot.h"
 
 #include "support/enginesandbox.h"
 #include "support/files.h"

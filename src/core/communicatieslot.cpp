@@ -1,4 +1,4 @@
-#include "export/communicatieslot.h"
+#include "core/communicatieslot.h"
 
 #include "core/bedrijven.h"
 #include "core/hoofddatamodule.h"
