@@ -50,9 +50,8 @@ void zetVensterStijl(pel::ui::Form& form, const QString& titel) {
     form.EnterMovesFocus = true;
 }
 
-QLineEdit* wachtwoordVeld(QWidget* ouder, const QString& naam, int lengte) {
-    auto* veld = new QLineEdit(ouder);
-    veld->setObjectName(naam);
+QLineEdit* wachtwoordVeld(QWidget* ouder, const char* naam, int lengte) {
+    auto* veld = pel::ui::makeNamed<QLineEdit>(ouder, naam);
     veld->setEchoMode(QLineEdit::Password);
     if (lengte > 0)
         veld->setMaxLength(lengte);
@@ -132,7 +131,7 @@ TLoginForm::TLoginForm(const QString& wachtwoord, const QString& kassaIni, QWidg
     zetVensterStijl(*this, QStringLiteral("Aanmelden gebruiker"));
     Label1 = new QLabel(QStringLiteral("Wachtwoord"), this);
     // As long as the password window allows, so that every password it stores can be typed here.
-    WachtwoordEdit = wachtwoordVeld(this, QStringLiteral("WachtwoordEdit"), 20);
+    WachtwoordEdit = wachtwoordVeld(this, "WachtwoordEdit", 20);
     OkColorBtn = new TColorBtn(QStringLiteral("Ok"), this);
     OkColorBtn->setObjectName(QStringLiteral("OkColorBtn"));
     OkColorBtn->setButtonColor(QColor(0, 0, 128));
@@ -219,7 +218,7 @@ TWachtwoordForm::TWachtwoordForm(QWidget* parent) : pel::ui::Form(parent) {
     setObjectName(QStringLiteral("WachtwoordForm"));
     zetVensterStijl(*this, QStringLiteral("Invoeren code"));
     Label1 = new QLabel(QStringLiteral("Code"), this);
-    CodeEdit = wachtwoordVeld(this, QStringLiteral("CodeEdit"), 0);
+    CodeEdit = wachtwoordVeld(this, "CodeEdit", 0);
     OpslaanBitBtn = new QPushButton(QStringLiteral("&Doorgaan"), this);
     OpslaanBitBtn->setObjectName(QStringLiteral("OpslaanBitBtn"));
     auto* rij = new QHBoxLayout;
@@ -263,8 +262,8 @@ TWachtwoordInstellenForm::TWachtwoordInstellenForm(const QString& kassaIni, QWid
     zetVensterStijl(*this, QStringLiteral("Wachtwoord instellen"));
     Label1 = new QLabel(QStringLiteral("Oude wachtwoord"), this);
     Label2 = new QLabel(QStringLiteral("Nieuwe wachtwoord"), this);
-    OudeWachtwoordEdit = wachtwoordVeld(this, QStringLiteral("OudeWachtwoordEdit"), 20);
-    NieuweWachtwoordEdit = wachtwoordVeld(this, QStringLiteral("NieuweWachtwoordEdit"), 20);
+    OudeWachtwoordEdit = wachtwoordVeld(this, "OudeWachtwoordEdit", 20);
+    NieuweWachtwoordEdit = wachtwoordVeld(this, "NieuweWachtwoordEdit", 20);
     BtnOk = new QPushButton(QStringLiteral("&Opslaan"), this);
     BtnOk->setObjectName(QStringLiteral("BtnOk"));
     BtnCancel = new QPushButton(QStringLiteral("&Annuleren"), this);

@@ -31,22 +31,19 @@ void zetVaststijl(pel::ui::Form& form, const QString& titel) {
 }
 
 QComboBox* jaNee(QWidget* ouder, const char* naam) {
-    auto* c = new QComboBox(ouder);
-    c->setObjectName(QString::fromLatin1(naam));
+    auto* c = pel::ui::makeNamed<QComboBox>(ouder, naam);
     c->addItems({QStringLiteral("N"), QStringLiteral("J")});
     return c;
 }
 
 pel::ui::MaskEdit* tijdVeld(QWidget* ouder, const char* naam) {
-    auto* e = new pel::ui::MaskEdit(QStringLiteral("!90:00;1;-"), ouder);
-    e->setObjectName(QString::fromLatin1(naam));
+    auto* e = pel::ui::makeNamed<pel::ui::MaskEdit>(ouder, naam, QStringLiteral("!90:00;1;-"));
     e->setMaximumWidth(60);
     return e;
 }
 
 QLineEdit* letterVeld(QWidget* ouder, const char* naam) {
-    auto* e = new QLineEdit(ouder);
-    e->setObjectName(QString::fromLatin1(naam));
+    auto* e = pel::ui::makeNamed<QLineEdit>(ouder, naam);
     e->setMaximumWidth(40);
     return e;
 }

@@ -19,15 +19,8 @@
 
 namespace {
 
-QRadioButton* optie(QWidget* ouder, const char* naam, const QString& tekst) {
-    auto* knop = new QRadioButton(tekst, ouder);
-    knop->setObjectName(QString::fromLatin1(naam));
-    return knop;
-}
-
 pel::ui::DBGrid* raster(QWidget* ouder, const char* naam) {
-    auto* grid = new pel::ui::DBGrid(ouder);
-    grid->setObjectName(QString::fromLatin1(naam));
+    auto* grid = pel::ui::makeNamed<pel::ui::DBGrid>(ouder, naam);
     grid->setReadOnly(true);
     grid->setRowSelect(true);
     return grid;
@@ -102,18 +95,24 @@ TRaaplegenKassaBonnenForm::TRaaplegenKassaBonnenForm(QWidget* parent) : pel::ui:
     // The top panel's two buttons are one group of their own, the box "Opties" another.
     auto* soort = new QWidget(boven);
     soort->setObjectName(QStringLiteral("SoortPanel"));
-    AlleRadioButton = optie(soort, "AlleRadioButton", QStringLiteral("Alle bonnen"));
-    FacturenRadioButton = optie(soort, "FacturenRadioButton", QStringLiteral("Alleen facturen"));
+    AlleRadioButton =
+        pel::ui::makeNamed<QRadioButton>(soort, "AlleRadioButton", QStringLiteral("Alle bonnen"));
+    FacturenRadioButton =
+        pel::ui::makeNamed<QRadioButton>(soort, "FacturenRadioButton", QStringLiteral("Alleen facturen"));
     auto* soortLayout = new QVBoxLayout(soort);
     soortLayout->setContentsMargins(0, 0, 0, 0);
     soortLayout->addWidget(AlleRadioButton);
     soortLayout->addWidget(FacturenRadioButton);
     OptiesGroupBox = new QGroupBox(QStringLiteral("Opties"), boven);
     OptiesGroupBox->setObjectName(QStringLiteral("OptiesGroupBox"));
-    NietKontantRadioButton = optie(OptiesGroupBox, "NietKontantRadioButton", QStringLiteral("Alleen niet-kontant"));
-    KortingRadioButton = optie(OptiesGroupBox, "KortingRadioButton", QStringLiteral("Alleen korting"));
-    CorrectiesRadioButton = optie(OptiesGroupBox, "CorrectiesRadioButton", QStringLiteral("Alleen correcties"));
-    AlleBonnenRadioButton = optie(OptiesGroupBox, "AlleBonnenRadioButton", QStringLiteral("Alle bonnen"));
+    NietKontantRadioButton = pel::ui::makeNamed<QRadioButton>(OptiesGroupBox, "NietKontantRadioButton",
+                                                              QStringLiteral("Alleen niet-kontant"));
+    KortingRadioButton = pel::ui::makeNamed<QRadioButton>(OptiesGroupBox, "KortingRadioButton",
+                                                          QStringLiteral("Alleen korting"));
+    CorrectiesRadioButton = pel::ui::makeNamed<QRadioButton>(OptiesGroupBox, "CorrectiesRadioButton",
+                                                             QStringLiteral("Alleen correcties"));
+    AlleBonnenRadioButton = pel::ui::makeNamed<QRadioButton>(OptiesGroupBox, "AlleBonnenRadioButton",
+                                                             QStringLiteral("Alle bonnen"));
     // The four options two by two, so that the top panel fits a screen 800 wide.
     auto* opties = new QGridLayout(OptiesGroupBox);
     opties->setContentsMargins(6, 2, 6, 2);

@@ -80,10 +80,7 @@ TOnderhoudActiePrijzenForm::TOnderhoudActiePrijzenForm(QWidget* parent) : pel::u
     InvoerPanel = new QGroupBox(this);
     InvoerPanel->setObjectName(QStringLiteral("InvoerPanel"));
     const auto dbEdit = [this](const char* naam, const char* veld, int maxLengte = 0) {
-        auto* e = new pel::ui::DBEdit(InvoerPanel);
-        e->setObjectName(QString::fromLatin1(naam));
-        e->setDataSource(ActiePrijsDS);
-        e->setDataField(QString::fromLatin1(veld));
+        auto* e = pel::ui::makeBound<pel::ui::DBEdit>(InvoerPanel, naam, ActiePrijsDS, veld);
         if (maxLengte > 0)
             e->setMaxLength(maxLengte);
         return e;

@@ -64,10 +64,7 @@ QString honderdsten(double waarde) {
 // An edit on a field of the source, without a row of its own.
 pel::ui::DBEdit* veldEdit(QWidget* ouder, pel::ui::DataSource* bron, const char* naam, const char* veld,
                           int lengte = 0) {
-    auto* e = new pel::ui::DBEdit(ouder);
-    e->setObjectName(QString::fromLatin1(naam));
-    e->setDataSource(bron);
-    e->setDataField(QString::fromLatin1(veld));
+    auto* e = pel::ui::makeBound<pel::ui::DBEdit>(ouder, naam, bron, veld);
     if (lengte > 0)
         e->setMaxLength(lengte);
     return e;

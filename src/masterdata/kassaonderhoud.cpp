@@ -79,8 +79,8 @@ TOnderhoudKassaForm::TOnderhoudKassaForm(QWidget* parent) : pel::ui::Form(parent
     TelefoonDBEdit = verbinding.edit("TelefoonDBEdit", QStringLiteral("Telefoon"), "Telefoon");
     PulseDBCheckBox = verbinding.check("PulseDBCheckBox", QStringLiteral("Pulse telefoon"), "Pulse");
     ModemConfigDBEdit = verbinding.edit("ModemConfigDBEdit", QStringLiteral("Configuratie"), "ModemConfig");
-    HandShakeCheckBox = verbinding.row(QString(), new QCheckBox(QStringLiteral("Handshake"), DataPanel));
-    HandShakeCheckBox->setObjectName(QStringLiteral("HandShakeCheckBox"));
+    HandShakeCheckBox =
+        verbinding.unbound<QCheckBox>("HandShakeCheckBox", QString(), QStringLiteral("Handshake"));
 
     MerkGroupBox = new QGroupBox(QStringLiteral("Merk"), DataPanel);
     MerkGroupBox->setObjectName(QStringLiteral("MerkGroupBox"));

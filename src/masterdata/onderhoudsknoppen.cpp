@@ -39,8 +39,7 @@ void TOnderhoudsKnoppen::ZetBewerken(bool bewerken, std::initializer_list<QWidge
 }
 
 pel::ui::DBNavigator* MaakBladerNavigator(QWidget* ouder, const char* naam, pel::ui::DataSource* bron) {
-    auto* nav = new pel::ui::DBNavigator(ouder);
-    nav->setObjectName(QString::fromLatin1(naam));
+    auto* nav = pel::ui::makeNamed<pel::ui::DBNavigator>(ouder, naam);
     nav->setVisibleButtons({pel::ui::DBNavigator::nbFirst, pel::ui::DBNavigator::nbPrior,
                             pel::ui::DBNavigator::nbNext, pel::ui::DBNavigator::nbLast});
     nav->setDataSource(bron);

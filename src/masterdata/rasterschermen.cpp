@@ -10,54 +10,62 @@
 namespace {
 
 TRasterOpzet bediendes() {
-    return {"OnderhoudBediendesForm",
-            QStringLiteral("Onderhoud bediendes"),
-            "BediendesDBGrid",
-            &THoofdDataModule::BediendesTable,
-            {QStringLiteral("Nummer"), QStringLiteral("Naam"), QStringLiteral("Mode"), QStringLiteral("Actief")},
-            {{"NummerDBEdit", "Nummer", "Nummer", 4},
-             {"NaamDBEdit", "Naam", "Naam", 25},
-             {"ModeDBEdit", "Mode", "Mode", 1, true, "V(erkoop) of T(raining)"},
-             {"ActiefDBEdit", "Actief", "Actief", 1, true, "J(a) of N(ee)"}},
-            "Naam",
-            QStringLiteral("Weet u zeker dat u deze bediende wilt verwijderen?")};
+    return {.formNaam = "OnderhoudBediendesForm",
+            .titel = QStringLiteral("Onderhoud bediendes"),
+            .gridNaam = "BediendesDBGrid",
+            .tabel = &THoofdDataModule::BediendesTable,
+            .kolommen = {QStringLiteral("Nummer"), QStringLiteral("Naam"), QStringLiteral("Mode"),
+                         QStringLiteral("Actief")},
+            .velden = {{.edit = "NummerDBEdit", .label = "Nummer", .veld = "Nummer", .lengte = 4},
+                       {.edit = "NaamDBEdit", .label = "Naam", .veld = "Naam", .lengte = 25},
+                       {.edit = "ModeDBEdit", .label = "Mode", .veld = "Mode", .lengte = 1, .hoofdletters = true,
+                        .hint = "V(erkoop) of T(raining)"},
+                       {.edit = "ActiefDBEdit", .label = "Actief", .veld = "Actief", .lengte = 1,
+                        .hoofdletters = true, .hint = "J(a) of N(ee)"}},
+            .wijzigVeld = "Naam",
+            .verwijderVraag = QStringLiteral("Weet u zeker dat u deze bediende wilt verwijderen?")};
 }
 
 TRasterOpzet btwKodes() {
-    return {"OnderhoudBtwKodesForm",
-            QStringLiteral("Onderhoud btw-kodes"),
-            "BtwDBGrid",
-            &THoofdDataModule::BtwTable,
-            {QStringLiteral("Kode"), QStringLiteral("Percentage"), QStringLiteral("Soort")},
-            {{"KodeDBEdit", "Nummer", "Kode", 1},
-             {"PercentageDBEdit", "Percentage", "Percentage", 5, false, nullptr, true, "0.00"},
-             {"SoortDBEdit", "Soort", "Soort", 0, true, "N / L / H"}},
-            "Percentage",
-            QStringLiteral("Weet u zeker dat u deze btw-kode wilt verwijderen?"),
-            true};
+    return {.formNaam = "OnderhoudBtwKodesForm",
+            .titel = QStringLiteral("Onderhoud btw-kodes"),
+            .gridNaam = "BtwDBGrid",
+            .tabel = &THoofdDataModule::BtwTable,
+            .kolommen = {QStringLiteral("Kode"), QStringLiteral("Percentage"), QStringLiteral("Soort")},
+            .velden = {{.edit = "KodeDBEdit", .label = "Nummer", .veld = "Kode", .lengte = 1},
+                       {.edit = "PercentageDBEdit", .label = "Percentage", .veld = "Percentage", .lengte = 5,
+                        .komma = true, .formaat = "0.00"},
+                       {.edit = "SoortDBEdit", .label = "Soort", .veld = "Soort", .hoofdletters = true,
+                        .hint = "N / L / H"}},
+            .wijzigVeld = "Percentage",
+            .verwijderVraag = QStringLiteral("Weet u zeker dat u deze btw-kode wilt verwijderen?"),
+            .mettler = true};
 }
 
 TRasterOpzet lichtkrant() {
-    return {"OnderhoudLichtKrantForm",
-            QStringLiteral("Onderhoud lichtkrant teksten"),
-            "LKrantDBGrid",
-            &THoofdDataModule::LKrantTable,
-            {QStringLiteral("Kode"), QStringLiteral("Omschrijving")},
-            {{"KodeDBEdit", "Kode", "Kode", 2}, {"OmschrijvingDBEdit", "Omschrijving", "Omschrijving", 100}},
-            "Omschrijving",
-            QStringLiteral("Weet u zeker dat u deze tekst wilt verwijderen?")};
+    return {.formNaam = "OnderhoudLichtKrantForm",
+            .titel = QStringLiteral("Onderhoud lichtkrant teksten"),
+            .gridNaam = "LKrantDBGrid",
+            .tabel = &THoofdDataModule::LKrantTable,
+            .kolommen = {QStringLiteral("Kode"), QStringLiteral("Omschrijving")},
+            .velden = {{.edit = "KodeDBEdit", .label = "Kode", .veld = "Kode", .lengte = 2},
+                       {.edit = "OmschrijvingDBEdit", .label = "Omschrijving", .veld = "Omschrijving",
+                        .lengte = 100}},
+            .wijzigVeld = "Omschrijving",
+            .verwijderVraag = QStringLiteral("Weet u zeker dat u deze tekst wilt verwijderen?")};
 }
 
 TRasterOpzet afdelingen() {
-    return {"OnderhoudAfdelingenForm",
-            QStringLiteral("Onderhoud afdelingen"),
-            "AfdelingenDBGrid",
-            &THoofdDataModule::AfdelingenTable,
-            {QStringLiteral("Kode"), QStringLiteral("Omschrijving")},
-            {{"KodeDBEdit", "Nummer", "Kode", 4}, {"OmschrijvingDBEdit", "Naam", "Omschrijving", 30}},
-            "Omschrijving",
-            QStringLiteral("Weet u zeker dat u deze afdeling wilt verwijderen?"),
-            true};
+    return {.formNaam = "OnderhoudAfdelingenForm",
+            .titel = QStringLiteral("Onderhoud afdelingen"),
+            .gridNaam = "AfdelingenDBGrid",
+            .tabel = &THoofdDataModule::AfdelingenTable,
+            .kolommen = {QStringLiteral("Kode"), QStringLiteral("Omschrijving")},
+            .velden = {{.edit = "KodeDBEdit", .label = "Nummer", .veld = "Kode", .lengte = 4},
+                       {.edit = "OmschrijvingDBEdit", .label = "Naam", .veld = "Omschrijving", .lengte = 30}},
+            .wijzigVeld = "Omschrijving",
+            .verwijderVraag = QStringLiteral("Weet u zeker dat u deze afdeling wilt verwijderen?"),
+            .mettler = true};
 }
 
 const QString kNietVerzonden = QStringLiteral("; er is niets naar de weegschalen verzonden.");

@@ -43,8 +43,7 @@ void toonKodeEnOmschrijving(pel::db::DataSet& lijst, const QString& kodeVeld, co
 }
 
 pel::ui::DBGrid* maakGrid(QWidget* ouder, const char* naam, pel::ui::DataSource* bron) {
-    auto* grid = new pel::ui::DBGrid(ouder);
-    grid->setObjectName(QString::fromLatin1(naam));
+    auto* grid = pel::ui::makeNamed<pel::ui::DBGrid>(ouder, naam);
     grid->setReadOnly(true);
     grid->setRowSelect(true);
     grid->setDataSource(bron);

@@ -24,8 +24,7 @@ void resizeWithinScreen(QWidget& window, QSize size) {
 }
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
+    auto* b = makeNamed<QPushButton>(parent, name, text);
     b->setAutoDefault(false);
     return b;
 }
@@ -56,7 +55,7 @@ void BoundFields::addRow(const QString& label, QWidget* widget) {
 
 DBEdit* BoundFields::edit(const char* name, const QString& label, const char* field,
                           const QString& editMask) {
-    auto* e = bind(new DBEdit(layout_->parentWidget()), name, field);
+    auto* e = control<DBEdit>(name, field);
     if (!editMask.isEmpty())
         e->setEditMask(editMask);
     addRow(label, e);
@@ -64,13 +63,13 @@ DBEdit* BoundFields::edit(const char* name, const QString& label, const char* fi
 }
 
 DBText* BoundFields::text(const char* name, const QString& label, const char* field) {
-    auto* t = bind(new DBText(layout_->parentWidget()), name, field);
+    auto* t = control<DBText>(name, field);
     addRow(label, t);
     return t;
 }
 
 DBMemo* BoundFields::memo(const char* name, const QString& label, const char* field) {
-    auto* m = bind(new DBMemo(layout_->parentWidget()), name, field);
+    auto* m = control<DBMemo>(name, field);
     addRow(label, m);
     return m;
 }

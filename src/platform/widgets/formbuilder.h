@@ -1,11 +1,13 @@
 #pragma once
-// What a screen builds itself from: its place on the screen, its buttons, and the labelled controls
-// bound to the fields of its data source, one call a control.
+// What a screen builds itself from: its place on the screen, its controls with their object names
+// (makeNamed, makeButton), and the labelled controls bound to the fields of its data source, one call
+// a control.
 //
 //   auto* algemeen = new QFormLayout(AlgemeenTabSheet);
 //   pel::ui::BoundFields velden(algemeen, KassaDS);
 //   KassaNummerDBEdit = velden.edit("KassaNummerDBEdit", "Nummer", "KassaNummer");
 //   ExportDBCheckBox = velden.check("ExportDBCheckBox", "Exporteren", "Export", "J", "N");
+//   HandShakeCheckBox = velden.unbound<QCheckBox>("HandShakeCheckBox", QString(), "Handshake");
 #include "platform/widgets/dbcontrols.h"
 
 #include <QFormLayout>
@@ -14,6 +16,7 @@
 #include <QString>
 
 #include <initializer_list>
+#include <utility>
 
 class QBoxLayout;
 
@@ -29,6 +32,22 @@ void centreOnScreen(QWidget& window);
 // (the program runs from 800x600 up), the window manager's frame included (screenfit.h), so that
 // no part of it lies off the screen.
 void resizeWithinScreen(QWidget& window, QSize size);
+
+// A control of any kind with its object name, a child of parent; the arguments go to the control's
+// constructor before the parent: makeNamed<QRadioButton>(box, "WeekRadioButton", QStringLiteral(" Jaar")).
+template <class W, class... Args> W* makeNamed(QWidget* parent, const char* name, Args&&... args) {
+    auto* w = new W(std::forward<Args>(args)..., parent);
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+// A data-aware control with its object name, bound to the source's field, that its screen places.
+template <class C> C* makeBound(QWidget* parent, const char* name, DataSource* source, const char* field) {
+    auto* c = makeNamed<C>(parent, name);
+    c->setDataSource(source);
+    c->setDataField(QString::fromLatin1(field));
+    return c;
+}
 
 // A push button with its object name, never made the default button on its own, so that Enter in
 // an edit does not click it.
@@ -60,7 +79,16 @@ public:
     DBRadioGroup* radio(const char* name, const QString& title, const char* field,
                         const QStringList& captions, const QStringList& values = {});
 
-    // Any other control as a row of its own (an unbound edit, a spin button beside an edit).
+    // A control bound to the source's field that the caller places (beside another, in a row of
+    // several).
+    template <class C> C* control(const char* name, const char* field) {
+        return makeBound<C>(layout_->parentWidget(), name, source_, field);
+    }
+    // A control of the screen's own, bound to no field, as a row (makeNamed's arguments).
+    template <class W, class... Args> W* unbound(const char* name, const QString& label, Args&&... args) {
+        return row(label, makeNamed<W>(layout_->parentWidget(), name, std::forward<Args>(args)...));
+    }
+    // Any other control as a row of its own (a spin button beside an edit).
     template <class W> W* row(const QString& label, W* widget) {
         addRow(label, widget);
         return widget;
