@@ -9,16 +9,19 @@
 #include "platform/widgets/errorhook.h"
 #include "platform/widgets/eventhooks.h"
 #include "platform/widgets/form.h"
+#include "platform/widgets/formbuilder.h"
 #include "platform/widgets/spinbutton.h"
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <limits>
 #include <utility>
@@ -87,8 +90,7 @@ QDate TPeriode::LaatsteDag() const {
 namespace {
 
 TAlignEdit* getalEdit(QWidget* ouder, const char* naam) {
-    auto* e = new TAlignEdit(ouder);
-    e->setObjectName(QString::fromLatin1(naam));
+    auto* e = pel::ui::makeNamed<TAlignEdit>(ouder, naam);
     e->setAlignment(Qt::AlignRight);
     e->setColorOnFocus(Qt::white);
     e->setColorOnNoFocus(Qt::white);
@@ -97,16 +99,9 @@ TAlignEdit* getalEdit(QWidget* ouder, const char* naam) {
 }
 
 pel::ui::DateEdit* datumEdit(QWidget* ouder, const char* naam) {
-    auto* e = new pel::ui::DateEdit(ouder);
-    e->setObjectName(QString::fromLatin1(naam));
+    auto* e = pel::ui::makeNamed<pel::ui::DateEdit>(ouder, naam);
     e->setDialogTitle(QStringLiteral("Selecteer een datum"));
     return e;
-}
-
-QRadioButton* radio(QWidget* ouder, const char* naam, const char* tekst) {
-    auto* r = new QRadioButton(QString::fromLatin1(tekst), ouder);
-    r->setObjectName(QString::fromLatin1(naam));
-    return r;
 }
 
 // The whole number of a year or week edit; a text that is no number, or one beyond a 32-bit whole
@@ -155,23 +150,19 @@ PeriodeSelectie::PeriodeSelectie(pel::ui::Form& venster, Opties opties, QWidget*
     auto* rooster = new QGridLayout(this);
     rooster->setContentsMargins(0, 0, 0, 0);
     if (opties_.RadioKnoppen) {
-        WeekRadioButton = radio(this, "WeekRadioButton", " Jaar");
+        WeekRadioButton = pel::ui::makeNamed<QRadioButton>(this, "WeekRadioButton", QStringLiteral(" Jaar"));
         WeekRadioButton->setChecked(true);
         rooster->addWidget(WeekRadioButton, 0, 0);
     } else {
-        JaarLabel = new QLabel(QStringLiteral("Jaar"), this);
-        JaarLabel->setObjectName(QStringLiteral("JaarLabel"));
+        JaarLabel = pel::ui::makeNamed<QLabel>(this, "JaarLabel", QStringLiteral("Jaar"));
         rooster->addWidget(JaarLabel, 0, 0);
     }
     JaarEdit = getalEdit(this, "JaarEdit");
-    JaarSpinButton = new pel::ui::SpinButton(this);
-    JaarSpinButton->setObjectName(QStringLiteral("JaarSpinButton"));
-    WeekLabel = new QLabel(QStringLiteral("Week"), this);
-    WeekLabel->setObjectName(QStringLiteral("WeekLabel"));
+    JaarSpinButton = pel::ui::makeNamed<pel::ui::SpinButton>(this, "JaarSpinButton");
+    WeekLabel = pel::ui::makeNamed<QLabel>(this, "WeekLabel", QStringLiteral("Week"));
     WeeknrEdit = getalEdit(this, "WeeknrEdit");
     WeeknrEdit->setText(QStringLiteral("1"));
-    WeekSpinButton = new pel::ui::SpinButton(this);
-    WeekSpinButton->setObjectName(QStringLiteral("WeekSpinButton"));
+    WeekSpinButton = pel::ui::makeNamed<pel::ui::SpinButton>(this, "WeekSpinButton");
     auto* jaarWeek = new QHBoxLayout;
     jaarWeek->addWidget(JaarEdit);
     jaarWeek->addWidget(JaarSpinButton);
@@ -189,12 +180,13 @@ PeriodeSelectie::PeriodeSelectie(pel::ui::Form& venster, Opties opties, QWidget*
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* nu) { vorigeFocus_ = nu; });
 
     if (opties_.RadioKnoppen) {
-        DatumRadioButton = radio(this, "DatumRadioButton", " Datum");
+        DatumRadioButton =
+            pel::ui::makeNamed<QRadioButton>(this, "DatumRadioButton", QStringLiteral(" Datum"));
         DatumEdit = datumEdit(this, "DatumEdit");
-        DatumSelectieRadioButton = radio(this, "DatumSelectieRadioButton", " Van");
+        DatumSelectieRadioButton =
+            pel::ui::makeNamed<QRadioButton>(this, "DatumSelectieRadioButton", QStringLiteral(" Van"));
         VanDatumEdit = datumEdit(this, "VanDatumEdit");
-        TmLabel = new QLabel(QStringLiteral("t/m"), this);
-        TmLabel->setObjectName(QStringLiteral("TmLabel"));
+        TmLabel = pel::ui::makeNamed<QLabel>(this, "TmLabel", QStringLiteral("t/m"));
         TotEnMetDatumEdit = datumEdit(this, "TotEnMetDatumEdit");
         rooster->addWidget(DatumRadioButton, 1, 0);
         auto* datum = new QHBoxLayout;
@@ -231,6 +223,18 @@ PeriodeSelectie::PeriodeSelectie(pel::ui::Form& venster, Opties opties, QWidget*
     WeeknrEdit->OnKeyPress = [this](QChar& c) { WeeknrEditKeyPress(c); };
     connect(JaarEdit, &TAlignEdit::OnEnter, this, [this] { JaarEditEnter(); });
     connect(WeeknrEdit, &TAlignEdit::OnEnter, this, [this] { WeeknrEditEnter(); });
+}
+
+PeriodeSelectie* PeriodeSelectie::InGroupBox(pel::ui::Form& venster, const char* boxNaam,
+                                             const QString& titel, Opties opties) {
+    auto* box = new QGroupBox(titel, &venster);
+    box->setObjectName(QString::fromLatin1(boxNaam));
+    auto* p = new PeriodeSelectie(venster, std::move(opties), box);
+    p->Box = box;
+    p->BoxInhoud = new QVBoxLayout(box);
+    p->BoxInhoud->addWidget(p);
+    connect(&venster, &pel::ui::Form::formCreated, p, &PeriodeSelectie::ZetBeginWaarden);
+    return p;
 }
 
 void PeriodeSelectie::ZetBeginWaarden() {

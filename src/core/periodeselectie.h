@@ -11,6 +11,9 @@
 // focus on " Datum" (the receipts export of a timed run) says so, and the graphs redraw after a
 // change of the year or week.
 //
+// A window takes the block whole through InGroupBox: the block in the window's group box, its initial
+// values set once the window has been created.
+//
 // Windows with a single date field use DatumEditExit and KoppelDatumEdit on their own edits.
 #include <QDate>
 #include <QPointer>
@@ -18,9 +21,11 @@
 
 #include <functional>
 
+class QGroupBox;
 class QKeyEvent;
 class QLabel;
 class QRadioButton;
+class QVBoxLayout;
 class TAlignEdit;
 
 namespace pel::ui {
@@ -56,18 +61,27 @@ public:
         // False: the year and week only, with labels instead of radio buttons and no dates.
         bool RadioKnoppen = true;
         // Asked by DatumRadioButtonClick before it moves the focus; empty: always.
-        std::function<bool()> DatumFocusToegestaan;
+        std::function<bool()> DatumFocusToegestaan = {};
         // Called after every change of the year or week edit, once it has set its value, also when
         // the edit became empty and the value stayed (the graphs redraw, and refuse the empty edit).
-        std::function<void()> NaWijziging;
+        std::function<void()> NaWijziging = {};
     };
 
     PeriodeSelectie(pel::ui::Form& venster, Opties opties, QWidget* parent = nullptr);
     explicit PeriodeSelectie(pel::ui::Form& venster, QWidget* parent = nullptr)
         : PeriodeSelectie(venster, Opties{}, parent) {}
 
+    // The block of a window: in the window's group box `boxNaam` with its caption (Box; BoxInhoud
+    // takes what the window lays out under the block), with ZetBeginWaarden once the window has been
+    // created (after its FormCreate, which sets up the tables a redraw of NaWijziging reads).
+    static PeriodeSelectie* InGroupBox(pel::ui::Form& venster, const char* boxNaam, const QString& titel,
+                                       Opties opties);
+    static PeriodeSelectie* InGroupBox(pel::ui::Form& venster, const char* boxNaam, const QString& titel) {
+        return InGroupBox(venster, boxNaam, titel, Opties{});
+    }
+
     // The initial values from the clock: this year and the week of today, today, and 1 January to
-    // 31 December of this year. Each window calls it when it is created.
+    // 31 December of this year. A window calls it when it is created (InGroupBox does).
     void ZetBeginWaarden();
 
     // Handlers, one behaviour per name (bound by the block itself).
@@ -108,6 +122,9 @@ public:
     int GekozenJaar = 0;
     int GekozenWeek = 0;
 
+    // The window's group box around the block (InGroupBox), and its layout.
+    QGroupBox* Box = nullptr;
+    QVBoxLayout* BoxInhoud = nullptr;
     // Controls, in tab order (those of the dates and the radio buttons only in the full block).
     QRadioButton* WeekRadioButton = nullptr;
     QLabel* JaarLabel = nullptr; // the year-and-week block's label "Jaar"

@@ -37,19 +37,15 @@ struct TExporterenImporterenKassabonnenForm::Velden {
 };
 
 TExporterenImporterenKassabonnenForm::TExporterenImporterenKassabonnenForm(QWidget* parent)
-    : pel::ui::Form(parent),
-      Periode(new PeriodeSelectie(*this, PeriodeSelectie::Opties{true, [] { return !Automatisch(); }, {}})),
-      GekozenJaar(Periode->GekozenJaar), GekozenWeek(Periode->GekozenWeek) {
+    : pel::ui::Form(parent) {
     setObjectName(QStringLiteral("ExporterenImporterenKassabonnenForm"));
     setWindowTitle(QStringLiteral("Exporteren / Importeren kassabonnen"));
     KeyPreview = true;
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
 
-    PeriodeGroupBox = new QGroupBox(QStringLiteral("Periode"), this);
-    PeriodeGroupBox->setObjectName(QStringLiteral("PeriodeGroupBox"));
-    Periode->setParent(PeriodeGroupBox);
-    auto* periode = new QVBoxLayout(PeriodeGroupBox);
-    periode->addWidget(Periode);
+    Periode = PeriodeSelectie::InGroupBox(*this, "PeriodeGroupBox", QStringLiteral("Periode"),
+                                          {.DatumFocusToegestaan = [] { return !Automatisch(); }});
+    PeriodeGroupBox = Periode->Box;
     ExporterenBitBtn = pel::ui::makeButton(this, "ExporterenBitBtn", QStringLiteral("&Exporteren"));
     AfsluitenBitBtn = pel::ui::makeButton(this, "AfsluitenBitBtn", QStringLiteral("&Afsluiten"));
     auto* hoofd = new QVBoxLayout(this);
@@ -80,7 +76,6 @@ void TExporterenImporterenKassabonnenForm::FormCreate() {
     ArtTable.setIndexFieldNames(QStringLiteral("Kode"));
     ArtikelgroepkassaTable.setTableName(QStringLiteral("ArtGpnK.db"));
     ArtikelgroepkassaTable.setIndexFieldNames(QStringLiteral("Kode"));
-    Periode->ZetBeginWaarden();
 }
 
 void TExporterenImporterenKassabonnenForm::FormActivate() {

@@ -64,8 +64,6 @@ public:
     pel::db::Table ArtikelgroepkassaTable;
     QString ArtikelGroepOmschrijving;
 
-    int& GekozenJaar;
-    int& GekozenWeek;
     // Called after every line written with the number of lines so far (tests end an export there).
     std::function<void(int)> NaRegel;
 

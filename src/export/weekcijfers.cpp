@@ -37,19 +37,15 @@ pel::text::Decimal alsGeld(qint64 eenheden) {
 
 } // namespace
 
-TWeekNaarBedrijfsMonitorForm::TWeekNaarBedrijfsMonitorForm(QWidget* parent)
-    : pel::ui::Form(parent), Periode(new PeriodeSelectie(*this, PeriodeSelectie::Opties{false, {}, {}})),
-      GekozenJaar(Periode->GekozenJaar), GekozenWeek(Periode->GekozenWeek) {
+TWeekNaarBedrijfsMonitorForm::TWeekNaarBedrijfsMonitorForm(QWidget* parent) : pel::ui::Form(parent) {
     setObjectName(QStringLiteral("WeekNaarBedrijfsMonitorForm"));
     setWindowTitle(QStringLiteral("Weekcijfers naar Bedrijfsmonitor"));
     KeyPreview = true;
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
 
-    WeekGroupBox = new QGroupBox(QStringLiteral("Week"), this);
-    WeekGroupBox->setObjectName(QStringLiteral("WeekGroupBox"));
-    Periode->setParent(WeekGroupBox);
-    auto* week = new QVBoxLayout(WeekGroupBox);
-    week->addWidget(Periode);
+    Periode =
+        PeriodeSelectie::InGroupBox(*this, "WeekGroupBox", QStringLiteral("Week"), {.RadioKnoppen = false});
+    WeekGroupBox = Periode->Box;
     DoorboekenBitBtn = pel::ui::makeButton(this, "DoorboekenBitBtn", QStringLiteral("&Doorboeken"));
     AfsluitenBitBtn = pel::ui::makeButton(this, "AfsluitenBitBtn", QStringLiteral("&Afsluiten"));
     auto* hoofd = new QVBoxLayout(this);
@@ -79,7 +75,6 @@ void TWeekNaarBedrijfsMonitorForm::FormCreate() {
     TempTable.setTableName(QStringLiteral("TempKOH.db"));
     KsKOmWkWTable.setTableName(QStringLiteral("KsKOmWkW.db"));
     KsPerStTable.setTableName(QStringLiteral("ksperst.DB"));
-    Periode->ZetBeginWaarden();
 }
 
 void TWeekNaarBedrijfsMonitorForm::FormCloseQuery(bool& canClose) {

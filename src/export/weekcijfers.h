@@ -53,8 +53,6 @@ public:
     pel::db::Table KsKOmWkWTable;
     pel::db::Table KsPerStTable;
 
-    int& GekozenJaar;
-    int& GekozenWeek;
     // Called between the two monitor tables within the posting's transaction (tests end a posting there).
     std::function<void()> TussenDeTabellen;
 

@@ -225,18 +225,15 @@ namespace {
 } // namespace
 
 TGrafiekVenster::TGrafiekVenster(const char* naam, const QString& titel, QWidget* parent)
-    : pel::ui::Form(parent),
-      Periode(new PeriodeSelectie(*this,
-                                  PeriodeSelectie::Opties{false, {}, [this] { Opbouwen(); }},
-                                  this)),
-      GekozenJaar(Periode->GekozenJaar), GekozenWeek(Periode->GekozenWeek) {
+    : pel::ui::Form(parent) {
     setObjectName(QString::fromLatin1(naam));
     setWindowTitle(titel);
     setFont(vensterLetter());
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
 
-    const TSelectieBox periode = MaakSelectieBox(this, "PeriodeGroupBox", QStringLiteral("Periode"), Periode, false);
-    PeriodeGroupBox = periode.Box;
+    Periode = PeriodeSelectie::InGroupBox(*this, "PeriodeGroupBox", QStringLiteral("Periode"),
+                                          {.RadioKnoppen = false, .NaWijziging = [this] { Opbouwen(); }});
+    PeriodeGroupBox = Periode->Box;
 
     const TKeuzeBox termijn = MaakKeuzeBox(this, "TermijnGroupBox", QStringLiteral("Termijn"),
                                            {{"DagRadioButton", "Dag"},
@@ -427,7 +424,7 @@ void TGrafiekVenster::LoopDagTabel(pel::db::Table& dag, TTermijn termijn,
         dag.close();
     });
     pel::db::Field& datum = dag.fieldByName(QStringLiteral("Datum"));
-    const int jaar = GekozenJaar, week = GekozenWeek;
+    const int jaar = Periode->GekozenJaar, week = Periode->GekozenWeek;
     const auto loop = [&] {
         for (dag.first(); !dag.eof(); dag.next())
             if (const TGrafiekPlek plek = PlekVanDag(datum.asDate(), termijn, jaar, week); plek.Telt)
@@ -446,7 +443,7 @@ void TGrafiekVenster::LoopDagTabel(pel::db::Table& dag, TTermijn termijn,
 void TGrafiekVenster::tekenGrafiek(TTermijn termijn, TGrafiekMaat maat, TGrafiekSoort soort) {
     using pel::report::SeriesKind;
     pel::report::Graph& g = *OmzetGrafiek;
-    const qint64 jaar = GekozenJaar;
+    const qint64 jaar = Periode->GekozenJaar;
     g.clearSeries();
     const SeriesKind kind = soort == TGrafiekSoort::Staaf  ? SeriesKind::Bar
                             : soort == TGrafiekSoort::Lijn ? SeriesKind::Line
@@ -497,7 +494,6 @@ void TGrafiekenForm::FormCreate() {
     }
     KasDgOmzTable.setTableName(QStringLiteral("KasDgOmz.db"));
     KasDgDivTable.setTableName(QStringLiteral("KasDgDiv.db"));
-    Periode->ZetBeginWaarden();
 }
 
 void TGrafiekenForm::FormClose(pel::ui::CloseAction& action) {

@@ -144,8 +144,6 @@ public:
 
     pel::db::Table KasDgOmzTable;
 
-    int& GekozenJaar;
-    int& GekozenWeek;
     TGrafiekTotalen GrafiekTotalen;
 
 protected:

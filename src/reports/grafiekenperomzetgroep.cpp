@@ -73,7 +73,6 @@ void TGrafiekenPerOmzetGroepForm::FormCreate() {
         groepen.first();
         GroepComboBox->setCurrentIndex(GroepComboBox->count() > 0 ? 0 : -1);
     }
-    Periode->ZetBeginWaarden();
 }
 
 void TGrafiekenPerOmzetGroepForm::FormClose(pel::ui::CloseAction& action) {

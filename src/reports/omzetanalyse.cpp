@@ -35,18 +35,7 @@ TOmzetAnalyseForm* OmzetAnalyseForm = nullptr;
 const QString TOmzetAnalyseForm::kAantalInvullen = QStringLiteral("Aantal invullen a.u.b. !");
 
 TOmzetAnalyseForm::TOmzetAnalyseForm(QWidget* parent)
-    : pel::ui::Form(parent), Periode(new PeriodeSelectie(*this, this)), GekozenJaar(Periode->GekozenJaar),
-      GekozenWeek(Periode->GekozenWeek) {
-    setObjectName(QStringLiteral("OmzetAnalyseForm"));
-    setWindowTitle(QStringLiteral("Omzetanalyse"));
-    KeyPreview = true;
-    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
-
-    const TSelectieBox selectie = MaakSelectieBox(this, "SelectieGroupBox", QStringLiteral("Selectie"), Periode, true);
-    SelectieGroupBox = selectie.Box;
-    KassagroepLabel = selectie.KassagroepLabel;
-    KassagroepComboBox = selectie.KassagroepComboBox;
-
+    : TOmzetVenster("OmzetAnalyseForm", QStringLiteral("Omzetanalyse"), parent) {
     MeestMinstGroupBox = new QGroupBox(QStringLiteral("Meest / Minst verkocht"), this);
     MeestMinstGroupBox->setObjectName(QStringLiteral("MeestMinstGroupBox"));
     AantalLabel = new QLabel(QStringLiteral("Aantal"), MeestMinstGroupBox);
@@ -55,8 +44,10 @@ TOmzetAnalyseForm::TOmzetAnalyseForm(QWidget* parent)
     AantalEdit->setObjectName(QStringLiteral("AantalEdit"));
     AantalEdit->setAlignment(Qt::AlignRight);
     AantalEdit->setMaximumWidth(AantalEdit->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12);
-    MeestRadioButton = MaakKeuze(MeestMinstGroupBox, "MeestRadioButton", "Meest verkocht");
-    MinstRadioButton = MaakKeuze(MeestMinstGroupBox, "MinstRadioButton", "Minst verkocht");
+    MeestRadioButton = pel::ui::makeNamed<QRadioButton>(MeestMinstGroupBox, "MeestRadioButton",
+                                                        QStringLiteral("Meest verkocht"));
+    MinstRadioButton = pel::ui::makeNamed<QRadioButton>(MeestMinstGroupBox, "MinstRadioButton",
+                                                        QStringLiteral("Minst verkocht"));
     MeestRadioButton->setChecked(true);
     auto* meestMinst = new QVBoxLayout(MeestMinstGroupBox);
     auto* aantal = new QHBoxLayout;
@@ -77,15 +68,7 @@ TOmzetAnalyseForm::TOmzetAnalyseForm(QWidget* parent)
     GewichtRadioButton = soort.Knoppen[1];
     StuksRadioButton = soort.Knoppen[2];
 
-    OptiesGroupBox = new QGroupBox(QStringLiteral("Opties"), this);
-    OptiesGroupBox->setObjectName(QStringLiteral("OptiesGroupBox"));
-    BeeldschermBitBtn = pel::ui::makeButton(OptiesGroupBox, "BeeldschermBitBtn", QStringLiteral("Beeld&scherm"));
-    PrinterBitBtn = pel::ui::makeButton(OptiesGroupBox, "PrinterBitBtn", QStringLiteral("Printer"));
-    AfsluitenBitBtn = pel::ui::makeButton(OptiesGroupBox, "AfsluitenBitBtn", QStringLiteral("&Afsluiten"));
-    auto* opties = new QVBoxLayout(OptiesGroupBox);
-    for (QPushButton* k : {BeeldschermBitBtn, PrinterBitBtn, AfsluitenBitBtn})
-        opties->addWidget(k);
-    opties->addStretch();
+    MaakOpties()->addStretch();
 
     // The two groups of options one above the other, so that the window fits a screen of 800 wide.
     auto* rechts = new QVBoxLayout;
@@ -95,13 +78,7 @@ TOmzetAnalyseForm::TOmzetAnalyseForm(QWidget* parent)
     hoofd->addWidget(SelectieGroupBox, 1);
     hoofd->addLayout(rechts);
     hoofd->addWidget(OptiesGroupBox);
-    hoofd->setSizeConstraint(QLayout::SetFixedSize);
-    adjustSize(); // its fixed size first, so that it is centred as it will show
-    pel::ui::centreOnScreen(*this);
-
-    connect(BeeldschermBitBtn, &QPushButton::clicked, this, &TOmzetAnalyseForm::BeeldschermBitBtnClick);
-    connect(PrinterBitBtn, &QPushButton::clicked, this, &TOmzetAnalyseForm::PrinterBitBtnClick);
-    connect(AfsluitenBitBtn, &QPushButton::clicked, this, &TOmzetAnalyseForm::AfsluitenBitBtnClick);
+    Plaats();
     // Choosing an option moves on to the week number, as " Jaar" does.
     for (QRadioButton* r : {MeestRadioButton, MinstRadioButton, OmzetRadioButton, GewichtRadioButton, StuksRadioButton})
         connect(r, &QRadioButton::clicked, this, [this] { Periode->WeekRadioButtonClick(); });
@@ -142,25 +119,9 @@ void TOmzetAnalyseForm::FormCreate() {
 
     VulKassagroepLijst(*KassagroepComboBox, ArtikelgroepkassaTabel);
 
-    Periode->ZetBeginWaarden();
-
     const bool allePlus = AnalyseAllePlus == u"JA";
     AantalEdit->setText(allePlus ? QStringLiteral("9999") : QStringLiteral("10"));
     AantalRegels = allePlus ? 9999 : 10;
-}
-
-void TOmzetAnalyseForm::FormActivate() {
-    Periode->FormActivate();
-}
-
-void TOmzetAnalyseForm::FormKeyDown(QKeyEvent* event) {
-    Periode->FormKeyDown(event);
-}
-
-void TOmzetAnalyseForm::FormCloseQuery(bool& canClose) {
-    // A run to the printer leaves "&Afsluiten" enabled; the close waits for the run's end.
-    if (!run_.MagSluiten())
-        canClose = false;
 }
 
 void TOmzetAnalyseForm::FormClose(pel::ui::CloseAction& action) {
@@ -170,28 +131,9 @@ void TOmzetAnalyseForm::FormClose(pel::ui::CloseAction& action) {
     action = pel::ui::CloseAction::caFree;
 }
 
-void TOmzetAnalyseForm::AfsluitenBitBtnClick() {
-    Close();
-}
-
-void TOmzetAnalyseForm::BeeldschermBitBtnClick() {
-    run(true, {BeeldschermBitBtn, PrinterBitBtn, AfsluitenBitBtn});
-}
-
-void TOmzetAnalyseForm::PrinterBitBtnClick() {
-    run(false, {BeeldschermBitBtn, PrinterBitBtn});
-}
-
 void TOmzetAnalyseForm::AantalEditChange() {
     if (!AantalEdit->text().isEmpty())
         AantalRegels = int(pel::text::strToInt(AantalEdit->text()));
-}
-
-void TOmzetAnalyseForm::run(bool naarScherm, const QList<QPushButton*>& knoppen) {
-    if (run_.Loopt())
-        return;
-    NaarScherm = naarScherm;
-    run_.Voer(knoppen, [this] { Afdrukken(); });
 }
 
 void TOmzetAnalyseForm::Afdrukken() {

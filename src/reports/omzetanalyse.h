@@ -24,23 +24,17 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-class TOmzetAnalyseForm : public pel::ui::Form {
+class TOmzetAnalyseForm : public TOmzetVenster {
     Q_OBJECT
 public:
     explicit TOmzetAnalyseForm(QWidget* parent = nullptr);
     ~TOmzetAnalyseForm() override;
 
     void FormCreate() override;
-    void FormActivate() override;
-    void FormCloseQuery(bool& canClose) override;
     void FormClose(pel::ui::CloseAction& action) override;
-    void FormKeyDown(QKeyEvent* event) override;
-    void AfsluitenBitBtnClick();
-    void BeeldschermBitBtnClick();
-    void PrinterBitBtnClick();
     // A text that is no whole number raises a conversion error; AantalRegels keeps its value.
     void AantalEditChange();
-    void Afdrukken();
+    void Afdrukken() override;
     void PrepareTables();
     void DestroyTables();
 
@@ -61,10 +55,6 @@ public:
     static const QString kAantalInvullen;
 
     // Components.
-    QGroupBox* SelectieGroupBox;
-    PeriodeSelectie* Periode;
-    QLabel* KassagroepLabel;
-    QComboBox* KassagroepComboBox;
     QGroupBox* MeestMinstGroupBox;
     QLabel* AantalLabel;
     QLineEdit* AantalEdit;
@@ -74,10 +64,6 @@ public:
     QRadioButton* OmzetRadioButton;
     QRadioButton* GewichtRadioButton;
     QRadioButton* StuksRadioButton;
-    QGroupBox* OptiesGroupBox;
-    QPushButton* BeeldschermBitBtn;
-    QPushButton* PrinterBitBtn;
-    QPushButton* AfsluitenBitBtn;
 
     pel::db::Table KasDgOmzTable;
     pel::db::Table ArtTable;
@@ -85,22 +71,15 @@ public:
     pel::db::Table TempTable;
 
     // State the run and the report read.
-    int& GekozenJaar;
-    int& GekozenWeek;
     int AantalRegels = 10;
-    int GekozenKassagroep = 0;
     double OmzetBasis = 0;
     int RegelTeller = 0;
-    bool NaarScherm = false;
     QString AnalyseAllePlus;
-    bool Loopt() const { return run_.Loopt(); }
 
 private:
-    void run(bool naarScherm, const QList<QPushButton*>& knoppen);
     void vulWerkTabel(const TPeriode& periode);
     void bepaalOmzetBasis();
 
-    TRapportRun run_{*this};
     TPassArtikelen artikelen_;
 };
 

@@ -209,70 +209,113 @@ std::optional<double> TWerkTabelTeller::Totaal(qsizetype kolom) const {
 
 namespace {
 
-QCheckBox* vinkje(QWidget* ouder, const char* naam, const char* tekst) {
-    auto* c = new QCheckBox(QString::fromLatin1(tekst), ouder);
-    c->setObjectName(QString::fromLatin1(naam));
-    return c;
-}
-
 const char* const kWerkTabellen[] = {"TempKO.db", "TempKOH.db", "TempKSub.db", "TempKBed.db", "TempKAfr.db"};
 
 } // namespace
 
-TOmzettenForm::TOmzettenForm(QWidget* parent)
-    : pel::ui::Form(parent), Periode(new PeriodeSelectie(*this, this)), GekozenJaar(Periode->GekozenJaar),
-      GekozenWeek(Periode->GekozenWeek) {
-    setObjectName(QStringLiteral("OmzettenForm"));
-    setWindowTitle(QStringLiteral("Omzet overzichten"));
+TOmzetVenster::TOmzetVenster(const char* naam, const QString& titel, QWidget* parent)
+    : pel::ui::Form(parent) {
+    setObjectName(QString::fromLatin1(naam));
+    setWindowTitle(titel);
     KeyPreview = true;
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
 
-    const TSelectieBox selectie = MaakSelectieBox(this, "SelectieGroupBox", QStringLiteral("Selectie"), Periode, true);
-    SelectieGroupBox = selectie.Box;
-    KassagroepLabel = selectie.KassagroepLabel;
-    KassagroepComboBox = selectie.KassagroepComboBox;
+    Periode = PeriodeSelectie::InGroupBox(*this, "SelectieGroupBox", QStringLiteral("Selectie"));
+    SelectieGroupBox = Periode->Box;
+    const TKassagroepRij kassagroep = MaakKassagroepRij(*Periode);
+    KassagroepLabel = kassagroep.KassagroepLabel;
+    KassagroepComboBox = kassagroep.KassagroepComboBox;
+}
+
+QBoxLayout* TOmzetVenster::MaakOpties() {
+    OptiesGroupBox = pel::ui::makeNamed<QGroupBox>(this, "OptiesGroupBox", QStringLiteral("Opties"));
+    BeeldschermBitBtn =
+        pel::ui::makeButton(OptiesGroupBox, "BeeldschermBitBtn", QStringLiteral("Beeld&scherm"));
+    PrinterBitBtn = pel::ui::makeButton(OptiesGroupBox, "PrinterBitBtn", QStringLiteral("Printer"));
+    AfsluitenBitBtn = pel::ui::makeButton(OptiesGroupBox, "AfsluitenBitBtn", QStringLiteral("&Afsluiten"));
+    auto* opties = new QVBoxLayout(OptiesGroupBox);
+    for (QPushButton* k : {BeeldschermBitBtn, PrinterBitBtn, AfsluitenBitBtn})
+        opties->addWidget(k);
+    return opties;
+}
+
+void TOmzetVenster::Plaats() {
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize(); // its fixed size first, so that it is centred as it will show
+    pel::ui::centreOnScreen(*this);
+    connect(BeeldschermBitBtn, &QPushButton::clicked, this, &TOmzetVenster::BeeldschermBitBtnClick);
+    connect(PrinterBitBtn, &QPushButton::clicked, this, &TOmzetVenster::PrinterBitBtnClick);
+    connect(AfsluitenBitBtn, &QPushButton::clicked, this, &TOmzetVenster::AfsluitenBitBtnClick);
+}
+
+void TOmzetVenster::FormActivate() {
+    Periode->FormActivate();
+}
+
+void TOmzetVenster::FormKeyDown(QKeyEvent* event) {
+    Periode->FormKeyDown(event);
+}
+
+void TOmzetVenster::FormCloseQuery(bool& canClose) {
+    // A run to the printer leaves "&Afsluiten" enabled; the close waits for the run's end.
+    if (!run_.MagSluiten())
+        canClose = false;
+}
+
+void TOmzetVenster::AfsluitenBitBtnClick() {
+    Close();
+}
+
+void TOmzetVenster::BeeldschermBitBtnClick() {
+    run(true, {BeeldschermBitBtn, PrinterBitBtn, AfsluitenBitBtn});
+}
+
+void TOmzetVenster::PrinterBitBtnClick() {
+    run(false, {BeeldschermBitBtn, PrinterBitBtn});
+}
+
+void TOmzetVenster::run(bool naarScherm, const QList<QPushButton*>& knoppen) {
+    if (run_.Loopt())
+        return;
+    NaarScherm = naarScherm;
+    run_.Voer(knoppen, [this] { Afdrukken(); });
+}
+
+TOmzettenForm::TOmzettenForm(QWidget* parent)
+    : TOmzetVenster("OmzettenForm", QStringLiteral("Omzet overzichten"), parent) {
     AlleenPluLabel = new QLabel(QStringLiteral("(Alleen voor overzicht per plu)"), SelectieGroupBox);
     AlleenPluLabel->setObjectName(QStringLiteral("AlleenPluLabel"));
     AlleenPluLabel->setStyleSheet(QStringLiteral("color: blue"));
-    selectie.Inhoud->addWidget(AlleenPluLabel);
+    Periode->BoxInhoud->addWidget(AlleenPluLabel);
 
     PerGroupBox = new QGroupBox(QStringLiteral("Per"), this);
     PerGroupBox->setObjectName(QStringLiteral("PerGroupBox"));
-    PluCheckBox = vinkje(PerGroupBox, "PluCheckBox", "Plu");
-    GroepCheckBox = vinkje(PerGroupBox, "GroepCheckBox", "Groep");
-    SubgroepCheckBox = vinkje(PerGroupBox, "SubgroepCheckBox", "Subgroep");
-    BediendeCheckBox = vinkje(PerGroupBox, "BediendeCheckBox", "Bediende");
-    UurCheckBox = vinkje(PerGroupBox, "UurCheckBox", "Uur");
-    BetaalwijzeCheckBox = vinkje(PerGroupBox, "BetaalwijzeCheckBox", "Bet.wijze");
-    TotaalCheckBox = vinkje(PerGroupBox, "TotaalCheckBox", "Totaal");
+    PluCheckBox = pel::ui::makeNamed<QCheckBox>(PerGroupBox, "PluCheckBox", QStringLiteral("Plu"));
+    GroepCheckBox = pel::ui::makeNamed<QCheckBox>(PerGroupBox, "GroepCheckBox", QStringLiteral("Groep"));
+    SubgroepCheckBox =
+        pel::ui::makeNamed<QCheckBox>(PerGroupBox, "SubgroepCheckBox", QStringLiteral("Subgroep"));
+    BediendeCheckBox =
+        pel::ui::makeNamed<QCheckBox>(PerGroupBox, "BediendeCheckBox", QStringLiteral("Bediende"));
+    UurCheckBox = pel::ui::makeNamed<QCheckBox>(PerGroupBox, "UurCheckBox", QStringLiteral("Uur"));
+    BetaalwijzeCheckBox =
+        pel::ui::makeNamed<QCheckBox>(PerGroupBox, "BetaalwijzeCheckBox", QStringLiteral("Bet.wijze"));
+    TotaalCheckBox = pel::ui::makeNamed<QCheckBox>(PerGroupBox, "TotaalCheckBox", QStringLiteral("Totaal"));
     auto* per = new QVBoxLayout(PerGroupBox);
     for (QCheckBox* c : {PluCheckBox, GroepCheckBox, SubgroepCheckBox, BediendeCheckBox, UurCheckBox,
                          BetaalwijzeCheckBox, TotaalCheckBox})
         per->addWidget(c);
 
-    OptiesGroupBox = new QGroupBox(QStringLiteral("Opties"), this);
-    OptiesGroupBox->setObjectName(QStringLiteral("OptiesGroupBox"));
-    BeeldschermBitBtn = pel::ui::makeButton(OptiesGroupBox, "BeeldschermBitBtn", QStringLiteral("Beeld&scherm"));
-    PrinterBitBtn = pel::ui::makeButton(OptiesGroupBox, "PrinterBitBtn", QStringLiteral("Printer"));
-    AfsluitenBitBtn = pel::ui::makeButton(OptiesGroupBox, "AfsluitenBitBtn", QStringLiteral("&Afsluiten"));
-    CSVCheckBox = vinkje(OptiesGroupBox, "CSVCheckBox", "CSV");
+    QBoxLayout* opties = MaakOpties();
+    CSVCheckBox = pel::ui::makeNamed<QCheckBox>(OptiesGroupBox, "CSVCheckBox", QStringLiteral("CSV"));
     CSVCheckBox->hide();
-    auto* opties = new QVBoxLayout(OptiesGroupBox);
-    for (QWidget* w : std::initializer_list<QWidget*>{BeeldschermBitBtn, PrinterBitBtn, AfsluitenBitBtn, CSVCheckBox})
-        opties->addWidget(w);
+    opties->addWidget(CSVCheckBox);
     opties->addStretch();
 
     auto* hoofd = new QHBoxLayout(this);
     hoofd->addWidget(SelectieGroupBox, 1);
     hoofd->addWidget(PerGroupBox);
     hoofd->addWidget(OptiesGroupBox);
-    hoofd->setSizeConstraint(QLayout::SetFixedSize);
-    adjustSize(); // its fixed size first, so that it is centred as it will show
-    pel::ui::centreOnScreen(*this);
-
-    connect(BeeldschermBitBtn, &QPushButton::clicked, this, &TOmzettenForm::BeeldschermBitBtnClick);
-    connect(PrinterBitBtn, &QPushButton::clicked, this, &TOmzettenForm::PrinterBitBtnClick);
-    connect(AfsluitenBitBtn, &QPushButton::clicked, this, &TOmzettenForm::AfsluitenBitBtnClick);
+    Plaats();
     ensureCreated();
 }
 
@@ -311,22 +354,6 @@ void TOmzettenForm::FormCreate() {
         werk[i]->setTableName(QString::fromLatin1(kWerkTabellen[i]));
 
     VulKassagroepLijst(*KassagroepComboBox, ArtikelgroepkassaTabel);
-
-    Periode->ZetBeginWaarden();
-}
-
-void TOmzettenForm::FormActivate() {
-    Periode->FormActivate();
-}
-
-void TOmzettenForm::FormKeyDown(QKeyEvent* event) {
-    Periode->FormKeyDown(event);
-}
-
-void TOmzettenForm::FormCloseQuery(bool& canClose) {
-    // A run to the printer leaves "&Afsluiten" enabled; the close waits for the run's end.
-    if (!run_.MagSluiten())
-        canClose = false;
 }
 
 void TOmzettenForm::FormClose(pel::ui::CloseAction& action) {
@@ -336,18 +363,6 @@ void TOmzettenForm::FormClose(pel::ui::CloseAction& action) {
         if (t->active())
             t->close();
     action = pel::ui::CloseAction::caFree;
-}
-
-void TOmzettenForm::AfsluitenBitBtnClick() {
-    Close();
-}
-
-void TOmzettenForm::BeeldschermBitBtnClick() {
-    run(true, {BeeldschermBitBtn, PrinterBitBtn, AfsluitenBitBtn});
-}
-
-void TOmzettenForm::PrinterBitBtnClick() {
-    run(false, {BeeldschermBitBtn, PrinterBitBtn});
 }
 
 void TRapportRun::Voer(const QList<QPushButton*>& knoppen, const std::function<void()>& run) {
@@ -413,13 +428,6 @@ int KassagroepVanTekst(pel::db::Table& groepen, const QString& tekst) {
         if (groepen.fieldByName(QStringLiteral("Omschrijving")).asString() == tekst)
             return int(groepen.fieldByName(QStringLiteral("Kode")).asInteger());
     return 0;
-}
-
-void TOmzettenForm::run(bool naarScherm, const QList<QPushButton*>& knoppen) {
-    if (run_.Loopt())
-        return;
-    NaarScherm = naarScherm;
-    run_.Voer(knoppen, [this] { Afdrukken(); });
 }
 
 void TOmzettenForm::Afdrukken() {

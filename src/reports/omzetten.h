@@ -27,6 +27,7 @@
 #include <optional>
 #include <vector>
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -163,21 +164,57 @@ private:
     bool sluitNaRun_ = false;
 };
 
-class TOmzettenForm : public pel::ui::Form {
+// What the turnover report windows share: the box "Selectie" with the period block and the till group,
+// the box "Opties" with Beeld&scherm, Printer and &Afsluiten, and a run of the window's report
+// (Afdrukken) to the preview or the printer that a close waits for.
+class TOmzetVenster : public pel::ui::Form {
+    Q_OBJECT
+public:
+    void FormActivate() override;
+    void FormCloseQuery(bool& canClose) override;
+    void FormKeyDown(QKeyEvent* event) override;
+    void AfsluitenBitBtnClick();
+    void BeeldschermBitBtnClick();
+    void PrinterBitBtnClick();
+    virtual void Afdrukken() = 0;
+    bool Loopt() const { return run_.Loopt(); }
+
+    QGroupBox* SelectieGroupBox;
+    PeriodeSelectie* Periode;
+    QLabel* KassagroepLabel;
+    QComboBox* KassagroepComboBox;
+    QGroupBox* OptiesGroupBox = nullptr;
+    QPushButton* BeeldschermBitBtn = nullptr;
+    QPushButton* PrinterBitBtn = nullptr;
+    QPushButton* AfsluitenBitBtn = nullptr;
+
+    // State the run and the report read.
+    bool NaarScherm = false;
+    int GekozenKassagroep = 0;
+
+protected:
+    TOmzetVenster(const char* naam, const QString& titel, QWidget* parent);
+    // The box "Opties" with its buttons, made after the window's own boxes (so they come after them
+    // in the tab order); the window adds what goes under the buttons, then the stretch.
+    QBoxLayout* MaakOpties();
+    // The window at its fixed size in the middle of the screen, the buttons' clicks connected.
+    void Plaats();
+
+    TRapportRun run_{*this};
+
+private:
+    void run(bool naarScherm, const QList<QPushButton*>& knoppen);
+};
+
+class TOmzettenForm : public TOmzetVenster {
     Q_OBJECT
 public:
     explicit TOmzettenForm(QWidget* parent = nullptr);
     ~TOmzettenForm() override;
 
     void FormCreate() override;
-    void FormActivate() override;
-    void FormCloseQuery(bool& canClose) override;
     void FormClose(pel::ui::CloseAction& action) override;
-    void FormKeyDown(QKeyEvent* event) override;
-    void AfsluitenBitBtnClick();
-    void BeeldschermBitBtnClick();
-    void PrinterBitBtnClick();
-    void Afdrukken();
+    void Afdrukken() override;
     void PrepareTables();
     void DestroyTables();
     void AfdrukkenPerPlu();
@@ -224,10 +261,6 @@ public:
     TWerkwijze Werkwijze = TWerkwijze::PerPeriode;
 
     // Components.
-    QGroupBox* SelectieGroupBox;
-    PeriodeSelectie* Periode;
-    QLabel* KassagroepLabel;
-    QComboBox* KassagroepComboBox;
     QLabel* AlleenPluLabel;
     QGroupBox* PerGroupBox;
     QCheckBox* PluCheckBox;
@@ -237,10 +270,6 @@ public:
     QCheckBox* UurCheckBox;
     QCheckBox* BetaalwijzeCheckBox;
     QCheckBox* TotaalCheckBox;
-    QGroupBox* OptiesGroupBox;
-    QPushButton* BeeldschermBitBtn;
-    QPushButton* PrinterBitBtn;
-    QPushButton* AfsluitenBitBtn;
     QCheckBox* CSVCheckBox;
 
     pel::db::Table KasDgOmzTable;
@@ -258,10 +287,6 @@ public:
     pel::db::Table TempAfrTable;
 
     // State the passes and reports read.
-    int& GekozenJaar;
-    int& GekozenWeek;
-    bool NaarScherm = false;
-    int GekozenKassagroep = 0;
     TOverzichtTotalen OverzichtTotalen;
     // The hour pass's sums of KasDgUur.db over the period, of hour h (h - 1 to h o'clock, 1 to 24)
     // at index h - 1.
@@ -270,17 +295,14 @@ public:
     QString BtwKode;
     // The period of the run in progress, read once when it started.
     TPeriode RunPeriode;
-    bool Loopt() const { return run_.Loopt(); }
 
 private:
     void werkTabellen(const std::function<void(pel::db::Table&)>& doe);
-    void run(bool naarScherm, const QList<QPushButton*>& knoppen);
     void schrijfPluCsv();
     void omzetPerGroep(pel::db::Table& werkTabel, const QStringList& sleutel,
                        const std::function<QVariantList(const TPassArtikel&)>& groepVan,
                        const std::function<void()>& rapport);
 
-    TRapportRun run_{*this};
     std::optional<pel::ui::HourglassCursor>& zandloper_ = run_.Zandloper;
     TPassArtikelen artikelen_;
 };

@@ -1,6 +1,7 @@
 #include "reports/selectiebox.h"
 
 #include "core/periodeselectie.h"
+#include "platform/widgets/formbuilder.h"
 #include "reports/omzetten.h"
 
 #include <QComboBox>
@@ -10,28 +11,15 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-TSelectieBox MaakSelectieBox(QWidget* ouder, const char* naam, const QString& titel, PeriodeSelectie* periode,
-                             bool metKassagroep) {
-    TSelectieBox s;
-    s.Box = new QGroupBox(titel, ouder);
-    s.Box->setObjectName(QString::fromLatin1(naam));
-    s.Inhoud = new QVBoxLayout(s.Box);
-    s.Inhoud->addWidget(periode);
-    if (metKassagroep) {
-        s.KassagroepLabel = new QLabel(QStringLiteral("Kassagroep"), s.Box);
-        s.KassagroepLabel->setObjectName(QStringLiteral("KassagroepLabel"));
-        s.KassagroepComboBox = MaakKassagroepLijst(s.Box);
-        auto* groep = new QHBoxLayout;
-        groep->addWidget(s.KassagroepLabel);
-        groep->addWidget(s.KassagroepComboBox, 1);
-        s.Inhoud->addLayout(groep);
-    }
-    return s;
-}
-
-QRadioButton* MaakKeuze(QWidget* ouder, const char* naam, const char* tekst) {
-    auto* r = new QRadioButton(QString::fromLatin1(tekst), ouder);
-    r->setObjectName(QString::fromLatin1(naam));
+TKassagroepRij MaakKassagroepRij(PeriodeSelectie& periode) {
+    TKassagroepRij r;
+    r.KassagroepLabel = new QLabel(QStringLiteral("Kassagroep"), periode.Box);
+    r.KassagroepLabel->setObjectName(QStringLiteral("KassagroepLabel"));
+    r.KassagroepComboBox = MaakKassagroepLijst(periode.Box);
+    auto* groep = new QHBoxLayout;
+    groep->addWidget(r.KassagroepLabel);
+    groep->addWidget(r.KassagroepComboBox, 1);
+    periode.BoxInhoud->addLayout(groep);
     return r;
 }
 
@@ -42,7 +30,7 @@ TKeuzeBox MaakKeuzeBox(QWidget* ouder, const char* naam, const QString& titel,
     k.Box->setObjectName(QString::fromLatin1(naam));
     QBoxLayout* rij = naastElkaar ? static_cast<QBoxLayout*>(new QHBoxLayout(k.Box)) : new QVBoxLayout(k.Box);
     for (const auto& [knop, tekst] : keuzes) {
-        k.Knoppen.push_back(MaakKeuze(k.Box, knop, tekst));
+        k.Knoppen.push_back(pel::ui::makeNamed<QRadioButton>(k.Box, knop, QString::fromLatin1(tekst)));
         rij->addWidget(k.Knoppen.back());
     }
     rij->addStretch();

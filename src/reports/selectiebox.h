@@ -1,7 +1,7 @@
 #pragma once
-// The option boxes that the period windows of the turnover reporting share: the box that holds a
-// window's period block (in the report windows with the label "Kassagroep" and the till-group list
-// under it), and a box of radio buttons of which the first is ticked.
+// The option boxes that the period windows of the turnover reporting share: the till-group row under
+// a report window's period block (the label "Kassagroep" and the till-group list), and a box of radio
+// buttons of which the first is ticked.
 #include <QString>
 
 #include <initializer_list>
@@ -9,27 +9,19 @@
 #include <vector>
 
 class PeriodeSelectie;
-class QBoxLayout;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QRadioButton;
 class QWidget;
 
-struct TSelectieBox {
-    QGroupBox* Box;
-    QBoxLayout* Inhoud; // for what a window puts under it
-    QLabel* KassagroepLabel = nullptr;
-    QComboBox* KassagroepComboBox = nullptr;
+struct TKassagroepRij {
+    QLabel* KassagroepLabel;
+    QComboBox* KassagroepComboBox;
 };
 
-// The group box `naam` with its caption, holding the period block; with the till-group list
-// (MaakKassagroepLijst) when asked.
-TSelectieBox MaakSelectieBox(QWidget* ouder, const char* naam, const QString& titel, PeriodeSelectie* periode,
-                             bool metKassagroep);
-
-// A radio button with its object name and caption.
-QRadioButton* MaakKeuze(QWidget* ouder, const char* naam, const char* tekst);
+// "Kassagroep" and the till-group list (MaakKassagroepLijst) in the period block's box, under the block.
+TKassagroepRij MaakKassagroepRij(PeriodeSelectie& periode);
 
 // The group box `naam` with its caption and one radio button for each (name, caption), side by
 // side or one under the other; the first is ticked.

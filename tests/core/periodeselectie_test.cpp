@@ -13,6 +13,7 @@
 #include "support/scripteddialogs.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -183,6 +184,22 @@ public:
     int activaties = 0;
 };
 
+// A window that takes the block whole, in a group box of its own.
+class GroepVenster : public pel::ui::Form {
+public:
+    GroepVenster() {
+        PeriodeSelectie::Opties opties;
+        opties.RadioKnoppen = false;
+        opties.NaWijziging = [this] { wijzigingen << (aangemaakt ? Periode->JaarEdit->text() : "te vroeg"); };
+        Periode = PeriodeSelectie::InGroupBox(*this, "WeekGroupBox", "Week", std::move(opties));
+        ensureCreated();
+    }
+    void FormCreate() override { aangemaakt = true; }
+    PeriodeSelectie* Periode;
+    bool aangemaakt = false;
+    QStringList wijzigingen;
+};
+
 class PeriodeBlok : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -232,6 +249,18 @@ TEST_F(PeriodeBlok, BeginsOnTodayWithItsCaptionsInTabOrder) {
     EXPECT_EQ(kort.Periode->Soort(), PeriodeSoort::Week);
     kort.Periode->WeekSpinButtonUpClick();
     EXPECT_EQ(kort.Periode->GekozenWeek, 12);
+
+    // Taken whole: in the window's group box, its values from the clock once the window's own
+    // FormCreate has set up what a redraw after a change reads.
+    GroepVenster groep;
+    ASSERT_TRUE(groep.Periode->Box);
+    EXPECT_EQ(groep.Periode->Box->objectName(), "WeekGroupBox");
+    EXPECT_EQ(groep.Periode->Box->title(), "Week");
+    EXPECT_EQ(groep.Periode->Box->parentWidget(), &groep);
+    EXPECT_EQ(groep.Periode->parentWidget(), groep.Periode->Box);
+    EXPECT_EQ(groep.Periode->GekozenJaar, 2024);
+    EXPECT_EQ(groep.Periode->GekozenWeek, 11);
+    EXPECT_EQ(groep.wijzigingen, (QStringList{"2024", "2024"})) << "the year, then the week";
 }
 
 TEST_F(PeriodeBlok, SpinButtonsStopAtOneGoOnUpwardsAndTickJaar) {

@@ -114,8 +114,8 @@ TEST_F(Grafieken, OpensWithItsOptionsTheChartLookAndFromTheMenu) {
     ScriptedDialogs dialogs;
     auto& v = grafiek();
     EXPECT_EQ(v.windowTitle(), "Grafieken");
-    EXPECT_EQ(v.GekozenJaar, 2024);
-    EXPECT_EQ(v.GekozenWeek, 11);
+    EXPECT_EQ(v.Periode->GekozenJaar, 2024);
+    EXPECT_EQ(v.Periode->GekozenWeek, 11);
     EXPECT_EQ(v.Periode->JaarLabel->text(), "Jaar");
     EXPECT_EQ(v.Periode->WeekLabel->text(), "Week");
     EXPECT_EQ(v.Periode->WeekRadioButton, nullptr);
@@ -382,7 +382,7 @@ TEST_F(Grafieken, ARefusedRebuildShowsItsMessageOnceAndLeavesTheChart) {
     activeer();
     dialogs.verify(); // no second message
     EXPECT_EQ(punten(g(v).series(1)), voor);
-    EXPECT_EQ(v.GekozenJaar, 2020);
+    EXPECT_EQ(v.Periode->GekozenJaar, 2020);
     v.Periode->JaarEdit->setText("2");
     EXPECT_EQ(g(v).titleLines().at(1), "1 - 2");
     v.Periode->JaarEdit->setText("2020");
@@ -398,7 +398,7 @@ TEST_F(Grafieken, ARefusedRebuildShowsItsMessageOnceAndLeavesTheChart) {
     activeer();
     dialogs.verify();
     EXPECT_EQ(v.Periode->WeeknrEdit->text(), "54");
-    EXPECT_EQ(v.GekozenWeek, 54);
+    EXPECT_EQ(v.Periode->GekozenWeek, 54);
     EXPECT_EQ(punten(g(v).series(1)), punten(week53.at(1)));
     dialogs.expectMessage(PeriodeSelectie::kWeekInvullen);
     v.Periode->WeeknrEdit->setText("");
@@ -431,7 +431,7 @@ TEST_F(Grafieken, APastedTextThatIsNoNumberOrTooLargeGoesToTheErrorHandlerOnce) 
         v.FormActivate(); // after the error box: refused without a second box
         v.FormActivate();
         dialogs.verify();
-        EXPECT_EQ(v.GekozenJaar, 2020);
+        EXPECT_EQ(v.Periode->GekozenJaar, 2020);
         EXPECT_EQ(g(v).titleLines(), titel);
         v.Periode->JaarEdit->setText("2020");
     }

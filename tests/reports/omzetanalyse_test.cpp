@@ -71,7 +71,7 @@ TEST_F(OmzetAnalyse, OpensWithItsControlsAndTheNumberOfPlusFromTheIniFile) {
     EXPECT_EQ(v.AantalEdit->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     EXPECT_EQ(v.AantalEdit->text(), "10");
     EXPECT_EQ(v.AantalRegels, 10);
-    EXPECT_EQ(v.GekozenWeek, 11);
+    EXPECT_EQ(v.Periode->GekozenWeek, 11);
 
     for (const auto& [waarde, aantal] :
          {std::pair{"ja", 10}, std::pair{"JA", 9999}, std::pair{"  JA ", 9999}, std::pair{"", 10}}) {

@@ -25,8 +25,8 @@ TEST_F(OmzetVenster, OpensWithItsControlsAndTheCsvBoxOnlyForJa) {
                          v.BetaalwijzeCheckBox, v.TotaalCheckBox})
         EXPECT_FALSE(c->isChecked());
     EXPECT_EQ(v.BeeldschermBitBtn->text(), "Beeld&scherm");
-    EXPECT_EQ(v.GekozenJaar, 2024);
-    EXPECT_EQ(v.GekozenWeek, 11);
+    EXPECT_EQ(v.Periode->GekozenJaar, 2024);
+    EXPECT_EQ(v.Periode->GekozenWeek, 11);
 
     for (const auto& [waarde, zichtbaar] : {std::pair{"ja", false}, std::pair{"  JA ", true}, std::pair{"NEE", false}}) {
         pel::sys::IniFile(sandbox.kassaIni()).writeString("OMZETTEN", "OMZETCSV", waarde);

@@ -28,6 +28,7 @@ void Form::ensureCreated() {
         return;
     created_ = true;
     FormCreate();
+    emit formCreated();
 }
 
 void Form::Show() {

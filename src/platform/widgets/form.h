@@ -38,7 +38,8 @@ public:
     // Consume a key by calling event->accept(); an ignored key goes on to the focused control.
     virtual void FormKeyDown(QKeyEvent* event) { (void)event; }
 
-    // Calls FormCreate() unless it ran already.
+    // Calls FormCreate() unless it ran already, then tells the parts of the form that set
+    // themselves up once it is created (formCreated()).
     void ensureCreated();
     bool created() const { return created_; }
 
@@ -60,6 +61,10 @@ public:
     // QDialog's accept/reject/done all end here, so they pass the close handlers too.
     void done(int result) override;
     void setVisible(bool visible) override;
+
+signals:
+    // After FormCreate(), once.
+    void formCreated();
 
 protected:
     bool event(QEvent* event) override;

@@ -77,6 +77,13 @@ void showActive(QWidget& w) {
 } // namespace
 
 TEST(Form, CreateOnceShowAndActivateEveryTime) {
+    TProefForm gemaakt;
+    // A part of the form that sets itself up once the form is created hears of it after FormCreate.
+    QObject::connect(&gemaakt, &Form::formCreated, &gemaakt, [&gemaakt] { gemaakt.log << "created"; });
+    gemaakt.ensureCreated();
+    gemaakt.ensureCreated();
+    EXPECT_EQ(gemaakt.log, (QStringList{"create", "created"}));
+
     auto form = makeForm<TProefForm>();
     EXPECT_EQ(form->log, QStringList{"create"});
     showActive(*form);
