@@ -39,7 +39,7 @@ const QList<TKassaMerkKeuze>& KassaMerkKeuzes() {
     return keuzes;
 }
 
-TOnderhoudKassaForm::TOnderhoudKassaForm(QWidget* parent) : pel::ui::Form(parent) {
+TOnderhoudKassaForm::TOnderhoudKassaForm(QWidget* parent) : TOnderhoudsVenster(parent) {
     setObjectName(QStringLiteral("OnderhoudKassaForm"));
     setWindowTitle(QStringLiteral("Onderhoud kassas"));
     setWindowFlags(pel::ui::noBorderIcons);
@@ -97,25 +97,15 @@ TOnderhoudKassaForm::TOnderhoudKassaForm(QWidget* parent) : pel::ui::Form(parent
     MerkRadioButtons.first()->setChecked(true);
     paneel->addWidget(MerkGroupBox, 1, 0, 1, 2);
 
-    FKnoppen = std::make_unique<TOnderhoudsKnoppen>(this);
-    const TOnderhoudsKnoppen& knoppen = *FKnoppen;
-    NieuwBitBtn = knoppen.Nieuw;
-    WijzigenBitBtn = knoppen.Wijzigen;
-    VerwijderenBitBtn = knoppen.Verwijderen;
-    OpslaanBitBtn = knoppen.Opslaan;
-    AnnulerenBitBtn = knoppen.Annuleren;
-    AfsluitenBitBtn = knoppen.Afsluiten;
+    QBoxLayout* knoppen = MaakKnoppen();
 
     auto* hoofd = new QVBoxLayout(this);
     hoofd->addWidget(KassaDBNavigator, 0, Qt::AlignLeft);
     hoofd->addWidget(DataPanel);
-    hoofd->addLayout(knoppen.Rij());
+    hoofd->addLayout(knoppen);
     resize(sizeHint());
     pel::ui::centreOnScreen(*this);
 
-    knoppen.Verbind(
-        this, [this] { NieuwBitBtnClick(); }, [this] { WijzigenBitBtnClick(); }, [this] { VerwijderenBitBtnClick(); },
-        [this] { OpslaanBitBtnClick(); }, [this] { AnnulerenBitBtnClick(); }, [this] { AfsluitenBitBtnClick(); });
     connect(HandShakeCheckBox, &QCheckBox::clicked, this, [this] { HandShakeCheckBoxClick(); });
     // Another till shown (the number changes): its make and handshake.
     for (auto signaal : {&pel::ui::DataSource::recordChanged, &pel::ui::DataSource::dataChanged})
@@ -136,7 +126,7 @@ void TOnderhoudKassaForm::FormCreate() {
     KassaTabel.setDatabaseName(QStringLiteral("RuvoDatabase"));
     KassaTabel.setTableName(QStringLiteral("Kassa.db"));
     KassaTabel.open();
-    ZetBewerken(false);
+    ZetStaat(false);
     KassaDBNavigator->setFocus(Qt::OtherFocusReason);
 }
 
@@ -155,11 +145,6 @@ void TOnderhoudKassaForm::FormClose(pel::ui::CloseAction& action) {
 bool TOnderhoudKassaForm::Bewerken() const {
     return KassaTabel.state() == pel::db::DataSetState::Edit ||
            KassaTabel.state() == pel::db::DataSetState::Insert;
-}
-
-void TOnderhoudKassaForm::ZetBewerken(bool bewerken) {
-    DataPanel->setEnabled(bewerken);
-    FKnoppen->ZetBewerken(bewerken);
 }
 
 void TOnderhoudKassaForm::VernieuwScherm() {
@@ -183,7 +168,7 @@ void TOnderhoudKassaForm::NieuwBitBtnClick() {
     KassaTabel.append();
     KassaNummerDBEdit->setFieldReadOnly(false);
     KassaLocatieDBEdit->setFieldReadOnly(false);
-    ZetBewerken(true);
+    ZetStaat(true);
     KassaLocatieDBEdit->setFocus(Qt::OtherFocusReason);
 }
 
@@ -193,7 +178,7 @@ void TOnderhoudKassaForm::WijzigenBitBtnClick() {
     KassaTabel.edit();
     KassaNummerDBEdit->setFieldReadOnly(true);
     KassaLocatieDBEdit->setFieldReadOnly(true);
-    ZetBewerken(true);
+    ZetStaat(true);
     AfdelingDBEdit->setFocus(Qt::OtherFocusReason);
 }
 
@@ -226,13 +211,13 @@ void TOnderhoudKassaForm::OpslaanBitBtnClick() {
     } catch (const pel::db::Aborted&) {
         return;
     }
-    ZetBewerken(false);
+    ZetStaat(false);
 }
 
 void TOnderhoudKassaForm::AnnulerenBitBtnClick() {
     if (Bewerken())
         KassaTabel.cancel();
-    ZetBewerken(false);
+    ZetStaat(false);
     VernieuwScherm();
 }
 
@@ -244,6 +229,3 @@ void TOnderhoudKassaForm::VerwijderenBitBtnClick() {
         KassaTabel.deleteRecord();
 }
 
-void TOnderhoudKassaForm::AfsluitenBitBtnClick() {
-    Close();
-}

@@ -3,13 +3,11 @@
 // per till or scale with its number, location, make, department, scale and machine numbers and
 // connection settings. Every export and import walks this list, so a till is saved only with a
 // number and a make.
+#include "masterdata/onderhoudsknoppen.h"
 #include "platform/db/table.h"
-#include "platform/widgets/form.h"
 
 #include <QList>
 #include <QString>
-
-#include <memory>
 
 class QButtonGroup;
 class QCheckBox;
@@ -17,7 +15,6 @@ class QGroupBox;
 class QPushButton;
 class QRadioButton;
 class QWidget;
-struct TOnderhoudsKnoppen;
 namespace pel::ui {
 class DataSource;
 class DBCheckBox;
@@ -33,7 +30,7 @@ struct TKassaMerkKeuze {
 };
 const QList<TKassaMerkKeuze>& KassaMerkKeuzes();
 
-class TOnderhoudKassaForm : public pel::ui::Form {
+class TOnderhoudKassaForm : public TOnderhoudsVenster {
     Q_OBJECT
 public:
     explicit TOnderhoudKassaForm(QWidget* parent = nullptr);
@@ -43,12 +40,11 @@ public:
     void FormActivate() override;
     void FormClose(pel::ui::CloseAction& action) override;
 
-    void NieuwBitBtnClick();
-    void WijzigenBitBtnClick();
-    void VerwijderenBitBtnClick();
-    void OpslaanBitBtnClick();
-    void AnnulerenBitBtnClick();
-    void AfsluitenBitBtnClick();
+    void NieuwBitBtnClick() override;
+    void WijzigenBitBtnClick() override;
+    void VerwijderenBitBtnClick() override;
+    void OpslaanBitBtnClick() override;
+    void AnnulerenBitBtnClick() override;
     void HandShakeCheckBoxClick();
     // The make buttons and the "Handshake" box from the till shown.
     void VernieuwScherm();
@@ -60,7 +56,6 @@ public:
     pel::db::Table KassaTabel;
     pel::ui::DataSource* KassaDS = nullptr;
     pel::ui::DBNavigator* KassaDBNavigator = nullptr;
-    QWidget* DataPanel = nullptr;
     pel::ui::DBEdit* KassaNummerDBEdit = nullptr;
     pel::ui::DBEdit* KassaLocatieDBEdit = nullptr;
     pel::ui::DBEdit* AfdelingDBEdit = nullptr;
@@ -78,14 +73,4 @@ public:
     QGroupBox* MerkGroupBox = nullptr;
     QButtonGroup* MerkGroep = nullptr;
     QList<QRadioButton*> MerkRadioButtons; // in the order of KassaMerkKeuzes()
-    QPushButton* NieuwBitBtn = nullptr;
-    QPushButton* WijzigenBitBtn = nullptr;
-    QPushButton* VerwijderenBitBtn = nullptr;
-    QPushButton* OpslaanBitBtn = nullptr;
-    QPushButton* AnnulerenBitBtn = nullptr;
-    QPushButton* AfsluitenBitBtn = nullptr;
-
-private:
-    void ZetBewerken(bool bewerken);
-    std::unique_ptr<TOnderhoudsKnoppen> FKnoppen;
 };

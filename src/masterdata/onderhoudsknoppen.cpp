@@ -6,36 +6,41 @@
 #include <QBoxLayout>
 #include <QPushButton>
 
-TOnderhoudsKnoppen::TOnderhoudsKnoppen(QWidget* form)
-    : Nieuw(pel::ui::makeButton(form, "NieuwBitBtn", QStringLiteral("&Nieuw"))),
-      Wijzigen(pel::ui::makeButton(form, "WijzigenBitBtn", QStringLiteral("&Wijzigen"))),
-      Verwijderen(pel::ui::makeButton(form, "VerwijderenBitBtn", QStringLiteral("&Verwijderen"))),
-      Opslaan(pel::ui::makeButton(form, "OpslaanBitBtn", QStringLiteral("&Opslaan"))),
-      Annuleren(pel::ui::makeButton(form, "AnnulerenBitBtn", QStringLiteral("&Annuleren"))),
-      Afsluiten(pel::ui::makeButton(form, "AfsluitenBitBtn", QStringLiteral("&Afsluiten"))) {}
-
-QBoxLayout* TOnderhoudsKnoppen::Rij() const {
-    return pel::ui::buttonRow({Nieuw, Wijzigen, Verwijderen, Opslaan, Annuleren}, {Afsluiten});
+QBoxLayout* TOnderhoudsVenster::MaakKnoppen() {
+    const struct {
+        QPushButton*& knop;
+        const char* naam;
+        const char* tekst;
+        void (TOnderhoudsVenster::*handler)();
+    } knoppen[] = {
+        {NieuwBitBtn, "NieuwBitBtn", "&Nieuw", &TOnderhoudsVenster::NieuwBitBtnClick},
+        {WijzigenBitBtn, "WijzigenBitBtn", "&Wijzigen", &TOnderhoudsVenster::WijzigenBitBtnClick},
+        {VerwijderenBitBtn, "VerwijderenBitBtn", "&Verwijderen", &TOnderhoudsVenster::VerwijderenBitBtnClick},
+        {OpslaanBitBtn, "OpslaanBitBtn", "&Opslaan", &TOnderhoudsVenster::OpslaanBitBtnClick},
+        {AnnulerenBitBtn, "AnnulerenBitBtn", "&Annuleren", &TOnderhoudsVenster::AnnulerenBitBtnClick},
+        {AfsluitenBitBtn, "AfsluitenBitBtn", "&Afsluiten", &TOnderhoudsVenster::AfsluitenBitBtnClick},
+    };
+    for (const auto& k : knoppen) {
+        k.knop = pel::ui::makeButton(this, k.naam, QString::fromLatin1(k.tekst));
+        connect(k.knop, &QPushButton::clicked, this, [this, handler = k.handler] { (this->*handler)(); });
+    }
+    return pel::ui::buttonRow({NieuwBitBtn, WijzigenBitBtn, VerwijderenBitBtn, OpslaanBitBtn, AnnulerenBitBtn},
+                              {AfsluitenBitBtn});
 }
 
-void TOnderhoudsKnoppen::Verbind(QWidget* form, std::function<void()> nieuw, std::function<void()> wijzigen,
-                                 std::function<void()> verwijderen, std::function<void()> opslaan,
-                                 std::function<void()> annuleren, std::function<void()> afsluiten) const {
-    const std::pair<QPushButton*, std::function<void()>> paren[] = {
-        {Nieuw, std::move(nieuw)},     {Wijzigen, std::move(wijzigen)},   {Verwijderen, std::move(verwijderen)},
-        {Opslaan, std::move(opslaan)}, {Annuleren, std::move(annuleren)}, {Afsluiten, std::move(afsluiten)}};
-    for (const auto& [knop, handler] : paren)
-        QObject::connect(knop, &QPushButton::clicked, form, handler);
+void TOnderhoudsVenster::AfsluitenBitBtnClick() {
+    Close();
 }
 
-void TOnderhoudsKnoppen::ZetBewerken(bool bewerken, std::initializer_list<QWidget*> ook) const {
-    for (QWidget* w : {static_cast<QWidget*>(Nieuw), static_cast<QWidget*>(Wijzigen),
-                       static_cast<QWidget*>(Verwijderen), static_cast<QWidget*>(Afsluiten)})
+void TOnderhoudsVenster::ZetStaat(bool bewerken, std::initializer_list<QWidget*> ook) {
+    DataPanel->setEnabled(bewerken);
+    for (QWidget* w : {static_cast<QWidget*>(NieuwBitBtn), static_cast<QWidget*>(WijzigenBitBtn),
+                       static_cast<QWidget*>(VerwijderenBitBtn), static_cast<QWidget*>(AfsluitenBitBtn)})
         w->setEnabled(!bewerken);
     for (QWidget* w : ook)
         w->setEnabled(!bewerken);
-    Opslaan->setEnabled(bewerken);
-    Annuleren->setEnabled(bewerken);
+    OpslaanBitBtn->setEnabled(bewerken);
+    AnnulerenBitBtn->setEnabled(bewerken);
 }
 
 pel::ui::DBNavigator* MaakBladerNavigator(QWidget* ouder, const char* naam, pel::ui::DataSource* bron) {

@@ -1,10 +1,13 @@
 #pragma once
-// What the maintenance screens share: the six buttons Nieuw, Wijzigen, Verwijderen, Opslaan and
-// Annuleren (left) and Afsluiten (right), with their states for browsing and editing, and the
+// What the maintenance screens with a data panel share (the code tables and the tills): the six
+// buttons Nieuw, Wijzigen, Verwijderen, Opslaan and Annuleren (left) and Afsluiten (right), each
+// click to its handler, and the two states of the screen: browsing (the buttons that start and end
+// usable, the data panel and Opslaan and Annuleren not) and editing the other way round; and the
 // navigator of first, previous, next and last record.
+#include "platform/widgets/form.h"
+
 #include <QString>
 
-#include <functional>
 #include <initializer_list>
 
 class QBoxLayout;
@@ -15,25 +18,32 @@ class DataSource;
 class DBNavigator;
 } // namespace pel::ui
 
-struct TOnderhoudsKnoppen {
-    explicit TOnderhoudsKnoppen(QWidget* form);
+class TOnderhoudsVenster : public pel::ui::Form {
+    Q_OBJECT
+public:
+    virtual void NieuwBitBtnClick() = 0;
+    virtual void WijzigenBitBtnClick() = 0;
+    virtual void VerwijderenBitBtnClick() = 0;
+    virtual void OpslaanBitBtnClick() = 0;
+    virtual void AnnulerenBitBtnClick() = 0;
+    // Closes the screen.
+    virtual void AfsluitenBitBtnClick();
 
-    // The row of buttons for the screen's layout.
-    QBoxLayout* Rij() const;
-    // Each button's click runs its handler.
-    void Verbind(QWidget* form, std::function<void()> nieuw, std::function<void()> wijzigen,
-                 std::function<void()> verwijderen, std::function<void()> opslaan,
-                 std::function<void()> annuleren, std::function<void()> afsluiten) const;
-    // Browsing: Nieuw, Wijzigen, Verwijderen, Afsluiten and `ook` enabled, Opslaan and Annuleren not;
-    // editing the other way round.
-    void ZetBewerken(bool bewerken, std::initializer_list<QWidget*> ook = {}) const;
+    QWidget* DataPanel = nullptr;
+    QPushButton* NieuwBitBtn = nullptr;
+    QPushButton* WijzigenBitBtn = nullptr;
+    QPushButton* VerwijderenBitBtn = nullptr;
+    QPushButton* OpslaanBitBtn = nullptr;
+    QPushButton* AnnulerenBitBtn = nullptr;
+    QPushButton* AfsluitenBitBtn = nullptr;
 
-    QPushButton* Nieuw;
-    QPushButton* Wijzigen;
-    QPushButton* Verwijderen;
-    QPushButton* Opslaan;
-    QPushButton* Annuleren;
-    QPushButton* Afsluiten;
+protected:
+    using pel::ui::Form::Form;
+    // The six buttons, made where the screen's tab order has them, each click connected to its
+    // handler; the row of them for the screen's layout.
+    QBoxLayout* MaakKnoppen();
+    // Browsing or editing: the data panel, the six buttons and `ook` (usable while browsing).
+    void ZetStaat(bool bewerken, std::initializer_list<QWidget*> ook = {});
 };
 
 // A navigator with first, previous, next and last on the source.

@@ -37,7 +37,7 @@ template <class Z> std::function<std::unique_ptr<TZoekLijstForm>(QWidget*, pel::
 } // namespace
 
 TZoekveldOnderhoudForm::TZoekveldOnderhoudForm(QWidget* parent, TZoekveldSoort soort)
-    : pel::ui::Form(parent), FSoort(std::move(soort)) {
+    : TOnderhoudsVenster(parent), FSoort(std::move(soort)) {
     setObjectName(QString::fromLatin1(FSoort.objectNaam));
     setWindowTitle(FSoort.titel);
     setWindowFlags(pel::ui::noBorderIcons);
@@ -52,13 +52,7 @@ TZoekveldOnderhoudForm::TZoekveldOnderhoudForm(QWidget* parent, TZoekveldSoort s
     ZoekEdit->setMaxLength(6);
     ZoekEdit->setCharCase(pel::ui::MaskEdit::CharCase::Upper);
     ZoekenBitBtn = pel::ui::makeButton(this, "ZoekenBitBtn", QStringLiteral("&Zoeken"));
-    FKnoppen = std::make_unique<TOnderhoudsKnoppen>(this);
-    NieuwBitBtn = FKnoppen->Nieuw;
-    WijzigenBitBtn = FKnoppen->Wijzigen;
-    VerwijderenBitBtn = FKnoppen->Verwijderen;
-    OpslaanBitBtn = FKnoppen->Opslaan;
-    AnnulerenBitBtn = FKnoppen->Annuleren;
-    AfsluitenBitBtn = FKnoppen->Afsluiten;
+    QBoxLayout* knoppen = MaakKnoppen();
 
     DataPanel = new QWidget(this);
     DataPanel->setObjectName(QStringLiteral("DataPanel"));
@@ -79,12 +73,9 @@ TZoekveldOnderhoudForm::TZoekveldOnderhoudForm(QWidget* parent, TZoekveldSoort s
     hoofd->addLayout(kodeRij);
     hoofd->addWidget(DataPanel);
     hoofd->addStretch();
-    hoofd->addLayout(FKnoppen->Rij());
+    hoofd->addLayout(knoppen);
 
     connect(ZoekenBitBtn, &QPushButton::clicked, this, [this] { ZoekenBitBtnClick(); });
-    FKnoppen->Verbind(
-        this, [this] { NieuwBitBtnClick(); }, [this] { WijzigenBitBtnClick(); }, [this] { VerwijderenBitBtnClick(); },
-        [this] { OpslaanBitBtnClick(); }, [this] { AnnulerenBitBtnClick(); }, [this] { AfsluitenBitBtnClick(); });
     connect(ZoekEdit, &QLineEdit::textEdited, this, [this] { ZoekEditChange(); });
     pel::ui::onExit(ZoekEdit, [this] { ZoekEditExit(); });
     // Whatever moved the record (navigator, keys, search window), the screen shows it.
@@ -179,8 +170,7 @@ void TZoekveldOnderhoudForm::FormClose(pel::ui::CloseAction& action) {
 }
 
 void TZoekveldOnderhoudForm::ZetBewerken(bool bewerken) {
-    DataPanel->setEnabled(bewerken);
-    FKnoppen->ZetBewerken(bewerken, {TabelDBNavigator, ZoekenBitBtn});
+    ZetStaat(bewerken, {TabelDBNavigator, ZoekenBitBtn});
     ZoekEdit->setEnabled(!(bewerken && FZoekveldUitBijWijzigen && FModus == Modus::Wijzigen));
 }
 

@@ -8,8 +8,8 @@
 //
 // TZoekveldOnderhoudForm is the screen; the members differ only in what TZoekveldSoort holds, and the
 // subgroup screen adds its main group.
+#include "masterdata/onderhoudsknoppen.h"
 #include "platform/db/table.h"
-#include "platform/widgets/form.h"
 
 #include <QString>
 
@@ -24,7 +24,6 @@ class QFormLayout;
 class QHBoxLayout;
 class THoofdDataModule;
 class TZoekLijstForm;
-struct TOnderhoudsKnoppen;
 namespace pel::db {
 class EngineError;
 }
@@ -59,7 +58,7 @@ struct TZoekveldSoort {
     QString geenKodeMelding = QStringLiteral("U moet een kode invullen!");
 };
 
-class TZoekveldOnderhoudForm : public pel::ui::Form {
+class TZoekveldOnderhoudForm : public TOnderhoudsVenster {
     Q_OBJECT
 public:
     enum class Modus { Bladeren, Nieuw, Wijzigen };
@@ -73,12 +72,12 @@ public:
 
     // A member may do more around these (the article screen does).
     virtual void ZoekenBitBtnClick();
-    virtual void NieuwBitBtnClick();
-    virtual void WijzigenBitBtnClick();
-    virtual void VerwijderenBitBtnClick();
-    void OpslaanBitBtnClick();
-    virtual void AnnulerenBitBtnClick();
-    void AfsluitenBitBtnClick();
+    void NieuwBitBtnClick() override;
+    void WijzigenBitBtnClick() override;
+    void VerwijderenBitBtnClick() override;
+    void OpslaanBitBtnClick() override;
+    void AnnulerenBitBtnClick() override;
+    void AfsluitenBitBtnClick() override;
     virtual void ZoekEditChange();
     virtual void ZoekEditExit();
 
@@ -88,15 +87,8 @@ public:
     pel::ui::DataSource* TabelDS = nullptr;
     pel::ui::DBNavigator* TabelDBNavigator = nullptr;
     pel::ui::MaskEdit* ZoekEdit = nullptr;
-    QWidget* DataPanel = nullptr;
     QLineEdit* OmschrijvingEdit = nullptr; // the plain description; null on the subgroup screen
     QPushButton* ZoekenBitBtn = nullptr;
-    QPushButton* NieuwBitBtn = nullptr;
-    QPushButton* WijzigenBitBtn = nullptr;
-    QPushButton* VerwijderenBitBtn = nullptr;
-    QPushButton* OpslaanBitBtn = nullptr;
-    QPushButton* AnnulerenBitBtn = nullptr;
-    QPushButton* AfsluitenBitBtn = nullptr;
 
 protected:
     // What the subgroup screen does its own way.
@@ -132,7 +124,6 @@ private:
     void MeldPostFout(const pel::db::EngineError& fout, const QString& kode);
 
     const TZoekveldSoort FSoort;
-    std::unique_ptr<TOnderhoudsKnoppen> FKnoppen;
     Modus FModus = Modus::Bladeren;
     QFormLayout* FPanelVelden = nullptr;
     QHBoxLayout* FZoekRij = nullptr;

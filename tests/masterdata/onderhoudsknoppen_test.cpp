@@ -1,0 +1,80 @@
+// The six buttons of a maintenance screen with a data panel: their names and captions in one row,
+// each click to the screen's own handler, and the two states of browsing and editing.
+#include "masterdata/onderhoudsknoppen.h"
+
+#include <QBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProefScherm : public TOnderhoudsVenster {
+public:
+    ProefScherm() {
+        DataPanel = new QWidget(this);
+        Ook = new QLineEdit(this);
+        rij = MaakKnoppen();
+        auto* l = new QVBoxLayout(this);
+        l->addWidget(DataPanel);
+        l->addLayout(rij);
+    }
+    void NieuwBitBtnClick() override { log << "Nieuw"; }
+    void WijzigenBitBtnClick() override { log << "Wijzigen"; }
+    void VerwijderenBitBtnClick() override { log << "Verwijderen"; }
+    void OpslaanBitBtnClick() override { log << "Opslaan"; }
+    void AnnulerenBitBtnClick() override { log << "Annuleren"; }
+    void AfsluitenBitBtnClick() override {
+        log << "Afsluiten";
+        TOnderhoudsVenster::AfsluitenBitBtnClick();
+    }
+    void FormClose(pel::ui::CloseAction& action) override {
+        log << "gesloten";
+        action = pel::ui::CloseAction::caHide;
+    }
+    using TOnderhoudsVenster::ZetStaat;
+
+    QWidget* Ook;
+    QBoxLayout* rij;
+    QStringList log;
+};
+
+} // namespace
+
+TEST(OnderhoudsKnoppen, OneRowOfSixButtonsWithTheirHandlersAndStates) {
+    ProefScherm s;
+    const QList<QPushButton*> knoppen = {s.NieuwBitBtn,   s.WijzigenBitBtn,  s.VerwijderenBitBtn,
+                                         s.OpslaanBitBtn, s.AnnulerenBitBtn, s.AfsluitenBitBtn};
+    QStringList namen, teksten, rij;
+    for (QPushButton* k : knoppen) {
+        ASSERT_TRUE(k);
+        namen << k->objectName();
+        teksten << k->text();
+        EXPECT_FALSE(k->autoDefault());
+        QTest::mouseClick(k, Qt::LeftButton); // enabled: nothing has set a state yet
+    }
+    EXPECT_EQ(namen, (QStringList{"NieuwBitBtn", "WijzigenBitBtn", "VerwijderenBitBtn", "OpslaanBitBtn",
+                                  "AnnulerenBitBtn", "AfsluitenBitBtn"}));
+    EXPECT_EQ(teksten, (QStringList{"&Nieuw", "&Wijzigen", "&Verwijderen", "&Opslaan", "&Annuleren", "&Afsluiten"}));
+    EXPECT_EQ(s.log,
+              (QStringList{"Nieuw", "Wijzigen", "Verwijderen", "Opslaan", "Annuleren", "Afsluiten", "gesloten"}))
+        << "Afsluiten closes the screen unless the screen says otherwise";
+    // The row: the five on the left, a stretch, Afsluiten on the right.
+    for (int i = 0; i < s.rij->count(); ++i)
+        rij << (s.rij->itemAt(i)->widget() ? s.rij->itemAt(i)->widget()->objectName() : QString("-"));
+    EXPECT_EQ(rij, (QStringList{"NieuwBitBtn", "WijzigenBitBtn", "VerwijderenBitBtn", "OpslaanBitBtn",
+                                "AnnulerenBitBtn", "-", "AfsluitenBitBtn"}));
+
+    for (bool bewerken : {true, false}) {
+        SCOPED_TRACE(bewerken ? "editing" : "browsing");
+        s.ZetStaat(bewerken, {s.Ook});
+        EXPECT_EQ(s.DataPanel->isEnabled(), bewerken);
+        EXPECT_EQ(s.Ook->isEnabled(), !bewerken);
+        for (QPushButton* k : knoppen) {
+            const bool bijBewerken = k == s.OpslaanBitBtn || k == s.AnnulerenBitBtn;
+            EXPECT_EQ(k->isEnabled(), bewerken == bijBewerken) << k->objectName().toStdString();
+        }
+    }
+}
