@@ -121,10 +121,6 @@ QString Centen(QLatin1StringView patroon, double bedrag) {
     return NulPatroon(patroon, inCenten(bedrag));
 }
 
-void VoegNulPatroonToe(QString& regel, qsizetype nullen, const Decimal& waarde) {
-    voegNulCijfersToe(regel, nullen, afgerond(waarde));
-}
-
 void VoegNulPatroonToe(QString& regel, qsizetype nullen, double waarde) {
     voegNulCijfersToe(regel, nullen, afgerond(Decimal::fromDouble(waarde)));
 }
@@ -265,12 +261,6 @@ DigiDrvRegel::DigiDrvRegel(int machineNr, const QString& code) {
     regel_.reserve(512);
     regel_ += NulPatroon(QLatin1StringView("00"), double(machineNr == 0 ? 1 : machineNr));
     regel_ += code;
-}
-
-void DigiDrvRegel::Veld(QLatin1StringView label, const QString& waarde) {
-    regel_ += label;
-    voegSchoonToe(regel_, waarde, QChar(0x1F));
-    regel_ += QChar(0x1F);
 }
 
 void DigiDrvRegel::Veld(const QString& label, const QString& waarde) {

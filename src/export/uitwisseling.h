@@ -38,7 +38,6 @@ QString Centen(const QString& patroon, double bedrag);
 QString Centen(QLatin1StringView patroon, double bedrag);
 // The same two appended to a line being built, without a text of their own; `nullen` is the
 // pattern's number of zeros.
-void VoegNulPatroonToe(QString& regel, qsizetype nullen, const pel::text::Decimal& waarde);
 void VoegNulPatroonToe(QString& regel, qsizetype nullen, double waarde);
 // A whole number, which has nothing to round: its sign and digits, padded to `nullen` (with 0 as
 // QString::number writes it).
@@ -73,7 +72,6 @@ QString DigiDrvRecord(int machineNr, const QString& code, const QList<QPair<QStr
 class DigiDrvRegel {
 public:
     DigiDrvRegel(int machineNr, const QString& code);
-    void Veld(QLatin1StringView label, const QString& waarde);
     void Veld(const QString& label, const QString& waarde);
     // A field of digits or of a code of the writer's own, which hold no framing character: `waarde`
     // appends it to the line, without a text of its own.

@@ -78,14 +78,6 @@ void TZendDatumTijdForm::AfsluitenBitBtnClick() {
     Close();
 }
 
-void TZendDatumTijdForm::VertraagTimerTimer() {
-    Communicatie->VertraagTimerTimer();
-}
-
-void TZendDatumTijdForm::ControleCommunicatieMettlerDriver() {
-    Communicatie->ControleCommunicatieMettlerDriver(true);
-}
-
 void TZendDatumTijdForm::ZendenBitBtnClick() {
     CommunicatieSlot slot;
     if (!slot.Neem())

@@ -34,8 +34,6 @@ public:
     void FormClose(pel::ui::CloseAction& action) override;
     void ZendenBitBtnClick();
     void AfsluitenBitBtnClick();
-    void ControleCommunicatieMettlerDriver();
-    void VertraagTimerTimer();
 
     pel::ui::DateEdit* DatumEdit;
     pel::ui::MaskEdit* TijdMaskEdit; // "!90:00;1;-"

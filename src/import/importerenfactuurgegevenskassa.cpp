@@ -119,10 +119,6 @@ void TImporterenFactuurGegevenskassaForm::FormCreate() {
     CommunicatieGelukt = true;
 }
 
-void TImporterenFactuurGegevenskassaForm::Vertraging(int ms) {
-    Communicatie->Vertraag(ms);
-}
-
 void TImporterenFactuurGegevenskassaForm::knoppen(bool aan) {
     ImportBitBtn->setEnabled(aan);
     CloseBitBtn->setEnabled(aan);

@@ -28,7 +28,6 @@ public:
     void FormCreate() override;
     void ImportBitBtnClick();
     void UpdateKassas();
-    void Vertraging(int ms);
 
     // Components.
     QComboBox* LeegmakenComboBox;

@@ -70,9 +70,6 @@ void delay(int ms) {
     clock().delay(ms);
 }
 
-double delayScale() {
-    return scale;
-}
 void setDelayScale(double factor) {
     scale = factor < 0 ? 0 : factor;
 }

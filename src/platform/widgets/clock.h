@@ -16,7 +16,7 @@ public:
     virtual void delay(int ms) = 0;
 };
 
-// The host's clock; delay() processes events with short sleeps for ms * delayScale().
+// The host's clock; delay() processes events with short sleeps for the scaled ms (setDelayScale).
 class SystemClock final : public Clock {
 public:
     QDateTime now() const override;
@@ -37,9 +37,8 @@ QTime currentTime();
 void delay(int ms);
 
 // Factor for real waits and timer intervals (1.0 in production; tests may set e.g. 0.01).
-double delayScale();
 void setDelayScale(double factor);
-// ms scaled by delayScale(), never below 0 and never below 1 when ms > 0.
+// ms scaled by that factor, never below 0 and never below 1 when ms > 0.
 int scaledInterval(int ms);
 
 } // namespace pel::ui

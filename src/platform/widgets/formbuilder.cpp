@@ -62,12 +62,6 @@ DBEdit* BoundFields::edit(const char* name, const QString& label, const char* fi
     return e;
 }
 
-DBText* BoundFields::text(const char* name, const QString& label, const char* field) {
-    auto* t = control<DBText>(name, field);
-    addRow(label, t);
-    return t;
-}
-
 DBMemo* BoundFields::memo(const char* name, const QString& label, const char* field) {
     auto* m = control<DBMemo>(name, field);
     addRow(label, m);
@@ -101,14 +95,6 @@ DBLookupComboBox* BoundFields::lookup(const char* name, const QString& label, co
     c->setListSource(list, keyField, listFields);
     addRow(label, bind(c, name, field));
     return c;
-}
-
-DBRadioGroup* BoundFields::radio(const char* name, const QString& title, const char* field,
-                                 const QStringList& captions, const QStringList& values) {
-    auto* g = new DBRadioGroup(title, layout_->parentWidget());
-    g->setItems(captions, values);
-    addRow(QString(), bind(g, name, field));
-    return g;
 }
 
 } // namespace pel::ui

@@ -65,7 +65,6 @@ public:
     BoundFields(QFormLayout* layout, DataSource* source) : layout_(layout), source_(source) {}
 
     DBEdit* edit(const char* name, const QString& label, const char* field, const QString& editMask = {});
-    DBText* text(const char* name, const QString& label, const char* field);
     DBMemo* memo(const char* name, const QString& label, const char* field);
     // A check box with its own caption; valueChecked/valueUnchecked for a text field ("J"/"N").
     DBCheckBox* check(const char* name, const QString& caption, const char* field,
@@ -76,8 +75,6 @@ public:
     // The rows of `list`: its keyField is written into field, listFields ("Naam;Plaats") are shown.
     DBLookupComboBox* lookup(const char* name, const QString& label, const char* field,
                              pel::db::DataSet* list, const QString& keyField, const QString& listFields);
-    DBRadioGroup* radio(const char* name, const QString& title, const char* field,
-                        const QStringList& captions, const QStringList& values = {});
 
     // A control bound to the source's field that the caller places (beside another, in a row of
     // several).
