@@ -110,43 +110,54 @@ QStringList TExportKlantGegevensForm::regels(const std::function<QString(const K
 }
 
 std::optional<KassaExportStap> TExportKlantGegevensForm::StapVoor(const QString& merk) {
-    KassaExportStap stap;
-    DriverAanroep& a = stap.aanroep;
     const KassaMerk* rij = ZoekKassaMerk(merk, Instellingen.NieuweDigiDriver());
-    if (rij == &kassamerk::DigiOud()) {
-        const qint64 afdeling = heel(KassaTable, "Afdeling");
-        const QString naam = FileEdit->text();
-        stap.bestanden = {{BasisDirectory + QStringLiteral("\\Kassa\\") + naam,
-                           regels([&](const Klant& k) { return KlantRegelDigiOud(afdeling, k); })}};
-        // The driver reads the file just written: the standard name as the driver knows it, another
-        // name as typed.
-        const QString gelezen =
-            naam.compare(kStandaardNaam, Qt::CaseInsensitive) == 0 ? QStringLiteral("digiK.dat") : naam;
-        a = DigiOudAanroep(BasisDirectory, QStringLiteral("-i ") + gelezen + QStringLiteral(" -l digiKlog.txt"),
-                              QStringLiteral("digiKlog.txt"));
-        a.opruimMelding = QStringLiteral("Verwijderen oude klanten-tussenbestand");
-        a.opruimKlaarMelding = QStringLiteral("Oude klanten-tussenbestand is verwijderd");
-    } else if (rij == &kassamerk::DigiNieuw()) {
-        const QString pad = Instellingen.DigiDriverPad;
-        const qint64 machine = heel(KassaTable, "MachineNr");
-        stap.bestanden = {{KortPad(pad + QStringLiteral("\\in\\Send.dat")),
-                           regels([&](const Klant& k) { return KlantRegelDigiNieuw(machine, k); })},
-                          {KortPad(pad + QStringLiteral("\\in\\start.dat")), {}}};
-        a = DigiDrvAanroep(pad, QStringLiteral("\\out\\commlog.csv"),
-                           {QStringLiteral("\\out\\receive.dat"), QStringLiteral("\\out\\commlog.csv")});
-    } else if (rij == &kassamerk::Mx100()) {
-        stap.bestanden = {{QStringLiteral("C:\\MX100\\debiteur.prg"), regels(KlantRegelMx100)},
-                          {QStringLiteral("C:\\MX100\\FileDef.ctl"), Mx100FileDef(QStringLiteral("Debiteur.prg"))}};
-        a = Mx100GegevensAanroep(kVerstuurd);
-    } else if (rij == &kassamerk::Tec()) {
-        stap.bestanden = {{QStringLiteral("C:\\TEC\\DEBTEC"), regels(KlantRegelTec)}};
-        a = TecAanroep(int(heel(KassaTable, "MachineNr")), 189, QStringLiteral("C:\\TEC\\DEBTEC"),
-                       QStringLiteral("01"));
-        a.succesMelding = QStringLiteral("Klantgegevens zijn naar de kassa(s) verstuurd!");
-        return stap;
-    } else {
+    if (!rij || !rij->KlantStap)
         return std::nullopt;
-    }
-    a.succesMelding = kVerstuurd;
+    KassaExportStap stap;
+    const QString naam = FileEdit->text();
+    rij->KlantStap({KassaTable, Instellingen, BasisDirectory, naam,
+                    [this](const std::function<QString(const Klant&)>& regel) { return regels(regel); }},
+                   stap);
     return stap;
+}
+
+void KlantStapDigiOud(const KlantExportKassa& e, KassaExportStap& stap) {
+    const qint64 afdeling = heel(e.kassa, "Afdeling");
+    stap.bestanden = {{e.basisDirectory + QStringLiteral("\\Kassa\\") + e.bestandsnaam,
+                       e.regels([&](const Klant& k) { return KlantRegelDigiOud(afdeling, k); })}};
+    // The driver reads the file just written: the standard name as the driver knows it, another
+    // name as typed.
+    const QString gelezen = e.bestandsnaam.compare(kStandaardNaam, Qt::CaseInsensitive) == 0
+                                ? QStringLiteral("digiK.dat")
+                                : e.bestandsnaam;
+    DriverAanroep& a = stap.aanroep;
+    a = DigiOudAanroep(e.basisDirectory, QStringLiteral("-i ") + gelezen + QStringLiteral(" -l digiKlog.txt"),
+                       QStringLiteral("digiKlog.txt"));
+    a.opruimMelding = QStringLiteral("Verwijderen oude klanten-tussenbestand");
+    a.opruimKlaarMelding = QStringLiteral("Oude klanten-tussenbestand is verwijderd");
+    a.succesMelding = kVerstuurd;
+}
+
+void KlantStapDigiNieuw(const KlantExportKassa& e, KassaExportStap& stap) {
+    const QString pad = e.instellingen.DigiDriverPad;
+    const qint64 machine = heel(e.kassa, "MachineNr");
+    stap.bestanden = {{KortPad(pad + QStringLiteral("\\in\\Send.dat")),
+                       e.regels([&](const Klant& k) { return KlantRegelDigiNieuw(machine, k); })},
+                      {KortPad(pad + QStringLiteral("\\in\\start.dat")), {}}};
+    stap.aanroep = DigiDrvAanroep(pad, QStringLiteral("\\out\\commlog.csv"),
+                                  {QStringLiteral("\\out\\receive.dat"), QStringLiteral("\\out\\commlog.csv")});
+    stap.aanroep.succesMelding = kVerstuurd;
+}
+
+void KlantStapMx100(const KlantExportKassa& e, KassaExportStap& stap) {
+    stap.bestanden = {{QStringLiteral("C:\\MX100\\debiteur.prg"), e.regels(KlantRegelMx100)},
+                      {QStringLiteral("C:\\MX100\\FileDef.ctl"), Mx100FileDef(QStringLiteral("Debiteur.prg"))}};
+    stap.aanroep = Mx100GegevensAanroep(kVerstuurd);
+}
+
+void KlantStapTec(const KlantExportKassa& e, KassaExportStap& stap) {
+    stap.bestanden = {{QStringLiteral("C:\\TEC\\DEBTEC"), e.regels(KlantRegelTec)}};
+    stap.aanroep = TecAanroep(int(heel(e.kassa, "MachineNr")), 189, QStringLiteral("C:\\TEC\\DEBTEC"),
+                              QStringLiteral("01"));
+    stap.aanroep.succesMelding = QStringLiteral("Klantgegevens zijn naar de kassa(s) verstuurd!");
 }

@@ -4,6 +4,7 @@
 // before its driver run; the till is confirmed after a passed check. The older DIGI driver reads the
 // file named in FileEdit ("DigiK.dat"), which takes a plain file name only.
 #include "export/kassaexport.h"
+#include "export/kassamerken.h"
 
 #include <QString>
 
@@ -25,6 +26,13 @@ QString KlantRegelMx100(const Klant& klant);
 // The TEC DEBTEC line: the number twice in 14 digits, the name in 26 columns (without commas) and
 // the fixed fields.
 QString KlantRegelTec(const Klant& klant);
+
+// The customer export's files and run for a till of each make (the rows of the table of makes
+// point here).
+void KlantStapDigiOud(const KlantExportKassa& e, KassaExportStap& stap);
+void KlantStapDigiNieuw(const KlantExportKassa& e, KassaExportStap& stap);
+void KlantStapMx100(const KlantExportKassa& e, KassaExportStap& stap);
+void KlantStapTec(const KlantExportKassa& e, KassaExportStap& stap);
 
 // Why the text cannot name the customer file (empty when it can): it must be a plain file name, no
 // folder, drive or "..", nothing a command line would split.

@@ -1,6 +1,7 @@
 #include "export/kassamerken.h"
 
 #include "export/digiplu.h"
+#include "export/exportklantgegevens.h"
 #include "export/mettlerzenden.h"
 #include "export/plubestanden.h"
 #include "export/uitwisseling.h"
@@ -69,6 +70,7 @@ const KassaMerk& DigiOud() {
             a.succesMelding = kVerstuurd;
             return {a};
         },
+        .KlantStap = KlantStapDigiOud,
     };
     return m;
 }
@@ -94,6 +96,7 @@ const KassaMerk& DigiNieuw() {
             a.succesMelding = kVerstuurd;
             return {a};
         },
+        .KlantStap = KlantStapDigiNieuw,
     };
     return m;
 }
@@ -124,6 +127,7 @@ const KassaMerk& Mx100() {
             a.statusNaTitel = QStringLiteral("Communicatie controleren");
             return {a};
         },
+        .KlantStap = KlantStapMx100,
     };
     return m;
 }
@@ -149,6 +153,7 @@ const KassaMerk& Tec() {
             ingredienten.succesMelding = QStringLiteral("Ingredienten naar de kassa verstuurd");
             return {plu, ingredienten};
         },
+        .KlantStap = KlantStapTec,
     };
     return m;
 }

@@ -13,15 +13,19 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 class DigiPluBestanden;
 struct DigiHoofdgroep;
 struct DigiPluInstellingen;
+struct Klant;
+struct KassaExportStap;
 
 namespace pel::db {
 class DataSet;
+class Table;
 }
 
 // How a make's records code the article record's VAT, unit and negative PLU, and which character
@@ -53,6 +57,16 @@ struct PluExportKassa {
     QList<qint64>& nietHeel; // PLUs whose label text did not go out whole
 };
 
+// What the customer export hands a make's step for one till.
+struct KlantExportKassa {
+    const pel::db::Table& kassa; // Kassa.db at the till's row
+    const DriverInstellingen& instellingen;
+    const QString& basisDirectory;
+    const QString& bestandsnaam; // the window's file name (the older DIGI driver's customer file)
+    // The shop's customers, one line each by the make's line builder.
+    std::function<QStringList(const std::function<QString(const Klant&)>&)> regels;
+};
+
 // Which DIGI driver setting a row is for.
 enum class MerkDriver { Elke, OudeDigi, NieuweDigi };
 
@@ -69,6 +83,8 @@ struct KassaMerk {
     std::function<QList<DriverAanroep>(const KassaDriverGegevens&, const DriverInstellingen&,
                                        const QString& basisDirectory)>
         PluAanroepen;
+    // The files and run of the customer export to a till. Empty: the make takes no customers.
+    std::function<void(const KlantExportKassa&, KassaExportStap&)> KlantStap;
     // What the windows of the till driver library send the make: "DelArt.dat", and the clean-up
     // of delivered orders.
     bool DelArtViaBibliotheek = false;
