@@ -38,6 +38,66 @@ QString MettlerLichtkrantRecord(const QString& omschrijving) {
                                   VasteTekst(RecordTekst(kassamerk::Mettler(), omschrijving), 100));
 }
 
+namespace {
+
+TabelExport mx100Export(std::function<QStringList(const pel::db::Table&)> regels, const QString& bestand,
+                        const QString& naam, const QString& succes) {
+    return {[regels](const pel::db::Table& rij, QString&) { return regels(rij); },
+            [=](const QStringList& r, const DriverInstellingen&, KassaExportStap& stap) {
+                stap.bestanden = {{QStringLiteral("C:\\MX100\\") + bestand, r},
+                                  {QStringLiteral("C:\\MX100\\FileDef.ctl"), Mx100FileDef(naam)}};
+                stap.aanroep = Mx100GegevensAanroep(succes);
+            }};
+}
+
+TabelExport mettlerExport(std::function<QString(const pel::db::Table&, QString&)> regel, const QString& bestand,
+                          const QString& foutBestand) {
+    return {[regel](const pel::db::Table& rij, QString& fout) { return QStringList{regel(rij, fout)}; },
+            [=](const QStringList& r, const DriverInstellingen& inst, KassaExportStap& stap) {
+                stap.bestanden = {{QStringLiteral("C:\\Mettler\\") + bestand, r}};
+                stap.aanroep = MettlerAanroep(inst.MettlerDriverPad, bestand, foutBestand);
+            }};
+}
+
+} // namespace
+
+TabelExport BediendeExportMx100() {
+    return mx100Export(
+        [](const pel::db::Table& rij) {
+            return QStringList{
+                BediendeRegelMx100(heel(rij, "Nummer"), tekst(rij, "Naam"), tekst(rij, "Mode"), tekst(rij, "Actief"))};
+        },
+        QStringLiteral("bediende.prg"), QStringLiteral("Bediende.prg"),
+        QStringLiteral("Bediende-mutaties naar de kassa verstuurd"));
+}
+
+TabelExport BediendeExportMettler() {
+    return mettlerExport(
+        [](const pel::db::Table& rij, QString& fout) {
+            const qint64 nummer = heel(rij, "Nummer");
+            if (!MettlerNaamPast(nummer))
+                fout = QStringLiteral(
+                           "Bediende %1 (%2) past niet in het record van de weegschaal (nummer 0 tot en met 999)")
+                           .arg(nummer)
+                           .arg(tekst(rij, "Naam"));
+            return MettlerNaamRecord(nummer, tekst(rij, "Naam"));
+        },
+        QStringLiteral("bediende.txt"), QStringLiteral("foutbed.txt"));
+}
+
+TabelExport LichtkrantExportMx100() {
+    return mx100Export(
+        [](const pel::db::Table& rij) { return LichtkrantRegelsMx100(tekst(rij, "Kode"), tekst(rij, "Omschrijving")); },
+        QStringLiteral("lkrant.prg"), QStringLiteral("lkrant.prg"),
+        QStringLiteral("Lichtkranten zijn naar de kassa verstuurd"));
+}
+
+TabelExport LichtkrantExportMettler() {
+    return mettlerExport(
+        [](const pel::db::Table& rij, QString&) { return MettlerLichtkrantRecord(tekst(rij, "Omschrijving")); },
+        QStringLiteral("lkrant.txt"), QStringLiteral("foutlkrt.txt"));
+}
+
 TBediendeLichtkrantExportForm::TBediendeLichtkrantExportForm(QWidget* parent, const Opzet& opzet,
                                                              pel::db::Table& tabel)
     : TKassaGegevensExportForm(parent, opzet.naam, opzet.titel, QString()), Tabel(tabel), opzet_(opzet) {
@@ -64,15 +124,15 @@ void TBediendeLichtkrantExportForm::NaKassas() {
 
 std::optional<KassaExportStap> TBediendeLichtkrantExportForm::StapVoor(const QString& merk) {
     const KassaMerk* rij = ZoekKassaMerk(merk, Instellingen.NieuweDigiDriver());
-    const bool mx100 = rij == &kassamerk::Mx100();
-    if (!mx100 && rij != &kassamerk::Mettler())
+    if (!rij || !(rij->*opzet_.formaat).Regels)
         return std::nullopt;
+    const TabelExport& formaat = rij->*opzet_.formaat;
     // The rows in index order; the grid's row is the current one again afterwards.
     const pel::db::Bookmark plaats = Tabel.bookmark();
     QStringList regels;
     QString fout;
     for (Tabel.first(); !Tabel.eof() && fout.isEmpty(); Tabel.next())
-        regels << (mx100 ? Mx100Regels(Tabel) : QStringList{MettlerRegel(Tabel, fout)});
+        regels << formaat.Regels(Tabel, fout);
     if (plaats.valid && Tabel.bookmarkValid(plaats))
         Tabel.gotoBookmark(plaats);
     else
@@ -84,14 +144,7 @@ std::optional<KassaExportStap> TBediendeLichtkrantExportForm::StapVoor(const QSt
                                .arg(KassaTable.fieldByName(QStringLiteral("KassaNummer")).asString());
         return stap;
     }
-    if (mx100) {
-        stap.bestanden = {{QStringLiteral("C:\\MX100\\") + opzet_.mx100Bestand, regels},
-                          {QStringLiteral("C:\\MX100\\FileDef.ctl"), Mx100FileDef(opzet_.mx100Naam)}};
-        stap.aanroep = Mx100GegevensAanroep(opzet_.mx100Succes);
-    } else {
-        stap.bestanden = {{QStringLiteral("C:\\Mettler\\") + opzet_.mettlerBestand, regels}};
-        stap.aanroep = MettlerAanroep(Instellingen.MettlerDriverPad, opzet_.mettlerBestand, opzet_.mettlerFout);
-    }
+    formaat.Zenden(regels, Instellingen, stap);
     return stap;
 }
 
@@ -101,25 +154,10 @@ TExportBediendeGegevensForm::TExportBediendeGegevensForm(QWidget* parent)
                                      QStringLiteral("Exporteren bediendes"), QStringLiteral("bediendes"),
                                      QStringLiteral(" BEDIENDES EXPORTEREN"),
                                      QStringLiteral("Bediendegegevens zijn verzonden naar kassa "),
-                                     QStringLiteral("bediende.prg"), QStringLiteral("Bediende.prg"),
-                                     QStringLiteral("Bediende-mutaties naar de kassa verstuurd"),
-                                     QStringLiteral("bediende.txt"), QStringLiteral("foutbed.txt")},
+                                     &KassaMerk::Bediendes},
                                     HoofdDataModule->BediendesTable),
       BediendesTable(Tabel) {
     ensureCreated();
-}
-
-QStringList TExportBediendeGegevensForm::Mx100Regels(const pel::db::Table& rij) {
-    return {BediendeRegelMx100(heel(rij, "Nummer"), tekst(rij, "Naam"), tekst(rij, "Mode"), tekst(rij, "Actief"))};
-}
-
-QString TExportBediendeGegevensForm::MettlerRegel(const pel::db::Table& rij, QString& fout) {
-    const qint64 nummer = heel(rij, "Nummer");
-    if (!MettlerNaamPast(nummer))
-        fout = QStringLiteral("Bediende %1 (%2) past niet in het record van de weegschaal (nummer 0 tot en met 999)")
-                   .arg(nummer)
-                   .arg(tekst(rij, "Naam"));
-    return MettlerNaamRecord(nummer, tekst(rij, "Naam"));
 }
 
 TExportLichtkrantenForm::TExportLichtkrantenForm(QWidget* parent)
@@ -128,18 +166,8 @@ TExportLichtkrantenForm::TExportLichtkrantenForm(QWidget* parent)
                                      QStringLiteral("Exporteren lichtkranten"), QStringLiteral("lichtkranten"),
                                      QStringLiteral(" LICHTKRANTEN EXPORTEREN"),
                                      QStringLiteral("Lichtkranten zijn verzonden naar kassa "),
-                                     QStringLiteral("lkrant.prg"), QStringLiteral("lkrant.prg"),
-                                     QStringLiteral("Lichtkranten zijn naar de kassa verstuurd"),
-                                     QStringLiteral("lkrant.txt"), QStringLiteral("foutlkrt.txt")},
+                                     &KassaMerk::Lichtkranten},
                                     HoofdDataModule->LKrantTable),
       LKrantTable(Tabel) {
     ensureCreated();
-}
-
-QStringList TExportLichtkrantenForm::Mx100Regels(const pel::db::Table& rij) {
-    return LichtkrantRegelsMx100(tekst(rij, "Kode"), tekst(rij, "Omschrijving"));
-}
-
-QString TExportLichtkrantenForm::MettlerRegel(const pel::db::Table& rij, QString&) {
-    return MettlerLichtkrantRecord(tekst(rij, "Omschrijving"));
 }

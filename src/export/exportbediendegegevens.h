@@ -7,6 +7,7 @@
 // writes no log lines. A clerk whose number does not fit Mettler's record 204 (0 to 999) sends
 // nothing to a Mettler scale: the message names the clerk, and the scale is not confirmed.
 #include "export/kassaexport.h"
+#include "export/kassamerken.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,21 +19,22 @@ QStringList LichtkrantRegelsMx100(const QString& kode, const QString& omschrijvi
 // Mettler's record 213: "0002130000000000" and the text in 100 columns.
 QString MettlerLichtkrantRecord(const QString& omschrijving);
 
-// The clerk and LED-text windows: their data, the MX100 and Mettler steps and their texts.
+// The clerk and LED-text exports of MX100 and Mettler (the rows of the table of makes hold them).
+TabelExport BediendeExportMx100();
+TabelExport BediendeExportMettler();
+TabelExport LichtkrantExportMx100();
+TabelExport LichtkrantExportMettler();
+
+// The clerk and LED-text windows: their data, and which of a make's exports is theirs.
 class TBediendeLichtkrantExportForm : public TKassaGegevensExportForm {
     Q_OBJECT
 protected:
     // What tells the two windows apart.
     struct Opzet {
         QString naam, titel, soort, openingsRegel, bevestiging;
-        QString mx100Bestand, mx100Naam, mx100Succes; // "C:\MX100\bediende.prg", its control line
-        QString mettlerBestand, mettlerFout;         // in C:\Mettler
+        TabelExport KassaMerk::*formaat; // the make's export of this window's data
     };
     TBediendeLichtkrantExportForm(QWidget* parent, const Opzet& opzet, pel::db::Table& tabel);
-
-    // The lines of one row for each make; a Mettler row that does not fit sets fout.
-    virtual QStringList Mx100Regels(const pel::db::Table& rij) = 0;
-    virtual QString MettlerRegel(const pel::db::Table& rij, QString& fout) = 0;
 
     void VoorKassas() override;
     void NaKassas() override;
@@ -50,10 +52,6 @@ class TExportBediendeGegevensForm : public TBediendeLichtkrantExportForm {
 public:
     explicit TExportBediendeGegevensForm(QWidget* parent = nullptr);
     pel::db::Table& BediendesTable;
-
-protected:
-    QStringList Mx100Regels(const pel::db::Table& rij) override;
-    QString MettlerRegel(const pel::db::Table& rij, QString& fout) override;
 };
 
 class TExportLichtkrantenForm : public TBediendeLichtkrantExportForm {
@@ -61,8 +59,4 @@ class TExportLichtkrantenForm : public TBediendeLichtkrantExportForm {
 public:
     explicit TExportLichtkrantenForm(QWidget* parent = nullptr);
     pel::db::Table& LKrantTable;
-
-protected:
-    QStringList Mx100Regels(const pel::db::Table& rij) override;
-    QString MettlerRegel(const pel::db::Table& rij, QString& fout) override;
 };

@@ -1,6 +1,7 @@
 #include "export/kassamerken.h"
 
 #include "export/digiplu.h"
+#include "export/exportbediendegegevens.h"
 #include "export/exportklantgegevens.h"
 #include "export/mettlerzenden.h"
 #include "export/plubestanden.h"
@@ -128,6 +129,8 @@ const KassaMerk& Mx100() {
             return {a};
         },
         .KlantStap = KlantStapMx100,
+        .Bediendes = BediendeExportMx100(),
+        .Lichtkranten = LichtkrantExportMx100(),
     };
     return m;
 }
@@ -235,6 +238,8 @@ const KassaMerk& Mettler() {
             a.afgebrokenMelding = kCommunicatieAfgebroken;
             return {a};
         },
+        .Bediendes = BediendeExportMettler(),
+        .Lichtkranten = LichtkrantExportMettler(),
         .DelArtViaBibliotheek = true,
         .OrdersViaBibliotheek = true,
     };

@@ -67,6 +67,14 @@ struct KlantExportKassa {
     std::function<QStringList(const std::function<QString(const Klant&)>&)> regels;
 };
 
+// How a make takes the clerk or the LED-text export.
+struct TabelExport {
+    // The lines of one row of the table; a row that does not fit the make's record sets fout.
+    std::function<QStringList(const pel::db::Table& rij, QString& fout)> Regels;
+    // The files and run that send a till the lines of all rows.
+    std::function<void(const QStringList& regels, const DriverInstellingen&, KassaExportStap&)> Zenden;
+};
+
 // Which DIGI driver setting a row is for.
 enum class MerkDriver { Elke, OudeDigi, NieuweDigi };
 
@@ -85,6 +93,9 @@ struct KassaMerk {
         PluAanroepen;
     // The files and run of the customer export to a till. Empty: the make takes no customers.
     std::function<void(const KlantExportKassa&, KassaExportStap&)> KlantStap;
+    // The clerk and LED-text exports. Empty Regels: the make takes none.
+    TabelExport Bediendes;
+    TabelExport Lichtkranten;
     // What the windows of the till driver library send the make: "DelArt.dat", and the clean-up
     // of delivered orders.
     bool DelArtViaBibliotheek = false;
