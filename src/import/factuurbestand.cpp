@@ -1,6 +1,6 @@
 #include "import/factuurbestand.h"
 
-#include "export/kassamerken.h"
+#include "import/kassamerklezingen.h"
 #include "import/mx100bestanden.h"
 #include "platform/db/session.h"
 #include "platform/db/tabletools.h"
@@ -29,12 +29,6 @@ std::optional<qint64> alsGeheel(const QString& tekst) {
     }
 }
 
-// A line of the answer file with its number in the file.
-struct Regel {
-    int nummer;
-    QString tekst;
-};
-
 // Writes the orders of a file, each line numbered within its order from 1.
 class OrderSchrijver {
 public:
@@ -54,15 +48,17 @@ private:
     qint64 order_ = 0, bon_ = 0, schaal_ = 0, regel_ = 0;
 };
 
-void digiPass(KassaVerwerking& v, const QList<Regel>& regels, qint64& teller) {
+} // namespace
+
+void BoekDigiFacturen(KassaVerwerking& v, const QList<FactuurRegel>& regels, qint64& teller) {
     OrderSchrijver schrijf(v);
-    for (const Regel& kop : regels) {
+    for (const FactuurRegel& kop : regels) {
         v.HuidigeRegel = kop.nummer;
         if (DigiFactuurRegelSoort(kop.tekst) != DigiFactuurSoort::Kop)
             continue;
         const DigiFactuurKop k = LeesDigiFactuurKop(kop.tekst);
         schrijf.nieuweOrder(++teller, k.BonNummer, k.SchaalNummer, k.Klant, k.Datum);
-        for (const Regel& r : regels) {
+        for (const FactuurRegel& r : regels) {
             if (DigiFactuurRegelSoort(r.tekst) != DigiFactuurSoort::Regel || VastVeld(r.tekst, 8, 8) != k.sleutel)
                 continue;
             v.HuidigeRegel = r.nummer;
@@ -71,9 +67,9 @@ void digiPass(KassaVerwerking& v, const QList<Regel>& regels, qint64& teller) {
     }
 }
 
-void mx100Pass(KassaVerwerking& v, const QList<Regel>& regels, qint64& teller) {
+void BoekMx100Facturen(KassaVerwerking& v, const QList<FactuurRegel>& regels, qint64& teller) {
     OrderSchrijver schrijf(v);
-    for (const Regel& kop : regels) {
+    for (const FactuurRegel& kop : regels) {
         v.HuidigeRegel = kop.nummer;
         if (Mx100Record(kop.tekst) != u"59" || Mx100RuweVelden(kop.tekst).value(9).trimmed() == u"\"\"")
             continue; // no header, or a receipt without a customer
@@ -84,7 +80,7 @@ void mx100Pass(KassaVerwerking& v, const QList<Regel>& regels, qint64& teller) {
         schrijf.nieuweOrder(++teller, bon, 1, klant, datum);
 
         bool vlag = false;
-        for (const Regel& r : regels) {
+        for (const FactuurRegel& r : regels) {
             const QString record = Mx100Record(r.tekst);
             if (record != u"59" && record != u"61")
                 continue;
@@ -111,8 +107,6 @@ void mx100Pass(KassaVerwerking& v, const QList<Regel>& regels, qint64& teller) {
         }
     }
 }
-
-} // namespace
 
 DigiFactuurSoort DigiFactuurRegelSoort(const QString& regel) {
     const QString soort = VastVeld(regel, 3, 1), teken = VastVeld(regel, 33, 1);
@@ -186,7 +180,7 @@ void LeesFactuurBestand(KassaVerwerking& v, const QString& bestand) {
             bedrijf.gotoBookmark(*bedrijfWas);
     });
     try {
-        QList<Regel> regels;
+        QList<FactuurRegel> regels;
         {
             KassaBestandLezer lezer(v, bestand);
             QString tekst;
@@ -195,10 +189,7 @@ void LeesFactuurBestand(KassaVerwerking& v, const QString& bestand) {
             v.HuidigBestand = bestand; // the reader hands the name back to an outer file at its end
         }
         v.HuidigeRegel = 0;
-        const QString merk = v.Merk.trimmed().toUpper();
-        const KassaMerk* rij = ZoekKassaMerk(merk, v.Instellingen.DigiNieuweDriver == u"JA");
-        const bool digi = rij == &kassamerk::DigiOud();
-        const bool mx100 = rij == &kassamerk::Mx100();
+        const KassaMerkLezing* lezing = LezingVan(v.Instellingen, v.Merk);
 
         pel::db::Transaction boeking(v.Sessie, FactuurBoekingsBestanden(v));
         if (hfGeopend)
@@ -213,10 +204,8 @@ void LeesFactuurBestand(KassaVerwerking& v, const QString& bestand) {
             throw KassaRegelFout(QStringLiteral("bedrijf %1 staat niet in de bedrijvenlijst").arg(v.BedrijfNummer));
         const qint64 was = bedrijf.fieldByName(QStringLiteral("LaatsteOrderNummer")).asInteger();
         qint64 teller = was;
-        if (digi)
-            digiPass(v, regels, teller);
-        else if (mx100)
-            mx100Pass(v, regels, teller);
+        if (lezing && lezing->FactuurBoeking)
+            lezing->FactuurBoeking(v, regels, teller);
         v.HuidigeRegel = 0;
         // A file without orders leaves the company row alone, as writing it back unchanged would.
         if (teller != was) {

@@ -15,13 +15,23 @@
 #include <QString>
 #include <QStringList>
 
-// Books one answer file (Windows or host path) for the till in hand: v.Merk gives the make
-// ("D" with [DIGI] NIEUWEDRIVER of v.Instellingen not "JA": the DIGI layout; "B": the MX100
-// layout; anything else books nothing). Writes through v.KasOrdHfTable and v.KasOrdRgTable
+// Books one answer file (Windows or host path) for the till in hand: v.Merk gives the make, and
+// its reading's FactuurBoeking the layout ("D" with [DIGI] NIEUWEDRIVER of v.Instellingen not
+// "JA": the DIGI layout; "B": the MX100 layout; anything else books nothing). Writes through v.KasOrdHfTable and v.KasOrdRgTable
 // (opened when closed and then closed again) and the company row of v.BedrijfNummer in
 // *v.BedrijfsTabel (left open or closed, and on its row, as it was found). A file that cannot be
 // read to its end throws KassaBestandFout naming the file and the line; nothing of it is booked.
 void LeesFactuurBestand(KassaVerwerking& v, const QString& bestand);
+
+// A line of an answer file with its number in the file.
+struct FactuurRegel {
+    int nummer;
+    QString tekst;
+};
+// The orders of the DIGI and the MX100 layout, numbered on from teller (the rows of the makes'
+// readings point here).
+void BoekDigiFacturen(KassaVerwerking& v, const QList<FactuurRegel>& regels, qint64& teller);
+void BoekMx100Facturen(KassaVerwerking& v, const QList<FactuurRegel>& regels, qint64& teller);
 
 // The files of the order tables and the company list, as one booking writes them.
 QStringList FactuurBoekingsBestanden(const KassaVerwerking& v);

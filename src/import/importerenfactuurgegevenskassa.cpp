@@ -13,6 +13,7 @@
 #include "import/digistappen.h"
 #include "import/facturenrapport.h"
 #include "import/factuurbestand.h"
+#include "import/kassamerklezingen.h"
 #include "import/stapbestanden.h"
 #include "platform/db/session.h"
 #include "platform/system/inifile.h"
@@ -211,13 +212,9 @@ void TImporterenFactuurGegevenskassaForm::UpdateKassas() {
         Verwerking.Merk = merk;
         Verwerking.MachineNr = machineNr;
         Verwerking.BedrijfNummer = HuidigBedrijfNummer;
-        const KassaMerk* rij = ZoekKassaMerk(merk, NieuweDriver == u"JA");
-        if (rij == &kassamerk::DigiOud())
-            oudeDigi();
-        else if (rij == &kassamerk::DigiNieuw())
-            nieuweDigi();
-        else if (rij == &kassamerk::Mx100())
-            mx100();
+        const KassaMerkLezing* lezing = LezingVan(ZoekKassaMerk(merk, NieuweDriver == u"JA"));
+        if (lezing && lezing->Facturen)
+            lezing->Facturen(*this);
         KassaTable.edit();
         KassaTable.fieldByName(QStringLiteral("Result")).setAsInteger(1);
         KassaTable.post();
@@ -249,7 +246,7 @@ bool TImporterenFactuurGegevenskassaForm::boekAntwoord(const QString& bestand, c
     return true;
 }
 
-void TImporterenFactuurGegevenskassaForm::oudeDigi() {
+void TImporterenFactuurGegevenskassaForm::OudeDigiFacturen() {
     const QString k = BasisDirectory + QStringLiteral("\\kassa");
     const QString verzoek = BasisDirectory + QStringLiteral("\\Kassa\\digiFp.dat");
     const int schaal = KassaTable.fieldByName(QStringLiteral("SchaalNr")).asInteger();
@@ -304,7 +301,7 @@ void TImporterenFactuurGegevenskassaForm::oudeDigi() {
                    : QStringLiteral("NULSTELLEN-COMMUNICATIE AFGEBROKEN!!"));
 }
 
-void TImporterenFactuurGegevenskassaForm::nieuweDigi() {
+void TImporterenFactuurGegevenskassaForm::NieuweDigiFacturen() {
     const QString d = DigiDriverPad;
     Communicatie->RuimOp({QStringLiteral("Verwijderen vorige statusbestand"),
                           {KortPad(d + QStringLiteral("\\out\\commlog.csv"))},
@@ -333,7 +330,7 @@ void TImporterenFactuurGegevenskassaForm::nieuweDigi() {
         Communicatie->LogZonderTijd(kNieuweDriverNietGeboekt);
 }
 
-void TImporterenFactuurGegevenskassaForm::mx100() {
+void TImporterenFactuurGegevenskassaForm::Mx100Facturen() {
     const QString iAscii = QStringLiteral("C:\\Mx100\\I_ascii.dat");
     auto log = [this](const QString& regel) { Communicatie->LogZonderTijd(regel); };
     DriverAanroep a;

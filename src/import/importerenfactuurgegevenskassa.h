@@ -47,10 +47,12 @@ public:
     bool& WachtVlag;
     int MachineNummer = 1;
 
+    // The steps of a till of each make (the rows of the makes' readings point here).
+    void OudeDigiFacturen();
+    void NieuweDigiFacturen();
+    void Mx100Facturen();
+
 private:
-    void oudeDigi();
-    void nieuweDigi();
-    void mx100();
     // Books an answer file of the till in hand; false (with the log line) when it is not there.
     bool boekAntwoord(const QString& bestand, const QString& windowsNaam);
     void logMetTijd(const QString& regel);

@@ -4,6 +4,8 @@
 #include "import/bizerbabestanden.h"
 #include "import/digiantwoorden.h"
 #include "import/digistappen.h"
+#include "import/factuurbestand.h"
+#include "import/importerenfactuurgegevenskassa.h"
 #include "import/kassabestand.h"
 #include "import/maximabestanden.h"
 #include "import/maximastappen.h"
@@ -51,13 +53,16 @@ QList<KassaMerkLezing> StandaardKassaMerkLezingen() {
          .SchrijftAfrekening = true,
          .Realtime = &I::DigiRealTimeBuffer,
          .ResultaatBestand = digiResultaat,
-         .Stappen = DigiOudStappen},
+         .Stappen = DigiOudStappen,
+         .Facturen = &TImporterenFactuurGegevenskassaForm::OudeDigiFacturen,
+         .FactuurBoeking = BoekDigiFacturen},
         {.Merk = &DigiNieuw(),
          .Lezers = {{QStringLiteral("DigiNieuw"), {}, LeesDigiDrvAntwoorden, {}}},
          .SchrijftAfrekening = true,
          .Realtime = &I::DigiRealTimeBuffer,
          .ResultaatBestand = digiResultaat,
-         .Stappen = DigiNieuwStappen},
+         .Stappen = DigiNieuwStappen,
+         .Facturen = &TImporterenFactuurGegevenskassaForm::NieuweDigiFacturen},
         {.Merk = &Mx100(),
          .Lezers = {{QStringLiteral("Mx100Winkeltotaal"), winkeltotaal, LeesMx100Winkeltotaal, {}},
                     {QStringLiteral("Mx100Totalen"),
@@ -69,7 +74,9 @@ QList<KassaMerkLezing> StandaardKassaMerkLezingen() {
                      LeesMx100Bonnen,
                      {}}},
          .Realtime = &I::BerkelRealTimeBuffer,
-         .Stappen = Mx100Stappen},
+         .Stappen = Mx100Stappen,
+         .Facturen = &TImporterenFactuurGegevenskassaForm::Mx100Facturen,
+         .FactuurBoeking = BoekMx100Facturen},
         {.Merk = &Bizerba(),
          .Lezers = {{QStringLiteral("BizerbaWinkeltotaal"), winkeltotaal, LeesBizerbaWinkeltotaal, {}},
                     {QStringLiteral("BizerbaTotalen"), geenWinkeltotaal, LeesBizerbaTotalen, {}}},

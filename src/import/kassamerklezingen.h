@@ -13,13 +13,19 @@
 
 class KassaBestandLezer;
 class KassaVerwerking;
+class TImporterenFactuurGegevenskassaForm;
 class TImporterenOmzetgegevenskassaForm;
+struct FactuurRegel;
 struct KassaInstellingen;
 
 // A reader gets the processing context and the opened result file.
 using KassaLezer = std::function<void(KassaVerwerking&, KassaBestandLezer&)>;
 // The reading steps of a till in the import window.
 using KassaStappen = std::function<void(TImporterenOmzetgegevenskassaForm&)>;
+// The steps of a till in the invoice import window.
+using KassaFactuurStappen = std::function<void(TImporterenFactuurGegevenskassaForm&)>;
+// Books the orders of an invoice answer file's lines, raising the order counter.
+using KassaFactuurBoeking = std::function<void(KassaVerwerking&, const QList<FactuurRegel>&, qint64& teller)>;
 
 struct KassaLezerKeuze {
     QString Naam;                                      // the reader's name, by which a test finds it
@@ -44,6 +50,10 @@ struct KassaMerkLezing {
     // The result file of the till, by the installation's base folder; empty: as it was.
     std::function<QString(const QString& basisDirectory)> ResultaatBestand;
     KassaStappen Stappen; // empty: the till is marked and counted all the same
+    // The invoice import: the till's steps (empty: it is marked and counted all the same) and how
+    // its answer file books (empty: the file books nothing).
+    KassaFactuurStappen Facturen;
+    KassaFactuurBoeking FactuurBoeking;
 };
 
 // The readings of the makes. They start as the program's own; a test may set its own.
