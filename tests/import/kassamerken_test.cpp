@@ -1,7 +1,9 @@
 // The table of makes: a make of the test's own, one row with its PLU writer, driver run, reader
 // and reading steps, goes out through the PLU export window and is read through the turnover
-// import window like the program's own makes; and every letter finds its own row.
+// import window like the program's own makes, and the customer export takes a row's customer
+// step; and every letter finds its own row.
 #include "export/exportartikeldigi.h"
+#include "export/exportklantgegevens.h"
 #include "export/kassamerken.h"
 #include "export/plubestanden.h"
 #include "import/importerenomzetgegevenskassa.h"
@@ -132,6 +134,35 @@ TEST_F(TiendeMerk, ARowOfItsOwnExportsAndReadsThroughTheWindows) {
         if (omzet.fieldByName("Datum").asDate() == kDag)
             rijen << omzet.fieldByName("ArtNr").asString() + '|' + QString::number(omzet.fieldByName("Omzet").asFloat());
     EXPECT_EQ(rijen, (QStringList{"1001|12.95", "2002|4.98"}));
+}
+
+// The customer export asks the row: a make whose row has a customer step gets its file and run,
+// the tenth make, whose row has none, is skipped as the makes without one are.
+TEST_F(TiendeMerk, TheCustomerExportTakesTheStepOfTheRow) {
+    KassaMerk klantMerk = ProefMerk();
+    klantMerk.Letter = QStringLiteral("Y");
+    klantMerk.KlantStap = [](const KlantExportKassa& e, KassaExportStap& stap) {
+        stap.bestanden = {{QStringLiteral("C:\\Proef\\plu.txt"),
+                           e.regels([](const Klant& k) { return QString::number(k.Nummer) + ';' + k.Naam; })}};
+        stap.aanroep = ProefMerk().PluAanroepen({}, {}, {}).first();
+    };
+    const KassaMerkRegistratie metKlanten(klantMerk);
+    const KassaMerkRegistratie zonder(ProefMerk());
+    vervang("Kassa.db", {{{"KassaNummer", 1}, {"KassaLocatie", "Toonbank 1"}, {"Type", "Y"}, {"Update", true},
+                          {"Result", 0}},
+                         {{"KassaNummer", 2}, {"KassaLocatie", "Toonbank 2"}, {"Type", "Q"}, {"Update", true},
+                          {"Result", 0}}});
+    vervang("debavl.DB", {{{"DebiteurNummer", 7}, {"DebiteurNaam", "Café Noord"}}});
+
+    auto f = pel::ui::makeForm<TExportKlantGegevensForm>();
+    pel::test::ScriptedDialogs dozen;
+    dozen.expectMessage("Klantgegevens zijn verzonden naar kassa 1 Toonbank 1; druk op OK om door te gaan");
+    f->ExportBitBtnClick();
+    dozen.verify();
+    EXPECT_EQ(pel::test::readAll(host("C:\\Proef\\ontvangen.txt")), "7;Caf\xe9 Noord\r\n");
+    EXPECT_TRUE(f->Communicatie->LogMemo->toPlainText().contains(
+        "Kassa 2: merk 'Q' kan geen klantgegevens ontvangen; deze kassa is overgeslagen"));
+    EXPECT_EQ(kolom("Kassa.db", "Result"), (QStringList{"1", "1"}));
 }
 
 // Each make's letter finds its row (the DIGI letter its two drivers' rows by the setting), and a
