@@ -1,8 +1,8 @@
 #pragma once
 // The table of makes: every till and scale make the system talks to is one row here, with the
 // letter that Kassa.db's Type holds for it, its names, how its exchange records code an article,
-// and its PLU export (the file it gets and the driver runs that send it). The rest of the code
-// looks a make up here instead of testing its letter.
+// its PLU export (the file it gets and the driver runs that send it) and its customer, clerk and
+// LED-text exports. The rest of the code looks a make up here instead of testing its letter.
 //
 // The DIGI tills have two drivers behind one letter: the [DIGI] NIEUWEDRIVER setting picks the
 // row. What reading a make takes (its readers and reading steps) belongs to the import layer,

@@ -2,7 +2,8 @@
 // What reading a make takes, kept per row of the table of makes (export/kassamerken.h, which the
 // export layer owns and which knows nothing of reading): the readers of its result files with the
 // settings and mode each is for, what a reader does before the booking, the reading steps of the
-// import window, its result file and the REALTIMEBUFFER setting that a till's Toetsenbord sets.
+// import window, its result file, the REALTIMEBUFFER setting that a till's Toetsenbord sets, and
+// the steps and booking of its invoices.
 // A make is read when its row has a reading here; adding a make is one row there and one here.
 #include "export/kassamerken.h"
 
