@@ -40,7 +40,8 @@ pel::db::Table& tabel() {
 
 } // namespace
 
-TOnderhoudBedrijfsKonstantenForm::TOnderhoudBedrijfsKonstantenForm(QWidget* parent) : pel::ui::Form(parent) {
+TOnderhoudBedrijfsKonstantenForm::TOnderhoudBedrijfsKonstantenForm(QWidget* parent)
+    : TOnderhoudsVenster(parent) {
     setObjectName(QStringLiteral("OnderhoudBedrijfsKonstantenForm"));
     setWindowTitle(QStringLiteral("Onderhouden stamgegevens"));
     setWindowFlags(pel::ui::noBorderIcons);
@@ -49,19 +50,14 @@ TOnderhoudBedrijfsKonstantenForm::TOnderhoudBedrijfsKonstantenForm(QWidget* pare
     BedrijfsKonstantenDS = new pel::ui::DataSource(this);
     BedrijfsKonstantenDS->setAutoEdit(false);
 
-    BedrijfsKonstantenDBNavigator = new pel::ui::DBNavigator(this);
-    BedrijfsKonstantenDBNavigator->setObjectName(QStringLiteral("BedrijfsKonstantenDBNavigator"));
-    BedrijfsKonstantenDBNavigator->setVisibleButtons(
-        {pel::ui::DBNavigator::nbFirst, pel::ui::DBNavigator::nbPrior, pel::ui::DBNavigator::nbNext,
-         pel::ui::DBNavigator::nbLast});
-    BedrijfsKonstantenDBNavigator->setDataSource(BedrijfsKonstantenDS);
+    BedrijfsKonstantenDBNavigator =
+        MaakBladerNavigator(this, "BedrijfsKonstantenDBNavigator", BedrijfsKonstantenDS);
 
-    InvoegenBitBtn = pel::ui::makeButton(this, "InvoegenBitBtn", QStringLiteral("&Nieuw"));
-    WijzigenBitbtn = pel::ui::makeButton(this, "WijzigenBitbtn", QStringLiteral("&Wijzigen"));
-    VerwijderenBitBtn = pel::ui::makeButton(this, "VerwijderenBitBtn", QStringLiteral("&Verwijderen"));
-    AfsluitenBitBtn = pel::ui::makeButton(this, "AfsluitenBitBtn", QStringLiteral("&Afsluiten"));
-    AnnulerenBitBtn = pel::ui::makeButton(this, "AnnulerenBitBtn", QStringLiteral("&Annuleren"));
-    OpslaanBitBtn = pel::ui::makeButton(this, "OpslaanBitBtn", QStringLiteral("&Opslaan"));
+    // In the tab order of the screen's first form, Afsluiten before Annuleren and Opslaan.
+    MaakKnop(Knop::Nieuw, this, "InvoegenBitBtn");
+    MaakKnop(Knop::Wijzigen, this, "WijzigenBitbtn");
+    for (Knop k : {Knop::Verwijderen, Knop::Afsluiten, Knop::Annuleren, Knop::Opslaan})
+        MaakKnop(k, this);
 
     BedrijfsKonstantenNummerDBEdit = new pel::ui::DBText(this);
     BedrijfsKonstantenNummerDBEdit->setObjectName(QStringLiteral("BedrijfsKonstantenNummerDBEdit"));
@@ -126,18 +122,11 @@ TOnderhoudBedrijfsKonstantenForm::TOnderhoudBedrijfsKonstantenForm(QWidget* pare
     hoofd->addLayout(boven);
     hoofd->addWidget(PageControl);
     hoofd->addLayout(pel::ui::buttonRow(
-        {InvoegenBitBtn, WijzigenBitbtn, VerwijderenBitBtn, OpslaanBitBtn, AnnulerenBitBtn},
-        {AfsluitenBitBtn}));
+        {NieuwBitBtn, WijzigenBitBtn, VerwijderenBitBtn, OpslaanBitBtn, AnnulerenBitBtn}, {AfsluitenBitBtn}));
     resize(560, 420);
     // Centred on the screen, not over the window that opens it.
     pel::ui::centreOnScreen(*this);
 
-    connect(InvoegenBitBtn, &QPushButton::clicked, this, [this] { InvoegenBitBtnClick(); });
-    connect(WijzigenBitbtn, &QPushButton::clicked, this, [this] { WijzigenBitbtnClick(); });
-    connect(VerwijderenBitBtn, &QPushButton::clicked, this, [this] { VerwijderenBitBtnClick(); });
-    connect(OpslaanBitBtn, &QPushButton::clicked, this, [this] { OpslaanBitBtnClick(); });
-    connect(AnnulerenBitBtn, &QPushButton::clicked, this, [this] { AnnulerenBitBtnClick(); });
-    connect(AfsluitenBitBtn, &QPushButton::clicked, this, [this] { AfsluitenBitBtnClick(); });
     connect(ZoekEdit, &QLineEdit::textEdited, this, [this] { ZoekEditChange(); });
     pel::ui::onExit(ZoekEdit, [this] { ZoekEditExit(); });
     connect(BedrijfsKonstantenDS, &pel::ui::DataSource::recordChanged, this,
@@ -166,8 +155,7 @@ void TOnderhoudBedrijfsKonstantenForm::FormCreate() {
             f->setDisplayFormat(QStringLiteral("0.00"));
     BedrijfsKonstantenDS->setDataSet(&t);
     PageControl->setCurrentWidget(AlgemeenTabSheet);
-    zetVelden(false);
-    zetKnoppenBewerken(false);
+    zetStaat(false);
     BedrijfsKonstantenNummerDBEditChange();
 }
 
@@ -197,11 +185,11 @@ void TOnderhoudBedrijfsKonstantenForm::FormKeyDown(QKeyEvent* event) {
         tabel().prior();
         break;
     case Qt::Key_Insert:
-        InvoegenBitBtnClick();
+        NieuwBitBtnClick();
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        WijzigenBitbtnClick();
+        WijzigenBitBtnClick();
         break;
     default:
         return;
@@ -226,31 +214,18 @@ bool TOnderhoudBedrijfsKonstantenForm::eventFilter(QObject* watched, QEvent* eve
     return pel::ui::Form::eventFilter(watched, event);
 }
 
-void TOnderhoudBedrijfsKonstantenForm::zetVelden(bool aan) {
-    for (QWidget* w : {static_cast<QWidget*>(NaamDBEdit), static_cast<QWidget*>(AdresDBEdit),
-                       static_cast<QWidget*>(PostcodeDBEdit), static_cast<QWidget*>(WoonplaatsDBEdit),
-                       static_cast<QWidget*>(TelefoonDBEdit), static_cast<QWidget*>(FaxDBEdit),
-                       static_cast<QWidget*>(LaatsteFaktuurNummerDBEdit),
-                       static_cast<QWidget*>(LaatsteOrderNummerDBEdit), static_cast<QWidget*>(EMailEdit)})
-        w->setEnabled(aan);
-    PageControl->setTabEnabled(PageControl->indexOf(FinancieelTabSheet), aan);
-}
-
-void TOnderhoudBedrijfsKonstantenForm::zetKnoppenBewerken(bool bewerken) {
-    InvoegenBitBtn->setEnabled(!bewerken);
-    WijzigenBitbtn->setEnabled(!bewerken);
-    AfsluitenBitBtn->setEnabled(!bewerken);
-    VerwijderenBitBtn->setEnabled(!bewerken);
-    BedrijfsKonstantenDBNavigator->setEnabled(!bewerken);
-    OpslaanBitBtn->setEnabled(bewerken);
-    AnnulerenBitBtn->setEnabled(bewerken);
+void TOnderhoudBedrijfsKonstantenForm::zetStaat(bool bewerken) {
+    // The number field stays usable: while browsing it finds a company.
+    ZetStaat(bewerken, {BedrijfsKonstantenDBNavigator},
+             {NaamDBEdit, AdresDBEdit, PostcodeDBEdit, WoonplaatsDBEdit, TelefoonDBEdit, FaxDBEdit,
+              LaatsteFaktuurNummerDBEdit, LaatsteOrderNummerDBEdit, EMailEdit});
+    PageControl->setTabEnabled(PageControl->indexOf(FinancieelTabSheet), bewerken);
 }
 
 void TOnderhoudBedrijfsKonstantenForm::naarBladeren() {
-    zetVelden(false);
     nieuw_ = false;
     wijzigen_ = false;
-    zetKnoppenBewerken(false);
+    zetStaat(false);
     BedrijfsKonstantenNummerDBEditChange();
     ZoekEdit->setFocus();
 }
@@ -276,9 +251,8 @@ void TOnderhoudBedrijfsKonstantenForm::BedrijfsKonstantenNummerDBEditChange() {
     ZoekEdit->setText(tabel().isEmpty() ? QString() : tabel().fieldByName(kNummer).asString());
 }
 
-void TOnderhoudBedrijfsKonstantenForm::InvoegenBitBtnClick() {
-    zetVelden(true);
-    zetKnoppenBewerken(true);
+void TOnderhoudBedrijfsKonstantenForm::NieuwBitBtnClick() {
+    zetStaat(true);
     nieuw_ = true;
     PageControl->setCurrentWidget(AlgemeenTabSheet);
     ZoekEdit->clear();
@@ -286,14 +260,14 @@ void TOnderhoudBedrijfsKonstantenForm::InvoegenBitBtnClick() {
     tabel().append();
 }
 
-void TOnderhoudBedrijfsKonstantenForm::WijzigenBitbtnClick() {
+void TOnderhoudBedrijfsKonstantenForm::WijzigenBitBtnClick() {
     auto& t = tabel();
     if (t.isEmpty()) {
         if (pel::ui::dialogs().question(
                 QStringLiteral("Er zijn nog geen bedrijven ingevoerd in de Bedrijfskonstanten.\n\n"
                                "Wilt u nu toevoegen?"),
                 pel::ui::BoxIcon::Information))
-            InvoegenBitBtnClick();
+            NieuwBitBtnClick();
         return;
     }
     bool ok = false;
@@ -304,7 +278,7 @@ void TOnderhoudBedrijfsKonstantenForm::WijzigenBitbtnClick() {
                                "Wilt u deze nu toevoegen?"),
                 pel::ui::BoxIcon::Information)) {
             const QString getypt = ZoekEdit->text();
-            InvoegenBitBtnClick();
+            NieuwBitBtnClick();
             ZoekEdit->setText(getypt);
             NaamDBEdit->setFocus();
         } else {
@@ -314,9 +288,8 @@ void TOnderhoudBedrijfsKonstantenForm::WijzigenBitbtnClick() {
     }
     if (HoofdDataModule->RecordInGebruik(t))
         return;
-    zetVelden(true);
     wijzigen_ = true;
-    zetKnoppenBewerken(true);
+    zetStaat(true);
     t.edit();
     if (PageControl->currentWidget() == FinancieelTabSheet)
         PrijsExclusiefBTWKeuzeDBComboBox->setFocus();
@@ -475,10 +448,9 @@ void TOnderhoudBedrijfsKonstantenForm::OpslaanBitBtnClick() {
 
 void TOnderhoudBedrijfsKonstantenForm::AnnulerenBitBtnClick() {
     if (nieuw_ || wijzigen_) {
-        zetVelden(false);
         nieuw_ = false;
         wijzigen_ = false;
-        zetKnoppenBewerken(false);
+        zetStaat(false);
         tabel().cancel();
         BedrijfsKonstantenNummerDBEditChange();
     }

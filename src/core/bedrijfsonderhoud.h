@@ -2,7 +2,7 @@
 // The company maintenance ("Onderhouden stamgegevens"): browse, add, change and delete the companies
 // of the company list. A new company gets its own data folder with a copy of the template company's
 // tables; deleting a company removes its folder.
-#include "platform/widgets/form.h"
+#include "core/onderhoudsvenster.h"
 
 #include <QString>
 
@@ -18,7 +18,7 @@ class DBNavigator;
 class DBText;
 } // namespace pel::ui
 
-class TOnderhoudBedrijfsKonstantenForm : public pel::ui::Form {
+class TOnderhoudBedrijfsKonstantenForm : public TOnderhoudsVenster {
     Q_OBJECT
 public:
     explicit TOnderhoudBedrijfsKonstantenForm(QWidget* parent = nullptr);
@@ -29,12 +29,12 @@ public:
     void FormKeyDown(QKeyEvent* event) override;
     void FormClose(pel::ui::CloseAction& action) override;
 
-    void InvoegenBitBtnClick();
-    void WijzigenBitbtnClick();
-    void VerwijderenBitBtnClick();
-    void OpslaanBitBtnClick();
-    void AnnulerenBitBtnClick();
-    void AfsluitenBitBtnClick();
+    void NieuwBitBtnClick() override;
+    void WijzigenBitBtnClick() override;
+    void VerwijderenBitBtnClick() override;
+    void OpslaanBitBtnClick() override;
+    void AnnulerenBitBtnClick() override;
+    void AfsluitenBitBtnClick() override;
     void ZoekEditChange();
     void ZoekEditExit();
     void BedrijfsKonstantenNummerDBEditChange();
@@ -48,12 +48,6 @@ public:
     QString BasisDir;
     pel::ui::DataSource* BedrijfsKonstantenDS = nullptr;
     pel::ui::DBNavigator* BedrijfsKonstantenDBNavigator = nullptr;
-    QPushButton* InvoegenBitBtn = nullptr;
-    QPushButton* WijzigenBitbtn = nullptr;
-    QPushButton* VerwijderenBitBtn = nullptr;
-    QPushButton* AfsluitenBitBtn = nullptr;
-    QPushButton* AnnulerenBitBtn = nullptr;
-    QPushButton* OpslaanBitBtn = nullptr;
     pel::ui::DBText* BedrijfsKonstantenNummerDBEdit = nullptr; // number and name of the record, on top
     pel::ui::DBText* BedrijfsKonstantenNaamDBText = nullptr;
     QTabWidget* PageControl = nullptr;
@@ -78,8 +72,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void zetVelden(bool aan);
-    void zetKnoppenBewerken(bool bewerken);
+    void zetStaat(bool bewerken);
     void naarBladeren();
     bool controleerKeuze();
     bool maakBedrijfsMap(const QString& map);

@@ -42,7 +42,7 @@ pel::db::Session* sessie() {
 
 } // namespace
 
-TOnderhoudActiePrijzenForm::TOnderhoudActiePrijzenForm(QWidget* parent) : pel::ui::Form(parent) {
+TOnderhoudActiePrijzenForm::TOnderhoudActiePrijzenForm(QWidget* parent) : TOnderhoudsVenster(parent) {
     setObjectName(QStringLiteral("OnderhoudActiePrijzenForm"));
     setWindowTitle(QStringLiteral("Onderhoud actieprijzen"));
     ActiePrijsDS = new pel::ui::DataSource(&ActiePrijsTabel, this);
@@ -55,16 +55,11 @@ TOnderhoudActiePrijzenForm::TOnderhoudActiePrijzenForm(QWidget* parent) : pel::u
     ActiePrijsDBGrid->setObjectName(QStringLiteral("ActiePrijsDBGrid"));
     ActiePrijsDBGrid->setReadOnly(true);
     ActiePrijsDBGrid->setRowSelect(true);
-    ActiePrijsDBNavigator = new pel::ui::DBNavigator(GridPanel);
-    ActiePrijsDBNavigator->setObjectName(QStringLiteral("ActiePrijsDBNavigator"));
-    ActiePrijsDBNavigator->setVisibleButtons({pel::ui::DBNavigator::nbFirst, pel::ui::DBNavigator::nbPrior,
-                                              pel::ui::DBNavigator::nbNext, pel::ui::DBNavigator::nbLast});
-    ActiePrijsDBNavigator->setDataSource(ActiePrijsDS);
-    NieuwBitBtn = pel::ui::makeButton(GridPanel, "NieuwBitBtn", QStringLiteral("&Nieuw"));
-    WijzigenBitBtn = pel::ui::makeButton(GridPanel, "WijzigenBitBtn", QStringLiteral("&Wijzigen"));
-    VerwijderenBitBtn = pel::ui::makeButton(GridPanel, "VerwijderenBitBtn", QStringLiteral("&Verwijderen"));
+    ActiePrijsDBNavigator = MaakBladerNavigator(GridPanel, "ActiePrijsDBNavigator", ActiePrijsDS);
+    for (Knop k : {Knop::Nieuw, Knop::Wijzigen, Knop::Verwijderen})
+        MaakKnop(k, GridPanel);
     OverzichtBitBtn = pel::ui::makeButton(GridPanel, "OverzichtBitBtn", QStringLiteral("Overzicht"));
-    AfsluitenBitBtn = pel::ui::makeButton(GridPanel, "AfsluitenBitBtn", QStringLiteral("&Afsluiten"));
+    MaakKnop(Knop::Afsluiten, GridPanel);
     auto* knoppen = new QVBoxLayout;
     knoppen->addWidget(ActiePrijsDBNavigator);
     for (QPushButton* b : {NieuwBitBtn, WijzigenBitBtn, VerwijderenBitBtn, OverzichtBitBtn})
@@ -79,6 +74,7 @@ TOnderhoudActiePrijzenForm::TOnderhoudActiePrijzenForm(QWidget* parent) : pel::u
     // The input panel.
     InvoerPanel = new QGroupBox(this);
     InvoerPanel->setObjectName(QStringLiteral("InvoerPanel"));
+    DataPanel = InvoerPanel;
     const auto dbEdit = [this](const char* naam, const char* veld, int maxLengte = 0) {
         auto* e = pel::ui::makeBound<pel::ui::DBEdit>(InvoerPanel, naam, ActiePrijsDS, veld);
         if (maxLengte > 0)
@@ -114,8 +110,8 @@ TOnderhoudActiePrijzenForm::TOnderhoudActiePrijzenForm(QWidget* parent) : pel::u
     NormPrijsEdit->setReadOnly(true);
     NormPrijsEdit->setFocusPolicy(Qt::NoFocus);
     NormPrijsEdit->setAlignment(Qt::AlignRight);
-    OpslaanBitBtn = pel::ui::makeButton(InvoerPanel, "OpslaanBitBtn", QStringLiteral("&Opslaan"));
-    AnnulerenBitBtn = pel::ui::makeButton(InvoerPanel, "AnnulerenBitBtn", QStringLiteral("&Annuleren"));
+    MaakKnop(Knop::Opslaan, InvoerPanel);
+    MaakKnop(Knop::Annuleren, InvoerPanel);
     ZoekenBitBtn = pel::ui::makeButton(InvoerPanel, "ZoekenBitBtn", QStringLiteral("&Zoeken"));
     ZoekenOpTekstBitBtn =
         pel::ui::makeButton(InvoerPanel, "ZoekenOpTekstBitBtn", QStringLiteral("Zoeken op &tekst"));
@@ -151,13 +147,7 @@ TOnderhoudActiePrijzenForm::TOnderhoudActiePrijzenForm(QWidget* parent) : pel::u
     resize(776, 471); // fits the smallest screen the program runs on; the grid scrolls sideways
     pel::ui::centreOnScreen(*this);
 
-    connect(NieuwBitBtn, &QPushButton::clicked, this, [this] { NieuwBitBtnClick(); });
-    connect(WijzigenBitBtn, &QPushButton::clicked, this, [this] { WijzigenBitBtnClick(); });
-    connect(VerwijderenBitBtn, &QPushButton::clicked, this, [this] { VerwijderenBitBtnClick(); });
     connect(OverzichtBitBtn, &QPushButton::clicked, this, [this] { OverzichtBitBtnClick(); });
-    connect(AfsluitenBitBtn, &QPushButton::clicked, this, [this] { AfsluitenBitBtnClick(); });
-    connect(OpslaanBitBtn, &QPushButton::clicked, this, [this] { OpslaanBitBtnClick(); });
-    connect(AnnulerenBitBtn, &QPushButton::clicked, this, [this] { AnnulerenBitBtnClick(); });
     connect(ZoekenBitBtn, &QPushButton::clicked, this, [this] { ZoekenBitBtnClick(); });
     connect(ZoekenOpTekstBitBtn, &QPushButton::clicked, this, [this] { ZoekenOpTekstBitBtnClick(); });
     connect(ActiePrijsDBGrid, &pel::ui::DBGrid::dblClick, this, [this] {
@@ -229,12 +219,7 @@ void TOnderhoudActiePrijzenForm::FormClose(pel::ui::CloseAction& action) {
 
 void TOnderhoudActiePrijzenForm::zetBewerken(bool bewerken, bool zoeken) {
     bewerken_ = bewerken;
-    GridPanel->setEnabled(!bewerken);
-    for (QPushButton* b : {NieuwBitBtn, WijzigenBitBtn, VerwijderenBitBtn, OverzichtBitBtn, AfsluitenBitBtn})
-        b->setEnabled(!bewerken);
-    InvoerPanel->setEnabled(bewerken);
-    OpslaanBitBtn->setEnabled(bewerken);
-    AnnulerenBitBtn->setEnabled(bewerken);
+    ZetStaat(bewerken, {GridPanel, OverzichtBitBtn});
     ZoekenBitBtn->setEnabled(bewerken && zoeken);
     ZoekenOpTekstBitBtn->setEnabled(bewerken && zoeken);
 }
@@ -355,10 +340,6 @@ void TOnderhoudActiePrijzenForm::OverzichtBitBtnClick() {
     overzicht.OpenTabellen();
     const auto sluit = qScopeGuard([&] { overzicht.SluitTabellen(); });
     overzicht.Toon(this);
-}
-
-void TOnderhoudActiePrijzenForm::AfsluitenBitBtnClick() {
-    Close();
 }
 
 void TOnderhoudActiePrijzenForm::ZoekenBitBtnClick() {

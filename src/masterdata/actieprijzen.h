@@ -3,8 +3,8 @@
 // one or more numbered promotions with a price, a date range, the weekdays they hold on and two
 // tilt prices. A grid with the article's description and normal price beside each promotion, an
 // input panel for the promotion being added or changed, and the overview report.
+#include "core/onderhoudsvenster.h"
 #include "platform/db/table.h"
-#include "platform/widgets/form.h"
 
 #include <array>
 
@@ -20,7 +20,7 @@ class DBGrid;
 class DBNavigator;
 } // namespace pel::ui
 
-class TOnderhoudActiePrijzenForm : public pel::ui::Form {
+class TOnderhoudActiePrijzenForm : public TOnderhoudsVenster {
     Q_OBJECT
 public:
     explicit TOnderhoudActiePrijzenForm(QWidget* parent = nullptr);
@@ -29,13 +29,12 @@ public:
     void FormCreate() override;
     void FormClose(pel::ui::CloseAction& action) override;
 
-    void NieuwBitBtnClick();
-    void WijzigenBitBtnClick();
-    void VerwijderenBitBtnClick();
+    void NieuwBitBtnClick() override;
+    void WijzigenBitBtnClick() override;
+    void VerwijderenBitBtnClick() override;
+    void OpslaanBitBtnClick() override;
+    void AnnulerenBitBtnClick() override;
     void OverzichtBitBtnClick();
-    void AfsluitenBitBtnClick();
-    void OpslaanBitBtnClick();
-    void AnnulerenBitBtnClick();
     void ZoekenBitBtnClick();
     void ZoekenOpTekstBitBtnClick();
     // The article number in the panel changed (typed, or another promotion became current).
@@ -50,13 +49,9 @@ public:
     QWidget* GridPanel = nullptr;
     pel::ui::DBGrid* ActiePrijsDBGrid = nullptr;
     pel::ui::DBNavigator* ActiePrijsDBNavigator = nullptr;
-    QPushButton* NieuwBitBtn = nullptr;
-    QPushButton* WijzigenBitBtn = nullptr;
-    QPushButton* VerwijderenBitBtn = nullptr;
     QPushButton* OverzichtBitBtn = nullptr;
-    QPushButton* AfsluitenBitBtn = nullptr;
 
-    QWidget* InvoerPanel = nullptr;
+    QWidget* InvoerPanel = nullptr; // the screen's data panel
     pel::ui::DBEdit* ArtikelKodeDBEdit = nullptr;
     pel::ui::DBEdit* VolgNrDBEdit = nullptr;
     pel::ui::DBEdit* PrijsDBEdit = nullptr;
@@ -69,8 +64,6 @@ public:
     pel::ui::DBEdit* KantelAantal1DBEdit = nullptr;
     pel::ui::DBEdit* KantelPrijs2DBEdit = nullptr;
     pel::ui::DBEdit* KantelAantal2DBEdit = nullptr;
-    QPushButton* OpslaanBitBtn = nullptr;
-    QPushButton* AnnulerenBitBtn = nullptr;
     QPushButton* ZoekenBitBtn = nullptr;
     QPushButton* ZoekenOpTekstBitBtn = nullptr;
 

@@ -1,6 +1,6 @@
 #include "masterdata/kassaonderhoud.h"
 
-#include "masterdata/onderhoudsknoppen.h"
+#include "core/onderhoudsvenster.h"
 
 #include "core/hoofddatamodule.h"
 #include "export/kassamerken.h"

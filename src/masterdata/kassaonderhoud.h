@@ -3,7 +3,7 @@
 // per till or scale with its number, location, make, department, scale and machine numbers and
 // connection settings. Every export and import walks this list, so a till is saved only with a
 // number and a make.
-#include "masterdata/onderhoudsknoppen.h"
+#include "core/onderhoudsvenster.h"
 #include "platform/db/table.h"
 
 #include <QList>

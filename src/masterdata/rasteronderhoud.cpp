@@ -6,7 +6,7 @@
 #include "export/driverinstellingen.h"
 #include "export/mettlerzenden.h"
 #include "export/uitwisseling.h"
-#include "masterdata/onderhoudsknoppen.h"
+#include "core/onderhoudsvenster.h"
 #include "platform/db/table.h"
 #include "platform/widgets/datasource.h"
 #include "platform/widgets/dbcontrols.h"
@@ -27,7 +27,7 @@
 #include <QVBoxLayout>
 
 TRasterOnderhoudForm::TRasterOnderhoudForm(const TRasterOpzet& opzet, QWidget* parent)
-    : pel::ui::Form(parent), opzet_(opzet) {
+    : TOnderhoudsVenster(parent), opzet_(opzet) {
     setObjectName(QString::fromLatin1(opzet.formNaam));
     setWindowTitle(opzet.titel);
     DS = new pel::ui::DataSource(nullptr, this);
@@ -42,10 +42,8 @@ TRasterOnderhoudForm::TRasterOnderhoudForm(const TRasterOpzet& opzet, QWidget* p
     DBGrid->setRowSelect(true);
     DBGrid->setShowGrid(true);
     DBNavigator = MaakBladerNavigator(BovenPanel, "DBNavigator", DS);
-    NieuwBitBtn = pel::ui::makeButton(BovenPanel, "NieuwBitBtn", QStringLiteral("&Nieuw"));
-    WijzigenBitBtn = pel::ui::makeButton(BovenPanel, "WijzigenBitBtn", QStringLiteral("&Wijzigen"));
-    VerwijderenBitBtn = pel::ui::makeButton(BovenPanel, "VerwijderenBitBtn", QStringLiteral("&Verwijderen"));
-    AfsluitenBitBtn = pel::ui::makeButton(BovenPanel, "AfsluitenBitBtn", QStringLiteral("&Afsluiten"));
+    for (Knop k : {Knop::Nieuw, Knop::Wijzigen, Knop::Verwijderen, Knop::Afsluiten})
+        MaakKnop(k, BovenPanel);
     ZendenBitBtn = pel::ui::makeButton(BovenPanel, "ZendenBitBtn", QStringLiteral("&Zenden"));
     auto* knoppen = new QVBoxLayout;
     knoppen->addWidget(DBNavigator);
@@ -61,6 +59,7 @@ TRasterOnderhoudForm::TRasterOnderhoudForm(const TRasterOpzet& opzet, QWidget* p
     // The entry panel: per field its label, its edit and a hint beside it.
     InvoerPanel = new QGroupBox(this);
     InvoerPanel->setObjectName(QStringLiteral("InvoerPanel"));
+    DataPanel = InvoerPanel;
     auto* invoer = new QGridLayout(InvoerPanel);
     int rij = 0;
     for (const TRasterVeld& v : opzet.velden) {
@@ -85,8 +84,8 @@ TRasterOnderhoudForm::TRasterOnderhoudForm(const TRasterOpzet& opzet, QWidget* p
     }
     invoer->setColumnStretch(1, 1);
     invoer->setColumnStretch(2, 1);
-    OpslaanBitBtn = pel::ui::makeButton(InvoerPanel, "OpslaanBitBtn", QStringLiteral("&Opslaan"));
-    AnnulerenBitBtn = pel::ui::makeButton(InvoerPanel, "AnnulerenBitBtn", QStringLiteral("&Annuleren"));
+    MaakKnop(Knop::Opslaan, InvoerPanel);
+    MaakKnop(Knop::Annuleren, InvoerPanel);
     invoer->addLayout(pel::ui::buttonRow({OpslaanBitBtn, AnnulerenBitBtn}), rij, 0, 1, 3);
 
     // The status bar: the senders' run state brings its own.
@@ -107,13 +106,7 @@ TRasterOnderhoudForm::TRasterOnderhoudForm(const TRasterOpzet& opzet, QWidget* p
     pel::ui::resizeWithinScreen(*this, QSize(620, 440));
     pel::ui::centreOnScreen(*this);
 
-    connect(NieuwBitBtn, &QPushButton::clicked, this, [this] { NieuwBitBtnClick(); });
-    connect(WijzigenBitBtn, &QPushButton::clicked, this, [this] { WijzigenBitBtnClick(); });
-    connect(VerwijderenBitBtn, &QPushButton::clicked, this, [this] { VerwijderenBitBtnClick(); });
-    connect(AfsluitenBitBtn, &QPushButton::clicked, this, [this] { AfsluitenBitBtnClick(); });
     connect(ZendenBitBtn, &QPushButton::clicked, this, [this] { ZendenBitBtnClick(); });
-    connect(OpslaanBitBtn, &QPushButton::clicked, this, [this] { OpslaanBitBtnClick(); });
-    connect(AnnulerenBitBtn, &QPushButton::clicked, this, [this] { AnnulerenBitBtnClick(); });
     connect(DBGrid, &pel::ui::DBGrid::dblClick, this, [this] { DBGridDblClick(); });
 }
 
@@ -170,14 +163,11 @@ void TRasterOnderhoudForm::FormClose(pel::ui::CloseAction& action) {
 
 void TRasterOnderhoudForm::zetStaat(bool bewerken) {
     bewerken_ = bewerken;
-    BovenPanel->setEnabled(!bewerken);
-    for (QPushButton* b : {NieuwBitBtn, WijzigenBitBtn, VerwijderenBitBtn})
-        b->setEnabled(!bewerken);
-    AfsluitenBitBtn->setEnabled(!bewerken && !zendt_);
-    ZendenBitBtn->setEnabled(!bewerken && !zendt_);
-    InvoerPanel->setEnabled(bewerken);
-    OpslaanBitBtn->setEnabled(bewerken);
-    AnnulerenBitBtn->setEnabled(bewerken);
+    ZetStaat(bewerken, {BovenPanel, ZendenBitBtn});
+    if (zendt_) {
+        AfsluitenBitBtn->setEnabled(false);
+        ZendenBitBtn->setEnabled(false);
+    }
 }
 
 void TRasterOnderhoudForm::NieuwBitBtnClick() {
@@ -227,10 +217,6 @@ void TRasterOnderhoudForm::AnnulerenBitBtnClick() {
     if (Tabel().state() != pel::db::DataSetState::Browse)
         Tabel().cancel();
     zetStaat(false);
-}
-
-void TRasterOnderhoudForm::AfsluitenBitBtnClick() {
-    Close();
 }
 
 void TRasterOnderhoudForm::TerwijlZenden(const std::function<void()>& stap) {

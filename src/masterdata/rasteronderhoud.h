@@ -10,7 +10,7 @@
 // Afsluiten stay disabled, and the window refuses to close; both come back with the end of the send
 // (in the browsing state; while the user is entering they come back with the return to browsing).
 #include "core/hoofddatamodule.h"
-#include "platform/widgets/form.h"
+#include "core/onderhoudsvenster.h"
 
 #include <QList>
 #include <QString>
@@ -56,7 +56,7 @@ struct TRasterOpzet {
     bool mettler = false;   // Zenden sends the table to the Mettler scales itself
 };
 
-class TRasterOnderhoudForm : public pel::ui::Form {
+class TRasterOnderhoudForm : public TOnderhoudsVenster {
     Q_OBJECT
 public:
     TRasterOnderhoudForm(const TRasterOpzet& opzet, QWidget* parent);
@@ -66,12 +66,11 @@ public:
     void FormCloseQuery(bool& canClose) override;
     void FormClose(pel::ui::CloseAction& action) override;
 
-    void NieuwBitBtnClick();
-    void WijzigenBitBtnClick();
-    void VerwijderenBitBtnClick();
-    void OpslaanBitBtnClick();
-    void AnnulerenBitBtnClick();
-    void AfsluitenBitBtnClick();
+    void NieuwBitBtnClick() override;
+    void WijzigenBitBtnClick() override;
+    void VerwijderenBitBtnClick() override;
+    void OpslaanBitBtnClick() override;
+    void AnnulerenBitBtnClick() override;
     void DBGridDblClick();
     virtual void ZendenBitBtnClick() = 0;
 
@@ -86,15 +85,9 @@ public:
     QWidget* BovenPanel = nullptr;
     pel::ui::DBGrid* DBGrid = nullptr;
     pel::ui::DBNavigator* DBNavigator = nullptr;
-    QPushButton* NieuwBitBtn = nullptr;
-    QPushButton* WijzigenBitBtn = nullptr;
-    QPushButton* VerwijderenBitBtn = nullptr;
-    QPushButton* AfsluitenBitBtn = nullptr;
     QPushButton* ZendenBitBtn = nullptr;
-    QWidget* InvoerPanel = nullptr;
-    QList<pel::ui::DBEdit*> Edits; // in the order of the TRasterOpzet
-    QPushButton* OpslaanBitBtn = nullptr;
-    QPushButton* AnnulerenBitBtn = nullptr;
+    QWidget* InvoerPanel = nullptr; // the screen's data panel
+    QList<pel::ui::DBEdit*> Edits;  // in the order of the TRasterOpzet
     pel::ui::PanelStatusBar* StatusBar = nullptr;
 
     // The senders' run state (its status bar is the window's); null on the other screens.

@@ -1,7 +1,7 @@
 #include "masterdata/zoekveldonderhoud.h"
 
 #include "core/hoofddatamodule.h"
-#include "masterdata/onderhoudsknoppen.h"
+#include "core/onderhoudsvenster.h"
 #include "masterdata/zoekvensters.h"
 #include "platform/db/errors.h"
 #include "platform/text/format.h"

@@ -8,7 +8,7 @@
 //
 // TZoekveldOnderhoudForm is the screen; the members differ only in what TZoekveldSoort holds, and the
 // subgroup screen adds its main group.
-#include "masterdata/onderhoudsknoppen.h"
+#include "core/onderhoudsvenster.h"
 #include "platform/db/table.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "masterdata/zoekvensters.h"
 
 #include "core/hoofddatamodule.h"
-#include "masterdata/onderhoudsknoppen.h"
+#include "core/onderhoudsvenster.h"
 #include "platform/widgets/datasource.h"
 #include "platform/widgets/dbgrid.h"
 #include "platform/widgets/dbnavigator.h"

@@ -63,7 +63,7 @@ protected:
 
     // "&Nieuw" with a number and a name typed in.
     void nieuw(const QString& nummer, const QString& naam) {
-        form->InvoegenBitBtnClick();
+        form->NieuwBitBtnClick();
         QTest::keyClicks(form->ZoekEdit, nummer);
         QTest::keyClicks(form->NaamDBEdit, naam);
     }
@@ -81,11 +81,11 @@ protected:
 TEST_F(Bedrijfsonderhoud, NieuwBedrijfKrijgtElkeTabelVanHetSjabloon) {
     pel::test::ScriptedDialogs dialogs; // no box
     nieuw("3", "Visgilde Drie");
-    EXPECT_FALSE(form->OpslaanBitBtn->isEnabled() && form->InvoegenBitBtn->isEnabled());
+    EXPECT_FALSE(form->OpslaanBitBtn->isEnabled() && form->NieuwBitBtn->isEnabled());
     QTest::keyClicks(form->BedrijfsKonstantenBTWHoogDBEdit, "21.5");
     form->OpslaanBitBtnClick();
     EXPECT_FALSE(form->Nieuw());
-    EXPECT_TRUE(form->InvoegenBitBtn->isEnabled());
+    EXPECT_TRUE(form->NieuwBitBtn->isEnabled());
     EXPECT_FALSE(form->OpslaanBitBtn->isEnabled());
     EXPECT_EQ(nummers(), (QStringList{"1", "2", "3"}));
 
@@ -244,10 +244,10 @@ TEST_F(Bedrijfsonderhoud, BedrijfInGebruikDoorAnderProces) {
     pel::test::ScriptedDialogs dialogs;
     zoek("2");
     dialogs.expectInformation(kInGebruik);
-    form->WijzigenBitbtnClick();
+    form->WijzigenBitBtnClick();
     dialogs.verify();
     EXPECT_FALSE(form->Wijzigen());
-    EXPECT_TRUE(form->InvoegenBitBtn->isEnabled());
+    EXPECT_TRUE(form->NieuwBitBtn->isEnabled());
     dialogs.expectInformation(kInGebruik);
     form->VerwijderenBitBtnClick();
     dialogs.verify();
@@ -256,14 +256,14 @@ TEST_F(Bedrijfsonderhoud, BedrijfInGebruikDoorAnderProces) {
     ASSERT_TRUE(houder.laatLos());
     ASSERT_TRUE(houder.wachtTotGestopt());
     EXPECT_EQ(houder.exitCode(), 0);
-    form->WijzigenBitbtnClick();
+    form->WijzigenBitBtnClick();
     EXPECT_TRUE(form->Wijzigen()) << "free once the holder let go";
 }
 
 TEST_F(Bedrijfsonderhoud, WijzigenBewaartMaarHoudtHetNummer) {
     pel::test::ScriptedDialogs dialogs;
     zoek("2");
-    form->WijzigenBitbtnClick();
+    form->WijzigenBitBtnClick();
     ASSERT_TRUE(form->Wijzigen());
     EXPECT_FALSE(form->AfsluitenBitBtn->isEnabled());
     form->NaamDBEdit->selectAll();
@@ -286,14 +286,14 @@ TEST_F(Bedrijfsonderhoud, WijzigenBewaartMaarHoudtHetNummer) {
     dialogs.expectQuestion(
         "Dit bedrijf komt nog niet voor in de Bedrijfskonstanten.\n\nWilt u deze nu toevoegen?", false,
         pel::ui::BoxIcon::Information);
-    form->WijzigenBitbtnClick();
+    form->WijzigenBitBtnClick();
     dialogs.verify();
     EXPECT_FALSE(form->Wijzigen() || form->Nieuw());
     dialogs.expectQuestion(
         "Dit bedrijf komt nog niet voor in de Bedrijfskonstanten.\n\nWilt u deze nu toevoegen?", true,
         pel::ui::BoxIcon::Information);
     zoek("8");
-    form->WijzigenBitbtnClick();
+    form->WijzigenBitBtnClick();
     dialogs.verify();
     EXPECT_TRUE(form->Nieuw());
     EXPECT_EQ(form->ZoekEdit->text(), "8") << "the typed number is kept";

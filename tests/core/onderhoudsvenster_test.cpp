@@ -1,6 +1,6 @@
 // The six buttons of a maintenance screen with a data panel: their names and captions in one row,
 // each click to the screen's own handler, and the two states of browsing and editing.
-#include "masterdata/onderhoudsknoppen.h"
+#include "core/onderhoudsvenster.h"
 
 #include <QBoxLayout>
 #include <QLineEdit>
@@ -21,6 +21,21 @@ public:
         l->addWidget(DataPanel);
         l->addLayout(rij);
     }
+    // The buttons on two panels of their own, as on a screen with a grid above its data: the
+    // browsing ones beside the grid, Opslaan and Annuleren on the data panel with its field.
+    explicit ProefScherm(bool tweePanelen) {
+        Q_UNUSED(tweePanelen);
+        GridPanel = new QWidget(this);
+        DataPanel = new QWidget(this);
+        for (Knop k : {Knop::Nieuw, Knop::Wijzigen, Knop::Verwijderen, Knop::Afsluiten})
+            MaakKnop(k, GridPanel);
+        Ook = new QLineEdit(DataPanel);
+        MaakKnop(Knop::Opslaan, DataPanel, "BewaarBitBtn");
+        MaakKnop(Knop::Annuleren, DataPanel);
+        auto* l = new QVBoxLayout(this);
+        l->addWidget(GridPanel);
+        l->addWidget(DataPanel);
+    }
     void NieuwBitBtnClick() override { log << "Nieuw"; }
     void WijzigenBitBtnClick() override { log << "Wijzigen"; }
     void VerwijderenBitBtnClick() override { log << "Verwijderen"; }
@@ -36,8 +51,9 @@ public:
     }
     using TOnderhoudsVenster::ZetStaat;
 
+    QWidget* GridPanel = nullptr;
     QWidget* Ook;
-    QBoxLayout* rij;
+    QBoxLayout* rij = nullptr;
     QStringList log;
 };
 
@@ -77,4 +93,28 @@ TEST(OnderhoudsKnoppen, OneRowOfSixButtonsWithTheirHandlersAndStates) {
             EXPECT_EQ(k->isEnabled(), bewerken == bijBewerken) << k->objectName().toStdString();
         }
     }
+}
+
+TEST(OnderhoudsKnoppen, ButtonsOnPanelsOfTheirOwnAndFieldsInsteadOfAPanel) {
+    ProefScherm s(true);
+    EXPECT_EQ(s.OpslaanBitBtn->objectName(), "BewaarBitBtn");
+    EXPECT_EQ(s.OpslaanBitBtn->parentWidget(), s.DataPanel);
+    EXPECT_EQ(s.NieuwBitBtn->parentWidget(), s.GridPanel);
+    QTest::mouseClick(s.OpslaanBitBtn, Qt::LeftButton);
+    EXPECT_EQ(s.log, QStringList{"Opslaan"});
+    for (bool bewerken : {true, false}) {
+        s.ZetStaat(bewerken, {s.GridPanel});
+        EXPECT_EQ(s.GridPanel->isEnabled(), !bewerken);
+        EXPECT_EQ(s.Ook->isEnabled(), bewerken);
+        EXPECT_EQ(s.OpslaanBitBtn->isEnabled(), bewerken);
+    }
+
+    s.DataPanel = nullptr;
+    auto* veld = new QLineEdit(&s);
+    s.ZetStaat(false, {}, {veld});
+    EXPECT_FALSE(veld->isEnabled());
+    EXPECT_FALSE(s.OpslaanBitBtn->isEnabled());
+    s.ZetStaat(true, {}, {veld});
+    EXPECT_TRUE(veld->isEnabled());
+    EXPECT_FALSE(s.NieuwBitBtn->isEnabled());
 }
