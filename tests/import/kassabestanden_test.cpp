@@ -13,6 +13,10 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+#include <vector>
+
 namespace {
 
 // geval.txt: "#" lines describe the case; "merk Z" the make's letter, "lees C:\Bizerba\plum.txt"
@@ -71,52 +75,76 @@ QStringList dagrijen(pel::test::BonnenBedrijf& b) {
     return uit;
 }
 
+// Each folder a test of its own, named after it, so that one case that fails leaves the others
+// to be checked.
+std::vector<std::string> gevallen() {
+    const QDir data(pel::test::testData(QStringLiteral("kassabestanden")));
+    std::vector<std::string> namen;
+    for (const QString& naam : data.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        namen.push_back(naam.toStdString());
+    return namen;
+}
+
+class KassaBestandGeval : public ::testing::TestWithParam<std::string> {
+protected:
+    void TearDown() override {
+        KassaMerkLezingen() = StandaardKassaMerkLezingen();
+        BonnenUitwisseling.clear();
+    }
+};
+
 } // namespace
 
-TEST(KassaBestanden, EachCaseGivesItsDayRows) {
-    const QDir data(pel::test::testData(QStringLiteral("kassabestanden")));
-    const QStringList gevallen = data.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    ASSERT_FALSE(gevallen.isEmpty()) << data.path().toStdString();
-    for (const QString& naam : gevallen) {
-        SCOPED_TRACE(naam.toStdString());
-        const QDir map(data.filePath(naam));
-        const Geval g = leesGeval(map.filePath(QStringLiteral("geval.txt")));
-        ASSERT_FALSE(g.merk.isEmpty() || g.lees.isEmpty());
-
-        pel::test::BonnenBedrijf b;
-        pel::sys::PathMapper::instance().reload();
-        KassaMerkLezingen() = StandaardKassaMerkLezingen();
-        BonnenUitwisseling = QStringLiteral("NEE");
-        b.v->Merk = g.merk;
-        b.v->MachineNr = g.machine;
-        if (map.exists(QStringLiteral("Kassa.ini")))
-            b.v->Instellingen = KassaInstellingen::Lees(map.filePath(QStringLiteral("Kassa.ini")));
-        pel::db::Table art;
-        art.setSession(b.box.session.get());
-        art.setTableName(b.box.path(QStringLiteral("1/art.DB")));
-        art.open();
-        for (const auto& [kode, eenheid] : g.artikelen) {
-            art.append();
-            art.fieldByName(QStringLiteral("Kode")).setAsInteger(kode);
-            art.fieldByName(QStringLiteral("Eenheid")).setAsString(eenheid);
-            art.post();
-        }
-        art.close();
-        // "C:\Bizerba\plum.txt": the case's files into C/Bizerba of the sandbox.
-        const QString doel = g.lees.section(QLatin1Char('\\'), 0, -2)
-                                 .replace(QStringLiteral(":"), QString())
-                                 .replace(QLatin1Char('\\'), QLatin1Char('/'));
-        for (const QString& bestand : map.entryList(QDir::Files)) {
-            if (bestand == u"geval.txt" || bestand == u"dagrijen.txt" || bestand == u"Kassa.ini")
-                continue;
-            QFile f(map.filePath(bestand));
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            b.box.box.writeFile(doel + QLatin1Char('/') + bestand, f.readAll());
-        }
-        VerwerkKassaBestand(*b.v, g.lees);
-        EXPECT_TRUE(pel::test::vergelijkMetGouden(QStringLiteral("kassabestanden/%1/dagrijen.txt").arg(naam),
-                                                  dagrijen(b)));
-    }
-    KassaMerkLezingen() = StandaardKassaMerkLezingen();
-    BonnenUitwisseling.clear();
+TEST(KassaBestanden, TheCasesAreFound) {
+    EXPECT_GE(gevallen().size(), 10u) << pel::test::testData(QStringLiteral("kassabestanden")).toStdString();
 }
+
+TEST_P(KassaBestandGeval, GivesItsDayRows) {
+    const QString naam = QString::fromStdString(GetParam());
+    const QDir map(pel::test::testData(QStringLiteral("kassabestanden/") + naam));
+    const Geval g = leesGeval(map.filePath(QStringLiteral("geval.txt")));
+    ASSERT_FALSE(g.merk.isEmpty() || g.lees.isEmpty());
+
+    pel::test::BonnenBedrijf b;
+    pel::sys::PathMapper::instance().reload();
+    KassaMerkLezingen() = StandaardKassaMerkLezingen();
+    BonnenUitwisseling = QStringLiteral("NEE");
+    b.v->Merk = g.merk;
+    b.v->MachineNr = g.machine;
+    if (map.exists(QStringLiteral("Kassa.ini")))
+        b.v->Instellingen = KassaInstellingen::Lees(map.filePath(QStringLiteral("Kassa.ini")));
+    pel::db::Table art;
+    art.setSession(b.box.session.get());
+    art.setTableName(b.box.path(QStringLiteral("1/art.DB")));
+    art.open();
+    for (const auto& [kode, eenheid] : g.artikelen) {
+        art.append();
+        art.fieldByName(QStringLiteral("Kode")).setAsInteger(kode);
+        art.fieldByName(QStringLiteral("Eenheid")).setAsString(eenheid);
+        art.post();
+    }
+    art.close();
+    // "C:\Bizerba\plum.txt": the case's files into C/Bizerba of the sandbox.
+    const QString doel = g.lees.section(QLatin1Char('\\'), 0, -2)
+                             .replace(QStringLiteral(":"), QString())
+                             .replace(QLatin1Char('\\'), QLatin1Char('/'));
+    for (const QString& bestand : map.entryList(QDir::Files)) {
+        if (bestand == u"geval.txt" || bestand == u"dagrijen.txt" || bestand == u"Kassa.ini")
+            continue;
+        QFile f(map.filePath(bestand));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        b.box.box.writeFile(doel + QLatin1Char('/') + bestand, f.readAll());
+    }
+    VerwerkKassaBestand(*b.v, g.lees);
+    EXPECT_TRUE(pel::test::vergelijkMetGouden(QStringLiteral("kassabestanden/%1/dagrijen.txt").arg(naam),
+                                              dagrijen(b)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Gevallen, KassaBestandGeval, ::testing::ValuesIn(gevallen()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string naam = info.param;
+                             for (char& c : naam)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return naam;
+                         });
