@@ -43,13 +43,10 @@ void LeesBizerbaBestand(BizerbaBestand soort, const QString& naam, const QByteAr
 }
 
 void LeesBizerbaWinkeltotaal(KassaVerwerking& v, KassaBestandLezer& bestand) {
-    QString regel;
-    while (bestand.VolgendeRegel(regel)) {
+    TelWinkelTotalen(v, bestand, [](const QString& regel) {
         const BizerbaBediende b = LeesBizerbaBediende(regel);
-        v.WinkelTotalen.Omzet += b.omzet;
-        v.WinkelTotalen.Klanten += b.klanten;
-        v.WinkelTotalen.Transacties += b.transacties;
-    }
+        return TWinkelTotalen{.Klanten = b.klanten, .Transacties = b.transacties, .Omzet = b.omzet};
+    });
 }
 
 void LeesBizerbaTotalen(KassaVerwerking& v, KassaBestandLezer& bestand) {

@@ -510,6 +510,20 @@ void BoekBediendeRegel(KassaVerwerking& v, qint64 bediende, const TotaalCijfers&
     SchrijfWinkelTotalen(v, false);
 }
 
+void TelWinkelTotalen(KassaVerwerking& v, KassaBestandLezer& bestand,
+                      const std::function<TWinkelTotalen(const QString&)>& lees) {
+    QString regel;
+    while (bestand.VolgendeRegel(regel)) {
+        const TWinkelTotalen r = lees(regel);
+        TWinkelTotalen& w = v.WinkelTotalen;
+        for (double TWinkelTotalen::*veld :
+             {&TWinkelTotalen::Klanten, &TWinkelTotalen::Transacties, &TWinkelTotalen::Omzet,
+              &TWinkelTotalen::Stuks, &TWinkelTotalen::Gewicht, &TWinkelTotalen::ZegelBedrag,
+              &TWinkelTotalen::ZegelAantal, &TWinkelTotalen::KortingBedrag, &TWinkelTotalen::KortingAantal})
+            w.*veld += r.*veld;
+    }
+}
+
 void LeesVerderBestand(KassaVerwerking& v, const QString& bestand, const std::function<void(const QString&)>& lees) {
     v.TweedeBestand = bestand;
     KassaBestandLezer lezer(v, bestand);

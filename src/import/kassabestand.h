@@ -259,6 +259,10 @@ void BoekTotaalRegel(KassaVerwerking& v, TotaalRij rij, qint64 sleutel, const To
 // the shop totals, and the shop totals row written after it (SchrijfWinkelTotalen, two figures).
 void BoekBediendeRegel(KassaVerwerking& v, qint64 bediende, const TotaalCijfers& cijfers, double transacties,
                        NulToets toets);
+// A store-total reading: the figures of each line of the file (as `lees` reads them) added to the
+// shop totals.
+void TelWinkelTotalen(KassaVerwerking& v, KassaBestandLezer& bestand,
+                      const std::function<TWinkelTotalen(const QString&)>& lees);
 // The lines of a further file that a reader opens itself, which TweedeBestand then names.
 void LeesVerderBestand(KassaVerwerking& v, const QString& bestand, const std::function<void(const QString&)>& lees);
 

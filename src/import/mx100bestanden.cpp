@@ -192,13 +192,10 @@ void LeesMx100Bestand(Mx100Bestand soort, const QString& naam, const QByteArray&
 }
 
 void LeesMx100Winkeltotaal(KassaVerwerking& v, KassaBestandLezer& bestand) {
-    QString regel;
-    while (bestand.VolgendeRegel(regel)) {
+    TelWinkelTotalen(v, bestand, [](const QString& regel) {
         const Mx100Omzet r = LeesMx100Omzet(regel);
-        v.WinkelTotalen.Omzet += r.omzet;
-        v.WinkelTotalen.Klanten += r.klanten;
-        v.WinkelTotalen.Transacties += r.transacties;
-    }
+        return TWinkelTotalen{.Klanten = r.klanten, .Transacties = r.transacties, .Omzet = r.omzet};
+    });
 }
 
 void LeesMx100Totalen(KassaVerwerking& v, KassaBestandLezer& bestand) {

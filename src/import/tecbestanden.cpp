@@ -175,15 +175,14 @@ void LeesTecBestand(TecBestand soort, const QString& naam, const QByteArray& inh
 }
 
 void LeesTecWinkeltotaal(KassaVerwerking& v, KassaBestandLezer& bestand) {
-    QString regel;
-    while (bestand.VolgendeRegel(regel)) {
+    TelWinkelTotalen(v, bestand, [](const QString& regel) {
         const TecWinkel w = LeesTecWinkel(regel);
-        v.WinkelTotalen.Klanten += w.klanten;
-        v.WinkelTotalen.Stuks += w.stuks;
-        v.WinkelTotalen.Gewicht += w.gewicht;
-        v.WinkelTotalen.Transacties += w.transacties;
-        v.WinkelTotalen.Omzet += w.omzet;
-    }
+        return TWinkelTotalen{.Klanten = w.klanten,
+                              .Transacties = w.transacties,
+                              .Omzet = w.omzet,
+                              .Stuks = w.stuks,
+                              .Gewicht = w.gewicht};
+    });
 }
 
 void LeesTecTotalen(KassaVerwerking& v, KassaBestandLezer& bestand) {
