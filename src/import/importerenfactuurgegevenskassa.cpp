@@ -61,12 +61,8 @@ QString ruvoIni() {
 TImporterenFactuurGegevenskassaForm::TImporterenFactuurGegevenskassaForm(QWidget* parent)
     : TKassaImportForm(parent, QStringLiteral("ImporterenFactuurGegevenskassaForm"),
                        QStringLiteral("Importeren factuurgegevens van de kassa(s)"), false),
-      Verwerking(HoofdDataModule->RuvoSession, HoofdDataModule->RuvoDatabase.directory(),
-                 HoofdDataModule->RuvoBedrijfDatabase.directory()),
-      KasOrdHfTable(Verwerking.KasOrdHfTable), KasOrdRgTable(Verwerking.KasOrdRgTable),
-      CommunicatieGelukt(Communicatie->CommunicatieOK), WachtVlag(Communicatie->VertraagActief) {
+      KasOrdHfTable(Verwerking.KasOrdHfTable), KasOrdRgTable(Verwerking.KasOrdRgTable) {
     setWindowFlags(pel::ui::noBorderIcons);
-    Verwerking.BedrijfsTabel = &HoofdDataModule->BedrijfsKonstantenTabel;
     LeegmakenComboBox = new QComboBox(this);
     LeegmakenComboBox->setObjectName(QStringLiteral("LeegmakenComboBox"));
     LeegmakenComboBox->addItems({QStringLiteral("J"), QStringLiteral("N")});
@@ -83,16 +79,7 @@ TImporterenFactuurGegevenskassaForm::TImporterenFactuurGegevenskassaForm(QWidget
     auto* links = new QVBoxLayout;
     links->addWidget(KassaCheckListBox, 1);
     links->addLayout(velden);
-    auto* midden = new QHBoxLayout;
-    midden->addLayout(links, 1);
-    midden->addWidget(LogMemo, 2);
-    auto* hoofd = new QVBoxLayout(this);
-    hoofd->addLayout(midden, 1);
-    hoofd->addWidget(ActiefColorBtn);
-    hoofd->addLayout(pel::ui::buttonRow({ImportBitBtn, ToonLogBitBtn}, {CloseBitBtn}));
-    hoofd->addWidget(StatusBar);
-    resize(640, 480);
-    pel::ui::centreOnScreen(*this);
+    MaakIndeling(nullptr, links, {ImportBitBtn});
 
     connect(ImportBitBtn, &QPushButton::clicked, this, &TImporterenFactuurGegevenskassaForm::ImportBitBtnClick);
     ensureCreated();

@@ -33,7 +33,6 @@ public:
     QComboBox* LeegmakenComboBox;
     QPushButton* ImportBitBtn;
 
-    KassaVerwerking Verwerking; // the answer reader's context with the order tables
     pel::db::Table& KasOrdHfTable;
     pel::db::Table& KasOrdRgTable;
 
@@ -43,8 +42,6 @@ public:
     QString EmailHoofd = QStringLiteral("NEE");   // [QUANDELIJN] EMAILHOOFD of "Ruvo.ini"
     QString BasisDirectory;
     QString LogBestand;
-    bool& CommunicatieGelukt;
-    bool& WachtVlag;
     int MachineNummer = 1;
 
     // The steps of a till of each make (the rows of the makes' readings point here).

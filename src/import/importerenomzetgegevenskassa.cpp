@@ -49,19 +49,15 @@ const QString kAfgebroken = QStringLiteral("Importeren afgebroken; er is niets i
 TImporterenOmzetgegevenskassaForm::TImporterenOmzetgegevenskassaForm(QWidget* parent)
     : TKassaImportForm(parent, QStringLiteral("ImporterenOmzetgegevenskassaForm"),
                        QStringLiteral("Importeren omzetgegevens van de kassa(s)"), true),
-      Verwerking(HoofdDataModule->RuvoSession, HoofdDataModule->RuvoDatabase.directory(),
-                 HoofdDataModule->RuvoBedrijfDatabase.directory()),
       KasDgOmzTable(Verwerking.KasDgOmzTable), KasDgDivTable(Verwerking.KasDgDivTable),
       KasDgBedTable(Verwerking.KasDgBedTable), KasDgUurTable(Verwerking.KasDgUurTable),
       KasDgAfrTable(Verwerking.KasDgAfrTable), KasBnHfdTable(Verwerking.KasBnHfdTable),
       KasBnRglTable(Verwerking.KasBnRglTable), KasOrdHfTable(Verwerking.KasOrdHfTable),
       KasOrdRgTable(Verwerking.KasOrdRgTable), ZoekArtTable(Verwerking.ZoekArtTable),
       DagafsluitingModus(Verwerking.DagafsluitingModus), WinkeltotaalModus(Verwerking.WinkeltotaalModus),
-      CommunicatieGelukt(Communicatie->CommunicatieOK), WachtVlag(Communicatie->VertraagActief),
       MachineNummer(Verwerking.MachineNummer), WinkelTotalen(Verwerking.WinkelTotalen),
       Instellingen(Verwerking.Instellingen), TweedeBestand(Verwerking.TweedeBestand) {
     Communicatie->LogMetTijd = true;
-    Verwerking.BedrijfsTabel = &HoofdDataModule->BedrijfsKonstantenTabel;
     Verwerking.ToonStatus = [this](const QString& tekst) {
         Communicatie->Status(tekst);
         QCoreApplication::processEvents();
@@ -86,21 +82,10 @@ TImporterenOmzetgegevenskassaForm::TImporterenOmzetgegevenskassaForm(QWidget* pa
     KasBnHfdTableDS = new pel::ui::DataSource(&KasBnHfdTable, this);
     ActiePrijsTableDS = new pel::ui::DataSource(&ActiePrijsTable, this);
 
-    auto* midden = new QHBoxLayout;
     auto* links = new QVBoxLayout;
     links->addWidget(KassaCheckListBox);
     links->addWidget(DateTimePicker1);
-    midden->addLayout(links, 1);
-    midden->addWidget(LogMemo, 2);
-    auto* hoofd = new QVBoxLayout(this);
-    hoofd->addWidget(KnoppenPanel);
-    hoofd->addLayout(midden, 1);
-    hoofd->addWidget(ActiefColorBtn);
-    hoofd->addLayout(pel::ui::buttonRow({TussenRapportBitBtn, DagAfsluitingBitBtn, WinkelTotaalBitBtn, ToonLogBitBtn},
-                                        {CloseBitBtn}));
-    hoofd->addWidget(StatusBar);
-    resize(640, 480);
-    pel::ui::centreOnScreen(*this);
+    MaakIndeling(KnoppenPanel, links, {TussenRapportBitBtn, DagAfsluitingBitBtn, WinkelTotaalBitBtn});
 
     connect(TussenRapportBitBtn, &QPushButton::clicked, this,
             &TImporterenOmzetgegevenskassaForm::TussenRapportBitBtnClick);

@@ -60,7 +60,6 @@ public:
     QPushButton* WinkelTotaalBitBtn;
 
     pel::ui::DataSource* KassaTableDS;
-    KassaVerwerking Verwerking; // the processor's context with the day, receipt and order tables
     pel::db::Table& KasDgOmzTable;
     pel::db::Table& KasDgDivTable;
     pel::db::Table& KasDgBedTable;
@@ -81,8 +80,6 @@ public:
     bool& DagafsluitingModus;
     bool& WinkeltotaalModus;
     bool ImportGestart = false;
-    bool& CommunicatieGelukt;
-    bool& WachtVlag;
     QString DatumLaatsteImport;
     QString LogBestand;
     int& MachineNummer;

@@ -4,11 +4,14 @@
 #include "core/communicatieslot.h"
 #include "core/hoofddatamodule.h"
 #include "export/kassalijst.h"
+#include "core/colorbtn.h"
 #include "platform/widgets/checklistbox.h"
 #include "platform/widgets/dateedit.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/formbuilder.h"
+#include "platform/widgets/statusbar.h"
 
+#include <QBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -16,7 +19,11 @@
 TKassaImportForm::TKassaImportForm(QWidget* parent, const QString& naam, const QString& titel,
                                    bool sluitNietTijdensAndereRun)
     : pel::ui::Form(parent), Communicatie(new DriverCommunicatie(this)),
+      Verwerking(HoofdDataModule->RuvoSession, HoofdDataModule->RuvoDatabase.directory(),
+                 HoofdDataModule->RuvoBedrijfDatabase.directory()),
+      CommunicatieGelukt(Communicatie->CommunicatieOK), WachtVlag(Communicatie->VertraagActief),
       sluitNietTijdensAndereRun_(sluitNietTijdensAndereRun) {
+    Verwerking.BedrijfsTabel = &HoofdDataModule->BedrijfsKonstantenTabel;
     setObjectName(naam);
     setWindowTitle(titel);
     LogMemo = Communicatie->LogMemo;
@@ -39,6 +46,23 @@ void TKassaImportForm::MaakSluitEnLogKnop() {
     ToonLogBitBtn->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     connect(CloseBitBtn, &QPushButton::clicked, this, &TKassaImportForm::CloseBitBtnClick);
     connect(ToonLogBitBtn, &QPushButton::clicked, this, &TKassaImportForm::ToonLogBitBtnClick);
+}
+
+void TKassaImportForm::MaakIndeling(QWidget* kop, QLayout* links, std::initializer_list<QPushButton*> knoppen) {
+    auto* midden = new QHBoxLayout;
+    midden->addLayout(links, 1);
+    midden->addWidget(LogMemo, 2);
+    auto* hoofd = new QVBoxLayout(this);
+    if (kop)
+        hoofd->addWidget(kop);
+    hoofd->addLayout(midden, 1);
+    hoofd->addWidget(ActiefColorBtn);
+    QBoxLayout* rij = pel::ui::buttonRow(knoppen, {CloseBitBtn});
+    rij->insertWidget(int(knoppen.size()), ToonLogBitBtn);
+    hoofd->addLayout(rij);
+    hoofd->addWidget(StatusBar);
+    resize(640, 480);
+    pel::ui::centreOnScreen(*this);
 }
 
 TKassaImportForm::~TKassaImportForm() {

@@ -1,15 +1,20 @@
 #pragma once
-// What the two import windows (turnover and invoices) share: the tills to tick with their date,
-// the run's log on screen with its status bar and indicator, the log button and "&Afsluiten",
-// and the run guard that keeps the window open while its run lasts. The tills' table and the data
+// What the two import windows (turnover and invoices) share: the reading's context, the tills to
+// tick with their date, the run's log on screen with its status bar and indicator, the log button
+// and "&Afsluiten", the window's layout, and the run guard that keeps the window open while its
+// run lasts. The tills' table and the data
 // module's company table are open while the window is; closing it closes them.
 #include "export/driveraanroep.h"
+#include "import/kassabestand.h"
 #include "platform/db/table.h"
 #include "platform/widgets/form.h"
 
 #include <QScopeGuard>
 #include <QString>
 
+#include <initializer_list>
+
+class QLayout;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
@@ -45,6 +50,10 @@ public:
     QPushButton* ToonLogBitBtn;
 
     pel::db::Table KassaTable;
+    // The reading's context on the company's tables, with the data module's company table.
+    KassaVerwerking Verwerking;
+    bool& CommunicatieGelukt;
+    bool& WachtVlag;
 
 protected:
     // sluitNietTijdensAndereRun: the window also stays open while another run of the company's
@@ -54,6 +63,10 @@ protected:
     // "&Afsluiten" and the log button, made after the window's own buttons (so they come last when
     // the user tabs through them).
     void MaakSluitEnLogKnop();
+    // The window's layout: `kop` above (if any), the column `links` with the tills beside the log,
+    // the indicator, the window's `knoppen` with the log button and Afsluiten on the right, and
+    // the status bar.
+    void MaakIndeling(QWidget* kop, QLayout* links, std::initializer_list<QPushButton*> knoppen);
     // Opens Kassa.db and lists its tills with their tick in the field `vinkVeld`, and puts the data
     // module's company table (opened when it was closed) on the current company.
     void OpenKassasEnBedrijf(const QString& vinkVeld);
