@@ -44,10 +44,10 @@ namespace {
 
 const QString kGeenFacturen =
     QStringLiteral("Importeren afgebroken; geen factuurgegevens van kassa(s) geimporteerd.");
-const QString kNietNulgesteld =
-    QStringLiteral("Factuurgegevens zijn niet nulgesteld: er zijn geen factuurgegevens van deze kassa geboekt");
-const QString kNieuweDriverNietGeboekt =
-    QStringLiteral("Factuurgegevens van de nieuwe DIGI-driver worden niet geboekt; de kassa is niet nulgesteld");
+const QString kNietNulgesteld = QStringLiteral(
+    "Factuurgegevens zijn niet nulgesteld: er zijn geen factuurgegevens van deze kassa geboekt");
+const QString kNieuweDriverNietGeboekt = QStringLiteral(
+    "Factuurgegevens van de nieuwe DIGI-driver worden niet geboekt; de kassa is niet nulgesteld");
 const QString kVerwijderen = QStringLiteral("Verwijderen oude factuurgegevens-tussenbestand");
 const QString kVerwijderd = QStringLiteral("Oude factuurgegevens-tussenbestand is verwijderd");
 const QString kOpgehaald = QStringLiteral("Factuurgegevens zijn opgehaald");
@@ -81,17 +81,19 @@ TImporterenFactuurGegevenskassaForm::TImporterenFactuurGegevenskassaForm(QWidget
     links->addLayout(velden);
     MaakIndeling(nullptr, links, {ImportBitBtn});
 
-    connect(ImportBitBtn, &QPushButton::clicked, this, &TImporterenFactuurGegevenskassaForm::ImportBitBtnClick);
+    connect(ImportBitBtn, &QPushButton::clicked, this,
+            &TImporterenFactuurGegevenskassaForm::ImportBitBtnClick);
     ensureCreated();
 }
 
 void TImporterenFactuurGegevenskassaForm::FormCreate() {
     const pel::sys::IniFile kassa(KassaIniPad());
-    NieuweDriver = kassa.readString(QStringLiteral("DIGI"), QStringLiteral("NIEUWEDRIVER"), QStringLiteral("NEE"));
+    NieuweDriver =
+        kassa.readString(QStringLiteral("DIGI"), QStringLiteral("NIEUWEDRIVER"), QStringLiteral("NEE"));
     DigiDriverPad = kassa.readString(QStringLiteral("DIGI"), QStringLiteral("DRIVERPAD"),
                                      QStringLiteral("c:\\program files\\dec\\digidrv"));
-    EmailHoofd = pel::sys::IniFile(ruvoIni())
-                     .readString(QStringLiteral("QUANDELIJN"), QStringLiteral("EMAILHOOFD"), QStringLiteral("NEE"));
+    EmailHoofd = pel::sys::IniFile(ruvoIni()).readString(QStringLiteral("QUANDELIJN"),
+                                                         QStringLiteral("EMAILHOOFD"), QStringLiteral("NEE"));
     HuidigBedrijfNaam = kassa.readString(QStringLiteral("BEDRIJF"), QStringLiteral("BEDRIJFSNAAM")).trimmed();
     BasisDirectory = ::BasisDirectory(HoofdDataModule->RuvoSession.config());
     LogBestand = Communicatie->Logfile;
@@ -105,11 +107,6 @@ void TImporterenFactuurGegevenskassaForm::FormCreate() {
     LeegmakenComboBox->setCurrentIndex(0);
     ActiefColorBtn->hide();
     CommunicatieGelukt = true;
-}
-
-void TImporterenFactuurGegevenskassaForm::knoppen(bool aan) {
-    ImportBitBtn->setEnabled(aan);
-    CloseBitBtn->setEnabled(aan);
 }
 
 void TImporterenFactuurGegevenskassaForm::logMetTijd(const QString& regel) {
@@ -144,38 +141,19 @@ void TImporterenFactuurGegevenskassaForm::ImportBitBtnClick() {
             KasOrdHfTable.emptyTable();
             leeg.commit();
         }
-        pel::sys::IniFile(ruvoIni()).writeString(QStringLiteral("QUANDELIJN"), QStringLiteral("EMAILHOOFD"), QString());
+        pel::sys::IniFile(ruvoIni()).writeString(QStringLiteral("QUANDELIJN"), QStringLiteral("EMAILHOOFD"),
+                                                 QString());
         EmailHoofd.clear();
         pel::ui::dialogs().message(QStringLiteral("Factuurbestand is leeg !!"));
     }
 
-    std::optional<pel::ui::HourglassCursor> zandloper(std::in_place);
-    knoppen(false);
-    const auto opruimen = qScopeGuard([&] {
-        Communicatie->Status(QStringLiteral("Einde"));
-        QCoreApplication::processEvents();
-        zandloper.reset();
-        knoppen(true);
-    });
-    try {
-        Communicatie->LogKop(QStringLiteral("FACTUREN ") + pel::text::dateToStr(DateTimePicker1->date()));
-        BewaarKassaKeuze(KassaTable, *KassaCheckListBox, QStringLiteral("Facturen"));
-        UpdateKassas();
-    } catch (const std::exception& e) {
-        // The run ends here; its block still goes into the log file, closed by the error.
-        const QString melding = KassaFoutTekst(e);
-        logMetTijd(QStringLiteral("Importeren afgebroken door een fout: ") + QString(melding).replace(u'\n', u' '));
-        try {
-            Communicatie->BewaarLog();
-        } catch (const std::exception&) {
-        }
-        if (dynamic_cast<const KassaBestandFout*>(&e)) {
-            pel::ui::dialogs().error(melding);
-            return;
-        }
-        throw;
-    }
-    Communicatie->BewaarLog();
+    VoerUit(
+        {ImportBitBtn, CloseBitBtn}, [this](const QString& regel) { logMetTijd(regel); },
+        [this] {
+            Communicatie->LogKop(QStringLiteral("FACTUREN ") + pel::text::dateToStr(DateTimePicker1->date()));
+            BewaarKassaKeuze(KassaTable, *KassaCheckListBox, QStringLiteral("Facturen"));
+            UpdateKassas();
+        });
 }
 
 void TImporterenFactuurGegevenskassaForm::UpdateKassas() {
@@ -247,13 +225,16 @@ void TImporterenFactuurGegevenskassaForm::OudeDigiFacturen() {
     };
     auto log = [this](const QString& regel) { Communicatie->LogZonderTijd(regel); };
 
-    Communicatie->RuimOp(
-        {kVerwijderen, {k + QStringLiteral("\\digiF.dat"), k + QStringLiteral("\\digiFlog.txt")}, kVerwijderd, false});
-    SchrijfStapBestand(verzoek, {UnivDriverVerzoek(QStringLiteral("REV_FAKT_DAY"), QStringLiteral("REA"), schaal)});
+    Communicatie->RuimOp({kVerwijderen,
+                          {k + QStringLiteral("\\digiF.dat"), k + QStringLiteral("\\digiFlog.txt")},
+                          kVerwijderd,
+                          false});
+    SchrijfStapBestand(verzoek,
+                       {UnivDriverVerzoek(QStringLiteral("REV_FAKT_DAY"), QStringLiteral("REA"), schaal)});
     QCoreApplication::processEvents();
     log(QStringLiteral("Ophalen factuurgegevens"));
-    const bool opgehaald =
-        Communicatie->Voer(aanroep(QStringLiteral("-i digiFp.dat -o digiF.dat -l digiFlog.txt"), QStringLiteral("digiFlog.txt")));
+    const bool opgehaald = Communicatie->Voer(aanroep(
+        QStringLiteral("-i digiFp.dat -o digiF.dat -l digiFlog.txt"), QStringLiteral("digiFlog.txt")));
     log(opgehaald ? kOpgehaald : kCommunicatieAfgebroken);
     if (!opgehaald)
         return;
@@ -263,7 +244,8 @@ void TImporterenFactuurGegevenskassaForm::OudeDigiFacturen() {
     const bool leegmaken = LeegmakenComboBox->currentText() == u"J";
     bool geboekt = false;
     try {
-        geboekt = boekAntwoord(k + QStringLiteral("\\digiF.dat"), BasisDirectory + QStringLiteral("\\Kassa\\DigiF.dat"));
+        geboekt = boekAntwoord(k + QStringLiteral("\\digiF.dat"),
+                               BasisDirectory + QStringLiteral("\\Kassa\\DigiF.dat"));
     } catch (const std::exception&) {
         if (leegmaken)
             log(kNietNulgesteld);
@@ -276,14 +258,17 @@ void TImporterenFactuurGegevenskassaForm::OudeDigiFacturen() {
         return;
     }
 
-    Communicatie->RuimOp(
-        {kVerwijderen, {k + QStringLiteral("\\digiFz.dat"), k + QStringLiteral("\\digiFzlog.txt")}, kVerwijderd, false});
-    SchrijfStapBestand(verzoek, {UnivDriverVerzoek(QStringLiteral("REV_FAKT_DAY"), QStringLiteral("DEL"), schaal)});
+    Communicatie->RuimOp({kVerwijderen,
+                          {k + QStringLiteral("\\digiFz.dat"), k + QStringLiteral("\\digiFzlog.txt")},
+                          kVerwijderd,
+                          false});
+    SchrijfStapBestand(verzoek,
+                       {UnivDriverVerzoek(QStringLiteral("REV_FAKT_DAY"), QStringLiteral("DEL"), schaal)});
     QCoreApplication::processEvents();
     log(QStringLiteral("Nulstellen factuurgegevens"));
     ActiefColorBtn->setButtonColor(Qt::green);
-    const bool nulgesteld = Communicatie->Voer(
-        aanroep(QStringLiteral("-i digiFp.dat -o digiFz.dat -l digiFzlog.txt"), QStringLiteral("digiFzlog.txt")));
+    const bool nulgesteld = Communicatie->Voer(aanroep(
+        QStringLiteral("-i digiFp.dat -o digiFz.dat -l digiFzlog.txt"), QStringLiteral("digiFzlog.txt")));
     log(nulgesteld ? QStringLiteral("Factuurgegevens zijn nulgesteld")
                    : QStringLiteral("NULSTELLEN-COMMUNICATIE AFGEBROKEN!!"));
 }
@@ -292,12 +277,14 @@ void TImporterenFactuurGegevenskassaForm::NieuweDigiFacturen() {
     const QString d = DigiDriverPad;
     Communicatie->RuimOp({QStringLiteral("Verwijderen vorige statusbestand"),
                           {KortPad(d + QStringLiteral("\\out\\commlog.csv"))},
-                          QStringLiteral("vorige statusbestand is verwijderd"), false});
+                          QStringLiteral("vorige statusbestand is verwijderd"),
+                          false});
     // This window's log lines carry the time it gives them itself.
     logMetTijd(QStringLiteral("Verwijderen oude facturen-tussenbestand"));
     Communicatie->RuimOp({.bestanden = {KortPad(d + QStringLiteral("\\out\\receive.dat"))}});
     logMetTijd(QStringLiteral("Oude facturen-tussenbestand is verwijderd"));
-    SchrijfStapBestand(KortPad(d + QStringLiteral("\\in\\send.dat")), {DigiDrvVerzoek(MachineNummer, QStringLiteral("0390"))});
+    SchrijfStapBestand(KortPad(d + QStringLiteral("\\in\\send.dat")),
+                       {DigiDrvVerzoek(MachineNummer, QStringLiteral("0390"))});
     SchrijfStapBestand(KortPad(d + QStringLiteral("\\in\\start.dat")), {QString()});
     QCoreApplication::processEvents();
     logMetTijd(QStringLiteral("Ophalen Plu-omzet per dag"));
@@ -322,8 +309,10 @@ void TImporterenFactuurGegevenskassaForm::Mx100Facturen() {
     auto log = [this](const QString& regel) { Communicatie->LogZonderTijd(regel); };
     DriverAanroep a;
     a.opruimingenVooraf = {{kVerwijderen, {iAscii}, kVerwijderd, false},
-                           {QString(), {QStringLiteral("C:\\MX100\\tstatus.log")},
-                            QStringLiteral("Oude Berkel-logbestand is verwijderd"), false}};
+                           {QString(),
+                            {QStringLiteral("C:\\MX100\\tstatus.log")},
+                            QStringLiteral("Oude Berkel-logbestand is verwijderd"),
+                            false}};
     a.programma = QStringLiteral("C:\\Mx100\\rt_trans");
     a.werkmap = QStringLiteral("C:\\Mx100");
     a.wacht = DriverWacht::BestandBestaat;

@@ -54,5 +54,4 @@ private:
     bool boekAntwoord(const QString& bestand, const QString& windowsNaam);
     void logMetTijd(const QString& regel);
     void logMetTijdEnDatum(const QString& regel);
-    void knoppen(bool aan);
 };

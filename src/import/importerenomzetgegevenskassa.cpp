@@ -25,11 +25,11 @@
 #include "platform/widgets/statusbar.h"
 
 #include <QApplication>
-#include <QRadioButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -138,11 +138,6 @@ bool TImporterenOmzetgegevenskassaForm::Automatisch() {
     return AutomatischOphalen && !HandmatigeActie;
 }
 
-void TImporterenOmzetgegevenskassaForm::knoppen(bool aan) {
-    for (QPushButton* k : {TussenRapportBitBtn, WinkelTotaalBitBtn, DagAfsluitingBitBtn, CloseBitBtn})
-        k->setEnabled(aan);
-}
-
 void TImporterenOmzetgegevenskassaForm::TussenRapportBitBtnClick() {
     DagafsluitingModus = false;
     WinkeltotaalModus = false;
@@ -204,7 +199,8 @@ void TImporterenOmzetgegevenskassaForm::naDagAfsluiting(CommunicatieSlot& run) {
             bonnen->ExporterenBitBtnClick();
         } catch (const std::exception& e) {
             // Shown as the export's own errors are; the timed run still ends and closes its window.
-            Communicatie->LogKop(QStringLiteral("KASSABONNEN ") + pel::text::dateToStr(DateTimePicker1->date()));
+            Communicatie->LogKop(QStringLiteral("KASSABONNEN ") +
+                                 pel::text::dateToStr(DateTimePicker1->date()));
             LogRegel(QStringLiteral("De kassabonnen zijn niet geëxporteerd: ") +
                      pel::ui::errorMessage(e).replace(u'\n', u' '));
             Communicatie->BewaarLog();
@@ -219,69 +215,52 @@ void TImporterenOmzetgegevenskassaForm::ImportBitBtnClick() {
     if (!slot.Neem(!Automatisch()))
         return;
     const auto loopt = Loopt();
-    std::optional<pel::ui::HourglassCursor> zandloper(std::in_place);
-    knoppen(false);
     const QString datumIni = DataDirectory + QStringLiteral("Kassa.ini");
-    const auto opruimen = qScopeGuard([&] {
-        Communicatie->Status(QStringLiteral("Einde"));
-        QCoreApplication::processEvents();
-        zandloper.reset();
-        knoppen(true);
-    });
-    try {
-        pel::sys::IniFile ini(datumIni);
-        DatumLaatsteImport = ini.readString(QStringLiteral("KEY"), QStringLiteral("Datum"));
-        const QString modus = DagafsluitingModus   ? QStringLiteral("DAGAFSLUITING ")
-                              : WinkeltotaalModus ? QStringLiteral("WINKELTOTAAL ")
-                                                  : QStringLiteral("TUSSENRAPPORT ");
-        Communicatie->LogKop(modus + pel::text::dateToStr(DateTimePicker1->date()));
-        if (!KopRegel.isEmpty())
-            LogRegel(std::exchange(KopRegel, QString()));
+    VoerUit(
+        {TussenRapportBitBtn, WinkelTotaalBitBtn, DagAfsluitingBitBtn, CloseBitBtn},
+        [this](const QString& regel) { LogRegel(regel); },
+        [&] {
+            pel::sys::IniFile ini(datumIni);
+            DatumLaatsteImport = ini.readString(QStringLiteral("KEY"), QStringLiteral("Datum"));
+            const QString modus = DagafsluitingModus  ? QStringLiteral("DAGAFSLUITING ")
+                                  : WinkeltotaalModus ? QStringLiteral("WINKELTOTAAL ")
+                                                      : QStringLiteral("TUSSENRAPPORT ");
+            Communicatie->LogKop(modus + pel::text::dateToStr(DateTimePicker1->date()));
+            if (!KopRegel.isEmpty())
+                LogRegel(std::exchange(KopRegel, QString()));
 
-        QString oorzaak; // why a date that is there does not let the run go ahead
-        ImportGestart = true;
-        if (!DatumLaatsteImport.isEmpty()) {
-            try {
-                pel::text::strToDate(DatumLaatsteImport);
-            } catch (const pel::text::ConversionError&) {
-                ImportGestart = false;
-                oorzaak = QStringLiteral("[KEY] Datum in %1 is geen datum: '%2'").arg(datumIni, DatumLaatsteImport);
+            QString oorzaak; // why a date that is there does not let the run go ahead
+            ImportGestart = true;
+            if (!DatumLaatsteImport.isEmpty()) {
+                try {
+                    pel::text::strToDate(DatumLaatsteImport);
+                } catch (const pel::text::ConversionError&) {
+                    ImportGestart = false;
+                    oorzaak = QStringLiteral("[KEY] Datum in %1 is geen datum: '%2'")
+                                  .arg(datumIni, DatumLaatsteImport);
+                }
             }
-        }
-        if (ImportGestart && DagafsluitingModus && !Automatisch())
-            ImportGestart = pel::ui::dialogs().question(
-                QStringLiteral("DAGAFSLUITING\nKan maar 1x per dag worden opgestart!\n"
-                               "en na het ophalen wordt de omzet in de kassa(s) NULGESTELD!!!!;\n\nDoorgaan?"),
-                pel::ui::BoxIcon::Warning);
-        if (ImportGestart) {
-            BewaarKassaKeuze(KassaTable, *KassaCheckListBox, QStringLiteral("Omzet"));
-            UpdateKassas();
-            try {
-                ini.writeString(QStringLiteral("KEY"), QStringLiteral("Datum"),
-                                pel::text::dateToStr(DateTimePicker1->date()));
-            } catch (const pel::sys::IniError&) {
-                // the date stays as it was; the reading itself is booked
+            if (ImportGestart && DagafsluitingModus && !Automatisch())
+                ImportGestart = pel::ui::dialogs().question(
+                    QStringLiteral(
+                        "DAGAFSLUITING\nKan maar 1x per dag worden opgestart!\n"
+                        "en na het ophalen wordt de omzet in de kassa(s) NULGESTELD!!!!;\n\nDoorgaan?"),
+                    pel::ui::BoxIcon::Warning);
+            if (ImportGestart) {
+                BewaarKassaKeuze(KassaTable, *KassaCheckListBox, QStringLiteral("Omzet"));
+                UpdateKassas();
+                try {
+                    ini.writeString(QStringLiteral("KEY"), QStringLiteral("Datum"),
+                                    pel::text::dateToStr(DateTimePicker1->date()));
+                } catch (const pel::sys::IniError&) {
+                    // the date stays as it was; the reading itself is booked
+                }
+            } else {
+                pel::ui::dialogs().warning(oorzaak.isEmpty() ? kAfgebroken
+                                                             : kAfgebroken + QLatin1Char('\n') + oorzaak);
+                LogRegel(oorzaak.isEmpty() ? QStringLiteral("Afgebroken door gebruiker!") : oorzaak);
             }
-        } else {
-            pel::ui::dialogs().warning(oorzaak.isEmpty() ? kAfgebroken : kAfgebroken + QLatin1Char('\n') + oorzaak);
-            LogRegel(oorzaak.isEmpty() ? QStringLiteral("Afgebroken door gebruiker!") : oorzaak);
-        }
-    } catch (const std::exception& e) {
-        // The run ends here; its block still goes into the log file, closed by the error.
-        const QString melding = KassaFoutTekst(e);
-        LogRegel(QStringLiteral("Importeren afgebroken door een fout: ") + QString(melding).replace(u'\n', u' '));
-        try {
-            Communicatie->BewaarLog();
-        } catch (const std::exception&) {
-        }
-        if (auto* k = dynamic_cast<const KassaBestandFout*>(&e)) {
-            if (!k->gemeld())
-                pel::ui::dialogs().error(melding);
-            return;
-        }
-        throw;
-    }
-    Communicatie->BewaarLog();
+        });
 }
 
 void TImporterenOmzetgegevenskassaForm::VerwerkKassaBestand(const QString& bestand) {
@@ -296,7 +275,8 @@ void TImporterenOmzetgegevenskassaForm::UpdateKassas() {
     for (pel::db::Table* t : {&KasDgOmzTable, &KasDgDivTable, &KasDgBedTable, &KasDgUurTable, &ZoekArtTable})
         t->open();
     const auto sluiten = qScopeGuard([this] {
-        for (pel::db::Table* t : {&KasDgOmzTable, &KasDgDivTable, &KasDgBedTable, &KasDgUurTable, &ZoekArtTable})
+        for (pel::db::Table* t :
+             {&KasDgOmzTable, &KasDgDivTable, &KasDgBedTable, &KasDgUurTable, &ZoekArtTable})
             t->close();
     });
     Communicatie->Status(QStringLiteral("Start"));
@@ -306,7 +286,8 @@ void TImporterenOmzetgegevenskassaForm::UpdateKassas() {
         if (!KassaTable.fieldByName(QStringLiteral("Omzet")).asBoolean())
             continue;
         const QString letter = KassaTable.fieldByName(QStringLiteral("Type")).asString().trimmed().toUpper();
-        RealTimeLabel->setText(Instellingen.DigiRealTimeBuffer == u"JA" ? QStringLiteral("J") : QStringLiteral(" "));
+        RealTimeLabel->setText(Instellingen.DigiRealTimeBuffer == u"JA" ? QStringLiteral("J")
+                                                                        : QStringLiteral(" "));
         if (QString* realtime = RealtimeInstelling(Instellingen, letter)) {
             RealTimeLabel->setText(QStringLiteral(" "));
             const QString toetsenbord =
@@ -354,12 +335,13 @@ void TImporterenOmzetgegevenskassaForm::ToonDagRapport() {
     const QDate datum = DateTimePicker1->date();
     if (WinkeltotaalModus) {
         // The totals as the last result file left them.
-        std::unique_ptr<TWinkelOmzetQuickReport> rapport(new TWinkelOmzetQuickReport(this, datum, WinkelTotalen));
+        std::unique_ptr<TWinkelOmzetQuickReport> rapport(
+            new TWinkelOmzetQuickReport(this, datum, WinkelTotalen));
         rapport->QuickRep.preview(true, this);
         return;
     }
-    std::unique_ptr<TOmzetvanKassasQuickReport> rapport(
-        new TOmzetvanKassasQuickReport(this, &Verwerking.Sessie, Verwerking.BedrijfsMap, datum, WinkelTotalen));
+    std::unique_ptr<TOmzetvanKassasQuickReport> rapport(new TOmzetvanKassasQuickReport(
+        this, &Verwerking.Sessie, Verwerking.BedrijfsMap, datum, WinkelTotalen));
     rapport->KasDgOmzTable.setFilter(QStringLiteral("Datum = ") + pel::text::dateToStr(datum));
     rapport->KasDgOmzTable.setFiltered(true);
     rapport->KasDgOmzTable.open();
@@ -368,7 +350,9 @@ void TImporterenOmzetgegevenskassaForm::ToonDagRapport() {
     TWinkelTotalen& t = WinkelTotalen;
     t.Klanten = t.Transacties = t.ZegelAantal = t.ZegelBedrag = t.KortingAantal = t.KortingBedrag = 0;
     if (KasDgDivTable.locate(QStringLiteral("Datum"), datum)) {
-        auto geld = [this](const char* veld) { return KasDgDivTable.fieldByName(QString::fromLatin1(veld)).asFloat(); };
+        auto geld = [this](const char* veld) {
+            return KasDgDivTable.fieldByName(QString::fromLatin1(veld)).asFloat();
+        };
         t.Klanten = geld("Klanten");
         t.Transacties = geld("Transacties");
         t.ZegelAantal = geld("ZegelAantal");

@@ -93,7 +93,6 @@ public:
     QString KopRegel;
 
 private:
-    void knoppen(bool aan);
     // What follows an end-of-day reading, within its run: the next trading day's promotion prices
     // to the tills, and (timed) the receipts of the reading's date.
     void naDagAfsluiting(CommunicatieSlot& run);

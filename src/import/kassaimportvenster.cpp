@@ -1,20 +1,24 @@
 #include "import/kassaimportvenster.h"
 
 #include "core/bedrijven.h"
+#include "core/colorbtn.h"
 #include "core/communicatieslot.h"
 #include "core/hoofddatamodule.h"
 #include "export/kassalijst.h"
-#include "core/colorbtn.h"
 #include "platform/widgets/checklistbox.h"
 #include "platform/widgets/dateedit.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/formbuilder.h"
+#include "platform/widgets/hourglass.h"
 #include "platform/widgets/statusbar.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+
+#include <optional>
 
 TKassaImportForm::TKassaImportForm(QWidget* parent, const QString& naam, const QString& titel,
                                    bool sluitNietTijdensAndereRun)
@@ -48,7 +52,8 @@ void TKassaImportForm::MaakSluitEnLogKnop() {
     connect(ToonLogBitBtn, &QPushButton::clicked, this, &TKassaImportForm::ToonLogBitBtnClick);
 }
 
-void TKassaImportForm::MaakIndeling(QWidget* kop, QLayout* links, std::initializer_list<QPushButton*> knoppen) {
+void TKassaImportForm::MaakIndeling(QWidget* kop, QLayout* links,
+                                    std::initializer_list<QPushButton*> knoppen) {
     auto* midden = new QHBoxLayout;
     midden->addLayout(links, 1);
     midden->addWidget(LogMemo, 2);
@@ -100,6 +105,40 @@ void TKassaImportForm::FormClose(pel::ui::CloseAction& action) {
     if (KassaTable.active())
         KassaTable.close();
     action = pel::ui::CloseAction::caHide;
+}
+
+void TKassaImportForm::VoerUit(std::initializer_list<QPushButton*> knoppen,
+                               const std::function<void(const QString&)>& log,
+                               const std::function<void()>& werk) {
+    const QList<QPushButton*> uit(knoppen);
+    std::optional<pel::ui::HourglassCursor> zandloper(std::in_place);
+    for (QPushButton* k : uit)
+        k->setEnabled(false);
+    const auto opruimen = qScopeGuard([&] {
+        Communicatie->Status(QStringLiteral("Einde"));
+        QCoreApplication::processEvents();
+        zandloper.reset();
+        for (QPushButton* k : uit)
+            k->setEnabled(true);
+    });
+    try {
+        werk();
+    } catch (const std::exception& e) {
+        // The run ends here; its block still goes into the log file, closed by the error.
+        const QString melding = KassaFoutTekst(e);
+        log(QStringLiteral("Importeren afgebroken door een fout: ") + QString(melding).replace(u'\n', u' '));
+        try {
+            Communicatie->BewaarLog();
+        } catch (const std::exception&) {
+        }
+        if (auto* k = dynamic_cast<const KassaBestandFout*>(&e)) {
+            if (!k->gemeld())
+                pel::ui::dialogs().error(melding);
+            return;
+        }
+        throw;
+    }
+    Communicatie->BewaarLog();
 }
 
 void TKassaImportForm::CloseBitBtnClick() {

@@ -12,6 +12,7 @@
 #include <QScopeGuard>
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
 
 class QLayout;
@@ -58,7 +59,8 @@ public:
 protected:
     // sluitNietTijdensAndereRun: the window also stays open while another run of the company's
     // readings and exports lasts.
-    TKassaImportForm(QWidget* parent, const QString& naam, const QString& titel, bool sluitNietTijdensAndereRun);
+    TKassaImportForm(QWidget* parent, const QString& naam, const QString& titel,
+                     bool sluitNietTijdensAndereRun);
 
     // "&Afsluiten" and the log button, made after the window's own buttons (so they come last when
     // the user tabs through them).
@@ -70,6 +72,12 @@ protected:
     // Opens Kassa.db and lists its tills with their tick in the field `vinkVeld`, and puts the data
     // module's company table (opened when it was closed) on the current company.
     void OpenKassasEnBedrijf(const QString& vinkVeld);
+    // The work of a run: the hourglass and `knoppen` off until it ends, then "Einde" in the status
+    // bar. An error ends it: "Importeren afgebroken door een fout: ..." goes into the log through
+    // `log`, the log is saved and a till file's error not shown yet is shown here; any other error
+    // goes on to the caller. The log is saved after work that ended well too.
+    void VoerUit(std::initializer_list<QPushButton*> knoppen, const std::function<void(const QString&)>& log,
+                 const std::function<void()>& werk);
     // The window's run: until the guard goes, the window does not close.
     [[nodiscard]] auto Loopt() {
         loopt_ = true;
