@@ -27,6 +27,8 @@
 #include "support/beeldscherm.h"
 #include "support/datamodule.h"
 
+#include "stilledialogen.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QAbstractButton>
@@ -294,6 +296,10 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // A run that fails prints its error box's text and counts as failed, instead of waiting for
+    // somebody to close the box.
+    StilleDialogen stil(false);
+    pel::ui::setDialogService(&stil);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     std::printf("\nIn turns, in the same run:\n");
