@@ -48,8 +48,9 @@ protected:
     QBoxLayout* MaakKnoppen();
     // Browsing or editing: the data panel, `bewerkbaar`, Opslaan and Annuleren usable while
     // editing; Nieuw, Wijzigen, Verwijderen, Afsluiten and `bladeren` while browsing. What becomes
-    // usable is switched on first, so that a button that goes out of use hands the focus on to
-    // one in use; each screen then puts the focus where its work starts.
+    // usable is switched on first, so that a focused button switched off on its own hands the focus
+    // to a control in use (a panel switched off drops it); each screen then puts the focus where
+    // its work starts.
     void ZetStaat(bool bewerken, std::initializer_list<QWidget*> bladeren = {},
                   std::initializer_list<QWidget*> bewerkbaar = {});
 };

@@ -2,8 +2,8 @@
 // What the two import windows (turnover and invoices) share: the reading's context, the tills to
 // tick with their date, the run's log on screen with its status bar and indicator, the log button
 // and "&Afsluiten", the window's layout, and the run guard that keeps the window open while its
-// run lasts. The tills' table and the data
-// module's company table are open while the window is; closing it closes them.
+// run lasts. The tills' table and the data module's company table are open while the window is;
+// closing it closes them.
 #include "export/driveraanroep.h"
 #include "import/kassabestand.h"
 #include "platform/db/table.h"

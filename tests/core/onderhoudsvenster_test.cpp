@@ -1,5 +1,6 @@
-// The six buttons of a maintenance screen with a data panel: their names and captions in one row,
-// each click to the screen's own handler, and the two states of browsing and editing.
+// The six buttons of a maintenance screen: their names and captions in one row, each click to the
+// screen's own handler, the two states of browsing and editing, and the buttons on panels of their
+// own or a screen that names its fields instead of a data panel.
 #include "core/onderhoudsvenster.h"
 
 #include <QBoxLayout>
@@ -23,8 +24,8 @@ public:
     }
     // The buttons on two panels of their own, as on a screen with a grid above its data: the
     // browsing ones beside the grid, Opslaan and Annuleren on the data panel with its field.
-    explicit ProefScherm(bool tweePanelen) {
-        Q_UNUSED(tweePanelen);
+    struct TweePanelen {};
+    explicit ProefScherm(TweePanelen) {
         GridPanel = new QWidget(this);
         DataPanel = new QWidget(this);
         for (Knop k : {Knop::Nieuw, Knop::Wijzigen, Knop::Verwijderen, Knop::Afsluiten})
@@ -59,7 +60,7 @@ public:
 
 } // namespace
 
-TEST(OnderhoudsKnoppen, OneRowOfSixButtonsWithTheirHandlersAndStates) {
+TEST(OnderhoudsVenster, OneRowOfSixButtonsWithTheirHandlersAndStates) {
     ProefScherm s;
     const QList<QPushButton*> knoppen = {s.NieuwBitBtn,   s.WijzigenBitBtn,  s.VerwijderenBitBtn,
                                          s.OpslaanBitBtn, s.AnnulerenBitBtn, s.AfsluitenBitBtn};
@@ -95,8 +96,8 @@ TEST(OnderhoudsKnoppen, OneRowOfSixButtonsWithTheirHandlersAndStates) {
     }
 }
 
-TEST(OnderhoudsKnoppen, ButtonsOnPanelsOfTheirOwnAndFieldsInsteadOfAPanel) {
-    ProefScherm s(true);
+TEST(OnderhoudsVenster, ButtonsOnPanelsOfTheirOwnAndFieldsInsteadOfAPanel) {
+    ProefScherm s(ProefScherm::TweePanelen{});
     EXPECT_EQ(s.OpslaanBitBtn->objectName(), "BewaarBitBtn");
     EXPECT_EQ(s.OpslaanBitBtn->parentWidget(), s.DataPanel);
     EXPECT_EQ(s.NieuwBitBtn->parentWidget(), s.GridPanel);
