@@ -305,6 +305,7 @@ struct Started {
     QByteArray mark; // the value of kStartMark in the started program's environment
     // Once the program and every program it started have ended, none of them starts again.
     bool allEnded = false;
+    qint64 atWork = 0; // the last process found carrying the mark, looked at first next time
 };
 
 // Every program started here carries this variable, one value per start, down to the programs it
@@ -418,39 +419,47 @@ bool processRunning(qint64 pid) {
 namespace {
 
 // Wine's own programs and its server: they stay when the program that started them has ended.
+// Its command interpreter is not among them: it runs a batch file and ends with it.
 bool wineOwnProgram(const QByteArray& commandLine) {
     const QByteArray first = commandLine.left(commandLine.indexOf('\0')).toLower();
     if (first.size() > 11 && first.at(1) == ':' && first.mid(2, 9) == "\\windows\\")
-        return true;
+        return !first.endsWith("\\cmd.exe");
     return first.mid(first.lastIndexOf('/') + 1).startsWith("wineserver");
 }
 
-// A process of this user, other than a zombie, whose environment holds NAME=mark.
-bool markedProcessRuns(const QByteArray& mark) {
+// The process of this user with that id, other than a zombie, whose environment holds `pair`
+// (NAME=mark), and which is not one of wine's own.
+bool markedProcess(const QString& id, const QByteArray& pair) {
+    const QString dir = QStringLiteral("/proc/") + id;
+    QFile environ(dir + QStringLiteral("/environ"));
+    if (!environ.open(QIODevice::ReadOnly))
+        return false; // another user's, or gone
+    const QByteArray env = environ.readAll();
+    const qsizetype at = env.indexOf(pair);
+    if (at < 0 || (at > 0 && env.at(at - 1) != '\0') ||
+        (at + pair.size() < env.size() && env.at(at + pair.size()) != '\0'))
+        return false;
+    QFile cmdline(dir + QStringLiteral("/cmdline"));
+    if (!cmdline.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray command = cmdline.readAll();
+    return !command.isEmpty() && !wineOwnProgram(command); // a zombie has no command line
+}
+
+// A process carrying the mark: the one found last time if it still does (one look while a
+// handed-on program works), else the first of all processes; 0 when none does.
+qint64 markedProcessRuns(const QByteArray& mark, qint64 lastFound) {
     const QByteArray pair = QByteArray(kStartMark) + '=' + mark;
+    if (lastFound > 0 && markedProcess(QString::number(lastFound), pair))
+        return lastFound;
     QDir proc(QStringLiteral("/proc"));
     for (const QString& name : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool number = false;
-        name.toLongLong(&number);
-        if (!number)
-            continue;
-        QFile environ(proc.filePath(name + QStringLiteral("/environ")));
-        if (!environ.open(QIODevice::ReadOnly))
-            continue; // another user's, or gone
-        const QByteArray env = environ.readAll();
-        const qsizetype at = env.indexOf(pair);
-        if (at < 0 || (at > 0 && env.at(at - 1) != '\0') ||
-            (at + pair.size() < env.size() && env.at(at + pair.size()) != '\0'))
-            continue;
-        QFile cmdline(proc.filePath(name + QStringLiteral("/cmdline")));
-        if (!cmdline.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray command = cmdline.readAll();
-        if (command.isEmpty() || wineOwnProgram(command))
-            continue; // a zombie has no command line
-        return true;
+        const qint64 id = name.toLongLong(&number);
+        if (number && markedProcess(name, pair))
+            return id;
     }
-    return false;
+    return 0;
 }
 
 } // namespace
@@ -459,20 +468,23 @@ bool programAtWork(qint64 pid) {
     if (processRunning(pid))
         return true;
     QByteArray mark;
+    qint64 lastFound = 0;
     {
         QMutexLocker lock(&startedMutex);
         const auto it = started.constFind(pid);
         if (it == started.constEnd() || it->allEnded)
             return false;
         mark = it->mark;
+        lastFound = it->atWork;
     }
-    if (markedProcessRuns(mark))
-        return true;
+    const qint64 found = markedProcessRuns(mark, lastFound);
     QMutexLocker lock(&startedMutex);
     const auto it = started.find(pid);
-    if (it != started.end() && it->mark == mark)
-        it->allEnded = true;
-    return false;
+    if (it != started.end() && it->mark == mark) {
+        it->atWork = found;
+        it->allEnded = found == 0;
+    }
+    return found != 0;
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <ctime>
 
 using namespace pel::sys;
@@ -127,6 +128,29 @@ TEST_F(ProgramTest, AtWorkWhileAProgramItStartedRuns) {
     EXPECT_FALSE(programAtWork(handoff));
     stranger.kill();
     stranger.waitForFinished();
+}
+
+// Wine's own programs that outlive a start do not keep it at work; its command interpreter, which
+// runs a batch file and ends with it, does.
+TEST_F(ProgramTest, AtWorkCountsWinesCommandInterpreterNotItsServices) {
+    writeFile(root + "/Tools/wine.sh",
+              "#!/bin/bash\n"
+              "(exec -a 'C:\\windows\\system32\\services.exe' sleep 30) </dev/null >/dev/null 2>&1 &\n"
+              "echo $! > \"$RECORD\"\n"
+              "(exec -a 'C:\\windows\\system32\\cmd.exe' sleep 1.5) </dev/null >/dev/null 2>&1 &\n"
+              "exit 0\n",
+              true);
+    qint64 pid = 0;
+    ASSERT_TRUE(startProgram("C:\\Tools\\wine.sh", "", "C:\\Tools", ShowMode::Normal, &pid));
+    ASSERT_TRUE(waitUntil([&] { return !processRunning(pid) && QFile::exists(record); }, 5000));
+    QFile f(record);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const qint64 services = f.readAll().trimmed().toLongLong();
+    ASSERT_GT(services, 0);
+    EXPECT_TRUE(programAtWork(pid)) << "the batch file's interpreter still runs";
+    EXPECT_TRUE(waitUntil([&] { return !programAtWork(pid); }, 10000)) << "services.exe counted";
+    EXPECT_TRUE(processRunning(services));
+    ::kill(pid_t(services), SIGKILL);
 }
 
 TEST_F(ProgramTest, RoutesByKindOfFile) {
