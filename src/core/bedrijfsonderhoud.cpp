@@ -185,11 +185,11 @@ void TOnderhoudBedrijfsKonstantenForm::FormKeyDown(QKeyEvent* event) {
         tabel().prior();
         break;
     case Qt::Key_Insert:
-        NieuwBitBtnClick();
+        InvoegenBitBtnClick();
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        WijzigenBitBtnClick();
+        WijzigenBitbtnClick();
         break;
     default:
         return;
@@ -251,7 +251,7 @@ void TOnderhoudBedrijfsKonstantenForm::BedrijfsKonstantenNummerDBEditChange() {
     ZoekEdit->setText(tabel().isEmpty() ? QString() : tabel().fieldByName(kNummer).asString());
 }
 
-void TOnderhoudBedrijfsKonstantenForm::NieuwBitBtnClick() {
+void TOnderhoudBedrijfsKonstantenForm::InvoegenBitBtnClick() {
     zetStaat(true);
     nieuw_ = true;
     PageControl->setCurrentWidget(AlgemeenTabSheet);
@@ -260,14 +260,14 @@ void TOnderhoudBedrijfsKonstantenForm::NieuwBitBtnClick() {
     tabel().append();
 }
 
-void TOnderhoudBedrijfsKonstantenForm::WijzigenBitBtnClick() {
+void TOnderhoudBedrijfsKonstantenForm::WijzigenBitbtnClick() {
     auto& t = tabel();
     if (t.isEmpty()) {
         if (pel::ui::dialogs().question(
                 QStringLiteral("Er zijn nog geen bedrijven ingevoerd in de Bedrijfskonstanten.\n\n"
                                "Wilt u nu toevoegen?"),
                 pel::ui::BoxIcon::Information))
-            NieuwBitBtnClick();
+            InvoegenBitBtnClick();
         return;
     }
     bool ok = false;
@@ -278,7 +278,7 @@ void TOnderhoudBedrijfsKonstantenForm::WijzigenBitBtnClick() {
                                "Wilt u deze nu toevoegen?"),
                 pel::ui::BoxIcon::Information)) {
             const QString getypt = ZoekEdit->text();
-            NieuwBitBtnClick();
+            InvoegenBitBtnClick();
             ZoekEdit->setText(getypt);
             NaamDBEdit->setFocus();
         } else {

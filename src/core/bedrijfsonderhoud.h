@@ -29,8 +29,8 @@ public:
     void FormKeyDown(QKeyEvent* event) override;
     void FormClose(pel::ui::CloseAction& action) override;
 
-    void NieuwBitBtnClick() override;
-    void WijzigenBitBtnClick() override;
+    void InvoegenBitBtnClick();
+    void WijzigenBitbtnClick();
     void VerwijderenBitBtnClick() override;
     void OpslaanBitBtnClick() override;
     void AnnulerenBitBtnClick() override;
@@ -72,6 +72,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The base's Nieuw and Wijzigen, under this screen's names.
+    void NieuwBitBtnClick() override { InvoegenBitBtnClick(); }
+    void WijzigenBitBtnClick() override { WijzigenBitbtnClick(); }
     void zetStaat(bool bewerken);
     void naarBladeren();
     bool controleerKeuze();

@@ -63,7 +63,7 @@ protected:
 
     // "&Nieuw" with a number and a name typed in.
     void nieuw(const QString& nummer, const QString& naam) {
-        form->NieuwBitBtnClick();
+        form->InvoegenBitBtnClick();
         QTest::keyClicks(form->ZoekEdit, nummer);
         QTest::keyClicks(form->NaamDBEdit, naam);
     }
@@ -244,7 +244,7 @@ TEST_F(Bedrijfsonderhoud, BedrijfInGebruikDoorAnderProces) {
     pel::test::ScriptedDialogs dialogs;
     zoek("2");
     dialogs.expectInformation(kInGebruik);
-    form->WijzigenBitBtnClick();
+    form->WijzigenBitbtnClick();
     dialogs.verify();
     EXPECT_FALSE(form->Wijzigen());
     EXPECT_TRUE(form->NieuwBitBtn->isEnabled());
@@ -256,14 +256,14 @@ TEST_F(Bedrijfsonderhoud, BedrijfInGebruikDoorAnderProces) {
     ASSERT_TRUE(houder.laatLos());
     ASSERT_TRUE(houder.wachtTotGestopt());
     EXPECT_EQ(houder.exitCode(), 0);
-    form->WijzigenBitBtnClick();
+    form->WijzigenBitbtnClick();
     EXPECT_TRUE(form->Wijzigen()) << "free once the holder let go";
 }
 
 TEST_F(Bedrijfsonderhoud, WijzigenBewaartMaarHoudtHetNummer) {
     pel::test::ScriptedDialogs dialogs;
     zoek("2");
-    form->WijzigenBitBtnClick();
+    form->WijzigenBitbtnClick();
     ASSERT_TRUE(form->Wijzigen());
     EXPECT_FALSE(form->AfsluitenBitBtn->isEnabled());
     form->NaamDBEdit->selectAll();
@@ -286,14 +286,14 @@ TEST_F(Bedrijfsonderhoud, WijzigenBewaartMaarHoudtHetNummer) {
     dialogs.expectQuestion(
         "Dit bedrijf komt nog niet voor in de Bedrijfskonstanten.\n\nWilt u deze nu toevoegen?", false,
         pel::ui::BoxIcon::Information);
-    form->WijzigenBitBtnClick();
+    form->WijzigenBitbtnClick();
     dialogs.verify();
     EXPECT_FALSE(form->Wijzigen() || form->Nieuw());
     dialogs.expectQuestion(
         "Dit bedrijf komt nog niet voor in de Bedrijfskonstanten.\n\nWilt u deze nu toevoegen?", true,
         pel::ui::BoxIcon::Information);
     zoek("8");
-    form->WijzigenBitBtnClick();
+    form->WijzigenBitbtnClick();
     dialogs.verify();
     EXPECT_TRUE(form->Nieuw());
     EXPECT_EQ(form->ZoekEdit->text(), "8") << "the typed number is kept";

@@ -224,7 +224,7 @@ TEST_F(Bedrijfskeuze, NieuwBedrijfUitOnderhoudIsTeKiezen) {
     dialogs.expectModal("OnderhoudBedrijfsKonstantenForm", [&](QDialog& d) {
         auto& o = static_cast<TOnderhoudBedrijfsKonstantenForm&>(d);
         EXPECT_TRUE(f.BedrijfsNummerMaskEdit->value().isEmpty()) << "the number is cleared meanwhile";
-        o.NieuwBitBtnClick();
+        o.InvoegenBitBtnClick();
         QTest::keyClicks(o.ZoekEdit, "3");
         QTest::keyClicks(o.NaamDBEdit, "Visgilde Drie");
         o.OpslaanBitBtnClick();
