@@ -26,15 +26,9 @@ const QString kLocalShareMelding = QStringLiteral(
 const QString kDatabaseMelding =
     QStringLiteral("De database kan niet worden geopend. Controleer uw instellingen.");
 
-// Tests never restart anything: a call of the restart seam fails the test.
-struct GeenHerstart : pel::sys::RestartService {
-    void restartMachine() override { ADD_FAILURE() << "the machine must not be restarted"; }
-};
-
 class Opstart : public ::testing::Test {
 protected:
     void SetUp() override {
-        vorigeHerstart_ = pel::sys::setRestartService(std::make_unique<GeenHerstart>());
         basis = dir.path() + "/inst";
         ASSERT_TRUE(QDir().mkpath(basis + "/Data/Default"));
         ASSERT_TRUE(QDir().mkpath(basis + "/ZovReken"));
@@ -50,7 +44,6 @@ protected:
     void TearDown() override {
         opstart.reset();
         pel::ui::setErrorHandler({});
-        pel::sys::setRestartService(std::move(vorigeHerstart_));
     }
     void laadConfig() { config = std::make_unique<pel::db::EngineConfig>(configPad); }
     void voegToe(const QByteArray& tekst) {
@@ -77,7 +70,6 @@ protected:
     QString sleutel;
     std::unique_ptr<pel::db::EngineConfig> config;
     std::unique_ptr<TOpstart> opstart;
-    std::unique_ptr<pel::sys::RestartService> vorigeHerstart_;
 };
 
 } // namespace

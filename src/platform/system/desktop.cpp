@@ -53,17 +53,8 @@ public:
     bool showTextFile(const QString& hostPath) override { return runOpener(hostPath); }
 };
 
-class LoggingRestartService : public RestartService {
-public:
-    void restartMachine() override {
-        qWarning().noquote() << QStringLiteral(
-            "Herstart van de computer gevraagd; die wordt niet uitgevoerd.");
-    }
-};
-
 QMutex serviceMutex;
 std::unique_ptr<DesktopService> installedDesktop;
-std::unique_ptr<RestartService> installedRestart;
 
 bool looksLikeUrl(const QString& s) {
     const QUrl url(s);
@@ -120,22 +111,6 @@ bool showTextFile(const QString& path) {
         return false;
     }
     return true;
-}
-
-RestartService& restartService() {
-    static LoggingRestartService builtIn;
-    QMutexLocker lock(&serviceMutex);
-    return installedRestart ? *installedRestart : static_cast<RestartService&>(builtIn);
-}
-
-std::unique_ptr<RestartService> setRestartService(std::unique_ptr<RestartService> service) {
-    QMutexLocker lock(&serviceMutex);
-    std::swap(installedRestart, service);
-    return service;
-}
-
-void restartMachine() {
-    restartService().restartMachine();
 }
 
 } // namespace pel::sys

@@ -32,15 +32,4 @@ bool openWithDesktop(const QString& pathOrUrl);
 // Maps the path and shows the file; false (logged) when it cannot.
 bool showTextFile(const QString& hostPath);
 
-class RestartService {
-public:
-    virtual ~RestartService() = default;
-    virtual void restartMachine() = 0;
-};
-
-RestartService& restartService();
-std::unique_ptr<RestartService> setRestartService(std::unique_ptr<RestartService> service);
-// Asks the installed service for a restart; the built-in one only logs the request.
-void restartMachine();
-
 } // namespace pel::sys

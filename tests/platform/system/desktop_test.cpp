@@ -12,17 +12,6 @@
 
 using namespace pel::sys;
 
-namespace {
-
-class CountingRestart : public RestartService {
-public:
-    int* count;
-    explicit CountingRestart(int* c) : count(c) {}
-    void restartMachine() override { ++*count; }
-};
-
-} // namespace
-
 TEST(Desktop, OpensPathsAsOneArgumentAndUrlsAsTheyAre) {
     QTemporaryDir tmp;
     const QString root = QDir(tmp.path()).canonicalPath();
@@ -100,14 +89,7 @@ TEST(Desktop, TheOpenerSaysWhenNothingOpensTheFile) {
     hadWayland ? qputenv("WAYLAND_DISPLAY", wayland) : qunsetenv("WAYLAND_DISPLAY");
 }
 
-TEST(Desktop, RestartGoesThroughTheSeam) {
-    int count = 0;
-    auto previous = setRestartService(std::make_unique<CountingRestart>(&count));
-    restartMachine();
-    EXPECT_EQ(count, 1);
-    setRestartService(std::move(previous));
-    restartMachine(); // the built-in one only logs
-    EXPECT_EQ(count, 1);
+TEST(Desktop, Is64BitSystem) {
     EXPECT_EQ(is64BitSystem(), sizeof(void*) == 8);
 }
 
