@@ -50,5 +50,5 @@ int WisBestand(const QString& map, const QString& bestandsnaam);
 void ToonBestand(const QString& bestand, const QString& melding);
 
 // Of the VervangScheiding routine: the trimmed parts of the text between the separators, joined
-// by voeg ("\"12 \" ,\" a b\"" with '"' and "" gives "12, a b" minus the quotes' spaces).
+// by voeg ("\"12 \" ,\" a b\"" with '"' and "" gives "12,a b").
 QString VervangScheiding(QString tekst, const QString& scheiding, const QString& voeg);

@@ -245,3 +245,17 @@ TEST(ToonBestand, ShowsAnExistingFileWholeOrElseOnlyTheMessage) {
     dlg.verify();
     EXPECT_EQ(getoond, QStringList{sb.c() + "/Pelmora/Pelmora log.log"});
 }
+
+TEST(VervangScheidingTest, Cases) {
+    struct Geval {
+        const char* tekst;
+        const char* scheiding;
+        const char* voeg;
+        const char* verwacht;
+    } gevallen[] = {{"\" 12 a \",\" b\"", "\"", "", "12 a,b"},
+                    {"a;b ; c", ";", "|", "a|b|c"},
+                    {"  geen  ", ",", "-", "geen"},
+                    {"", "\"", "", ""}};
+    for (const auto& g : gevallen)
+        EXPECT_EQ(VervangScheiding(g.tekst, g.scheiding, g.voeg), g.verwacht) << g.tekst;
+}

@@ -12,6 +12,7 @@
 #include "export/exportartikeldigi.h"
 #include "export/pluaanroepen.h"
 #include "export/uitwisseling.h"
+#include "import/kassamerklezingen.h"
 #include "platform/report/reportoutput.h"
 #include "platform/system/inifile.h"
 #include "platform/system/paths.h"
@@ -674,20 +675,6 @@ TEST_F(ImportVenster, TheRunGuardRefusesASecondRunAndTheClose) {
     EXPECT_EQ(drivers.journaal().size(), 1) << "one driver start only";
     EXPECT_FALSE(CommunicatieSlot::Loopt());
     EXPECT_TRUE(f.Close()) << "closes after the run";
-}
-
-TEST(VervangScheidingTest, Cases) {
-    struct Geval {
-        const char* tekst;
-        const char* scheiding;
-        const char* voeg;
-        const char* verwacht;
-    } gevallen[] = {{"\" 12 a \",\" b\"", "\"", "", "12 a,b"},
-                    {"a;b ; c", ";", "|", "a|b|c"},
-                    {"  geen  ", ",", "-", "geen"},
-                    {"", "\"", "", ""}};
-    for (const auto& g : gevallen)
-        EXPECT_EQ(VervangScheiding(g.tekst, g.scheiding, g.voeg), g.verwacht) << g.tekst;
 }
 
 } // namespace
