@@ -22,6 +22,7 @@
 #include "import/digiantwoorden.h"
 #include "import/digibonnen.h"
 #include "import/kassabestand.h"
+#include "import/kassamerklezingen.h"
 #include "import/mettlerbestanden.h"
 #include "platform/db/session.h"
 #include "platform/db/tabletools.h"

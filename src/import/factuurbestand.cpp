@@ -1,5 +1,6 @@
 #include "import/factuurbestand.h"
 
+#include "core/hulpfuncties.h"
 #include "import/kassamerklezingen.h"
 #include "import/mx100bestanden.h"
 #include "platform/db/session.h"

@@ -8,7 +8,6 @@
 #include "core/login.h"
 #include "core/opstart.h"
 #include "export/kassalijst.h"
-#include "export/kassamerken.h"
 #include "export/uitwisseling.h"
 #include "import/digistappen.h"
 #include "import/facturenrapport.h"
@@ -177,7 +176,7 @@ void TImporterenFactuurGegevenskassaForm::UpdateKassas() {
         Verwerking.Merk = merk;
         Verwerking.MachineNr = machineNr;
         Verwerking.BedrijfNummer = HuidigBedrijfNummer;
-        const KassaMerkLezing* lezing = LezingVan(ZoekKassaMerk(merk, NieuweDriver == u"JA"));
+        const KassaMerkLezing* lezing = LezingVan(Verwerking.Instellingen, merk);
         if (lezing && lezing->Facturen)
             lezing->Facturen(*this);
         KassaTable.edit();

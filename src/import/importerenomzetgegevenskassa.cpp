@@ -12,6 +12,7 @@
 #include "export/kassalijst.h"
 #include "export/plumutatiesladen.h"
 #include "import/dagrapporten.h"
+#include "import/kassamerklezingen.h"
 #include "platform/system/inifile.h"
 #include "platform/text/format.h"
 #include "platform/widgets/checklistbox.h"

@@ -1,5 +1,6 @@
 #include "import/kassabestand.h"
 
+#include "import/kassamerklezingen.h"
 #include "import/lezingsmerk.h"
 
 #include "platform/db/session.h"

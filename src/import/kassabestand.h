@@ -8,8 +8,6 @@
 // when the file has been read to its end. A file that cannot be read to its end (a bad number or
 // date, a missing further file, a refused post) rolls back and raises KassaBestandFout, which
 // names the file, the line and what is wrong.
-#include "core/hulpfuncties.h" // VervangScheiding
-#include "import/kassamerklezingen.h"
 #include "platform/db/table.h"
 
 #include <QDate>

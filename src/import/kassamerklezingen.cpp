@@ -168,5 +168,11 @@ KassaMerkLezingRegistratie::KassaMerkLezingRegistratie(KassaMerkLezing lezing) :
 }
 
 KassaMerkLezingRegistratie::~KassaMerkLezingRegistratie() {
-    KassaMerkLezingen().removeIf([this](const KassaMerkLezing& l) { return l.Merk == merk_; });
+    // The one registered here, the last of its make: a reading that stood before it stays.
+    QList<KassaMerkLezing>& lezingen = KassaMerkLezingen();
+    for (qsizetype i = lezingen.size() - 1; i >= 0; --i)
+        if (lezingen[i].Merk == merk_) {
+            lezingen.removeAt(i);
+            return;
+        }
 }

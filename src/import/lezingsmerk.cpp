@@ -5,6 +5,7 @@
 #include "export/driveraanroep.h"
 #include "import/importerenomzetgegevenskassa.h"
 #include "import/kassabestand.h"
+#include "import/kassamerklezingen.h"
 #include "import/stapbestanden.h"
 #include "platform/db/table.h"
 #include "platform/system/paths.h"

@@ -1,5 +1,6 @@
 #include "import/maximabestanden.h"
 
+#include "core/hulpfuncties.h"
 #include "platform/db/table.h"
 
 namespace {

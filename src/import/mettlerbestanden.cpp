@@ -331,18 +331,17 @@ void MettlerBonnen::Boek() {
 // --- the readers
 
 void LeesMettlerWinkeltotaal(KassaVerwerking& v, KassaBestandLezer& bestand) {
-    QString regel;
-    while (bestand.VolgendeRegel(regel)) {
+    TelWinkelTotalen(v, bestand, [](const QString& regel) {
         const std::optional<MettlerWinkelRegel> r = LeesMettlerWinkelRegel(regel);
         if (!r)
-            continue;
-        TWinkelTotalen& w = v.WinkelTotalen;
-        w.Omzet += r->Omzet;
-        w.Stuks += r->Stuks;
-        w.Gewicht += r->Gewicht;
-        w.Klanten += r->Klanten;
-        w.Transacties += r->Stuks; // the answer has no column of its own for them
-    }
+            return TWinkelTotalen{};
+        // The answer has no column of its own for the transactions.
+        return TWinkelTotalen{.Klanten = r->Klanten,
+                              .Transacties = r->Stuks,
+                              .Omzet = r->Omzet,
+                              .Stuks = r->Stuks,
+                              .Gewicht = r->Gewicht};
+    });
 }
 
 void LeesMettlerTransacties(KassaVerwerking& v, KassaBestandLezer&) {

@@ -1,5 +1,6 @@
 #include "import/mx100bestanden.h"
 
+#include "core/hulpfuncties.h"
 #include "import/kassabonnen.h"
 #include "platform/db/table.h"
 #include "platform/text/format.h"

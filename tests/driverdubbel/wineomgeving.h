@@ -13,6 +13,7 @@
 #include "core/programmainstellingen.h"
 #include "import/importerenomzetgegevenskassa.h"
 #include "import/kassabestand.h"
+#include "import/kassamerklezingen.h"
 #include "installatie/installatie.h"
 #include "platform/db/config.h"
 #include "platform/db/table.h"

@@ -5,6 +5,7 @@
 #include "import/bizerbabestanden.h"
 
 #include "bonnentestbedrijf.h"
+#include "import/kassamerklezingen.h"
 #include "platform/system/paths.h"
 
 #include <QFile>

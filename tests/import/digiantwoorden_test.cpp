@@ -6,6 +6,7 @@
 #include "import/digiantwoorden.h"
 
 #include "boekingsbedrijf.h"
+#include "import/kassamerklezingen.h"
 #include "platform/text/format.h"
 #include "support/enginesandbox.h"
 #include "support/files.h"

@@ -6,6 +6,7 @@
 #include "import/digibonnen.h"
 
 #include "bonnentestbedrijf.h"
+#include "import/kassamerklezingen.h"
 #include "support/files.h"
 
 #include <QScopeGuard>

@@ -15,6 +15,7 @@
 #include "core/opstart.h"
 #include "core/programmainstellingen.h"
 #include "export/exportartikeldigi.h"
+#include "import/kassamerklezingen.h"
 #include "lezingvenster.h"
 #include "platform/report/reportoutput.h"
 #include "platform/system/inifile.h"

@@ -5,6 +5,7 @@
 #include "import/kassabestand.h"
 
 #include "core/tabeldefinities.h"
+#include "import/kassamerklezingen.h"
 #include "platform/db/tabletools.h"
 #include "platform/text/format.h"
 #include "boekingsbedrijf.h"

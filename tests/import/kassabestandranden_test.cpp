@@ -5,6 +5,7 @@
 // the value, with nothing of the file booked. The files are the fuzz targets' seeds of each make.
 #include "bonnentestbedrijf.h"
 #include "import/kassabestand.h"
+#include "import/kassamerklezingen.h"
 #include "platform/system/paths.h"
 
 #include <QFile>

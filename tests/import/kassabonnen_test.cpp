@@ -5,6 +5,7 @@
 #include "import/kassabonnen.h"
 
 #include "bonnentestbedrijf.h"
+#include "import/kassamerklezingen.h"
 #include "support/files.h"
 
 #include <QScopeGuard>

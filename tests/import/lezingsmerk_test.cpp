@@ -9,6 +9,7 @@
 
 #include "core/bedrijven.h"
 #include "import/kassabestand.h"
+#include "import/kassamerklezingen.h"
 #include "lezingvenster.h"
 #include "platform/system/paths.h"
 #include "platform/widgets/clock.h"

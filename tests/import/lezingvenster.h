@@ -8,6 +8,7 @@
 
 #include "core/bedrijven.h"
 #include "core/programmainstellingen.h"
+#include "import/kassamerklezingen.h"
 #include "platform/report/reportoutput.h"
 #include "platform/system/inifile.h"
 #include "platform/widgets/clock.h"

@@ -5,6 +5,7 @@
 #include "import/maximabestanden.h"
 
 #include "bonnentestbedrijf.h"
+#include "import/kassamerklezingen.h"
 #include "platform/system/paths.h"
 #include "support/files.h"
 #include "support/printers.h"

@@ -7,6 +7,7 @@
 
 #include "bonnentestbedrijf.h"
 #include "core/programmainstellingen.h"
+#include "import/kassamerklezingen.h"
 #include "platform/db/tabletools.h"
 #include "support/files.h"
 

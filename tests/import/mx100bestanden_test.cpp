@@ -5,6 +5,7 @@
 
 #include "core/tabeldefinities.h"
 #include "import/kassabonnen.h"
+#include "import/kassamerklezingen.h"
 #include "platform/db/session.h"
 #include "platform/db/table.h"
 #include "platform/db/tabletools.h"

@@ -6,6 +6,7 @@
 #include "import/tecbestanden.h"
 
 #include "bonnentestbedrijf.h"
+#include "import/kassamerklezingen.h"
 #include "platform/system/paths.h"
 #include "support/files.h"
 #include "support/printers.h"
