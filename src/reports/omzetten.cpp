@@ -236,6 +236,9 @@ QBoxLayout* TOmzetVenster::MaakOpties() {
     auto* opties = new QVBoxLayout(OptiesGroupBox);
     for (QPushButton* k : {BeeldschermBitBtn, PrinterBitBtn, AfsluitenBitBtn})
         opties->addWidget(k);
+    connect(BeeldschermBitBtn, &QPushButton::clicked, this, &TOmzetVenster::BeeldschermBitBtnClick);
+    connect(PrinterBitBtn, &QPushButton::clicked, this, &TOmzetVenster::PrinterBitBtnClick);
+    connect(AfsluitenBitBtn, &QPushButton::clicked, this, &TOmzetVenster::AfsluitenBitBtnClick);
     return opties;
 }
 
@@ -243,9 +246,6 @@ void TOmzetVenster::Plaats() {
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize(); // its fixed size first, so that it is centred as it will show
     pel::ui::centreOnScreen(*this);
-    connect(BeeldschermBitBtn, &QPushButton::clicked, this, &TOmzetVenster::BeeldschermBitBtnClick);
-    connect(PrinterBitBtn, &QPushButton::clicked, this, &TOmzetVenster::PrinterBitBtnClick);
-    connect(AfsluitenBitBtn, &QPushButton::clicked, this, &TOmzetVenster::AfsluitenBitBtnClick);
 }
 
 void TOmzetVenster::FormActivate() {

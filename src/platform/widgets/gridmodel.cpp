@@ -302,8 +302,7 @@ int GridModel::locateCurrentRow() {
     if (const int row = currentRow(); row >= 0 || insertAt_ >= 0)
         return row;
     DataSet* ds = dataSet();
-    DataSet* rows = dataSet();
-    if (!ds || !ds->active() || !rows || !rows->active() || reading_)
+    if (!ds || !ds->active() || reading_)
         return -1;
     const pel::db::Bookmark mark = ds->bookmark();
     if (!mark.valid || mark.id == unplaced_)
@@ -324,7 +323,7 @@ int GridModel::locateCurrentRow() {
     const auto next = [&](const QList<StoredRow>& side, int count, bool forward) {
         const bool fromCursor = side.isEmpty();
         const pel::db::Bookmark from = fromCursor ? mark : pel::db::Bookmark{side.last().id, true};
-        const QList<StoredRow> read = rows->readRows(from, fromCursor && !forward ? 0 : 1, count, forward);
+        const QList<StoredRow> read = ds->readRows(from, fromCursor && !forward ? 0 : 1, count, forward);
         rowsRead_ += read.size();
         return read;
     };
