@@ -55,11 +55,12 @@ Geval leesGeval(const QString& pad) {
     return g;
 }
 
-// The five day tables and the receipts, each table under a line with its name and field names.
+// The five day tables, the receipts and the orders, each table under a line with its name and
+// field names.
 QStringList dagrijen(pel::test::BonnenBedrijf& b) {
     QStringList uit;
     for (const char* naam : {"KasDgOmz.db", "KasDgDiv.db", "KasDgBed.db", "KasDgUur.db", "KasDgAfr.db",
-                             "KasBnHfd.db", "KasBnRgl.db"}) {
+                             "KasBnHfd.db", "KasBnRgl.db", "KasOrdHf.db", "KasOrdRg.db"}) {
         pel::db::Table t;
         t.setSession(b.box.session.get());
         t.setTableName(b.box.path(QStringLiteral("1/") + QLatin1String(naam)));
