@@ -1,9 +1,8 @@
 #pragma once
 // A fake clock for tests: the time stands still until the test sets or advances it, and a delay
 // passes at once (after one round of events) instead of waiting, leaving the time where it is (a
-// test fixes the moment of a whole reading: its log lines, its history stamps) or, where the test
-// asks for it, advancing it by the delay's length. Installs itself on construction and puts the
-// previous clock back on destruction.
+// test fixes the moment of a whole reading: its log lines, its history stamps). Installs itself
+// on construction and puts the previous clock back on destruction.
 #include "platform/widgets/clock.h"
 
 #include <QCoreApplication>
@@ -12,10 +11,8 @@ namespace pel::test {
 
 class FakeClock : public pel::ui::Clock {
 public:
-    enum class Delays { KeepTime, Advance };
-    explicit FakeClock(QDateTime start = QDateTime(QDate(2024, 3, 15), QTime(10, 0)),
-                       Delays delays = Delays::KeepTime)
-        : now_(std::move(start)), delays_(delays), previous_(pel::ui::setClock(this)) {}
+    explicit FakeClock(QDateTime start = QDateTime(QDate(2024, 3, 15), QTime(10, 0)))
+        : now_(std::move(start)), previous_(pel::ui::setClock(this)) {}
     ~FakeClock() override { pel::ui::setClock(previous_); }
     FakeClock(const FakeClock&) = delete;
     FakeClock& operator=(const FakeClock&) = delete;
@@ -23,8 +20,6 @@ public:
     QDateTime now() const override { return now_; }
     void delay(int ms) override {
         QCoreApplication::processEvents();
-        if (delays_ == Delays::Advance)
-            now_ = now_.addMSecs(ms);
         delayed_ += ms;
     }
 
@@ -35,7 +30,6 @@ public:
 
 private:
     QDateTime now_;
-    Delays delays_;
     qint64 delayed_ = 0;
     pel::ui::Clock* previous_;
 };
@@ -56,9 +50,6 @@ public:
         if (ms > 0)
             ahead_ += ms;
     }
-    // How far the clock runs ahead of the host's: the total of every delay so far.
-    qint64 ahead() const { return ahead_; }
-
 private:
     qint64 ahead_ = 0;
     pel::ui::Clock* previous_;

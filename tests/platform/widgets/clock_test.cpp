@@ -6,17 +6,18 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-TEST(Clock, FakeClockStandsStillAdvancesOnDelayAndIsRemovedAfterwards) {
+TEST(Clock, FakeClockStandsStillThroughDelaysAndIsRemovedAfterwards) {
     {
-        pel::test::FakeClock fake(QDateTime(QDate(2008, 12, 29), QTime(23, 59, 59)),
-                                  pel::test::FakeClock::Delays::Advance);
+        pel::test::FakeClock fake(QDateTime(QDate(2008, 12, 29), QTime(23, 59, 59)));
         EXPECT_EQ(pel::ui::today(), QDate(2008, 12, 29));
         bool fired = false;
         QTimer::singleShot(0, [&] { fired = true; });
         pel::ui::delay(2000);
         EXPECT_TRUE(fired);
-        EXPECT_EQ(pel::ui::now(), QDateTime(QDate(2008, 12, 30), QTime(0, 0, 1)));
+        EXPECT_EQ(pel::ui::now(), QDateTime(QDate(2008, 12, 29), QTime(23, 59, 59)));
         EXPECT_EQ(fake.delayed(), 2000);
+        fake.advance(2000);
+        EXPECT_EQ(pel::ui::now(), QDateTime(QDate(2008, 12, 30), QTime(0, 0, 1)));
     }
     EXPECT_LE(qAbs(pel::ui::now().secsTo(QDateTime::currentDateTime())), 1);
 }
