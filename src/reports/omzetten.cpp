@@ -222,9 +222,14 @@ TOmzetVenster::TOmzetVenster(const char* naam, const QString& titel, QWidget* pa
 
     Periode = PeriodeSelectie::InGroupBox(*this, "SelectieGroupBox", QStringLiteral("Selectie"));
     SelectieGroupBox = Periode->Box;
-    const TKassagroepRij kassagroep = MaakKassagroepRij(*Periode);
-    KassagroepLabel = kassagroep.KassagroepLabel;
-    KassagroepComboBox = kassagroep.KassagroepComboBox;
+    // "Kassagroep" and the till-group list under the period block.
+    KassagroepLabel =
+        pel::ui::makeNamed<QLabel>(SelectieGroupBox, "KassagroepLabel", QStringLiteral("Kassagroep"));
+    KassagroepComboBox = MaakKassagroepLijst(SelectieGroupBox);
+    auto* groep = new QHBoxLayout;
+    groep->addWidget(KassagroepLabel);
+    groep->addWidget(KassagroepComboBox, 1);
+    Periode->BoxInhoud->addLayout(groep);
 }
 
 QBoxLayout* TOmzetVenster::MaakOpties() {

@@ -1,27 +1,11 @@
 #include "reports/selectiebox.h"
 
-#include "core/periodeselectie.h"
 #include "platform/widgets/formbuilder.h"
-#include "reports/omzetten.h"
 
-#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-TKassagroepRij MaakKassagroepRij(PeriodeSelectie& periode) {
-    TKassagroepRij r;
-    r.KassagroepLabel = new QLabel(QStringLiteral("Kassagroep"), periode.Box);
-    r.KassagroepLabel->setObjectName(QStringLiteral("KassagroepLabel"));
-    r.KassagroepComboBox = MaakKassagroepLijst(periode.Box);
-    auto* groep = new QHBoxLayout;
-    groep->addWidget(r.KassagroepLabel);
-    groep->addWidget(r.KassagroepComboBox, 1);
-    periode.BoxInhoud->addLayout(groep);
-    return r;
-}
 
 TKeuzeBox MaakKeuzeBox(QWidget* ouder, const char* naam, const QString& titel,
                        std::initializer_list<std::pair<const char*, const char*>> keuzes, bool naastElkaar) {
