@@ -159,11 +159,11 @@ bool TExportArtikelDigiForm::VoorExport() {
     return true;
 }
 
-bool TExportArtikelDigiForm::exporteerKassa(const QString& merk, pel::db::Table& mutaties,
+bool TExportArtikelDigiForm::exporteerKassa(const QString& merk, const KassaMerk* rij,
+                                            pel::db::Table& mutaties,
                                             const QList<DigiHoofdgroep>& groepen, pel::db::Table& kassaGroepen,
                                             pel::db::Table* aanvArt, DigiPluBestanden& digiBestanden) {
     const QString nummer = KassaTable.fieldByName(QStringLiteral("KassaNummer")).asString();
-    const KassaMerk* rij = ZoekKassaMerk(merk, Instellingen.NieuweDigiDriver());
     if (!rij) {
         // A letter no make has: nothing is sent, and the pending changes stay for a corrected till.
         Communicatie->Log(QStringLiteral("Kassa %1: onbekend merk '%2'; er is geen PLU-export gedaan").arg(nummer, merk));
@@ -267,8 +267,8 @@ void TExportArtikelDigiForm::UpdateKassas() {
             aanvArt.open();
         // The DIGI tills that get the same file get it without a new walk over the change table.
         DigiPluBestanden digiBestanden;
-        LoopKassas([&](const QString& merk) {
-            if (!exporteerKassa(merk, mutaties, groepen, kassaGroepen, aanvArt.active() ? &aanvArt : nullptr,
+        LoopKassas([&](const QString& merk, const KassaMerk* rij) {
+            if (!exporteerKassa(merk, rij, mutaties, groepen, kassaGroepen, aanvArt.active() ? &aanvArt : nullptr,
                                 digiBestanden))
                 ExportGelukt = false;
         });

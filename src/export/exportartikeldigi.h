@@ -47,8 +47,9 @@ protected:
 private:
     void allePlusLaden();
     // One till: its PLU file, its driver runs; false when the till's export failed.
-    bool exporteerKassa(const QString& merk, pel::db::Table& mutaties, const QList<DigiHoofdgroep>& groepen,
-                        pel::db::Table& kassaGroepen, pel::db::Table* aanvArt, DigiPluBestanden& digiBestanden);
+    bool exporteerKassa(const QString& merk, const KassaMerk* rij, pel::db::Table& mutaties,
+                        const QList<DigiHoofdgroep>& groepen, pel::db::Table& kassaGroepen,
+                        pel::db::Table* aanvArt, DigiPluBestanden& digiBestanden);
     // The change table's rows as they are before the first PLU file is written.
     static QHash<qint64, QByteArray> momentopname();
     // Removes the rows that are still as the snapshot had them.

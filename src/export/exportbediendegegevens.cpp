@@ -122,11 +122,10 @@ void TBediendeLichtkrantExportForm::NaKassas() {
     geopend_ = false;
 }
 
-std::optional<KassaExportStap> TBediendeLichtkrantExportForm::StapVoor(const QString& merk) {
-    const KassaMerk* rij = ZoekKassaMerk(merk, Instellingen.NieuweDigiDriver());
-    if (!rij || !(rij->*opzet_.formaat).Regels)
+std::optional<KassaExportStap> TBediendeLichtkrantExportForm::StapVoor(const KassaMerk& rij) {
+    const TabelExport& formaat = rij.*opzet_.formaat;
+    if (!formaat.Regels)
         return std::nullopt;
-    const TabelExport& formaat = rij->*opzet_.formaat;
     // The rows in index order; the grid's row is the current one again afterwards.
     const pel::db::Bookmark plaats = Tabel.bookmark();
     QStringList regels;

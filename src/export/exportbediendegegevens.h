@@ -38,7 +38,7 @@ protected:
 
     void VoorKassas() override;
     void NaKassas() override;
-    std::optional<KassaExportStap> StapVoor(const QString& merk) override;
+    std::optional<KassaExportStap> StapVoor(const KassaMerk& rij) override;
 
     pel::db::Table& Tabel;
 

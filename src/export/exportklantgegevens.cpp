@@ -109,13 +109,12 @@ QStringList TExportKlantGegevensForm::regels(const std::function<QString(const K
     return uit;
 }
 
-std::optional<KassaExportStap> TExportKlantGegevensForm::StapVoor(const QString& merk) {
-    const KassaMerk* rij = ZoekKassaMerk(merk, Instellingen.NieuweDigiDriver());
-    if (!rij || !rij->KlantStap)
+std::optional<KassaExportStap> TExportKlantGegevensForm::StapVoor(const KassaMerk& rij) {
+    if (!rij.KlantStap)
         return std::nullopt;
     KassaExportStap stap;
     const QString naam = FileEdit->text();
-    rij->KlantStap({KassaTable, Instellingen, BasisDirectory, naam,
+    rij.KlantStap({KassaTable, Instellingen, BasisDirectory, naam,
                     [this](const std::function<QString(const Klant&)>& regel) { return regels(regel); }},
                    stap);
     return stap;

@@ -49,7 +49,7 @@ protected:
     bool VoorExport() override;
     void VoorKassas() override;
     void NaKassas() override;
-    std::optional<KassaExportStap> StapVoor(const QString& merk) override;
+    std::optional<KassaExportStap> StapVoor(const KassaMerk& rij) override;
 
 private:
     QStringList regels(const std::function<QString(const Klant&)>& regel);

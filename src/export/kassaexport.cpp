@@ -6,6 +6,7 @@
 #include "core/hulpfuncties.h"
 #include "core/opstart.h"
 #include "export/kassalijst.h"
+#include "export/kassamerken.h"
 #include "export/uitwisseling.h"
 #include "platform/db/field.h"
 #include "platform/db/session.h"
@@ -126,13 +127,15 @@ QString TKassaExportForm::KassaNaam() const {
     return QStringLiteral("Kassa ") + KassaTable.fieldByName(QStringLiteral("KassaNummer")).asString();
 }
 
-void TKassaExportForm::LoopKassas(const std::function<void(const QString& merk)>& perKassa) {
+void TKassaExportForm::LoopKassas(
+    const std::function<void(const QString& merk, const KassaMerk* rij)>& perKassa) {
     AantalKassas = 0;
     for (KassaTable.first(); !KassaTable.eof(); KassaTable.next()) {
         const pel::db::Field& update = KassaTable.fieldByName(kUpdate);
         if (update.isNull() || !update.asBoolean())
             continue;
-        perKassa(KassaTable.fieldByName(QStringLiteral("Type")).asString().trimmed().toUpper());
+        const QString merk = KassaTable.fieldByName(QStringLiteral("Type")).asString().trimmed().toUpper();
+        perKassa(merk, ZoekKassaMerk(merk, Instellingen.NieuweDigiDriver()));
         KassaTable.edit();
         KassaTable.fieldByName(QStringLiteral("Result")).setAsInteger(1);
         KassaTable.post();
@@ -211,10 +214,10 @@ void TKassaGegevensExportForm::UpdateKassas() {
     Communicatie->Status(QStringLiteral("Start"));
     Communicatie->LogKop(tijd() + OpeningsRegel);
     MetLogfile([&] {
-        LoopKassas([&](const QString& merk) {
+        LoopKassas([&](const QString& merk, const KassaMerk* rij) {
             const QString nummer = KassaTable.fieldByName(QStringLiteral("KassaNummer")).asString();
             const QString locatie = KassaTable.fieldByName(QStringLiteral("KassaLocatie")).asString();
-            const std::optional<KassaExportStap> stap = StapVoor(merk);
+            const std::optional<KassaExportStap> stap = rij ? StapVoor(*rij) : std::nullopt;
             if (!stap) {
                 Communicatie->Log(QStringLiteral("%1: merk '%2' kan geen %3 ontvangen; deze kassa is overgeslagen")
                                       .arg(KassaNaam(), merk, Soort));

@@ -25,6 +25,7 @@
 #include <optional>
 
 class CommunicatieSlot;
+struct KassaMerk;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -80,8 +81,9 @@ protected:
     virtual bool VoorExport() { return true; }
 
     // The walk: for every till of Kassa.db in table order whose Update is set, `perKassa` with the
-    // till's make letter (trimmed, upper case) on KassaTable's row, then Result 1 and the count.
-    void LoopKassas(const std::function<void(const QString& merk)>& perKassa);
+    // till's make letter (trimmed, upper case) and its make's row under the DIGI driver setting
+    // (null for a letter no make has) on KassaTable's row, then Result 1 and the count.
+    void LoopKassas(const std::function<void(const QString& merk, const KassaMerk* rij)>& perKassa);
     // Runs the body of a run, whose block still goes into the Logfile, closed by the error's line,
     // when an error ends it (the error goes on).
     void MetLogfile(const std::function<void()>& run);
@@ -139,7 +141,7 @@ protected:
     // Before the first and after the last till (also after an error): the data opened and closed.
     virtual void VoorKassas() {}
     virtual void NaKassas() {}
-    // The export to the till on KassaTable's row, of make `merk`; nothing when the window has no
-    // format for the make.
-    virtual std::optional<KassaExportStap> StapVoor(const QString& merk) = 0;
+    // The export to the till on KassaTable's row, of the make's row `rij`; nothing when the window
+    // has no format for the make.
+    virtual std::optional<KassaExportStap> StapVoor(const KassaMerk& rij) = 0;
 };
