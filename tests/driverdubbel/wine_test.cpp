@@ -116,6 +116,8 @@ protected:
         f->ExportBitBtnClick();
         Uitkomst u{f->Communicatie->LogMemo->toPlainText().split('\n'), t.elapsed()};
         dozen.verify();
+        if (HasFailure()) // a box the run should not have shown: its log says why
+            ADD_FAILURE() << "het logboek van de export:\n" << u.log.join('\n').toStdString();
         return u;
     }
 };
@@ -396,7 +398,10 @@ protected:
         venster_->DateTimePicker1->setDate(kDag);
         venster_->TussenRapportBitBtnClick();
         dozen.verify();
-        return venster_->LogMemo->toPlainText().split('\n');
+        const QStringList log = venster_->LogMemo->toPlainText().split('\n');
+        if (HasFailure()) // a box the reading should not have shown: its log says why
+            ADD_FAILURE() << "het logboek van de lezing:\n" << log.join('\n').toStdString();
+        return log;
     }
     // PLU number, turnover and pieces booked for the day.
     QStringList dagOmzet() {
