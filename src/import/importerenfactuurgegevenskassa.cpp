@@ -8,6 +8,7 @@
 #include "core/login.h"
 #include "core/opstart.h"
 #include "export/kassalijst.h"
+#include "export/pluaanroepen.h"
 #include "export/uitwisseling.h"
 #include "import/digistappen.h"
 #include "import/facturenrapport.h"
@@ -214,26 +215,23 @@ void TImporterenFactuurGegevenskassaForm::OudeDigiFacturen() {
     const QString k = BasisDirectory + QStringLiteral("\\kassa");
     const QString verzoek = BasisDirectory + QStringLiteral("\\Kassa\\digiFp.dat");
     const int schaal = KassaTable.fieldByName(QStringLiteral("SchaalNr")).asInteger();
-    auto aanroep = [&](const QString& parameters, const QString& log) {
-        DriverAanroep a = UnivDriverAanroep(k, parameters, log);
-        a.toets = DriverToets::TekstOp;
-        a.resultaatBestand = a.wachtBestand;
-        a.tekst = QStringLiteral("SOK");
-        a.afgebrokenMelding.clear(); // logged below
-        return a;
-    };
     auto log = [this](const QString& regel) { Communicatie->LogZonderTijd(regel); };
+    // One request to the driver: its old answer and log removed, the request written, and the run
+    // that waits for the log and takes "SOK" at its start as the till's yes.
+    auto vraag = [&](const QString& actie, const QString& antwoord, const QString& logBestand,
+                     const QString& melding) {
+        Communicatie->RuimOp({kVerwijderen, {k + u'\\' + antwoord, k + u'\\' + logBestand}, kVerwijderd, false});
+        SchrijfStapBestand(verzoek, {UnivDriverVerzoek(QStringLiteral("REV_FAKT_DAY"), actie, schaal)});
+        QCoreApplication::processEvents();
+        log(melding);
+        DriverAanroep a = DigiOudAanroep(
+            BasisDirectory, QStringLiteral("-i digiFp.dat -o %1 -l %2").arg(antwoord, logBestand), logBestand);
+        a.afgebrokenMelding.clear(); // logged below
+        return Communicatie->Voer(a);
+    };
 
-    Communicatie->RuimOp({kVerwijderen,
-                          {k + QStringLiteral("\\digiF.dat"), k + QStringLiteral("\\digiFlog.txt")},
-                          kVerwijderd,
-                          false});
-    SchrijfStapBestand(verzoek,
-                       {UnivDriverVerzoek(QStringLiteral("REV_FAKT_DAY"), QStringLiteral("REA"), schaal)});
-    QCoreApplication::processEvents();
-    log(QStringLiteral("Ophalen factuurgegevens"));
-    const bool opgehaald = Communicatie->Voer(aanroep(
-        QStringLiteral("-i digiFp.dat -o digiF.dat -l digiFlog.txt"), QStringLiteral("digiFlog.txt")));
+    const bool opgehaald = vraag(QStringLiteral("REA"), QStringLiteral("digiF.dat"), QStringLiteral("digiFlog.txt"),
+                                 QStringLiteral("Ophalen factuurgegevens"));
     log(opgehaald ? kOpgehaald : kCommunicatieAfgebroken);
     if (!opgehaald)
         return;
@@ -257,17 +255,9 @@ void TImporterenFactuurGegevenskassaForm::OudeDigiFacturen() {
         return;
     }
 
-    Communicatie->RuimOp({kVerwijderen,
-                          {k + QStringLiteral("\\digiFz.dat"), k + QStringLiteral("\\digiFzlog.txt")},
-                          kVerwijderd,
-                          false});
-    SchrijfStapBestand(verzoek,
-                       {UnivDriverVerzoek(QStringLiteral("REV_FAKT_DAY"), QStringLiteral("DEL"), schaal)});
-    QCoreApplication::processEvents();
-    log(QStringLiteral("Nulstellen factuurgegevens"));
     ActiefColorBtn->setButtonColor(Qt::green);
-    const bool nulgesteld = Communicatie->Voer(aanroep(
-        QStringLiteral("-i digiFp.dat -o digiFz.dat -l digiFzlog.txt"), QStringLiteral("digiFzlog.txt")));
+    const bool nulgesteld = vraag(QStringLiteral("DEL"), QStringLiteral("digiFz.dat"),
+                                  QStringLiteral("digiFzlog.txt"), QStringLiteral("Nulstellen factuurgegevens"));
     log(nulgesteld ? QStringLiteral("Factuurgegevens zijn nulgesteld")
                    : QStringLiteral("NULSTELLEN-COMMUNICATIE AFGEBROKEN!!"));
 }
